@@ -1,0 +1,26 @@
+# Warning and sanitizer flags shared by every target of the project.
+add_library(quendal_compile_options INTERFACE)
+target_compile_options(quendal_compile_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+                                                         -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(QUENDAL_WERROR)
+  target_compile_options(quendal_compile_options INTERFACE -Werror)
+endif()
+if(QUENDAL_SANITIZE)
+  set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_compile_options(quendal_compile_options INTERFACE ${_san})
+  target_link_options(quendal_compile_options INTERFACE ${_san})
+endif()
+if(QUENDAL_TSAN)
+  target_compile_options(quendal_compile_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(quendal_compile_options INTERFACE -fsanitize=thread)
+endif()
+
+# Collects the sources below DIR into OUT, leaving out any path that matches one of EXCLUDE.
+function(quendal_collect_sources OUT DIR)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE _found CONFIGURE_DEPENDS "${DIR}/*.cpp" "${DIR}/*.c" "${DIR}/*.h")
+  foreach(_pattern IN LISTS ARG_EXCLUDE)
+    list(FILTER _found EXCLUDE REGEX "${_pattern}")
+  endforeach()
+  set(${OUT} ${_found} PARENT_SCOPE)
+endfunction()

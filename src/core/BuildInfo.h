@@ -1,0 +1,14 @@
+#pragma once
+// Where the program finds its own files: installed, or run from the build tree.
+#include <QString>
+
+namespace BuildInfo {
+
+// "1.0.0"
+QString Version();
+// The folder of read-only resources (skins, controller bundles, translations).
+QString ResourcesFolder();
+// The folder that holds libAmbiro.so.
+QString PluginFolder();
+
+} // namespace BuildInfo
