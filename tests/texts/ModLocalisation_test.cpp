@@ -58,7 +58,7 @@ TEST(ModLocalisation, KeysAreUniqueQualifiedAsciiNames) {
         const QString key = KeyOf(entry);
         EXPECT_TRUE(QLatin1StringView(entry.name).startsWith(QLatin1StringView("Text_"))) << entry.name;
         for (QChar c : key)
-            EXPECT_TRUE(c.isLetterOrNumber() || c == u'_' || c == u'.') << entry.name;
+            EXPECT_TRUE(c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'_' || c == u'.')) << entry.name;
         EXPECT_FALSE(keys.contains(key)) << entry.name;
         keys.insert(key);
     }
