@@ -37,9 +37,9 @@ public:
 
     bool ok() const { return status_.ok(); }
     const Status& status() const { return status_; }
-    // Only when ok().
-    T& value() { return *value_; }
-    const T& value() const { return *value_; }
+    // Only when ok(); otherwise throws std::bad_optional_access.
+    T& value() { return value_.value(); }
+    const T& value() const { return value_.value(); }
 
 private:
     Status status_;

@@ -2,7 +2,8 @@
 // Background tasks: one std::thread per task, whose end is announced on a notification
 // queue. Tasks report to the program only through that notice and through events posted to
 // the main event queue (EventQueue.h). The object that starts a task owns it: destroying
-// the Task joins the thread, so a task never outlives its owner.
+// the Task joins the thread, so a task never outlives its owner (a body must therefore never
+// wait for its owner's thread).
 #include "tasks/NotificationQueue.h"
 
 #include <cstdint>
