@@ -43,9 +43,9 @@ public:
     // Called on the posting thread when an event arrives and no wake-up is outstanding; a
     // wake-up is outstanding from the hook's call until dispatchPending() next begins. The
     // hook must only schedule the dispatch, never run it (a Qt program queues a call of
-    // dispatchPending() to its application object with Qt::QueuedConnection). After setWakeUpHook returns, the
-    // previous hook is not running and will not run again. A new hook is called at once when
-    // events are already waiting.
+    // dispatchPending() to its application object with Qt::QueuedConnection). After setWakeUpHook returns,
+    // the previous hook is not running and will not run again. A new hook is called at once when events are
+    // already waiting.
     void setWakeUpHook(std::function<void()> hook);
 
     size_t pendingCount() const;
