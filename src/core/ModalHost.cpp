@@ -85,7 +85,13 @@ int ShowModalWindow(QDialog& window) {
         return QDialog::Rejected;
     if (installedResponder != nullptr)
         return installedResponder->AnswerModalWindow(window);
-    return window.exec();
+    const int result = window.exec();
+    // The quit of the program ends the modal loop but leaves the window up.
+    if (window.isVisible()) {
+        window.hide();
+        return QDialog::Rejected;
+    }
+    return result;
 }
 
 ScopedResponder::ScopedResponder(Responder& responder) : previous_(installedResponder) {
