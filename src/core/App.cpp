@@ -7,6 +7,7 @@
 #include "core/QuitSignals.h"
 #include "core/SystemConsole.h"
 #include "core/WindowOrder.h"
+#include "texts/ModLocalisation.h"
 
 #include <QApplication>
 #include <QThread>
@@ -17,18 +18,17 @@ App* instance = nullptr;
 
 } // namespace
 
-App::App(int& argc, char** argv) {
-    instance = this;
-    ownedApplication_ = std::make_unique<GuardedApplication>(argc, argv);
+App::App(int& argc, char** argv) : App(std::make_unique<GuardedApplication>(argc, argv)) {
     QApplication::setApplicationName(QStringLiteral("Quendal"));
-    windowOrder_ = std::make_unique<WindowOrder>();
-    quitSignals_ = std::make_unique<QuitSignals>([this] { Quit(0); });
+    ModLocalisation::InstallSystemTranslation();
 }
 
-App::App() {
+App::App() : App(std::unique_ptr<QApplication>()) {}
+
+App::App(std::unique_ptr<QApplication> ownedApplication)
+    : ownedApplication_(std::move(ownedApplication)), windowOrder_(std::make_unique<WindowOrder>()),
+      quitSignals_(std::make_unique<QuitSignals>([this] { Quit(0); })) {
     instance = this;
-    windowOrder_ = std::make_unique<WindowOrder>();
-    quitSignals_ = std::make_unique<QuitSignals>([this] { Quit(0); });
 }
 
 App::~App() {

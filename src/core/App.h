@@ -67,6 +67,8 @@ public:
     bool QuitRequested() const { return quitRequested_; }
 
 private:
+    explicit App(std::unique_ptr<QApplication> ownedApplication);
+
     std::unique_ptr<QApplication> ownedApplication_;
     std::unique_ptr<WindowOrder> windowOrder_;
     std::unique_ptr<QuitSignals> quitSignals_;

@@ -3,13 +3,15 @@
 #include "core/App.h"
 
 #include <QFileOpenEvent>
+#include <QThread>
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     App* app = App::Instance();
-    // While the App is being made or taken down there is nobody to report to.
-    if (app == nullptr)
+    // While the App is being made or taken down there is nobody to report to, and the
+    // report shows a message box, which only the main thread may.
+    if (app == nullptr || QThread::currentThread() != thread())
         return QApplication::notify(receiver, event);
     bool handled = false;
     app->CatchUnhandled([&] { handled = QApplication::notify(receiver, event); });
