@@ -74,10 +74,8 @@ void App::Event_Close() {
 }
 
 bool App::Event_UnhandledException(std::exception_ptr error) {
-    const QStringList dump =
-        ExceptionReport::StackDump(ExceptionReport::StackOf(error), QDateTime::currentDateTime());
-    for (const QString& line : dump)
-        SystemConsole::WriteLine(line);
+    SystemConsole::WriteLines(
+        ExceptionReport::StackDump(ExceptionReport::StackOf(error), QDateTime::currentDateTime()));
     if (reportingException_) {
         Quit(0);
         return false;

@@ -33,13 +33,21 @@ void WriteToStderr(const QByteArray& bytes) {
 
 } // namespace
 
-void WriteLine(const QString& line) {
+void WriteLines(const QStringList& lines) {
     const std::lock_guard lock(ConsoleMutex());
     if (Sink()) {
-        Sink()(line);
+        for (const QString& line : lines)
+            Sink()(line);
         return;
     }
-    WriteToStderr(line.toUtf8() + '\n');
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + '\n';
+    WriteToStderr(bytes);
+}
+
+void WriteLine(const QString& line) {
+    WriteLines({line});
 }
 
 void SetSink(std::function<void(const QString& line)> sink) {
