@@ -32,8 +32,9 @@ public:
     // Nominal band centres in Hz. A centre above 0.45 x the sample rate is moved down to it,
     // so that at 32 kHz the 16 kHz band still works as the top band instead of vanishing at
     // the Nyquist frequency.
-    static constexpr std::array<double, kBandCount> kBandCentresHz = {31.25, 62.5,  125.0,  250.0,  500.0,
-                                                                      1000., 2000., 4000.0, 8000.0, 16000.0};
+    static constexpr std::array<double, kBandCount> kBandCentresHz = {
+        31.25, 62.5, 125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0, 16000.0,
+    };
 
     // For `channels` channels (1-8) at `sampleRateHz` (8 kHz-384 kHz); all gains 0 dB.
     // Ok() is false for a format outside these limits, and Process then copies its input.
@@ -64,30 +65,28 @@ public:
     // allocates nothing.
     void Process(const float* const* in, float* const* out, uint32_t frames, uint32_t stride);
 
+private:
+    struct BandGeometry {
+        double centreHz = 0;
+        double cosW = 1;  // cos of the centre in radians per sample
+        double alpha = 0; // bandwidth term of the peaking design
+    };
+    // A peaking section by the bandwidth terms of its numerator and its denominator; the
+    // square of their ratio is its linear gain at the centre.
+    struct Peak {
+        double numerator = 0, denominator = 0;
+    };
     // One second-order section in transposed direct form II; coefficients normalised by a0.
     struct Biquad {
         double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     };
 
-private:
-    struct BandGeometry;
-    // A peaking section as its two bandwidth terms: the numerator's and the denominator's
-    // share of the bandwidth term, whose ratio squared is the centre gain.
-    struct Peak {
-        double numerator = 0, denominator = 0;
-    };
     static Peak DesignPeak(const BandGeometry& band, double gainDB);
     static Biquad ToBiquad(const BandGeometry& band, Peak peak);
     // The section's gain in dB at the angular frequency whose cosine is `cosW`. Evaluated from
     // the design terms, so it stays exact and positive even at a deep notch.
     static double ResponseDB(const BandGeometry& band, Peak peak, double cosW);
     void Redesign();
-
-    struct BandGeometry {
-        double centreHz = 0;
-        double cosW = 1;  // cos of the centre in radians per sample
-        double alpha = 0; // bandwidth term of the peaking design
-    };
 
     bool ok_ = false;
     int channels_ = 0;

@@ -133,20 +133,25 @@ uint32_t PhoneFileService::AddDevice(std::string_view udid) {
 
 int32_t PhoneFileService::RemoveDevice(uint32_t id) {
     std::shared_ptr<Device> device;
-    std::vector<uint32_t> connectionIds;
     {
         std::lock_guard lock(tableMutex_);
         device = Take(devices_, id);
-        if (!device)
-            return kPhoneErrInvalidHandle;
+    }
+    if (!device)
+        return kPhoneErrInvalidHandle;
+    // Under the device's lock no connection can be opened on it meanwhile, so every one of
+    // its connections is in the table now.
+    std::lock_guard lock(device->mutex);
+    device->closed = true;
+    std::vector<uint32_t> connectionIds;
+    {
+        std::lock_guard tableLock(tableMutex_);
         for (const auto& [connectionId, connection] : connections_)
             if (connection->device == id)
                 connectionIds.push_back(connectionId);
     }
     for (uint32_t connectionId : connectionIds)
         CloseConnection(connectionId);
-    std::lock_guard lock(device->mutex);
-    device->closed = true;
     if (device->link) {
         device->link->StopSession();
         device->link->Disconnect();
@@ -207,18 +212,17 @@ int32_t PhoneFileService::Disconnect(uint32_t device) {
 
 int32_t PhoneFileService::OpenConnection(uint32_t device, uint32_t& connection) {
     connection = 0;
-    std::unique_ptr<PhoneConnection> opened;
-    const int32_t status =
-        WithDevice(device, true, [&](Device& d) { return d.link->OpenConnection(opened); });
-    if (status != 0)
-        return status;
-    auto record = std::make_shared<Connection>();
-    record->device = device;
-    record->service = std::move(opened);
-    std::lock_guard lock(tableMutex_);
-    connection = NextId();
-    connections_[connection] = std::move(record);
-    return 0;
+    return WithDevice(device, true, [&](Device& d) {
+        auto record = std::make_shared<Connection>();
+        record->device = device;
+        if (const int32_t status = d.link->OpenConnection(record->service))
+            return status;
+        // Entered while the device is locked, so that a concurrent removal closes it too.
+        std::lock_guard lock(tableMutex_);
+        connection = NextId();
+        connections_[connection] = std::move(record);
+        return 0;
+    });
 }
 
 int32_t PhoneFileService::CloseConnection(uint32_t id) {
