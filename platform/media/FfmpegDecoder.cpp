@@ -218,6 +218,8 @@ int32_t DecodeContainer(const DataRef& ref, DecodedSource* out) {
     for (auto& s : sound) {
         DecodedStream& entry = source.streams[s.entry];
         entry.pcm = s.decoder->finish();
+        if (s.decoder->outOfMemory())
+            return status::kMemFullErr;
         entry.timeScale = entry.pcm.sampleRate();
         entry.duration = entry.pcm.frames();
         s.decoder.reset(); // free the codec before the next stream's planes are final
