@@ -8,6 +8,7 @@
 #include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace platform::media;
 namespace status = platform::status;
@@ -131,6 +132,25 @@ TEST(MovieEdits, MoviesOfOneTrackShareOneDecodedBuffer) {
     EXPECT_EQ(GetMoviePreservesPitch(cue, &preservesPitch), 0);
     EXPECT_FALSE(preservesPitch);
     for (const int32_t movie : {master, cue, fromMemory, otherMemory})
+        EXPECT_EQ(DisposeMovie(movie), 0);
+}
+
+TEST(MovieEdits, MoviesOpenedAtOnceFromSeveralThreadsShareTheirBuffer) {
+    const auto file = mediatest::TheFixtures().path("signal.ogg");
+    std::vector<int32_t> movies(4, 0);
+    std::vector<int32_t> results(movies.size(), -1);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < movies.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = mediatest::OpenFromURL(file, &movies[i]); });
+    for (auto& thread : threads)
+        thread.join();
+    std::vector<MovieSound> sounds(movies.size());
+    for (size_t i = 0; i < movies.size(); ++i) {
+        ASSERT_EQ(results[i], 0);
+        ASSERT_EQ(GetMovieSound(movies[i], &sounds[i]), 0);
+        EXPECT_EQ(sounds[i].edits->segments().at(0).source, sounds[0].edits->segments().at(0).source);
+    }
+    for (const int32_t movie : movies)
         EXPECT_EQ(DisposeMovie(movie), 0);
 }
 

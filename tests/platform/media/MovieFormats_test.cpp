@@ -119,4 +119,36 @@ TEST(MovieTracks, ProtectedAACKeepsItsTrackAndDuration) {
     EXPECT_EQ(DisposeMovie(movie), 0);
 }
 
+TEST(MovieTracks, TheSoundTrackIsTheFirstEnabledOne) {
+    int32_t movie = 0, first = 0, enabled = 0, count = 0;
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("second-track-enabled.m4a"), &movie), 0);
+    EXPECT_EQ(GetMovieTrackCount(movie, &count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(GetMovieIndTrackType(movie, 1, FourCC("soun"), kMovieTrackMediaType, &first), 0);
+    EXPECT_EQ(GetMovieIndTrackType(movie, 1, FourCC("ears"),
+                                   kMovieTrackCharacteristic | kMovieTrackEnabledOnly, &enabled),
+              0);
+    int32_t second = 0;
+    EXPECT_EQ(GetMovieIndTrack(movie, 2, &second), 0);
+    EXPECT_EQ(enabled, second);
+    bool isEnabled = true;
+    EXPECT_EQ(GetTrackEnabled(first, &isEnabled), 0);
+    EXPECT_FALSE(isEnabled);
+    MovieSound sound;
+    ASSERT_EQ(GetMovieSound(movie, &sound), 0);
+    EXPECT_EQ(sound.channels, 1);
+    EXPECT_EQ(GetMovieIndTrackType(movie, 1, FourCC("ears"), kMovieTrackEnabledOnly, &enabled),
+              platform::status::kParamErr);
+    EXPECT_EQ(enabled, 0);
+    EXPECT_EQ(DisposeMovie(movie), 0);
+}
+
+TEST(MovieTracks, CoverArtIsNoTrack) {
+    int32_t movie = 0, count = 0;
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("cover-art.mp3"), &movie), 0);
+    EXPECT_EQ(GetMovieTrackCount(movie, &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(DisposeMovie(movie), 0);
+}
+
 } // namespace
