@@ -58,7 +58,7 @@ class StutterLoop : public testing::TestWithParam<Loop> {};
 TEST_P(StutterLoop, HoldsSilenceThenTheCopiedStretch) {
     const Loop loop = GetParam();
     int32_t master = 0;
-    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("signal.wav"), &master), 0);
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("signal.wav"), &master), 0);
     const int32_t stutter = BlankMovie();
     ASSERT_EQ(InsertMovieSegment(master, stutter, loop.start, loop.length, 0), 0);
     if (loop.pad > 0) {
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, StutterLoop,
 
 TEST(MovieEdits, InsertIntoTrackOfOtherRateIsRefused) {
     int32_t master = 0, other = 0, count = 0;
-    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("signal.wav"), &master), 0);
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("signal.wav"), &master), 0);
     const int32_t stutter = BlankMovie();
     ASSERT_EQ(InsertMovieSegment(master, stutter, 0, 100, 0), 0);
     testsupport::WriteWav16(mediatest::TheFixtures().path("rate-22050.wav"), 22050, 2,
@@ -111,7 +111,7 @@ TEST(MovieEdits, InsertIntoTrackOfOtherRateIsRefused) {
 }
 
 TEST(MovieEdits, MoviesOfOneTrackShareOneDecodedBuffer) {
-    const auto file = mediatest::TheFixtures().path("signal.flac");
+    const auto file = mediatest::Fixture("signal.flac");
     int32_t master = 0, cue = 0, fromMemory = 0, otherMemory = 0;
     ASSERT_EQ(mediatest::OpenFromURL(file, &master, true), 0);
     ASSERT_EQ(mediatest::OpenFromURL(file, &cue), 0);
@@ -136,7 +136,7 @@ TEST(MovieEdits, MoviesOfOneTrackShareOneDecodedBuffer) {
 }
 
 TEST(MovieEdits, MoviesOpenedAtOnceFromSeveralThreadsShareTheirBuffer) {
-    const auto file = mediatest::TheFixtures().path("signal.ogg");
+    const auto file = mediatest::Fixture("signal.ogg");
     std::vector<int32_t> movies(4, 0);
     std::vector<int32_t> results(movies.size(), -1);
     std::vector<std::thread> threads;

@@ -36,7 +36,7 @@ int32_t SoundTrack(int32_t movie) {
 
 TEST_P(MovieFormats, OpensFromURLAndMemoryWithTheSameSound) {
     const Format& format = GetParam();
-    const auto file = mediatest::TheFixtures().path(format.file);
+    const auto file = mediatest::Fixture(format.file);
     int32_t fromFile = 0, fromMemory = 0;
     std::string bytes;
     ASSERT_EQ(mediatest::OpenFromURL(file, &fromFile), 0);
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, MovieFormats, testing::ValuesIn(kFormats),
 
 TEST(MovieDurations, WavDurationsAreExactInEveryScale) {
     int32_t movie = 0;
-    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("signal.wav"), &movie), 0);
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("signal.wav"), &movie), 0);
     const int32_t track = SoundTrack(movie);
     int32_t media = 0, movieScale = 0;
     int64_t mediaDuration = 0, trackDuration = 0, movieDuration = 0;
@@ -104,7 +104,7 @@ TEST(MovieDurations, WavDurationsAreExactInEveryScale) {
 
 TEST(MovieTracks, ProtectedAACKeepsItsTrackAndDuration) {
     int32_t movie = 0;
-    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("protected.m4a"), &movie), 0);
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("protected.m4a"), &movie), 0);
     const int32_t track = SoundTrack(movie);
     ASSERT_NE(track, 0);
     int32_t media = 0;
@@ -121,7 +121,7 @@ TEST(MovieTracks, ProtectedAACKeepsItsTrackAndDuration) {
 
 TEST(MovieTracks, TheSoundTrackIsTheFirstEnabledOne) {
     int32_t movie = 0, first = 0, enabled = 0, count = 0;
-    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("second-track-enabled.m4a"), &movie), 0);
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("second-track-enabled.m4a"), &movie), 0);
     EXPECT_EQ(GetMovieTrackCount(movie, &count), 0);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(GetMovieIndTrackType(movie, 1, FourCC("soun"), kMovieTrackMediaType, &first), 0);
@@ -145,7 +145,7 @@ TEST(MovieTracks, TheSoundTrackIsTheFirstEnabledOne) {
 
 TEST(MovieTracks, CoverArtIsNoTrack) {
     int32_t movie = 0, count = 0;
-    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("cover-art.mp3"), &movie), 0);
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("cover-art.mp3"), &movie), 0);
     EXPECT_EQ(GetMovieTrackCount(movie, &count), 0);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(DisposeMovie(movie), 0);
