@@ -95,13 +95,17 @@ bool AudioStreamDecoder::configureConverter(const AVFrame& frame) {
         return true;
     swr_free(&converter_);
     av_channel_layout_uninit(&converterLayout_);
-    AVChannelLayout outLayout{};
-    av_channel_layout_default(&outLayout, channels_);
     AVChannelLayout inLayout{};
     if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC && frame.ch_layout.nb_channels == channels_)
         av_channel_layout_default(&inLayout, channels_); // same count: keep the channels as they are
     else
         av_channel_layout_copy(&inLayout, &frame.ch_layout);
+    // Same channels in and out: only the sample format changes, nothing is remixed.
+    AVChannelLayout outLayout{};
+    if (inLayout.nb_channels == channels_)
+        av_channel_layout_copy(&outLayout, &inLayout);
+    else
+        av_channel_layout_default(&outLayout, channels_);
     const int made = swr_alloc_set_opts2(&converter_, &outLayout, AV_SAMPLE_FMT_FLTP, sampleRate_, &inLayout,
                                          AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);

@@ -3,6 +3,7 @@
 #include "audio/Status.h"
 #include "fourcc/FourCC.h"
 #include "media/Tracks.h"
+#include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,32 @@ TEST(MovieTracks, CoverArtIsNoTrack) {
     EXPECT_EQ(GetMovieTrackCount(movie, &count), 0);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(DisposeMovie(movie), 0);
+}
+
+TEST(MovieTracks, SixChannelsKeepTheirOrder) {
+    // Channel c of frame f holds 1000 * (c + 1) + f: any remix or reorder shows.
+    constexpr int kSurround = 6, kLength = 3000;
+    std::vector<int16_t> samples;
+    for (int f = 0; f < kLength; ++f)
+        for (int c = 0; c < kSurround; ++c)
+            samples.push_back(int16_t(1000 * (c + 1) + f));
+    const auto wav = mediatest::TheFixtures().path("surround.wav");
+    const auto flac = mediatest::TheFixtures().path("surround.flac");
+    testsupport::WriteWav16(wav, 48000, kSurround, samples);
+    ASSERT_TRUE(testsupport::RunProgram(
+        {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wav.string(), "-c:a", "flac", flac.string()}));
+    for (const auto& file : {wav, flac}) {
+        int32_t movie = 0;
+        ASSERT_EQ(mediatest::OpenFromURL(file, &movie), 0);
+        const auto planes = mediatest::ExtractFloat(movie);
+        ASSERT_EQ(planes.size(), size_t(kSurround)) << file;
+        ASSERT_EQ(planes[0].size(), size_t(kLength));
+        for (int c = 0; c < kSurround; ++c)
+            for (int f = 0; f < kLength; f += 499)
+                EXPECT_EQ(planes[size_t(c)][size_t(f)], float(1000 * (c + 1) + f) / 32768.0f)
+                    << file << " " << c;
+        EXPECT_EQ(DisposeMovie(movie), 0);
+    }
 }
 
 } // namespace
