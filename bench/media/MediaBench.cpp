@@ -38,13 +38,13 @@ double BestSeconds(const std::function<void()>& run) {
     return best;
 }
 
-bool Generate(const std::string& codec, const std::string& bitrate, const std::string& file) {
+bool Generate(const std::string& codec, const std::string& bitrate, const std::string& file, double seconds) {
     // A synthetic stereo programme: two tones with noise, so the encoder has work to do.
     return testsupport::RunProgram(
         {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
          "aevalsrc=0.4*sin(440*2*PI*t)+0.1*random(0)|0.4*sin(554*2*PI*t)+0.1*random(1)"
          ":s=44100:d=" +
-             std::to_string(int(kSeconds)),
+             std::to_string(seconds),
          "-c:a", codec, "-b:a", bitrate, file});
 }
 
@@ -74,18 +74,25 @@ bool Report(const char* name, double value, double target, bool atMost) {
     return met;
 }
 
-bool DecodeRatio(const char* name, const std::string& file) {
-    const double ffmpeg = BestSeconds([&] {
+double FFmpegDecodeSeconds(const std::string& file) {
+    return BestSeconds([&] {
         testsupport::RunProgram(
             {"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "f32le", "-y", "/dev/null"});
     });
+}
+
+// `startup`: FFmpeg's time for a file of a tenth of a second, which is mostly its start;
+// the ratio without it is printed for information, the target is on the ratio with it.
+bool DecodeRatio(const char* name, const std::string& file, double startup) {
+    const double ffmpeg = FFmpegDecodeSeconds(file);
     bool opened = true;
     const double ours = BestSeconds([&] {
         int32_t movie = 0;
         opened = opened && Open(file, &movie) == 0;
         DisposeMovie(movie); // the last movie of the track: the next run decodes again
     });
-    std::printf("%s: movie %.3f s, ffmpeg %.3f s\n", name, ours, ffmpeg);
+    std::printf("%s: movie %.3f s, ffmpeg %.3f s (of which start-up %.3f s; ratio without it %.3f)\n", name,
+                ours, ffmpeg, startup, ours / std::max(ffmpeg - startup, 1e-3));
     return opened && Report((std::string(name) + " decode ratio").c_str(), ours / ffmpeg, 1.15, true);
 }
 
@@ -139,12 +146,15 @@ int main() {
     testsupport::TempDir dir;
     const std::string mp3 = (dir.path() / "programme.mp3").string();
     const std::string aac = (dir.path() / "programme.m4a").string();
-    if (!Generate("libmp3lame", "320k", mp3) || !Generate("aac", "256k", aac)) {
+    const std::string tiny = (dir.path() / "tiny.mp3").string();
+    if (!Generate("libmp3lame", "320k", mp3, kSeconds) || !Generate("aac", "256k", aac, kSeconds) ||
+        !Generate("libmp3lame", "320k", tiny, 0.1)) {
         std::fprintf(stderr, "ffmpeg could not make the test files\n");
         return 1;
     }
-    bool met = DecodeRatio("MP3 320 kbit/s", mp3);
-    met = DecodeRatio("AAC 256 kbit/s", aac) && met;
+    const double startup = FFmpegDecodeSeconds(tiny);
+    bool met = DecodeRatio("MP3 320 kbit/s", mp3, startup);
+    met = DecodeRatio("AAC 256 kbit/s", aac, startup) && met;
     met = MemoryRatio(mp3) && met;
     met = ExtractionSpeed(mp3) && met;
     return met ? 0 : 1;
