@@ -7,6 +7,7 @@
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
 #include "support/AudioFixtures.h"
+#include "support/Tones.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -19,14 +20,7 @@ namespace media = platform::media;
 std::filesystem::path ToneFile(const std::string& name, const std::vector<double>& frequencies,
                                double seconds, double amplitude) {
     const auto path = mediatest::TheFixtures().path(name);
-    const int frames = int(seconds * kRate);
-    const int channels = int(frequencies.size());
-    std::vector<int16_t> samples(size_t(frames) * size_t(channels));
-    for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c)
-            samples[size_t(i * channels + c)] = int16_t(
-                std::lround(32767.0 * amplitude * std::sin(2 * M_PI * frequencies[size_t(c)] * i / kRate)));
-    testsupport::WriteWav16(path, kRate, channels, samples);
+    testsupport::WriteToneWav(path, kRate, frequencies, seconds, amplitude);
     return path;
 }
 
@@ -73,24 +67,7 @@ std::vector<std::vector<float>> RenderInBuffers(int32_t frames, int32_t buffer, 
 }
 
 double Frequency(const std::vector<float>& signal, size_t from) {
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (size_t i = from + 1; i < signal.size(); ++i)
-        if (signal[i - 1] < 0 && signal[i] >= 0) {
-            const double at = double(i - 1) + signal[i - 1] / (signal[i - 1] - signal[i]);
-            if (first < 0)
-                first = at;
-            last = at;
-            ++crossings;
-        }
-    return crossings < 2 ? 0.0 : (crossings - 1) * kRate / (last - first);
-}
-
-double Rms(const std::vector<float>& signal, size_t from) {
-    double sum = 0;
-    for (size_t i = from; i < signal.size(); ++i)
-        sum += double(signal[i]) * signal[i];
-    return signal.size() > from ? std::sqrt(sum / double(signal.size() - from)) : 0.0;
+    return testsupport::ToneFrequency(signal, kRate, from);
 }
 
 double Seconds(int32_t movie) {

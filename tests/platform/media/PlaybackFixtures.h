@@ -1,9 +1,12 @@
 #pragma once
 // Playback on the virtual device: tone files, movies bound to the device, exact renders and
 // measurements of what each device channel carries.
+#include "support/Tones.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace playbacktest {
@@ -24,7 +27,10 @@ public:
     explicit Movie(const std::filesystem::path& file, bool preservesPitch = false);
     ~Movie();
     Movie(Movie&& other) noexcept : id_(other.id_) { other.id_ = 0; }
-    Movie& operator=(Movie&&) = delete;
+    Movie& operator=(Movie&& other) noexcept {
+        std::swap(id_, other.id_);
+        return *this;
+    }
     int32_t id() const { return id_; }
     operator int32_t() const { return id_; }
 
@@ -46,7 +52,7 @@ std::vector<std::vector<float>> RenderInBuffers(int32_t frames, int32_t buffer, 
 
 // The frequency (Hz) of a tone from its rising zero crossings, interpolated.
 double Frequency(const std::vector<float>& signal, size_t from = 0);
-double Rms(const std::vector<float>& signal, size_t from = 0);
+using testsupport::Rms;
 // The movie's time in seconds.
 double Seconds(int32_t movie);
 // A placed device-channel layout with these labels.
