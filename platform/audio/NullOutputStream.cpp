@@ -17,6 +17,7 @@ int32_t NullOutputStream::start() {
         return 0;
     buffers_ = 0;
     missed_ = 0;
+    longestRender_ = 0;
     thread_ = std::thread([this] { run(); });
     return 0;
 }
@@ -28,7 +29,7 @@ void NullOutputStream::stop() {
 }
 
 NullDeviceStatistics NullOutputStream::statistics() const {
-    return {buffers_.load(), missed_.load()};
+    return {buffers_.load(), missed_.load(), longestRender_.load()};
 }
 
 void NullOutputStream::run() {
@@ -44,10 +45,15 @@ void NullOutputStream::run() {
     // A sound card plays buffer k at start + (k + 1) periods: one buffer of output latency.
     auto deadline = Clock::now() + period;
     while (running_.load(std::memory_order_relaxed)) {
+        const auto begun = Clock::now();
         mixer_.renderInterleaved(buffer_.data(), kBufferFrames);
+        const auto finished = Clock::now();
         buffers_.fetch_add(1, std::memory_order_relaxed);
-        if (Clock::now() > deadline)
+        if (finished > deadline)
             missed_.fetch_add(1, std::memory_order_relaxed);
+        const double took = std::chrono::duration<double>(finished - begun).count();
+        if (took > longestRender_.load(std::memory_order_relaxed))
+            longestRender_.store(took, std::memory_order_relaxed);
         std::this_thread::sleep_until(deadline);
         deadline += period;
     }

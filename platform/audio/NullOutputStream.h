@@ -13,6 +13,7 @@ namespace platform::audio {
 struct NullDeviceStatistics {
     uint64_t buffers = 0; // rendered since the stream started
     uint64_t missed = 0;  // finished after the time a sound card would have played them
+    double longestRenderSeconds = 0;
 };
 
 class NullOutputStream final : public OutputStream {
@@ -36,6 +37,7 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<uint64_t> buffers_{0};
     std::atomic<uint64_t> missed_{0};
+    std::atomic<double> longestRender_{0};
 };
 
 } // namespace platform::audio

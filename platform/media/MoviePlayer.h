@@ -144,8 +144,12 @@ private:
     Route routeFor(uint32_t label, int32_t sourceChannels) const;
 
     // Audio thread.
-    double effectiveRate() const noexcept;
-    void followMaster(const audio::RenderPass& pass) noexcept;
+    // Its own rate times its masters'.
+    double chainRate() const noexcept;
+    bool renderedIn(const audio::RenderPass& pass) const noexcept;
+    double effectiveRate(const audio::RenderPass& pass) const noexcept;
+    // Keeps a slaved clock on its master's time; returns a factor for this pass's tempo.
+    double followMaster(const audio::RenderPass& pass, int direction) noexcept;
     void restart(const Config& config, TimeStretcher* engine, int direction) noexcept;
     void stopAtEnd(double ownRate) noexcept;
     void fireCallbacks(double rate, bool stoppedAtEnd) noexcept;
@@ -185,6 +189,7 @@ private:
     std::atomic<double> position_{0};         // frames at clockRate, published after each pass
     std::atomic<double> positionSeconds_{0};  // the same in seconds, for the clocks slaved to this one
     std::atomic<double> passStartSeconds_{0}; // where the last pass began, in seconds
+    std::atomic<double> passRate_{0};         // the rate the last pass played at
     std::atomic<uint64_t> passNumber_{0};
     std::atomic<const void*> passMixer_{nullptr};
     std::atomic<uint64_t> prerollCount_{0};

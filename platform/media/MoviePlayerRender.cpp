@@ -14,6 +14,10 @@ namespace {
 // A slaved clock that has drifted this far from its master (in seconds) is put back on it;
 // within it, the two run on their own (devices' clocks differ slightly).
 constexpr double kMaxSlaveDriftSeconds = 0.010;
+// Positions this close (in frames) are the same place.
+constexpr double kSameFrame = 1e-6;
+// The most a slaved clock speeds up or slows down to close a drift, as a fraction of its rate.
+constexpr double kMaxCatchUp = 0.01;
 // Meter ballistics: the average settles in about 300 ms, the peak falls 20 dB in about 1.7 s.
 constexpr double kAverageSeconds = 0.1;
 constexpr double kPeakFallSeconds = 0.75;
@@ -27,7 +31,7 @@ double Wrap(double position, double length) {
 
 } // namespace
 
-double MoviePlayer::effectiveRate() const noexcept {
+double MoviePlayer::chainRate() const noexcept {
     double rate = rate_.load(std::memory_order_relaxed);
     int depth = 0;
     for (const MoviePlayer* m = masterForAudio_.load(std::memory_order_acquire); m && depth < 8; ++depth) {
@@ -37,22 +41,43 @@ double MoviePlayer::effectiveRate() const noexcept {
     return rate;
 }
 
-void MoviePlayer::followMaster(const audio::RenderPass& pass) noexcept {
+bool MoviePlayer::renderedIn(const audio::RenderPass& pass) const noexcept {
+    return passNumber_.load(std::memory_order_acquire) == pass.number &&
+           passMixer_.load(std::memory_order_relaxed) == pass.mixer;
+}
+
+double MoviePlayer::effectiveRate(const audio::RenderPass& pass) const noexcept {
     const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
     if (!master)
-        return;
+        return rate_.load(std::memory_order_relaxed);
+    // A master that has played this pass already: the rate it played at, so that the two
+    // move alike even when its rate changed since.
+    if (master->renderedIn(pass))
+        return rate_.load(std::memory_order_relaxed) * master->passRate_.load(std::memory_order_relaxed);
+    return chainRate();
+}
+
+double MoviePlayer::followMaster(const audio::RenderPass& pass, int direction) noexcept {
+    const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
+    if (!master)
+        return 1.0;
     // A master on the same device that has already played this pass has moved on by a
     // buffer: compare with where its pass began.
-    const bool sameAlreadyRendered = master->passMixer_.load(std::memory_order_relaxed) == pass.mixer &&
-                                     master->passNumber_.load(std::memory_order_acquire) == pass.number;
-    const double masterSeconds = sameAlreadyRendered
+    const double masterSeconds = master->renderedIn(pass)
                                      ? master->passStartSeconds_.load(std::memory_order_relaxed)
                                      : master->positionSeconds_.load(std::memory_order_relaxed);
     const double sourceRate = seenConfig_->sourceRate;
-    if (!wasPlaying_ || std::abs(pos_ / sourceRate - masterSeconds) > kMaxSlaveDriftSeconds) {
+    const double drift = masterSeconds - pos_ / sourceRate;
+    // Starting, it joins the master exactly (a prerolled clock already there keeps its engine);
+    // far off (the master was moved), it jumps.
+    if ((!wasPlaying_ && std::abs(drift) * sourceRate > kSameFrame) ||
+        std::abs(drift) > kMaxSlaveDriftSeconds) {
         pos_ = masterSeconds * sourceRate;
         ready_ = false;
+        return 1.0;
     }
+    // Close (devices' clocks differ a little): catch up over about half a second, by 1 % at most.
+    return 1.0 + std::clamp(direction * drift * 2.0, -kMaxCatchUp, kMaxCatchUp);
 }
 
 void MoviePlayer::restart(const Config& config, TimeStretcher* engine, int direction) noexcept {
@@ -145,12 +170,14 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         pos_ = seekFrame_.load(std::memory_order_relaxed);
         ready_ = false;
     }
+    const double ownRate = rate_.load(std::memory_order_relaxed);
+    const double rate = effectiveRate(pass);
+    // For the clocks slaved to this one that play after it in this pass.
     passStartSeconds_.store(pos_ / config.sourceRate, std::memory_order_relaxed);
+    passRate_.store(rate, std::memory_order_relaxed);
     passMixer_.store(pass.mixer, std::memory_order_relaxed);
     passNumber_.store(pass.number, std::memory_order_release);
 
-    const double ownRate = rate_.load(std::memory_order_relaxed);
-    const double rate = effectiveRate();
     const uint64_t prerollCount = prerollCount_.load(std::memory_order_acquire);
     const bool preroll = prerollCount != seenPrerollCount_;
     seenPrerollCount_ = prerollCount;
@@ -159,26 +186,33 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
     // Which engine: a plain resample when the pitch moves with the tempo, else Rubber Band.
     const double plannedRate = rate != 0 ? rate : prerollRate_.load(std::memory_order_relaxed);
     const double speed = std::abs(plannedRate);
-    const double tempo = speed * config.sourceRate / deviceRate_;
+    double tempo = speed * config.sourceRate / deviceRate_;
     const double pitchFactor = (preservesPitch_ ? 1.0 : speed) *
                                std::exp2(double(pitchCents_.load(std::memory_order_relaxed)) / 1200.0);
     const double pitchScale = pitchFactor * config.sourceRate / deviceRate_;
-    const bool plain = !config.pitchStretcher || std::abs(pitchScale - tempo) <= kSamePitch * tempo;
+    // Once playing through Rubber Band it stays there until the next start: switching engines
+    // restarts the stretch, which costs a burst of work and a seam in the sound (a tempo slider
+    // passing through normal speed with the pitch kept would do that).
+    const bool stretching = wasPlaying_ && engine_ == config.pitchStretcher;
+    const bool plain =
+        !config.pitchStretcher || (std::abs(pitchScale - tempo) <= kSamePitch * tempo && !stretching);
     TimeStretcher* engine = plain ? static_cast<TimeStretcher*>(&cubic_) : config.pitchStretcher;
     const int direction = plannedRate < 0 ? -1 : 1;
     const bool looping = looping_.load(std::memory_order_relaxed);
     const bool stale = !ready_ || engine != engine_ || direction != direction_ || looping != readyLooping_;
 
     if (rate == 0) {
-        if (preroll && plannedRate != 0 && stale)
+        if (preroll && plannedRate != 0 && stale) {
             restart(config, engine, direction);
+            engine->process(reader_, tempo, pitchScale, workPlanes_.data(), 0);
+        }
         wasPlaying_ = false;
         if (metering)
             meter(config.channels, pass.frames, true);
         publishPosition(seekCount);
         return;
     }
-    followMaster(pass);
+    tempo *= followMaster(pass, direction); // after the choice of engine: a nudge is no pitch change
     if (stale || !ready_)
         restart(config, engine, direction);
     wasPlaying_ = true;

@@ -44,7 +44,9 @@ void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double
     if (!primed_)
         prime();
     float* target[SourceReader::kMaxChannels];
-    for (int32_t produced = 0; produced < frames;) {
+    // With no frames asked (a preroll) the start delay is still worked off, so that the first
+    // buffer played costs no more than any other.
+    for (int32_t produced = 0; produced < frames || toDrop_ > 0;) {
         const int available = stretcher_->available();
         if (available <= 0) {
             const size_t required = stretcher_->getSamplesRequired();

@@ -21,7 +21,8 @@ public:
     // frames (0 <= phase < 1).
     virtual void reset(SourceReader& source, double phase) noexcept = 0;
 
-    // Writes `frames` frames (<= kMaxFrames) into out[0 .. source.channels() - 1]:
+    // Writes `frames` frames (0 to kMaxFrames; 0 prepares the stretcher for the tempo and
+    // pitch, as a preroll does) into out[0 .. source.channels() - 1]:
     // the source played at `tempo` source frames per output frame (0 < tempo <= 64) with
     // its frequencies scaled by `pitch` (a stretcher that cannot part them ignores it and
     // scales them by the tempo).

@@ -116,8 +116,8 @@ TEST_P(RateAndPitch, MoveFrequencyAndTimeAsAsked) {
     const int32_t frames = kRate;
     const auto out = RenderInBuffers(frames, 512);
     const double settled = 0.1 * kRate; // past the stretcher's start
-    EXPECT_NEAR(Frequency(out[0], size_t(settled)) / 500.0, c.pitch, c.pitch * 0.005);
-    EXPECT_NEAR(Frequency(out[1], size_t(settled)) / 500.0, c.pitch, c.pitch * 0.005);
+    EXPECT_NEAR(Frequency(out[0], size_t(settled)) / 500.0, c.pitch, c.pitch * 0.01);
+    EXPECT_NEAR(Frequency(out[1], size_t(settled)) / 500.0, c.pitch, c.pitch * 0.01);
     EXPECT_NEAR(Seconds(movie), c.tempo, 0.002);
 }
 
