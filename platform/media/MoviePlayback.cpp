@@ -166,4 +166,11 @@ int32_t SetMovieDeviceChannelLayout(int32_t movie, const ChannelLayout& layout) 
     });
 }
 
+int32_t GetMovieSummaryStreamDescription(int32_t movie, StreamDescription* outDescription) {
+    return ReadObject(&MediaRegistry::movies, movie, status::kInvalidMovie, outDescription,
+                      [](const Movie& m, const MediaRegistry&) {
+                          return FloatDescription(m.player->deviceRate(), uint32_t(m.player->channels()));
+                      });
+}
+
 } // namespace platform::media

@@ -6,6 +6,7 @@
 // volumes 8.8 fixed point (256 unity, negative muted); times in movie units. Every call
 // returns a status (Status.h); a stale handle gives an error status. Safe from any thread.
 #include "media/ChannelLayout.h"
+#include "media/StreamFormat.h"
 
 #include <cstdint>
 
@@ -62,5 +63,10 @@ int32_t GetMovieDeviceChannelLayout(int32_t movie, ChannelLayout* outLayout);
 // Takes the labels of a tag-0 layout, channel by channel; missing channels get none, extra
 // descriptions are ignored. kParamErr for a layout given by a tag or a bitmap.
 int32_t SetMovieDeviceChannelLayout(int32_t movie, const ChannelLayout& layout);
+
+// The format the movie's track inserts process (its summary format): native float, one buffer
+// per channel, at the device's sample rate, with the channels of the track the movie plays
+// (0 channels without a sound track).
+int32_t GetMovieSummaryStreamDescription(int32_t movie, StreamDescription* outDescription);
 
 } // namespace platform::media

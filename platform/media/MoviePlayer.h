@@ -18,6 +18,7 @@
 #include "media/SourceReader.h"
 #include "media/TrackInsert.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -61,6 +62,7 @@ public:
     void setSound(std::shared_ptr<const EditList> edits, int32_t channels, double sampleRate);
     // Frames per second of the position: the sound's sample rate (44100 without sound).
     double clockRate() const { return clockRate_; }
+    int32_t channels() const { return std::min(channels_, kMaxChannels); }
     int64_t lengthFrames() const { return edits_ ? edits_->frames() : 0; }
 
     // Source speed: 1 normal, negative backwards, 0 stopped; |rate| <= kMaxRate.

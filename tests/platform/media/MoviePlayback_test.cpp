@@ -1,6 +1,9 @@
 // Playback measured on the virtual device, channel by channel.
 #include "PlaybackFixtures.h"
+#include "audio/AudioContext.h"
+#include "audio/DeviceRegistry.h"
 #include "audio/Status.h"
+#include "media/MovieEdits.h"
 #include "media/MoviePlayback.h"
 #include "media/MoviePlayer.h"
 #include "media/Movies.h"
@@ -253,6 +256,58 @@ TEST(MoviePlayback, ALoopPlaysOverAndOverWithoutAGapEitherWay) {
         EXPECT_EQ(now, rate) << "a loop never stops at an end";
         ASSERT_EQ(media::StopMovie(movie), 0);
     }
+}
+
+TEST(MoviePlayback, AStutterLoopBuiltInABlankMovieRepeatsSilenceThenTheCopiedAudio) {
+    constexpr int kFrames = 20000;
+    const auto samples = testsupport::TestSignal(kFrames, 1, kRate);
+    Movie source(PatternFile("stutter-source.wav", kFrames, 1));
+    int32_t context = 0, loop = 0;
+    ASSERT_EQ(platform::audio::AudioContextCreateForDevice(
+                  platform::audio::DeviceRegistry::kVirtualDeviceUniqueID, &context),
+              0);
+    media::NewMovieProperties properties;
+    properties.audioContext = context;
+    ASSERT_EQ(media::NewMovieFromProperties(properties, &loop), 0);
+    platform::audio::AudioContextRelease(context);
+    // 600ths in the blank movie, frames in the source: 30 units of silence = 2205 frames.
+    ASSERT_EQ(media::InsertMovieSegment(source, loop, 5000, 3000, 0), 0);
+    ASSERT_EQ(media::InsertEmptyMovieSegment(loop, 0, 30), 0);
+    SetLabels(loop, {M, N});
+    ASSERT_EQ(media::SetMovieLooping(loop, true), 0);
+    ASSERT_EQ(media::StartMovie(loop), 0);
+    const auto out = RenderInBuffers(3 * 5205, 256);
+    for (int i = 0; i < int(out[0].size()); ++i) {
+        const int at = i % 5205;
+        const float expected = at < 2205 ? 0.0f : samples[size_t(5000 + at - 2205)] / 32768.0f;
+        ASSERT_NEAR(out[0][size_t(i)], expected, 1e-6) << "output frame " << i;
+    }
+    media::StreamDescription format;
+    ASSERT_EQ(media::GetMovieSummaryStreamDescription(loop, &format), 0);
+    EXPECT_EQ(format.sampleRate, kRate);
+    EXPECT_EQ(format.channelsPerFrame, 1u);
+    EXPECT_TRUE(format.formatFlags & media::kFormatFlagIsFloat);
+    media::DisposeMovie(loop);
+}
+
+TEST(MoviePlayback, StaleMoviesAndBadValuesGiveErrorStatuses) {
+    Movie movie(ToneFile("stale.wav", {440}, 0.1));
+    int32_t rate = 5;
+    EXPECT_EQ(media::SetMovieRate(movie, media::kMaxMovieRate + 1), status::kParamErr);
+    EXPECT_EQ(media::SetMovieRate(movie, -media::kMaxMovieRate - 1), status::kParamErr);
+    EXPECT_EQ(media::SetMoviePreferredRate(movie, media::kMaxMovieRate + 1), status::kParamErr);
+    EXPECT_EQ(media::SetMoviePitch(movie, NAN), status::kParamErr);
+    EXPECT_EQ(media::GetMovieRate(movie, nullptr), status::kParamErr);
+    const int32_t stale = movie.id();
+    ASSERT_EQ(media::DisposeMovie(stale), 0);
+    for (const int32_t err :
+         {media::SetMovieRate(stale, 65536), media::GetMovieRate(stale, &rate), media::StartMovie(stale),
+          media::StopMovie(stale), media::SetMovieVolume(stale, 1), media::SetMoviePitch(stale, 0),
+          media::SetMovieRenderQuality(stale, 0), media::PrerollMovie(stale, 0, 65536),
+          media::SetMovieLooping(stale, true)})
+        EXPECT_EQ(err, status::kInvalidMovie);
+    EXPECT_EQ(rate, 5);
+    EXPECT_EQ(media::SetTrackVolume(stale, 256), status::kInvalidTrack);
 }
 
 } // namespace
