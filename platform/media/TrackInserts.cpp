@@ -3,6 +3,7 @@
 #include "audio/Status.h"
 #include "media/MediaRegistry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,12 +61,11 @@ int32_t GetTrackAudioVolumeLevels(int32_t movie, int32_t soundTrackIndex, int32_
         if (!t.metering)
             return status::kMeteringNotEnabled;
         *outChannels = t.media->channels;
-        if (plays) {
-            m.player->levels(averageDB, peakDB, std::min(channels, MoviePlayer::kMaxChannels));
-            return status::kNoErr;
-        }
-        // A track that is not played is silent.
-        for (int32_t c = 0; c < channels; ++c)
+        // Channels the track does not play (all of them for a track that is not played) are silent.
+        const int32_t metered =
+            plays ? std::min({channels, t.media->channels, MoviePlayer::kMaxChannels}) : 0;
+        m.player->levels(averageDB, peakDB, metered);
+        for (int32_t c = metered; c < channels; ++c)
             averageDB[c] = peakDB[c] = -std::numeric_limits<float>::infinity();
         return status::kNoErr;
     });
