@@ -5,7 +5,8 @@
 //   pitch        = render time of the 4 masters with pitch preserved / time of bare Rubber
 //                  Band stretching the same audio at the same ratios (target <= 1.15);
 //   null device  = buffers that missed their time in a run on the null device with 256-frame
-//                  buffers while the main thread is kept busy (target 0; 10 s, --full: 60 s);
+//                  buffers while the main thread is kept busy (target 0; 10 s, --full: 60 s),
+//                  beside the same run with an idle device (what the machine's scheduling loses);
 //   start        = device buffers from StartMovie to the first buffer that plays the movie
 //                  (target <= 1: the next one), the worst of 50 prerolled starts on the null
 //                  device; with the time it took.
@@ -238,7 +239,21 @@ bool Pitch(const Fixture& fixture) {
     return engine / bare <= 1.15;
 }
 
-bool NullDevice(const Fixture& fixture, double seconds) {
+// Keeps the main thread busy for `seconds`: spells of work between tasking the movies, as the
+// program's long loops do, moving the masters' rates.
+void BusyMainThread(const std::vector<int32_t>& masters, double seconds) {
+    const auto start = Clock::now();
+    volatile double sink = 0;
+    for (int b = 0; Since(start) < seconds; ++b) {
+        for (int i = 0; i < 200000; ++i)
+            sink = sink + std::sqrt(double(i));
+        for (size_t d = 0; d < masters.size(); ++d)
+            media::SetMovieRate(masters[d], Fixed(DeckRate(int(d), b)));
+        media::MoviesTask();
+    }
+}
+
+audio::NullDeviceStatistics NullDeviceUnderLoad(const Fixture& fixture, double seconds) {
     // The program's default deck: both movies keep their pitch at the low render quality.
     Decks decks(fixture, audio::DeviceRegistry::kNullDeviceUniqueID.data(), true, true);
     for (const int32_t movie : decks.all())
@@ -252,23 +267,32 @@ bool NullDevice(const Fixture& fixture, double seconds) {
     for (const int32_t master : decks.masters)
         media::StartMovie(master);
     decks.addEqs();
-    // The main thread busy: tasking movies between spells of work, as the program's long loops do.
-    const auto start = Clock::now();
-    volatile double sink = 0;
-    for (int b = 0; Since(start) < seconds; ++b) {
-        for (int i = 0; i < 200000; ++i)
-            sink = sink + std::sqrt(double(i));
-        for (size_t d = 0; d < decks.masters.size(); ++d)
-            media::SetMovieRate(decks.masters[d], Fixed(DeckRate(int(d), b)));
-        media::MoviesTask();
-    }
+    BusyMainThread(decks.masters, seconds);
+    return audio::DeviceOutputs::NullDeviceStats();
+}
+
+// The baseline: the same device and busy main thread with one stopped movie, so that the
+// device's thread does no work but wake up: what it misses is the machine's scheduling.
+audio::NullDeviceStatistics NullDeviceIdle(const Fixture& fixture, double seconds) {
+    const int32_t idle = Open(fixture, audio::DeviceRegistry::kNullDeviceUniqueID.data(), false);
+    BusyMainThread({}, seconds);
     const auto stats = audio::DeviceOutputs::NullDeviceStats();
+    media::DisposeMovie(idle);
+    return stats;
+}
+
+bool NullDevice(const Fixture& fixture, double seconds) {
+    const auto idle = NullDeviceIdle(fixture, seconds);
+    const auto loaded = NullDeviceUnderLoad(fixture, seconds);
     std::printf(
-        "null device: %.0f s, %llu buffers of 256 frames, %llu missed (target 0); longest render %.2f "
-        "buffers\n",
-        seconds, (unsigned long long)stats.buffers, (unsigned long long)stats.missed,
-        stats.longestRenderSeconds * kRate / kBuffer);
-    return stats.missed == 0;
+        "null device: %.0f s of 256-frame buffers, 8 pitch-kept movies with EQs, main thread busy: %llu of "
+        "%llu missed (target 0); idle device in the same run: %llu of %llu missed; longest render %.2f "
+        "buffers, longest wake-up delay %.2f buffers (idle: %.2f)\n",
+        seconds, (unsigned long long)loaded.missed, (unsigned long long)loaded.buffers,
+        (unsigned long long)idle.missed, (unsigned long long)idle.buffers,
+        loaded.longestRenderSeconds * kRate / kBuffer, loaded.longestWakeUpDelaySeconds * kRate / kBuffer,
+        idle.longestWakeUpDelaySeconds * kRate / kBuffer);
+    return loaded.missed == 0;
 }
 
 // Counts the device's buffers: an insert on a movie that always plays, made first so that it

@@ -1,9 +1,20 @@
 #include "audio/NullOutputStream.h"
 
+#include <algorithm>
 #include <chrono>
 #include <pthread.h>
 
 namespace platform::audio {
+
+namespace {
+
+// Only this thread writes the value; others read it.
+void Longest(std::atomic<double>& longest, double seconds) {
+    if (seconds > longest.load(std::memory_order_relaxed))
+        longest.store(seconds, std::memory_order_relaxed);
+}
+
+} // namespace
 
 NullOutputStream::NullOutputStream(DeviceMixer& mixer)
     : mixer_(mixer), buffer_(size_t(kBufferFrames) * size_t(mixer.channels())) {}
@@ -18,6 +29,7 @@ int32_t NullOutputStream::start() {
     buffers_ = 0;
     missed_ = 0;
     longestRender_ = 0;
+    longestWakeUpDelay_ = 0;
     thread_ = std::thread([this] { run(); });
     return 0;
 }
@@ -29,7 +41,7 @@ void NullOutputStream::stop() {
 }
 
 NullDeviceStatistics NullOutputStream::statistics() const {
-    return {buffers_.load(), missed_.load(), longestRender_.load()};
+    return {buffers_.load(), missed_.load(), longestRender_.load(), longestWakeUpDelay_.load()};
 }
 
 void NullOutputStream::run() {
@@ -44,16 +56,17 @@ void NullOutputStream::run() {
         std::chrono::duration<double>(kBufferFrames / mixer_.sampleRate()));
     // A sound card plays buffer k at start + (k + 1) periods: one buffer of output latency.
     auto deadline = Clock::now() + period;
+    auto wakeUp = Clock::now();
     while (running_.load(std::memory_order_relaxed)) {
         const auto begun = Clock::now();
+        Longest(longestWakeUpDelay_, std::chrono::duration<double>(begun - wakeUp).count());
         mixer_.renderInterleaved(buffer_.data(), kBufferFrames);
         const auto finished = Clock::now();
         buffers_.fetch_add(1, std::memory_order_relaxed);
         if (finished > deadline)
             missed_.fetch_add(1, std::memory_order_relaxed);
-        const double took = std::chrono::duration<double>(finished - begun).count();
-        if (took > longestRender_.load(std::memory_order_relaxed))
-            longestRender_.store(took, std::memory_order_relaxed);
+        Longest(longestRender_, std::chrono::duration<double>(finished - begun).count());
+        wakeUp = std::max(deadline, finished);
         std::this_thread::sleep_until(deadline);
         deadline += period;
     }

@@ -14,6 +14,7 @@ struct NullDeviceStatistics {
     uint64_t buffers = 0; // rendered since the stream started
     uint64_t missed = 0;  // finished after the time a sound card would have played them
     double longestRenderSeconds = 0;
+    double longestWakeUpDelaySeconds = 0; // how late the thread woke for a buffer, at worst
 };
 
 class NullOutputStream final : public OutputStream {
@@ -38,6 +39,7 @@ private:
     std::atomic<uint64_t> buffers_{0};
     std::atomic<uint64_t> missed_{0};
     std::atomic<double> longestRender_{0};
+    std::atomic<double> longestWakeUpDelay_{0};
 };
 
 } // namespace platform::audio
