@@ -4,20 +4,11 @@
 #include "dsp/RealFft.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace dsp {
 
-namespace {
-int CheckedLength(int length) {
-    if (!IsFftSize(length))
-        throw std::invalid_argument("autocorrelation length must be a power of two of at least 2");
-    return length;
-}
-} // namespace
-
 Autocorrelator::Autocorrelator(int length)
-    : length_(CheckedLength(length)), time_(length), bins_(2 * (length / 2 + 1)), forward_(nullptr),
+    : length_(CheckedFftSize(length)), time_(length), bins_(2 * (length / 2 + 1)), forward_(nullptr),
       inverse_(nullptr) {
     auto* bins = reinterpret_cast<fftwf_complex*>(bins_.data());
     forward_ = fftw::PlanForward(length, time_.data(), bins);

@@ -7,20 +7,14 @@
 
 namespace dsp {
 
-bool IsFftSize(int size) {
-    return size >= 2 && (size & (size - 1)) == 0;
-}
-
-namespace {
-int CheckedSize(int size) {
-    if (!IsFftSize(size))
+int CheckedFftSize(int size) {
+    if (size < 2 || (size & (size - 1)) != 0)
         throw std::invalid_argument("FFT size must be a power of two of at least 2");
     return size;
 }
-} // namespace
 
 RealFft::RealFft(int size, WindowType window)
-    : size_(CheckedSize(size)), window_(MakeWindow(window, size)), input_(size), bins_(2 * (size / 2 + 1)),
+    : size_(CheckedFftSize(size)), window_(MakeWindow(window, size)), input_(size), bins_(2 * (size / 2 + 1)),
       plan_(fftw::PlanForward(size, input_.data(), reinterpret_cast<fftwf_complex*>(bins_.data()))) {}
 
 RealFft::~RealFft() {

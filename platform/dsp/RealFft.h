@@ -31,7 +31,7 @@ private:
     fftwf_plan_s* plan_;
 };
 
-// Checks a transform size: a power of two of at least 2.
-bool IsFftSize(int size);
+// `size` when it is a power of two of at least 2; throws std::invalid_argument otherwise.
+int CheckedFftSize(int size);
 
 } // namespace dsp

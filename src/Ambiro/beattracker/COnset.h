@@ -1,0 +1,55 @@
+#pragma once
+// The onset detection function of one frequency band, the dominant periodicity of that
+// function found by autocorrelation, how clearly that periodicity stands out (the band's
+// reliability) and the beat interval it gives. Used by the loop tempo estimator, one
+// object per band; all memory is taken at construction.
+#include "dsp/AlignedFloats.h"
+#include "dsp/Autocorrelator.h"
+
+#include <vector>
+
+class COnset {
+public:
+    // `band` 0 (low, up to about 200 Hz), 1 (800 to 2200 Hz) or 2 and above (4000 to
+    // 15000 Hz); `binWidth` in Hz per spectrum bin; `historyLength` stored spectra (at
+    // least 4); `numFrames` frames of the onset detection function.
+    COnset(int band, float binWidth, int historyLength, int numFrames);
+    virtual ~COnset() = default;
+
+    // Stores the band's bins of one magnitude spectrum and returns the onset value of frame `frameIndex`.
+    float onsOnsetComp(const float* spectrum, int frameIndex);
+    // Analyses the complete onset detection function (numFrames values) and returns its reliability.
+    float onsOnsetProc(const float* onsetFunction);
+    // Counts the beat interval in samples from now on.
+    void onsGetIntersec(int numSamples, int hopSize);
+    // The beat interval (frames, or samples after onsGetIntersec); -1 when none was found.
+    int onsGetBeatInterval() const { return beatInterval_ < -1 ? -1 : beatInterval_; }
+
+    int lowerBin() const { return lowerBin_; }
+    int upperBin() const { return upperBin_; }
+    int bestLag() const { return bestLag_; }
+    float reliability() const { return reliability_; }
+    // The autocorrelation peaks found by the last onsOnsetProc, lags ascending.
+    const std::vector<int>& peakLags() const { return peakLags_; }
+
+private:
+    float onsReliability();
+    float onsGetRelComp();
+    // The largest autocorrelation value at `lag` and its two neighbours.
+    float CombValue(int lag) const;
+
+    int upperBin_;
+    int lowerBin_;
+    int bandWidth_;
+    int numFrames_;
+    int beatInterval_ = 0;
+    int bestLag_ = -1;
+    int combCount_ = 0;
+    std::vector<int> peakLags_;
+    std::vector<float> peakValues_;
+    std::vector<int> combLags_;
+    dsp::Autocorrelator autocorrelator_;
+    std::vector<std::vector<float>> history_; // newest first, bandWidth values each
+    dsp::AlignedFloats autocorrelation_;
+    float reliability_ = 0.0f;
+};
