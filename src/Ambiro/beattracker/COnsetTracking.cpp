@@ -1,5 +1,7 @@
 #include "Ambiro/beattracker/COnsetTracking.h"
 
+#include "dsp/VectorOps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -53,8 +55,8 @@ COnsetTracking::COnsetTracking(int sampleRate, int numChannels)
       inverseAveraging_(1.0f / float(sizes_.averaging)),
       fft_(sizes_.frameSize, dsp::WindowType::BlackmanSymmetric),
       filter_(nullptr, &OnsetTracking::CFIRFilter::DestroyInstance), spectrumA_(sizes_.frameSize),
-      spectrumB_(sizes_.frameSize), spectrumC_(sizes_.frameSize), frame_(sizes_.frameSize),
-      input_(sizes_.frameSize + kMaxBlock) {
+      spectrumB_(sizes_.frameSize), spectrumC_(sizes_.frameSize), increases_(sizes_.frameSize / 2),
+      frame_(sizes_.frameSize), input_(sizes_.frameSize + kMaxBlock) {
     std::vector<float> taps(sizes_.filterTaps);
     for (int j = 0; j < sizes_.filterTaps; ++j)
         taps[j] = RaisedSine(j, sizes_.filterTaps);
@@ -137,13 +139,8 @@ void COnsetTracking::ProcessFrame() {
     float* frame = frame_.data();
     std::copy_n(input_.data() + inputStart_, n, frame);
 
-    float level = 0.0f;
-    for (int i = 0; i < kHop; ++i)
-        level = std::max(level, frame[i]);
-    float sum = 0.0f;
-    for (int i = 0; i < n; ++i)
-        sum += frame[i];
-    const float mean = sum / float(n);
+    const float level = dsp::Max(frame, kHop, 0.0f);
+    const float mean = dsp::Sum(frame, n) / float(n);
     for (int i = 0; i < n; ++i)
         frame[i] -= mean;
     ShiftInNewest(levelHistory_, level);
@@ -184,21 +181,16 @@ void COnsetTracking::ProcessFrame() {
     samplesSinceAdaptation_ += kHop;
 }
 
-float COnsetTracking::GetGotoDistance(int lowBin, int highBin) const {
-    const float* a = spectrumA_.data();
-    const float* b = spectrumB_.data();
-    const float* c = spectrumC_.data();
-    float sum = 0.0f;
-    for (int k = lowBin; k <= highBin; ++k) {
-        float reference = a[k];
-        if (k > lowBin)
-            reference = std::max(reference, a[k - 1]);
-        if (k < highBin)
-            reference = std::max(reference, a[k + 1]);
-        if (std::min(b[k], c[k]) > reference)
-            sum += std::max(b[k], c[k]) - reference;
-    }
-    return sum;
+float COnsetTracking::GetGotoDistance(int lowBin, int highBin) {
+    // A bin rises when both this frame and the one before exceed the bin and its
+    // neighbours two frames back; the neighbours stay within lowBin .. highBin.
+    const int n = highBin - lowBin + 1;
+    if (n <= 0)
+        return 0.0f;
+    float* increase = increases_.data();
+    dsp::NeighbourMax(spectrumA_.data() + lowBin, increase, n);
+    dsp::RiseAbove(increase, spectrumB_.data() + lowBin, spectrumC_.data() + lowBin, increase, n);
+    return dsp::Sum(increase, n);
 }
 
 float COnsetTracking::Peakpicking() {

@@ -58,7 +58,7 @@ private:
     // Appends the mono mix of `numSamples` samples from `offset`; silence when `channels` is null.
     void Append(const float* const* channels, int offset, int numSamples);
     void ProcessFrame();
-    float GetGotoDistance(int lowBin, int highBin) const;
+    float GetGotoDistance(int lowBin, int highBin);
     float Peakpicking();
 
     Sizes sizes_;
@@ -86,6 +86,7 @@ private:
     int frameCount_ = 0;
     // Magnitude spectra two frames back, one frame back and of the current frame.
     dsp::AlignedFloats spectrumA_, spectrumB_, spectrumC_;
+    dsp::AlignedFloats increases_; // per-bin rises of the current frame, summed by GetGotoDistance
     dsp::AlignedFloats frame_;
     // Mono samples not yet consumed: inputFill_ of them from inputStart_.
     dsp::AlignedFloats input_;
