@@ -164,6 +164,18 @@ int CBeatTracker::TimeSignatureFor(float estimate, float loopEstimate, int curre
     return current;
 }
 
+float CBeatTracker::ReconcileEstimate(float estimate, float histogram, int numFilledBins) {
+    // Without a single filled bin the histogram says nothing: keep the estimate.
+    if (numFilledBins == 0)
+        histogram = estimate;
+    const float agreement = float(1.0 - std::fabs(double(estimate) - double(histogram)) / double(estimate));
+    if (agreement < 0.94f)
+        estimate = histogram;
+    if (!(estimate > 55.0f))
+        estimate *= 2.0f;
+    return estimate;
+}
+
 int CBeatTracker::FinishPreAnalysis(bool useLoopEstimate) {
     if (finished_)
         return kBeatErrorNotReady;
@@ -203,19 +215,9 @@ int CBeatTracker::FinishPreAnalysis(bool useLoopEstimate) {
     float histogram = CalculateBeatHistogram(filledBins);
     if (histogram > 150.0f)
         histogram *= 0.5f;
-    // Without a single filled bin the histogram says nothing: keep the estimate.
-    if (filledBins == 0)
-        histogram = estimate;
-
     if (estimate > 0.0f) {
-        float e = estimate;
-        const float agreement = float(1.0 - std::fabs(double(e) - double(histogram)) / double(e));
-        if (agreement < 0.94f)
-            e = histogram;
-        if (!(e > 55.0f))
-            e *= 2.0f;
-        initialBPMEstimate_ = e;
-        timeSignatureIdx_ = TimeSignatureFor(e, loop, timeSignatureIdx_);
+        initialBPMEstimate_ = ReconcileEstimate(estimate, histogram, filledBins);
+        timeSignatureIdx_ = TimeSignatureFor(initialBPMEstimate_, loop, timeSignatureIdx_);
     }
     beatTrack_->SetUseEnergyRatio(0.05f);
     return kBeatNoError;

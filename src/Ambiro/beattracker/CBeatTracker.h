@@ -38,6 +38,10 @@ public:
     // The tempo value of the most frequent beat period over a tracking pass with tempo
     // adaptation; `numFilledBins` the number of periods that occur. 0 when none does.
     float CalculateBeatHistogram(int& numFilledBins);
+    // The estimate E (a tempo value above 0) checked against the histogram's tempo value:
+    // a histogram within 6 % of E keeps E, a farther one replaces it, and a histogram
+    // with no filled bin keeps E; a result of 55 or less is doubled.
+    static float ReconcileEstimate(float estimate, float histogram, int numFilledBins);
     // The time signature index (0, 1 or 2) whose ratio k of the loop estimate L lies
     // nearest to E; `current` when no candidate is nearer than 1e38.
     static int TimeSignatureFor(float estimate, float loopEstimate, int current);

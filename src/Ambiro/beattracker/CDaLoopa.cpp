@@ -1,7 +1,5 @@
 #include "Ambiro/beattracker/CDaLoopa.h"
 
-#include "Ambiro/beattracker/BeatTrackerTypes.h"
-
 #include <algorithm>
 #include <cmath>
 #include <new>

@@ -2,6 +2,7 @@
 // The loop tempo estimator: one tempo for a stretch of mono audio (the beat tracker's
 // pre-analysis buffer). Up to three frequency bands build an onset curve each; the beat
 // interval of the most reliable band gives the tempo value, folded into 50 to 180.
+#include "Ambiro/beattracker/BeatTrackerTypes.h"
 #include "Ambiro/beattracker/COnset.h"
 #include "dsp/AlignedFloats.h"
 #include "dsp/RealFft.h"

@@ -64,8 +64,13 @@ float COnset::onsOnsetProc(const float* onsetFunction) {
     autocorrelation_.zero();
     std::copy_n(onsetFunction, f, autocorrelation_.data());
     autocorrelator_.compute(autocorrelation_.data(), autocorrelation_.data());
-    const float* r = autocorrelation_.data();
+    FindPeaks(autocorrelation_.data(), f, peakLags_, peakValues_);
+    reliability_ = onsReliability();
+    return reliability_;
+}
 
+void COnset::FindPeaks(const float* r, int numFrames, std::vector<int>& lags, std::vector<float>& values) {
+    const int f = numFrames;
     // Peaks are looked for only after the first dip, past the lobe around lag 0.
     int m = 2;
     if (f - 2 >= 3) {
@@ -76,15 +81,44 @@ float COnset::onsOnsetProc(const float* onsetFunction) {
                 break;
             }
     }
-    peakLags_.clear();
-    peakValues_.clear();
+    lags.clear();
+    values.clear();
     for (int i = m; i <= f - 2; ++i)
         if (r[i] > r[i - 1] && r[i] > r[i + 1]) {
-            peakLags_.push_back(i);
-            peakValues_.push_back(r[i]);
+            lags.push_back(i);
+            values.push_back(r[i]);
         }
-    reliability_ = onsReliability();
-    return reliability_;
+}
+
+int COnset::CombLagsFor(int bestLag, int numFrames, int* out) {
+    if (bestLag <= 0)
+        return 0;
+    const int u = int(std::ceil(float(bestLag) / 25.0f));
+    const int w = (numFrames - 1) / bestLag;
+    int count = 0;
+    for (int i = 0; i <= u - 2; ++i)
+        out[count++] = int((1.0f / float(u - i)) * float(bestLag));
+    for (int j = 1; j <= w; ++j)
+        out[count++] = j * bestLag;
+    return count;
+}
+
+void COnset::ZeroCombPeaks(const int* combLags, int combSize, const std::vector<int>& lags,
+                           std::vector<float>& values) {
+    // Each peak is compared with the comb lags at h - 1, h and h + 1. An index before the
+    // first comb lag matches nothing, and one past the array counts as lag 0, like the
+    // array's unused entries.
+    auto combAt = [&](int h) { return h >= 0 && h < combSize ? combLags[h] : 0; };
+    int h = 0;
+    for (std::size_t j = 0; j < lags.size(); ++j) {
+        const int p = lags[j];
+        if (p > combAt(h))
+            ++h;
+        if (p == combAt(h) || p == combAt(h + 1) || (h >= 1 && p == combAt(h - 1))) {
+            values[j] = 0.0f;
+            ++h;
+        }
+    }
 }
 
 float COnset::CombValue(int lag) const {
@@ -99,44 +133,19 @@ float COnset::onsGetRelComp() {
             maximum = peakValues_[i];
             bestLag_ = peakLags_[i];
         }
-    combCount_ = 0;
-    if (bestLag_ <= 0)
-        return 0.0f; // no peak yet: no comb
-    const int u = int(std::ceil(float(bestLag_) / 25.0f));
-    const int w = (numFrames_ - 1) / bestLag_;
+    combCount_ = CombLagsFor(bestLag_, numFrames_, combLags_.data());
     float sum = 0.0f;
-    // Sub-multiples best/u .. best/2, then the multiples up to the end of the function.
-    for (int i = 0; i <= u - 2; ++i) {
-        const int lag = int((1.0f / float(u - i)) * float(bestLag_));
-        combLags_[combCount_++] = lag;
-        sum += CombValue(lag);
-    }
-    for (int j = 1; j <= w; ++j) {
-        const int lag = j * bestLag_;
-        combLags_[combCount_++] = lag;
-        sum += CombValue(lag);
-    }
-    const int terms = u - 1 + w;
-    return terms != 0 ? sum / float(terms) : 0.0f;
+    for (int i = 0; i < combCount_; ++i)
+        sum += CombValue(combLags_[i]);
+    // The sum over u - 1 + w lags; no comb gives 0.
+    return combCount_ != 0 ? sum / float(combCount_) : 0.0f;
 }
 
 float COnset::onsReliability() {
     const float c1 = onsGetRelComp();
     beatInterval_ = bestLag_;
-    // Take the first comb's peaks away. The walk compares each peak with the comb lags at
-    // h - 1, h and h + 1; an index before the first comb lag matches nothing, and one past
-    // the comb array counts as lag 0, like the unused entries of the array.
-    auto combAt = [this](int h) { return h >= 0 && h < numFrames_ ? combLags_[h] : 0; };
-    int h = 0;
-    for (std::size_t j = 0; j < peakLags_.size(); ++j) {
-        const int p = peakLags_[j];
-        if (p > combAt(h))
-            ++h;
-        if (p == combAt(h) || p == combAt(h + 1) || (h >= 1 && p == combAt(h - 1))) {
-            peakValues_[j] = 0.0f;
-            ++h;
-        }
-    }
+    // Take the first comb's peaks away: the second strength rates what remains.
+    ZeroCombPeaks(combLags_.data(), numFrames_, peakLags_, peakValues_);
     const float c2 = onsGetRelComp();
     return float((double(c1) + 1e-37) / (double(c2) + 1e-37));
 }

@@ -32,6 +32,18 @@ public:
     // The autocorrelation peaks found by the last onsOnsetProc, lags ascending.
     const std::vector<int>& peakLags() const { return peakLags_; }
 
+    // The steps of the analysis, on plain arrays.
+    // Peaks of r (strictly above both neighbours) from the first dip after lag 0 up to lag numFrames - 2.
+    static void FindPeaks(const float* r, int numFrames, std::vector<int>& lags, std::vector<float>& values);
+    // The comb of `bestLag` into `out` (room for numFrames lags): its sub-multiples
+    // bestLag / u .. bestLag / 2 with u = ceil(bestLag / 25), then its multiples up to
+    // numFrames - 1. Returns the number of lags; 0 without a best lag.
+    static int CombLagsFor(int bestLag, int numFrames, int* out);
+    // Zeroes the values of the peaks that lie on the comb (`combLags`, an array of
+    // `combSize` entries), walking peaks and comb together.
+    static void ZeroCombPeaks(const int* combLags, int combSize, const std::vector<int>& lags,
+                              std::vector<float>& values);
+
 private:
     float onsReliability();
     float onsGetRelComp();
