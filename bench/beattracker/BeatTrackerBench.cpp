@@ -3,11 +3,13 @@
 // then the ratio of the total times (ours / reference), the seconds of one core we need per
 // minute of audio and, for files whose name carries the true tempo ("_bpm120.00_"), how
 // many tempos each gives within 2 % of the truth, of twice it or of half it.
-// Usage: bench_beattracker FILE.wav...
+// Each analysis runs three times and the shortest time counts, so that other work on the
+// machine disturbs the figures less. Usage: bench_beattracker FILE.wav...
 #include "BpmDriver.h"
 #include "QmReference.h"
 #include "WavReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +25,19 @@ double CpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+constexpr int kRuns = 3;
+
+// The shortest of kRuns runs of `work`, in seconds of processor time.
 template <typename F>
 double Timed(F&& work) {
-    const double start = CpuSeconds();
-    work();
-    return CpuSeconds() - start;
+    double best = 0.0;
+    for (int run = 0; run < kRuns; ++run) {
+        const double start = CpuSeconds();
+        work();
+        const double seconds = CpuSeconds() - start;
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
 }
 
 // The true tempo from a name holding "_bpm<value>_"; 0 when there is none.

@@ -4,16 +4,6 @@
 #include <cstdlib>
 #include <new>
 
-int CBeatMarksIf::CreateInstance(CBeatMarksIf*& instance) {
-    instance = new (std::nothrow) CBeatMarks();
-    return instance ? kBeatNoError : kBeatErrorMemory;
-}
-
-int CBeatMarksIf::DestroyInstance(CBeatMarksIf* instance) {
-    delete instance;
-    return kBeatNoError;
-}
-
 int CBeatMarks::Reset() {
     std::fill(entries_.begin(), entries_.end(), stBeatInfoEntry{});
     count_ = 0;

@@ -4,8 +4,6 @@
 
 class CBeatMarksIf {
 public:
-    static int CreateInstance(CBeatMarksIf*& instance);
-    static int DestroyInstance(CBeatMarksIf* instance);
     virtual ~CBeatMarksIf() = default;
 
     virtual int Reset() = 0;

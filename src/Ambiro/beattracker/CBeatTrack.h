@@ -30,7 +30,6 @@ public:
     // 1.0, 0.5 or 0.25 by the gaps around onset m (see the .cpp).
     float OnsetWeight(int m) const;
     float MatchExponent() const { return matchExponent_; }
-    float ExponentGain() const { return exponentGain_; }
     const stBeatGrid& Grid(int g) const { return grids_[g]; }
     int UnitGridIndex() const { return unitGridIndex_; }
 

@@ -46,7 +46,6 @@ public:
     // nearest to E; `current` when no candidate is nearer than 1e38.
     static int TimeSignatureFor(float estimate, float loopEstimate, int current);
     int BufferedSamples() const { return numBufferedSamples_; }
-    int Capacity() const { return capacity_; }
 
 private:
     // The loop estimator over the buffered samples (raw, before any doubling).

@@ -26,9 +26,7 @@ public:
     // The tempo value folded into 50 to 180; 0 when no band found an interval (or before Process).
     float GetBPM();
 
-    int numBands() const { return numBands_; }
     int numFrames() const { return numFrames_; }
-    const COnset& band(int b) const { return *bands_[b]; }
     const std::vector<float>& onsetCurve(int b) const { return onsetCurves_[b]; }
 
     // The band-count rule: a band is dropped when the Nyquist frequency cannot reach it.

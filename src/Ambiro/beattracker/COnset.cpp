@@ -65,8 +65,7 @@ float COnset::onsOnsetProc(const float* onsetFunction) {
     std::copy_n(onsetFunction, f, autocorrelation_.data());
     autocorrelator_.compute(autocorrelation_.data(), autocorrelation_.data());
     FindPeaks(autocorrelation_.data(), f, peakLags_, peakValues_);
-    reliability_ = onsReliability();
-    return reliability_;
+    return onsReliability();
 }
 
 void COnset::FindPeaks(const float* r, int numFrames, std::vector<int>& lags, std::vector<float>& values) {

@@ -28,7 +28,6 @@ public:
     int lowerBin() const { return lowerBin_; }
     int upperBin() const { return upperBin_; }
     int bestLag() const { return bestLag_; }
-    float reliability() const { return reliability_; }
     // The autocorrelation peaks found by the last onsOnsetProc, lags ascending.
     const std::vector<int>& peakLags() const { return peakLags_; }
 
@@ -63,5 +62,4 @@ private:
     dsp::Autocorrelator autocorrelator_;
     std::vector<std::vector<float>> history_; // newest first, bandWidth values each
     dsp::AlignedFloats autocorrelation_;
-    float reliability_ = 0.0f;
 };
