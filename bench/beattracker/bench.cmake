@@ -10,7 +10,7 @@ if(QMDSP_LIBRARY AND QMDSP_INCLUDE_DIR)
     ${CMAKE_CURRENT_LIST_DIR}/WavReader.cpp)
   # Only the reference sees the library's headers: its folder names would shadow ours.
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/QmReference.cpp PROPERTIES
-    INCLUDE_DIRECTORIES ${QMDSP_INCLUDE_DIR} COMPILE_OPTIONS "-Wno-shadow=local;-Wno-pedantic")
+    INCLUDE_DIRECTORIES ${QMDSP_INCLUDE_DIR})
   target_link_libraries(bench_beattracker PRIVATE ambiro-core ${QMDSP_LIBRARY} quendal_compile_options)
 else()
   message(STATUS "libqm-dsp not found: bench_beattracker is not built")

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -91,4 +92,22 @@ TEST(BeatTrackerEndToEnd, SilenceGivesNoTempo) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.beatMarks, 0);
     EXPECT_EQ(result.bpm, 0.0f);
+}
+
+TEST(BeatTrackerEndToEnd, TrackersOnSeveralThreadsAtOnceAgreeWithOneAlone) {
+    // Several song loaders analyse at once: plans are made under one lock and every
+    // tracker has its own, so each gives exactly the answer it gives alone.
+    const Song song{Kind::Drums, 126, 44100, 2};
+    const auto audio = Render(song, 26.0);
+    const float alone = bench::AnalyseWholeSong({audio}, song.sampleRate).bpm;
+    std::vector<float> together(3, 0.0f);
+    std::vector<std::thread> threads;
+    for (float& bpm : together)
+        threads.emplace_back(
+            [&audio, &bpm, &song] { bpm = bench::AnalyseWholeSong({audio}, song.sampleRate).bpm; });
+    for (auto& thread : threads)
+        thread.join();
+    for (float bpm : together)
+        EXPECT_EQ(bpm, alone);
+    EXPECT_NEAR(alone, 252.0, 0.02 * 252.0);
 }
