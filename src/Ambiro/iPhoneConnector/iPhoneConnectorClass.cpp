@@ -20,8 +20,11 @@ iPhoneConnectorData*& RecordSlot(QuendalPluginObject* object) {
 }
 
 void Construct(QuendalPluginObject* object) {
-    // Without memory for the record every accessor and method does nothing.
-    RecordSlot(object) = new (std::nothrow) iPhoneConnectorData;
+    try {
+        RecordSlot(object) = new iPhoneConnectorData;
+    } catch (const std::bad_alloc&) {
+        // Without a record every accessor and method does nothing; RunThread reports it.
+    }
 }
 
 void Destruct(QuendalPluginObject* object) {
