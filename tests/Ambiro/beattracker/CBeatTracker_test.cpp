@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -112,6 +113,41 @@ TEST(CBeatTracker, EstimateIsReadyTwentyFourSecondsAfterTheFirstOnset) {
     const float estimate = tracker->CalculateInitialBPMEstimate();
     EXPECT_GT(estimate, 0.0f);
     EXPECT_EQ(tracker->CalculateInitialBPMEstimate(), estimate); // the buffer stays
+}
+
+TEST(CBeatTracker, EstimateGridAndBeatMarksShareTheHalfBpmUnit) {
+    // A tempo value t stands for a period of 30 x sampleRate / t samples at every stage: the
+    // estimate sets the grid's unit period, the beat marks stand one such period apart and
+    // carry its tempo value, and that period divides the clicks' beat. A period or tempo
+    // counted in another unit between the estimate, the grids and the marks breaks one of these.
+    struct Case {
+        double bpm;
+        int sampleRate;
+    };
+    for (const Case c : {Case{120.0, 44100}, Case{80.0, 44100}, Case{120.0, 48000}}) {
+        auto tracker = Make(c.sampleRate);
+        Feed(*tracker, testsupport::ClickTrack(c.bpm, c.sampleRate, 30.0));
+        ASSERT_EQ(tracker->FinishPreAnalysis(true), kBeatNoError);
+        ASSERT_EQ(tracker->Process(0.0f, 0, false, false), kBeatNoError);
+        const auto marks = BeatMarks(*tracker);
+        ASSERT_GT(marks.size(), 20u);
+
+        const double unitsPerTempo = 30.0 * c.sampleRate;
+        const double estimatePeriod = unitsPerTempo / tracker->GetInitialBPMEstimate();
+        // Away from the ends, where the passes start and stop.
+        int offTempo = 0, offEstimate = 0;
+        for (std::size_t i = 5; i + 5 < marks.size(); ++i) {
+            const double spacing = marks[i + 1].position - marks[i].position;
+            offTempo += std::fabs(spacing - unitsPerTempo / marks[i].tempo) > 0.01 * spacing;
+            offEstimate += std::fabs(spacing - estimatePeriod) > 0.02 * estimatePeriod;
+        }
+        EXPECT_EQ(offTempo, 0) << c.bpm << " BPM at " << c.sampleRate << " Hz";
+        EXPECT_EQ(offEstimate, 0) << c.bpm << " BPM at " << c.sampleRate << " Hz";
+        const double beat = 60.0 * c.sampleRate / c.bpm;
+        const double perBeat = beat / estimatePeriod;
+        EXPECT_GE(std::round(perBeat), 1.0) << c.bpm;
+        EXPECT_NEAR(perBeat, std::round(perBeat), 0.02 * perBeat) << c.bpm << " at " << c.sampleRate;
+    }
 }
 
 TEST(CBeatTracker, HistogramCheckKeepsOrReplacesTheEstimate) {
