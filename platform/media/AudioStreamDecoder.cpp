@@ -38,7 +38,7 @@ bool AudioStreamDecoder::open(const AVStream& stream, int64_t expectedFrames) {
     tailPointers_.resize(size_t(channels_));
     if (expectedFrames > 0)
         for (auto& plane : planes_)
-            plane.reserve(size_t(expectedFrames));
+            plane.reserve(size_t(expectedFrames)); // a hint: the planes grow when it was short
     return true;
 }
 
@@ -62,11 +62,11 @@ void AudioStreamDecoder::receiveFrames() {
 }
 
 float* const* AudioStreamDecoder::tail(int64_t frames) {
-    for (size_t c = 0; c < planes_.size(); ++c) {
-        planes_[c].resize(size_t(frames_ + frames));
+    for (size_t c = 0; c < planes_.size() && !outOfMemory_; ++c) {
+        outOfMemory_ = !planes_[c].resize(size_t(frames_ + frames));
         tailPointers_[c] = planes_[c].data() + frames_;
     }
-    return tailPointers_.data();
+    return outOfMemory_ ? nullptr : tailPointers_.data();
 }
 
 void AudioStreamDecoder::append(const AVFrame& frame) {
@@ -81,6 +81,8 @@ void AudioStreamDecoder::append(const AVFrame& frame) {
         return;
     }
     float* const* out = tail(frame.nb_samples);
+    if (!out)
+        return;
     for (int32_t c = 0; c < channels_; ++c)
         std::memcpy(out[c], frame.extended_data[c], size_t(frame.nb_samples) * sizeof(float));
     frames_ += frame.nb_samples;
@@ -93,13 +95,17 @@ bool AudioStreamDecoder::configureConverter(const AVFrame& frame) {
         return true;
     swr_free(&converter_);
     av_channel_layout_uninit(&converterLayout_);
-    AVChannelLayout outLayout{};
-    av_channel_layout_default(&outLayout, channels_);
     AVChannelLayout inLayout{};
     if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC && frame.ch_layout.nb_channels == channels_)
         av_channel_layout_default(&inLayout, channels_); // same count: keep the channels as they are
     else
         av_channel_layout_copy(&inLayout, &frame.ch_layout);
+    // Same channels in and out: only the sample format changes, nothing is remixed.
+    AVChannelLayout outLayout{};
+    if (inLayout.nb_channels == channels_)
+        av_channel_layout_copy(&outLayout, &inLayout);
+    else
+        av_channel_layout_default(&outLayout, channels_);
     const int made = swr_alloc_set_opts2(&converter_, &outLayout, AV_SAMPLE_FMT_FLTP, sampleRate_, &inLayout,
                                          AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
@@ -121,6 +127,8 @@ bool AudioStreamDecoder::convert(const AVFrame& frame) {
     if (room <= 0)
         return false;
     float* const* out = tail(room);
+    if (!out)
+        return false;
     const int made = swr_convert(converter_, reinterpret_cast<uint8_t**>(const_cast<float**>(out)), room,
                                  const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
     frames_ += std::max(made, 0);
@@ -133,17 +141,17 @@ PcmBuffer AudioStreamDecoder::finish() {
         const int room = swr_get_out_samples(converter_, 0);
         if (room > 0) {
             float* const* out = tail(room);
-            const int made = swr_convert(converter_, reinterpret_cast<uint8_t**>(const_cast<float**>(out)),
-                                         room, nullptr, 0);
+            const int made =
+                !out ? 0
+                     : swr_convert(converter_, reinterpret_cast<uint8_t**>(const_cast<float**>(out)), room,
+                                   nullptr, 0);
             frames_ += std::max(made, 0);
         }
     }
     for (auto& plane : planes_) {
         plane.resize(size_t(frames_));
-        // A track longer than its container said grew the planes: give the slack back,
-        // since every byte here lives as long as the track is loaded.
-        if (plane.capacity() > plane.size() + plane.size() / 32)
-            plane.shrink_to_fit();
+        // Every byte here lives as long as the track is loaded: give the slack back.
+        plane.shrinkToFit();
     }
     return PcmBuffer(sampleRate_, std::move(planes_));
 }

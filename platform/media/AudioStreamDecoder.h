@@ -36,12 +36,15 @@ public:
     PcmBuffer finish();
 
     int32_t sampleRate() const { return sampleRate_; }
+    // True once memory ran out: the audio is incomplete and must not be used.
+    bool outOfMemory() const { return outOfMemory_; }
 
 private:
     void receiveFrames();
     void append(const AVFrame& frame);
     bool convert(const AVFrame& frame);
     bool configureConverter(const AVFrame& frame);
+    // Room for `frames` more frames after those written, or null when memory ran out.
     float* const* tail(int64_t frames);
 
     AVCodecContext* codec_ = nullptr;
@@ -53,7 +56,8 @@ private:
     int32_t channels_ = 0;
     int32_t sampleRate_ = 0;
     int64_t frames_ = 0; // frames written to the planes
-    std::vector<std::vector<float>> planes_;
+    bool outOfMemory_ = false;
+    std::vector<FloatPlane> planes_;
     std::vector<float*> tailPointers_;
 };
 

@@ -14,6 +14,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/log.h>
 }
 
@@ -142,7 +143,12 @@ int32_t Open(const DataRef& ref, MemoryIO* memory, FormatContext* out) {
     } else {
         url = "file:" + ref.path; // never a protocol named by the path itself
     }
-    const int opened = avformat_open_input(&context, url.c_str(), nullptr, nullptr);
+    // A playlist or reference file may name further URLs; only local files may be opened,
+    // so that a track never makes the program reach out to the network.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (opened < 0)
         return StatusOfOpenError(opened); // FFmpeg freed the context
     out->reset(context);
@@ -218,6 +224,8 @@ int32_t DecodeContainer(const DataRef& ref, DecodedSource* out) {
     for (auto& s : sound) {
         DecodedStream& entry = source.streams[s.entry];
         entry.pcm = s.decoder->finish();
+        if (s.decoder->outOfMemory())
+            return status::kMemFullErr;
         entry.timeScale = entry.pcm.sampleRate();
         entry.duration = entry.pcm.frames();
         s.decoder.reset(); // free the codec before the next stream's planes are final

@@ -2,6 +2,8 @@
 // A track's decoded audio: 32-bit float samples in [-1, 1], one contiguous plane per
 // channel (what the resampler, the time-stretcher and the extraction read fastest).
 // Immutable once made, so every movie of the track and the audio threads share it freely.
+#include "media/FloatPlane.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,7 +14,9 @@ class PcmBuffer {
 public:
     PcmBuffer() = default;
     // `planes` holds one plane per channel, all of the same length in frames.
-    PcmBuffer(int32_t sampleRate, std::vector<std::vector<float>> planes);
+    PcmBuffer(int32_t sampleRate, std::vector<FloatPlane> planes);
+    // The same, copied from vectors.
+    PcmBuffer(int32_t sampleRate, const std::vector<std::vector<float>>& planes);
 
     int32_t sampleRate() const { return sampleRate_; } // frames per second
     int32_t channels() const { return int32_t(planes_.size()); }
@@ -22,7 +26,7 @@ public:
 
 private:
     int32_t sampleRate_ = 0;
-    std::vector<std::vector<float>> planes_;
+    std::vector<FloatPlane> planes_;
 };
 
 } // namespace platform::media

@@ -4,18 +4,19 @@
 #include "Ambiro/AmbiroStatus.h"
 #include "Ambiro/PluginHostFunctions.h"
 #include "Ambiro/SongLoaderClass.h"
+#include "Ambiro/iPhoneConnector/iPhoneConnectorClass.h"
 
 namespace Ambiro {
 
 int32_t RegisterAmbiro(QuendalResolver resolver) {
     if (!ResolveHostFunctions(resolver))
         return kAmbiroMissing;
-    // Registration order: the song loader, the phone connector, the EQ insert. The phone
-    // connector's and the EQ insert's classes join this list between the loader and the
-    // global functions.
-    const QuendalClassDefinition* const classes[] = {&SongLoaderClass()};
-    for (const QuendalClassDefinition* definition : classes)
-        if (const int32_t err = HostFunctions().registerClass(definition))
+    // The program expects the song loader, the phone connector and the EQ insert, in
+    // this order, then the global functions.
+    using Registration = int32_t (*)(const platform::plugin::HostFunctions& host);
+    const Registration classes[] = {RegisterSongLoaderClass, RegisteriPhoneConnectorClass};
+    for (const Registration registration : classes)
+        if (const int32_t err = registration(HostFunctions()))
             return err;
     for (const QuendalFunctionDefinition& function : kAmbiroFunctions)
         if (const int32_t err = HostFunctions().registerFunction(&function))

@@ -1,13 +1,21 @@
 #include "Ambiro/RetrieveMovieFromiPhone.h"
 
-#include "Ambiro/AmbiroStatus.h"
+#include "Ambiro/SendMessages.h"
+#include "Ambiro/iPhoneSupport.h"
 
 namespace Ambiro {
 
-// Stand-in until the loader copies from the phone file service (platform/phone): a phone
-// track fails as one without a usable connection does.
-int32_t RetrieveMovieFromiPhone(SongLoaderData& /*record*/) {
-    return kAmbiroPhoneFile;
+int32_t RetrieveMovieFromiPhone(SongLoaderData& record) {
+    const SongLoaderSettings& job = record.job;
+    const auto progress = [&record](uint32_t percent) {
+        SendSongLoaderMessage(record, kSongLoaderMessage_Progress, Progress::kPhoneCopy, percent);
+    };
+    SongLoaderResults& results = record.results;
+    const int32_t err =
+        RetrieveTrackFromiPhone(platform::PhoneFileService::Shared(), job.iPhoneAFCConnectionPtr,
+                                job.FileLocation, progress, results.iPhoneTrack, record.cancelFlag());
+    results.iPhoneTrackSize = err == 0 ? results.iPhoneTrack.size() : 0;
+    return err;
 }
 
 } // namespace Ambiro

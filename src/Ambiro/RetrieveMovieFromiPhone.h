@@ -8,10 +8,11 @@
 
 namespace Ambiro {
 
-// Copies the file at job.FileLocation on the phone over job.iPhoneAFCConnectionPtr into
-// results.iPhoneTrack and sets results.iPhoneTrackSize; sends progress 4 in percent.
-// Returns 0, kAmbiroPhoneFile, or the file service's error; the task turns a failure into
-// fatal error 11.
+// Copies the file at job.FileLocation on the phone over job.iPhoneAFCConnectionPtr (a
+// connection of the shared phone file service) into results.iPhoneTrack and sets
+// results.iPhoneTrackSize; sends progress 4 in percent after each read. Returns 0,
+// kAmbiroPhoneFile, kAmbiroCancelled or the file service's error (iPhoneSupport.h); the
+// task turns a failure into fatal error 11.
 int32_t RetrieveMovieFromiPhone(SongLoaderData& record);
 
 } // namespace Ambiro

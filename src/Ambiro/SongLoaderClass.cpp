@@ -159,7 +159,7 @@ void Destruct(QuendalPluginObject* object) {
 
 } // namespace
 
-const QuendalClassDefinition& SongLoaderClass() {
+int32_t RegisterSongLoaderClass(const platform::plugin::HostFunctions& host) {
     static const QuendalClassDefinition definition{QUENDAL_PLUGIN_ABI_VERSION,
                                                    "SongLoader",
                                                    sizeof(SongLoaderData*),
@@ -169,7 +169,7 @@ const QuendalClassDefinition& SongLoaderClass() {
                                                    uint32_t(std::size(kProperties)),
                                                    kMethods,
                                                    uint32_t(std::size(kMethods))};
-    return definition;
+    return host.registerClass(&definition);
 }
 
 } // namespace Ambiro

@@ -38,8 +38,8 @@ struct SongLoaderSettings {
     bool CalculateBPM = true;
     bool UsePitchLock = false; // open the movies with pitch-preserving rate changes
     int32_t iTunesUniqueID = -1;
-    int64_t iPhoneDevicePtr = 0; // the phone holding the track (a phone device id); non-zero: a phone track
-    int64_t iPhoneAFCConnectionPtr = 0; // the program's open file-service connection to that phone
+    uint32_t iPhoneDevicePtr = 0; // the phone holding the track (a phone device id); non-zero: a phone track
+    uint32_t iPhoneAFCConnectionPtr = 0; // the program's open connection to that phone's file service
     bool ForceDisposalOfMoviesOnDestroy = false;
     int32_t TaskWeight = 100; // scheduling share of the task; 100 leaves the default
 };
@@ -79,6 +79,7 @@ public:
     // block of an analysis, without a further message. The destructor asks first.
     void cancel() { cancelRequested_.store(true, std::memory_order_relaxed); }
     bool cancelled() const { return cancelRequested_.load(std::memory_order_relaxed); }
+    const std::atomic<bool>* cancelFlag() const { return &cancelRequested_; }
 
     SongLoaderSettings settings;
     SongLoaderSettings job; // the settings the task works from

@@ -71,9 +71,9 @@ const PropertyRow kSongLoaderProperties[] = {
     {"RackWindowHandle", int32_t{-1}, int32_t{5}}, // ignores what it is given
     {"ForceDisposalOfMoviesOnDestroy", false, true},
     {"iTunesUniqueID", int32_t{-1}, int32_t{1234}},
-    {"iPhoneDevicePtr", int64_t{0}, int64_t{77}},
+    {"iPhoneDevicePtr", int32_t{0}, int32_t{77}},
     {"iPhoneTrackPtr", int64_t{0}, {}},
-    {"iPhoneAFCConnectionPtr", int64_t{0}, int64_t{78}},
+    {"iPhoneAFCConnectionPtr", int32_t{0}, int32_t{78}},
     {"FoundStartPoint", -1.0, 1.5},
     {"FoundAutoGain", -1.0, 100.0},
     {"FoundBPM", 0.0, 128.0},
@@ -83,7 +83,7 @@ const PropertyRow kSongLoaderProperties[] = {
 };
 
 TEST(SongLoaderPlugin, RegistersItsClassesAndFunctionsInOrder) {
-    EXPECT_EQ(Host().classNames(), std::vector<std::string>{"SongLoader"});
+    EXPECT_EQ(Host().classNames(), (std::vector<std::string>{"SongLoader", "iPhoneConnector"}));
     EXPECT_EQ(Host().functionDeclarations(),
               (std::vector<std::string>{"RegisterMyHelpBook() as Integer", "CurrentArchitecture() as Integer",
                                         "GetCFRunLoopDefaultMode() as Integer"}));

@@ -2,6 +2,8 @@
 #include "Ambiro/CalculateAutoGain.h"
 #include "Ambiro/SendMessages.h"
 #include "Ambiro/SongLoaderBackgroundThread.h"
+#include "Ambiro/iPhoneSupport.h"
+#include "Ambiro/phone/PhoneFixtures.h"
 #include "LoaderFixtures.h"
 #include "audio/DeviceRegistry.h"
 #include "audio/Status.h"
@@ -282,6 +284,42 @@ TEST(SongLoaderTask, ATrackUnderTwoSecondsHasNoAutoGain) {
               Join(OpeningStages(record.results.OutputMovieHandle[0]), autoGain, Stages({14})));
     EXPECT_EQ(record.results.FoundAutoGain, -1.0);
     EXPECT_TRUE(record.results.TaskFinished);
+}
+
+TEST(SongLoaderTask, APhoneTrackIsCopiedIntoMemoryAndOpenedThere) {
+    Tracks tracks;
+    const ToneSpec spec{kRate, 0, 20 * kRate, 0.5, 441.0};
+    const std::string bytes = testsupport::ReadBytes(tracks.tone("phone.wav", spec));
+    const std::string path = "/iTunes_Control/Music/F01/ABCD.wav";
+    auto& service = platform::PhoneFileService::Shared();
+    service.UseBackend(
+        Ambiro::test::FakePhoneWithFile(path, std::vector<uint8_t>(bytes.begin(), bytes.end())));
+    SongLoaderData record;
+    record.settings.iPhoneDevicePtr = 1;
+    record.settings.iPhoneAFCConnectionPtr = Ambiro::test::OpenConnectionToPhone(service);
+    record.settings.FileLocation = path;
+    record.settings.FileName = "ABCD.wav";
+    record.settings.AudioDeviceUID1 = std::string(kNullDeviceUniqueID);
+    record.settings.CalculateStartPoint = false;
+    record.settings.CalculateAutoGain = false;
+    record.settings.CalculateBPM = false;
+    MessageLog log;
+
+    ASSERT_EQ(RunToEnd(record), kAmbiroNoErr);
+    ASSERT_EQ(record.results.iPhoneTrackSize, bytes.size());
+    const std::vector<Message> copy{
+        StageMessage(Stage::kTaskStarted),
+        StageMessage(Stage::kPhoneCopyBegins),
+        {kSongLoaderMessage_Progress, Progress::kPhoneCopy, PercentCopied(kiPhoneTransferBytes, bytes.size()),
+         0, 0},
+        {kSongLoaderMessage_Progress, Progress::kPhoneCopy, 100, 0, 0},
+        StageMessage(Stage::kPhoneCopyComplete,
+                     double(reinterpret_cast<uintptr_t>(record.results.iPhoneTrack.data())))};
+    std::vector<Message> opening = OpeningStages(record.results.OutputMovieHandle[0]);
+    opening.erase(opening.begin());
+    EXPECT_EQ(log.take(record), Join(copy, opening, Stages({14})));
+    EXPECT_DOUBLE_EQ(record.results.DurationOfFirstSoundTrack, 20.0);
+    service.UseBackend(std::make_unique<platform::FakePhoneBackend>());
 }
 
 TEST(SongLoaderTask, APhoneTrackIsOpenedFromItsCopyInMemory) {

@@ -21,7 +21,7 @@ const ChannelLayout kMonoLayout{
 class Extraction : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("signal.wav"), &movie), 0);
+        ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("signal.wav"), &movie), 0);
         ASSERT_EQ(MovieAudioExtractionBegin(movie, 0, &extraction), 0);
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace mediatest {
 
@@ -22,37 +23,102 @@ void MarkProtected(const std::filesystem::path& from, const std::filesystem::pat
     std::ofstream(to, std::ios::binary) << bytes;
 }
 
-void Generate(Fixtures& f) {
-    f.signal = testsupport::TestSignal(kFrames, kChannels, kRate);
-    testsupport::WriteWav16(f.path("signal.wav"), kRate, kChannels, f.signal);
-    const std::string wav = f.path("signal.wav").string();
-    const auto ffmpeg = [&](std::vector<std::string> codec, const std::string& out) {
-        std::vector<std::string> args{"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wav};
-        args.insert(args.end(), codec.begin(), codec.end());
-        args.push_back(f.path(out).string());
-        ASSERT_TRUE(testsupport::RunProgram(args)) << out;
-    };
-    ASSERT_TRUE(testsupport::RunProgram({"sox", wav, f.path("signal.aiff").string()}));
-    ffmpeg({"-c:a", "flac"}, "signal.flac");
-    ffmpeg({"-c:a", "alac"}, "signal-alac.m4a");
-    ffmpeg({"-c:a", "aac", "-b:a", "128k"}, "signal-aac.m4a");
-    ffmpeg({"-c:a", "libmp3lame", "-b:a", "192k"}, "signal.mp3");
-    ffmpeg({"-c:a", "libvorbis"}, "signal.ogg");
-    ASSERT_TRUE(testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                         "testsrc=duration=1:size=64x48:rate=10", "-c:v", "mpeg4",
-                                         f.path("video-only.mp4").string()}));
-    MarkProtected(f.path("signal-aac.m4a"), f.path("protected.m4a"));
+// How each fixture is made: a command whose "{out}" is the fixture's path and whose
+// "{name}" is the path of another fixture, made first.
+struct Recipe {
+    const char* name;
+    std::vector<std::string> command;
+};
+
+const std::vector<std::string> kFFmpeg{"ffmpeg", "-nostdin", "-v", "error", "-y"};
+
+std::vector<std::string> FFmpeg(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), kFFmpeg.begin(), kFFmpeg.end());
+    arguments.push_back("{out}");
+    return arguments;
+}
+
+const Recipe kRecipes[] = {
+    {"signal.aiff", {"sox", "{signal.wav}", "{out}"}},
+    {"signal.flac", FFmpeg({"-i", "{signal.wav}", "-c:a", "flac"})},
+    {"signal-alac.m4a", FFmpeg({"-i", "{signal.wav}", "-c:a", "alac"})},
+    {"signal-aac.m4a", FFmpeg({"-i", "{signal.wav}", "-c:a", "aac", "-b:a", "128k"})},
+    {"signal.mp3", FFmpeg({"-i", "{signal.wav}", "-c:a", "libmp3lame", "-b:a", "192k"})},
+    {"signal.ogg", FFmpeg({"-i", "{signal.wav}", "-c:a", "libvorbis"})},
+    {"video-only.mp4",
+     FFmpeg({"-f", "lavfi", "-i", "testsrc=duration=1:size=64x48:rate=10", "-c:v", "mpeg4"})},
+    // Cover art, which is the file's metadata and no track.
+    {"cover-art.mp3",
+     FFmpeg({"-i", "{signal.mp3}", "-f", "lavfi", "-i", "color=c=red:s=32x32:d=1", "-map", "0", "-map", "1",
+             "-frames:v", "1", "-c:a", "copy", "-c:v", "png", "-disposition:v", "attached_pic"})},
+    // Two sound tracks: a disabled stereo one, then an enabled mono one.
+    {"second-track-enabled.m4a", FFmpeg({"-f",
+                                         "lavfi",
+                                         "-i",
+                                         "sine=frequency=500:duration=1",
+                                         "-f",
+                                         "lavfi",
+                                         "-i",
+                                         "sine=frequency=900:duration=1",
+                                         "-filter_complex",
+                                         "[0][0]amerge[stereo]",
+                                         "-map",
+                                         "[stereo]",
+                                         "-map",
+                                         "1",
+                                         "-c:a",
+                                         "alac",
+                                         "-disposition:a:0",
+                                         "0",
+                                         "-disposition:a:1",
+                                         "default"})},
+};
+
+void Make(const std::string& name, const std::filesystem::path& out) {
+    if (name == "signal.wav") {
+        testsupport::WriteWav16(out, kRate, kChannels, TheFixtures().signal);
+        return;
+    }
+    if (name == "protected.m4a") {
+        MarkProtected(Fixture("signal-aac.m4a"), out);
+        return;
+    }
+    for (const auto& recipe : kRecipes) {
+        if (recipe.name != name)
+            continue;
+        std::vector<std::string> command;
+        for (const auto& word : recipe.command) {
+            if (word == "{out}")
+                command.push_back(out.string());
+            else if (word.size() > 2 && word.front() == '{' && word.back() == '}')
+                command.push_back(Fixture(word.substr(1, word.size() - 2)).string());
+            else
+                command.push_back(word);
+        }
+        EXPECT_TRUE(testsupport::RunProgram(command)) << "cannot make " << name;
+        return;
+    }
+    ADD_FAILURE() << "no recipe for " << name;
 }
 
 } // namespace
 
 const Fixtures& TheFixtures() {
-    static Fixtures* fixtures = [] {
+    static const Fixtures* fixtures = [] {
         auto* f = new Fixtures;
-        Generate(*f);
+        f->signal = testsupport::TestSignal(kFrames, kChannels, kRate);
         return f;
     }();
     return *fixtures;
+}
+
+std::filesystem::path Fixture(const std::string& name) {
+    static std::recursive_mutex lock; // recipes make the fixtures they start from
+    std::lock_guard guard(lock);
+    const auto file = TheFixtures().path(name);
+    if (!std::filesystem::exists(file))
+        Make(name, file);
+    return file;
 }
 
 int32_t OpenFromURL(const std::filesystem::path& file, int32_t* movie, bool preservesPitch, int32_t context) {

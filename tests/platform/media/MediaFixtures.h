@@ -1,5 +1,5 @@
 #pragma once
-// Audio files generated once per test run from one WAV of a known signal, and helpers
+// Audio files generated on demand from one WAV of a known signal, and helpers
 // that open them as movies and read their sound.
 #include "media/Movies.h"
 #include "support/TempDir.h"
@@ -21,8 +21,12 @@ struct Fixtures {
     std::filesystem::path path(const std::string& name) const { return dir.path() / name; }
 };
 
-// Generates every fixture on first use; fails the calling test when a tool is missing.
+// The temporary folder of this run and the signal of its WAV fixture.
 const Fixtures& TheFixtures();
+
+// The path of the generated fixture `name` ("signal.wav", "signal.flac", ...), made on
+// first use; fails the calling test when it cannot be made.
+std::filesystem::path Fixture(const std::string& name);
 
 // Opens a movie from a file URL, or from the file's bytes in memory (kept alive in
 // `bytes`), on the default device; the status of NewMovieFromProperties.

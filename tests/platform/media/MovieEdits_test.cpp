@@ -8,6 +8,7 @@
 #include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace platform::media;
 namespace status = platform::status;
@@ -57,7 +58,7 @@ class StutterLoop : public testing::TestWithParam<Loop> {};
 TEST_P(StutterLoop, HoldsSilenceThenTheCopiedStretch) {
     const Loop loop = GetParam();
     int32_t master = 0;
-    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("signal.wav"), &master), 0);
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("signal.wav"), &master), 0);
     const int32_t stutter = BlankMovie();
     ASSERT_EQ(InsertMovieSegment(master, stutter, loop.start, loop.length, 0), 0);
     if (loop.pad > 0) {
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, StutterLoop,
 
 TEST(MovieEdits, InsertIntoTrackOfOtherRateIsRefused) {
     int32_t master = 0, other = 0, count = 0;
-    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("signal.wav"), &master), 0);
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("signal.wav"), &master), 0);
     const int32_t stutter = BlankMovie();
     ASSERT_EQ(InsertMovieSegment(master, stutter, 0, 100, 0), 0);
     testsupport::WriteWav16(mediatest::TheFixtures().path("rate-22050.wav"), 22050, 2,
@@ -110,7 +111,7 @@ TEST(MovieEdits, InsertIntoTrackOfOtherRateIsRefused) {
 }
 
 TEST(MovieEdits, MoviesOfOneTrackShareOneDecodedBuffer) {
-    const auto file = mediatest::TheFixtures().path("signal.flac");
+    const auto file = mediatest::Fixture("signal.flac");
     int32_t master = 0, cue = 0, fromMemory = 0, otherMemory = 0;
     ASSERT_EQ(mediatest::OpenFromURL(file, &master, true), 0);
     ASSERT_EQ(mediatest::OpenFromURL(file, &cue), 0);
@@ -131,6 +132,25 @@ TEST(MovieEdits, MoviesOfOneTrackShareOneDecodedBuffer) {
     EXPECT_EQ(GetMoviePreservesPitch(cue, &preservesPitch), 0);
     EXPECT_FALSE(preservesPitch);
     for (const int32_t movie : {master, cue, fromMemory, otherMemory})
+        EXPECT_EQ(DisposeMovie(movie), 0);
+}
+
+TEST(MovieEdits, MoviesOpenedAtOnceFromSeveralThreadsShareTheirBuffer) {
+    const auto file = mediatest::Fixture("signal.ogg");
+    std::vector<int32_t> movies(4, 0);
+    std::vector<int32_t> results(movies.size(), -1);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < movies.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = mediatest::OpenFromURL(file, &movies[i]); });
+    for (auto& thread : threads)
+        thread.join();
+    std::vector<MovieSound> sounds(movies.size());
+    for (size_t i = 0; i < movies.size(); ++i) {
+        ASSERT_EQ(results[i], 0);
+        ASSERT_EQ(GetMovieSound(movies[i], &sounds[i]), 0);
+        EXPECT_EQ(sounds[i].edits->segments().at(0).source, sounds[0].edits->segments().at(0).source);
+    }
+    for (const int32_t movie : movies)
         EXPECT_EQ(DisposeMovie(movie), 0);
 }
 

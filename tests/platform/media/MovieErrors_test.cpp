@@ -15,7 +15,7 @@ namespace {
 
 TEST(MovieErrors, FileWithoutSoundOpensWithoutSoundTrack) {
     int32_t movie = 0, track = -1, extraction = 0, count = 0;
-    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("video-only.mp4"), &movie), 0);
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("video-only.mp4"), &movie), 0);
     EXPECT_EQ(GetMovieTrackCount(movie, &count), 0);
     EXPECT_EQ(count, 1); // the picture track
     EXPECT_EQ(GetMovieIndTrackType(movie, 1, platform::FourCC("ears"),
@@ -58,13 +58,13 @@ TEST(MovieErrors, StaleContextIsRefused) {
     int32_t context = 0, movie = 0;
     ASSERT_EQ(platform::audio::AudioContextCreateForDevice("quendal.virtual", &context), 0);
     ASSERT_EQ(platform::audio::AudioContextRelease(context), 0);
-    EXPECT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("signal.wav"), &movie, false, context),
+    EXPECT_EQ(mediatest::OpenFromURL(mediatest::Fixture("signal.wav"), &movie, false, context),
               status::kInvalidAudioContext);
 }
 
 TEST(MovieErrors, DisposedHandlesTurnStale) {
     int32_t movie = 0, track = 0, media = 0, extraction = 0, scale = 0;
-    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("signal.wav"), &movie), 0);
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("signal.wav"), &movie), 0);
     ASSERT_EQ(GetMovieIndTrack(movie, 1, &track), 0);
     ASSERT_EQ(GetTrackMedia(track, &media), 0);
     ASSERT_EQ(MovieAudioExtractionBegin(movie, 0, &extraction), 0);
@@ -89,7 +89,7 @@ TEST(MovieErrors, DisposedHandlesTurnStale) {
 
 TEST(MovieErrors, DisposingATrackRemovesItFromItsMovie) {
     int32_t movie = 0, track = 0, count = 0;
-    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("signal.wav"), &movie), 0);
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("signal.wav"), &movie), 0);
     ASSERT_EQ(GetMovieIndTrack(movie, 1, &track), 0);
     EXPECT_EQ(DisposeMovieTrack(track), 0);
     EXPECT_EQ(DisposeMovieTrack(track), status::kInvalidTrack);

@@ -3,6 +3,7 @@
 #include "audio/Status.h"
 #include "fourcc/FourCC.h"
 #include "media/Tracks.h"
+#include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ int32_t SoundTrack(int32_t movie) {
 
 TEST_P(MovieFormats, OpensFromURLAndMemoryWithTheSameSound) {
     const Format& format = GetParam();
-    const auto file = mediatest::TheFixtures().path(format.file);
+    const auto file = mediatest::Fixture(format.file);
     int32_t fromFile = 0, fromMemory = 0;
     std::string bytes;
     ASSERT_EQ(mediatest::OpenFromURL(file, &fromFile), 0);
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, MovieFormats, testing::ValuesIn(kFormats),
 
 TEST(MovieDurations, WavDurationsAreExactInEveryScale) {
     int32_t movie = 0;
-    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("signal.wav"), &movie), 0);
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("signal.wav"), &movie), 0);
     const int32_t track = SoundTrack(movie);
     int32_t media = 0, movieScale = 0;
     int64_t mediaDuration = 0, trackDuration = 0, movieDuration = 0;
@@ -104,7 +105,7 @@ TEST(MovieDurations, WavDurationsAreExactInEveryScale) {
 
 TEST(MovieTracks, ProtectedAACKeepsItsTrackAndDuration) {
     int32_t movie = 0;
-    ASSERT_EQ(mediatest::OpenFromURL(mediatest::TheFixtures().path("protected.m4a"), &movie), 0);
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("protected.m4a"), &movie), 0);
     const int32_t track = SoundTrack(movie);
     ASSERT_NE(track, 0);
     int32_t media = 0;
@@ -117,6 +118,64 @@ TEST(MovieTracks, ProtectedAACKeepsItsTrackAndDuration) {
     EXPECT_EQ(GetMediaDuration(media, &duration), 0);
     EXPECT_NEAR(double(duration), mediatest::kFrames, 2048);
     EXPECT_EQ(DisposeMovie(movie), 0);
+}
+
+TEST(MovieTracks, TheSoundTrackIsTheFirstEnabledOne) {
+    int32_t movie = 0, first = 0, enabled = 0, count = 0;
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("second-track-enabled.m4a"), &movie), 0);
+    EXPECT_EQ(GetMovieTrackCount(movie, &count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(GetMovieIndTrackType(movie, 1, FourCC("soun"), kMovieTrackMediaType, &first), 0);
+    EXPECT_EQ(GetMovieIndTrackType(movie, 1, FourCC("ears"),
+                                   kMovieTrackCharacteristic | kMovieTrackEnabledOnly, &enabled),
+              0);
+    int32_t second = 0;
+    EXPECT_EQ(GetMovieIndTrack(movie, 2, &second), 0);
+    EXPECT_EQ(enabled, second);
+    bool isEnabled = true;
+    EXPECT_EQ(GetTrackEnabled(first, &isEnabled), 0);
+    EXPECT_FALSE(isEnabled);
+    MovieSound sound;
+    ASSERT_EQ(GetMovieSound(movie, &sound), 0);
+    EXPECT_EQ(sound.channels, 1);
+    EXPECT_EQ(GetMovieIndTrackType(movie, 1, FourCC("ears"), kMovieTrackEnabledOnly, &enabled),
+              platform::status::kParamErr);
+    EXPECT_EQ(enabled, 0);
+    EXPECT_EQ(DisposeMovie(movie), 0);
+}
+
+TEST(MovieTracks, CoverArtIsNoTrack) {
+    int32_t movie = 0, count = 0;
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("cover-art.mp3"), &movie), 0);
+    EXPECT_EQ(GetMovieTrackCount(movie, &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(DisposeMovie(movie), 0);
+}
+
+TEST(MovieTracks, SixChannelsKeepTheirOrder) {
+    // Channel c of frame f holds 1000 * (c + 1) + f: any remix or reorder shows.
+    constexpr int kSurround = 6, kLength = 3000;
+    std::vector<int16_t> samples;
+    for (int f = 0; f < kLength; ++f)
+        for (int c = 0; c < kSurround; ++c)
+            samples.push_back(int16_t(1000 * (c + 1) + f));
+    const auto wav = mediatest::TheFixtures().path("surround.wav");
+    const auto flac = mediatest::TheFixtures().path("surround.flac");
+    testsupport::WriteWav16(wav, 48000, kSurround, samples);
+    ASSERT_TRUE(testsupport::RunProgram(
+        {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wav.string(), "-c:a", "flac", flac.string()}));
+    for (const auto& file : {wav, flac}) {
+        int32_t movie = 0;
+        ASSERT_EQ(mediatest::OpenFromURL(file, &movie), 0);
+        const auto planes = mediatest::ExtractFloat(movie);
+        ASSERT_EQ(planes.size(), size_t(kSurround)) << file;
+        ASSERT_EQ(planes[0].size(), size_t(kLength));
+        for (int c = 0; c < kSurround; ++c)
+            for (int f = 0; f < kLength; f += 499)
+                EXPECT_EQ(planes[size_t(c)][size_t(f)], float(1000 * (c + 1) + f) / 32768.0f)
+                    << file << " " << c;
+        EXPECT_EQ(DisposeMovie(movie), 0);
+    }
 }
 
 } // namespace
