@@ -2,6 +2,7 @@
 
 #include "Ambiro/AmbiroStatus.h"
 #include "Ambiro/CalculateAutoGain.h"
+#include "Ambiro/CalculateBPM.h"
 #include "Ambiro/CalculateStartPoint.h"
 #include "Ambiro/MovieUtilities/MovieSoundTrack.h"
 #include "Ambiro/RetrieveMovieFromiPhone.h"
@@ -41,6 +42,8 @@ constexpr Analysis kAnalyses[] = {
      },
      Stage::kAutoGainBegins, AnalysisError::kAutoGainFailed, Stage::kAutoGainOver,
      &SongLoaderResults::FoundAutoGain},
+    {&SongLoaderSettings::CalculateBPM, CalculateBPM, Stage::kBPMBegins, AnalysisError::kBPMFailed,
+     Stage::kBPMOver, &SongLoaderResults::FoundBPM},
 };
 
 void SendStage(const SongLoaderData& record, uint32_t stage, double value = 0.0) {

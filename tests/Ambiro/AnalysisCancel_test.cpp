@@ -1,5 +1,6 @@
 #include "Ambiro/AmbiroStatus.h"
 #include "Ambiro/CalculateAutoGain.h"
+#include "Ambiro/CalculateBPM.h"
 #include "Ambiro/CalculateStartPoint.h"
 #include "LoaderFixtures.h"
 #include "media/Movies.h"
@@ -24,6 +25,7 @@ TEST(Analyses, ACancelledLoadStopsEachAnalysisWithoutAMessage) {
          &SongLoaderResults::FoundStartPoint, -1.0},
         {"auto gain", [](SongLoaderData& r, int32_t m) { return CalculateAutoGain(r, m, 5); },
          &SongLoaderResults::FoundAutoGain, -1.0},
+        {"BPM", CalculateBPM, &SongLoaderResults::FoundBPM, 0.0},
     };
     Tracks tracks;
     const int32_t movie = OpenMovie(tracks.tone("tone.wav", ToneSpec{44100, 20000, 10 * 44100, 0.5, 441.0}));

@@ -5,9 +5,11 @@
 #include "media/DataRef.h"
 #include "media/Movies.h"
 #include "support/AudioFixtures.h"
+#include "support/DrumPattern.h"
 #include "tasks/EventQueue.h"
 #include "tasks/TaskStatus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -86,6 +88,31 @@ std::vector<int16_t> Tone(const ToneSpec& spec) {
             int16_t(std::lrint(spec.amplitude * 32768.0 * std::cos(twoPi * spec.frequency * t)));
     }
     return samples;
+}
+
+std::vector<float> LimitedDrums(double bpm, int sampleRate, double seconds, int silenceFrames) {
+    testsupport::DrumPatternSpec spec;
+    spec.bpm = bpm;
+    spec.sampleRate = sampleRate;
+    spec.seconds = seconds;
+    spec.leadingSilence = double(silenceFrames) / sampleRate;
+    spec.seed = 3;
+    std::vector<float> samples = testsupport::DrumPattern(spec);
+    float peak = 0.0f;
+    for (const float sample : samples)
+        peak = std::max(peak, std::abs(sample));
+    for (float& sample : samples)
+        sample = std::clamp(sample * 4.0f / peak, -0.5f, 0.5f);
+    std::fill_n(samples.begin(), silenceFrames, 0.0f);
+    samples[size_t(silenceFrames)] = 0.5f;
+    return samples;
+}
+
+std::filesystem::path Tracks::floats(const std::string& name, int sampleRate,
+                                     const std::vector<float>& samples) const {
+    const auto file = dir_.path() / name;
+    EXPECT_TRUE(testsupport::WriteWav(file.string(), samples, sampleRate));
+    return file;
 }
 
 std::filesystem::path Tracks::wav(const std::string& name, int sampleRate,

@@ -64,12 +64,20 @@ struct ToneSpec {
 };
 std::vector<int16_t> Tone(const ToneSpec& spec);
 
+// A drum pattern at `bpm` after exactly `silenceFrames` frames of digital silence, limited
+// to half scale (every second of it reaches +0.5 and -0.5) and starting with a sample at
+// +0.5: its start point, its auto gain (65) and its tempo are all known.
+std::vector<float> LimitedDrums(double bpm, int sampleRate, double seconds, int silenceFrames);
+
 // A folder of generated tracks for one test.
 class Tracks {
 public:
     std::filesystem::path wav(const std::string& name, int sampleRate,
                               const std::vector<int16_t>& samples) const;
     std::filesystem::path tone(const std::string& name, const ToneSpec& spec) const;
+    // Mono 16-bit, samples in -1 .. 1.
+    std::filesystem::path floats(const std::string& name, int sampleRate,
+                                 const std::vector<float>& samples) const;
     // Converted with ffmpeg from a WAV of the folder; fails the test when that fails.
     std::filesystem::path convert(const std::filesystem::path& from, const std::string& name,
                                   const std::vector<std::string>& codec) const;

@@ -13,6 +13,7 @@
 #include "tasks/EventQueue.h"
 #include "tasks/TaskStatus.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -52,42 +53,106 @@ std::vector<Message> Join(const Parts&... parts) {
     return all;
 }
 
-TEST(SongLoaderTask, LocalTrackWithStartPointAndAutoGain) {
-    // 10,000 frames of silence, then a 441 Hz tone at half scale: its peak sample is 0.5
-    // exactly, 192 as an unsigned byte, a peak level of 65.
+TEST(SongLoaderTask, LocalTrackWithAllThreeAnalyses) {
+    // A second of silence, then drums at 128 BPM limited to half scale (a peak level of 65)
+    // for 29 seconds.
     Tracks tracks;
-    const ToneSpec spec{kRate, 10000, 10000 + 8 * kRate, 0.5, 441.0};
     SongLoaderData record;
-    LoadOnNullDevice(record, tracks.tone("tone.wav", spec));
+    LoadOnNullDevice(record, tracks.floats("drums.wav", kRate, LimitedDrums(128, kRate, 30, kRate)));
     record.settings.CalculateStartPoint = true;
     record.settings.NumberOfSecondsForStartPoint = 5;
     record.settings.CalculateAutoGain = true;
-    record.settings.NumberOfSecondsForAutoGain = 4;
+    record.settings.NumberOfSecondsForAutoGain = 6;
+    record.settings.CalculateBPM = true;
     MessageLog log;
 
     ASSERT_EQ(RunToEnd(record), kAmbiroNoErr);
-
-    const double startPoint = 10000.0 / kRate;
-    const std::vector<Message> startPointMessages{
-        StageMessage(Stage::kStartPointBegins),
-        {kSongLoaderMessage_Progress, Progress::kStartPointBlock, 0, 0.0, 0},
-        {kSongLoaderMessage_Progress, Progress::kStartPointBlock, 4096, 0.0, 0},
-        {kSongLoaderMessage_Progress, Progress::kStartPointBlock, 8192, 0.0, 0},
-        StageMessage(Stage::kStartPointFound, startPoint, 10000),
-        StageMessage(Stage::kStartPointOver, startPoint)};
-    // 8.2 seconds: 4 windows, at seconds 2, 3, 4 and 5.
-    std::vector<Message> autoGainMessages{StageMessage(Stage::kAutoGainBegins)};
-    for (uint32_t window = 1; window <= 4; ++window)
-        autoGainMessages.push_back({kSongLoaderMessage_Progress, Progress::kAutoGainWindow, window, 65.0, 0});
-    autoGainMessages.push_back(StageMessage(Stage::kAutoGainOver, 65.0));
-
-    EXPECT_EQ(log.take(record), Join(OpeningStages(record.results.OutputMovieHandle[0]), startPointMessages,
-                                     autoGainMessages, Stages({14})));
-    EXPECT_DOUBLE_EQ(record.results.FoundStartPoint, startPoint);
+    EXPECT_EQ(record.results.FoundStartPoint, 1.0);
     EXPECT_EQ(record.results.FoundAutoGain, 65.0);
-    EXPECT_DOUBLE_EQ(record.results.DurationOfFirstSoundTrack, double(spec.totalFrames) / kRate);
+    EXPECT_NEAR(record.results.FoundBPM, 128.0, 128.0 * 0.02);
+    EXPECT_EQ(record.results.DurationOfFirstSoundTrack, 30.0);
     EXPECT_TRUE(record.results.TaskFinished);
     EXPECT_EQ(record.results.OutputMovieHandle[1], 0);
+
+    // Start point: blocks of 4,096 frames until the one holding frame 44,100.
+    std::vector<Message> startPoint{StageMessage(Stage::kStartPointBegins)};
+    for (uint32_t fed = 0; fed <= 40960; fed += 4096)
+        startPoint.push_back({kSongLoaderMessage_Progress, Progress::kStartPointBlock, fed, 0.0, 0});
+    startPoint.push_back(StageMessage(Stage::kStartPointFound, 1.0, 44100));
+    startPoint.push_back(StageMessage(Stage::kStartPointOver, 1.0));
+    // Auto gain: six windows, at seconds 6, 10, 13, 16, 20 and 23, each at 65.
+    std::vector<Message> autoGain{StageMessage(Stage::kAutoGainBegins)};
+    for (uint32_t window = 1; window <= 6; ++window)
+        autoGain.push_back({kSongLoaderMessage_Progress, Progress::kAutoGainWindow, window, 65.0, 0});
+    autoGain.push_back(StageMessage(Stage::kAutoGainOver, 65.0));
+    // BPM: the 323 blocks of the 30 seconds, the tracker's estimate (a tempo value, half
+    // the BPM) after the block that completed its 24 seconds, then the finished analysis.
+    const std::vector<Message> messages = log.take(record);
+    const auto estimate = std::find_if(messages.begin(), messages.end(), [](const Message& m) {
+        return m.type == kSongLoaderMessage_Stage && m.status == Stage::kInitialEstimate;
+    });
+    ASSERT_NE(estimate, messages.end());
+    const auto blocksBeforeEstimate =
+        uint32_t(std::count_if(messages.begin(), estimate, [](const Message& m) {
+            return m.type == kSongLoaderMessage_Progress && m.status == Progress::kBPMBlock;
+        }));
+    // The tracker buffers 24 s from the block of the first onset, a second into the song.
+    EXPECT_GE(blocksBeforeEstimate * 4096, uint32_t(25 * kRate));
+    EXPECT_LE(blocksBeforeEstimate * 4096, uint32_t(26 * kRate));
+    EXPECT_NEAR(estimate->value, 64.0, 64.0 * 0.02);
+    std::vector<Message> bpm{StageMessage(Stage::kBPMBegins)};
+    for (uint32_t block = 0; block < 323; ++block) {
+        bpm.push_back({kSongLoaderMessage_Progress, Progress::kBPMBlock, block * 4096, 0.0, 0});
+        if (block + 1 == blocksBeforeEstimate)
+            bpm.push_back(StageMessage(Stage::kInitialEstimate, estimate->value));
+    }
+    bpm.push_back(StageMessage(Stage::kAllAudioFed));
+    bpm.push_back(StageMessage(Stage::kPreAnalysisFinished, double(2.0f * float(estimate->value))));
+    bpm.push_back(StageMessage(Stage::kFinalTempo, record.results.FoundBPM));
+    bpm.push_back(StageMessage(Stage::kBPMOver, record.results.FoundBPM));
+
+    EXPECT_EQ(messages, Join(OpeningStages(record.results.OutputMovieHandle[0]), startPoint, autoGain, bpm,
+                             Stages({Stage::kMoviesHandedBack})));
+}
+
+TEST(SongLoaderTask, TheBPMAnalysisStopsAtTheEstimateOrFeedsNothing) {
+    Tracks tracks;
+    const auto file = tracks.floats("drums.wav", kRate, LimitedDrums(128, kRate, 30, kRate));
+    const struct {
+        const char* name;
+        double fraction;
+        bool stop;
+        std::vector<uint32_t> stages; // from stage 12 on, progress left out
+        size_t blocks;                // progress messages of the analysis
+    } cases[] = {
+        {"stop on the initial estimate", 1.0, true, {12, 17, 13, 14}, 272},
+        {"fraction 0", 0.0, false, {12, 18, 19, 20, 13, 14}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SongLoaderData record;
+        LoadOnNullDevice(record, file);
+        record.settings.CalculateBPM = true;
+        record.settings.FractionOfSongForBPM = c.fraction;
+        record.settings.StopBPMCalculationOnInitialEstimate = c.stop;
+        MessageLog log;
+        ASSERT_EQ(RunToEnd(record), kAmbiroNoErr);
+        std::vector<Message> messages = log.take(record);
+        messages.erase(messages.begin(), messages.begin() + 7); // the opening stages
+        const auto progress =
+            std::erase_if(messages, [](const Message& m) { return m.type != kSongLoaderMessage_Stage; });
+        std::vector<uint32_t> stages;
+        for (const Message& m : messages)
+            stages.push_back(m.status);
+        EXPECT_EQ(stages, c.stages);
+        EXPECT_EQ(progress, c.blocks);
+        // Stage 13 carries the result: with the stop flag, twice the estimate of stage 17.
+        EXPECT_EQ(messages[messages.size() - 2].value, record.results.FoundBPM);
+        if (c.stop)
+            EXPECT_EQ(record.results.FoundBPM, double(2.0f * float(messages[1].value)));
+        else
+            EXPECT_EQ(record.results.FoundBPM, 0.0);
+    }
 }
 
 TEST(SongLoaderTask, OpensOneMoviePerDeviceWithOneSoundTrackInFrames) {
