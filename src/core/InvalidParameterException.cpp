@@ -1,0 +1,9 @@
+#include "core/InvalidParameterException.h"
+
+InvalidParameterException::InvalidParameterException(const QString& message)
+    : std::runtime_error(message.toStdString()) {}
+
+InvalidParameterException::InvalidParameterException(const QString& className, const QString& methodName,
+                                                     const QString& message)
+    : InvalidParameterException(className + QLatin1Char('.') + methodName + QStringLiteral(": ") + message +
+                                QLatin1Char('.')) {}
