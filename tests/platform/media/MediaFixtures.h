@@ -1,0 +1,40 @@
+#pragma once
+// Audio files generated once per test run from one WAV of a known signal, and helpers
+// that open them as movies and read their sound.
+#include "media/Movies.h"
+#include "support/TempDir.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mediatest {
+
+inline constexpr int kRate = 44100;
+inline constexpr int kChannels = 2;
+inline constexpr int kFrames = 44137; // not a whole number of blocks or of seconds
+
+struct Fixtures {
+    testsupport::TempDir dir;
+    std::vector<int16_t> signal; // the WAV's samples, interleaved
+    std::filesystem::path path(const std::string& name) const { return dir.path() / name; }
+};
+
+// Generates every fixture on first use; fails the calling test when a tool is missing.
+const Fixtures& TheFixtures();
+
+// Opens a movie from a file URL, or from the file's bytes in memory (kept alive in
+// `bytes`), on the default device; the status of NewMovieFromProperties.
+int32_t OpenFromURL(const std::filesystem::path& file, int32_t* movie, bool preservesPitch = false,
+                    int32_t context = 0);
+int32_t OpenFromMemory(const std::filesystem::path& file, std::string* bytes, int32_t* movie);
+
+// The whole sound of a movie as native float, one vector per channel, read with an
+// audio extraction in blocks of `blockFrames`.
+std::vector<std::vector<float>> ExtractFloat(int32_t movie, uint32_t blockFrames = 4096);
+
+// Sample `frame` of `channel` of the fixture signal, as float.
+float SignalAt(int frame, int channel);
+
+} // namespace mediatest
