@@ -2,6 +2,7 @@
 
 #include "core/FSRef.h"
 #include "core/MacOSException.h"
+#include "core/ModLogging.h"
 
 #include <QFile>
 #include <QLocale>
@@ -151,6 +152,7 @@ bool EasyPrefs::InitPrefFile(const FolderItem& currentFolder, const FolderItem& 
     s.entries.clear();
     s.prefFile = currentFolder.TrueChild(FileName());
     if (s.prefFile.Exists()) {
+        ModLogging::LogInfoEvent(QStringLiteral("pppppppp Found an existing v3 prefs file, opening it"));
         if (const auto content = readFile(s.prefFile))
             appendEntries(*content);
         return true;
@@ -158,11 +160,14 @@ bool EasyPrefs::InitPrefFile(const FolderItem& currentFolder, const FolderItem& 
     QByteArray seed;
     const FolderItem olderFile = olderFolder.TrueChild(FileName());
     if (olderFile.Exists()) {
+        ModLogging::LogInfoEvent(QStringLiteral(
+            "pppppppp Couldn't find a v3 prefs file - but, found an existing v2 prefs file, opening it"));
         if (const auto content = readFile(olderFile)) {
             appendEntries(*content);
             seed = *content;
         }
     }
+    ModLogging::LogInfoEvent(QStringLiteral("pppppppp Creating a new v3 prefs file"));
     QString error;
     if (writeFileAtomically(s.prefFile, seed, &error))
         return true;
@@ -235,6 +240,7 @@ bool EasyPrefs::SetPrefFolderItem(const QString& name, const FolderItem& item) {
         DeletePref(name);
         return true;
     }
+    ModLogging::LogInfoEvent(QStringLiteral("In SetPrefFolderItem for ") + item.AbsolutePath());
     try {
         return SetPrefMemoryBlock(name, FSRef(item).Bytes());
     } catch (const MacOSException&) {
@@ -248,8 +254,13 @@ FolderItem EasyPrefs::GetPrefFolderItem(const QString& name, const FolderItem& d
     const std::optional<QByteArray> block = GetPrefMemoryBlock(name);
     if (!block)
         return defaultValue;
+    ModLogging::LogInfoEvent(QStringLiteral("loadedFolderItemBlock has size of ") +
+                             QString::number(block->size()));
     const FolderItem item = FSRef::FromBytes(*block).ToFolderItem();
-    return item.IsNil() ? defaultValue : item;
+    if (!item.IsNil())
+        return item;
+    ModLogging::LogInfoEvent(QStringLiteral("loadedFolderItem is Nil"));
+    return defaultValue;
 }
 
 void EasyPrefs::DeletePref(const QString& name) {

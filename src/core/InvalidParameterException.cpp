@@ -1,7 +1,6 @@
 #include "core/InvalidParameterException.h"
 
-InvalidParameterException::InvalidParameterException(const QString& message)
-    : std::runtime_error(message.toStdString()) {}
+InvalidParameterException::InvalidParameterException(const QString& message) : RuntimeException(message) {}
 
 InvalidParameterException::InvalidParameterException(const QString& className, const QString& methodName,
                                                      const QString& message)

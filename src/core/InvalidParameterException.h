@@ -1,13 +1,12 @@
 #pragma once
 // An argument was rejected; the message says which and why.
-#include <QString>
-#include <stdexcept>
+#include "core/RuntimeException.h"
 
-class InvalidParameterException : public std::runtime_error {
+#include <QString>
+
+class InvalidParameterException : public RuntimeException {
 public:
     explicit InvalidParameterException(const QString& message);
     // The message becomes "<className>.<methodName>: <message>."
     InvalidParameterException(const QString& className, const QString& methodName, const QString& message);
-
-    QString Message() const { return QString::fromUtf8(what()); }
 };

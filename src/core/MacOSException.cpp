@@ -1,6 +1,5 @@
 #include "core/MacOSException.h"
 
 MacOSException::MacOSException(const QString& functionName, int errorCode)
-    : std::runtime_error(
-          (functionName + QStringLiteral(" returned error ") + QString::number(errorCode)).toStdString()),
+    : RuntimeException(functionName + QStringLiteral(" returned error ") + QString::number(errorCode)),
       pOSError(errorCode), pFunctionName(functionName) {}

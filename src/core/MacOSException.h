@@ -1,10 +1,11 @@
 #pragma once
 // A file-system call failed: the name of the call reported and its status code (the
 // old system's codes: -43 file not found, -120 folder not found).
-#include <QString>
-#include <stdexcept>
+#include "core/RuntimeException.h"
 
-class MacOSException : public std::runtime_error {
+#include <QString>
+
+class MacOSException : public RuntimeException {
 public:
     MacOSException(const QString& functionName, int errorCode);
 
