@@ -3,6 +3,8 @@
 //   load ratio   = time of a whole load with start point, auto gain and BPM (the whole
 //                  song) / time of the decode alone (making the movie) (target <= 2);
 //   core seconds = CPU time of the whole load per minute of audio (target < 0.2 s).
+// The ratio of the CPU times is printed beside the load ratio: on a shared machine it
+// says more than the wall-clock times do.
 // Exits with 1 when a figure misses its target. Build it without sanitizers.
 #include "Ambiro/SongLoaderData.h"
 #include "audio/DeviceRegistry.h"
@@ -111,7 +113,7 @@ int main() {
         const char* codec;
         const char* file;
     } formats[] = {{"MP3", "libmp3lame", "drums.mp3"}, {"AAC", "aac", "drums.m4a"}};
-    std::printf("format\tdecode s\tload s\tload ratio\tcore s per minute\tBPM\n");
+    std::printf("format\tdecode s\tload s\tload ratio\tCPU ratio\tcore s per minute\tBPM\n");
     for (const auto& format : formats) {
         const std::string file = (dir.path() / format.file).string();
         if (!Generate(dir, format.codec, file)) {
@@ -125,8 +127,8 @@ int main() {
         const Cost load = Best([&] { bpm = LoadAndAnalyse(url); });
         const double ratio = load.wall / decode.wall;
         const double corePerMinute = load.cpu / (kSeconds / 60.0);
-        std::printf("%s\t%.3f\t%.3f\t%.2f\t%.3f\t%.2f\n", format.name, decode.wall, load.wall, ratio,
-                    corePerMinute, bpm);
+        std::printf("%s\t%.3f\t%.3f\t%.2f\t%.2f\t%.3f\t%.2f\n", format.name, decode.wall, load.wall, ratio,
+                    load.cpu / decode.cpu, corePerMinute, bpm);
         met = met && ratio <= kMaxLoadRatio && corePerMinute < kMaxCoreSecondsPerMinute;
     }
     std::printf("targets: load ratio <= %.1f, core seconds per minute < %.2f: %s\n", kMaxLoadRatio,
