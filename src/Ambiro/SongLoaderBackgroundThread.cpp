@@ -136,10 +136,11 @@ int32_t SongLoaderRunFunction(SongLoaderData& record) {
     }
 
     SendStage(record, Stage::kOpeningMovies);
-    if (const int32_t err = LoadMoviesForBackgroundThread(record))
-        return SendFatal(record, Fatal::kOpeningMovies, err);
+    const int32_t opened = LoadMoviesForBackgroundThread(record);
     if (record.cancelled())
         return kAmbiroCancelled;
+    if (opened != 0)
+        return SendFatal(record, Fatal::kOpeningMovies, opened);
     SendStage(record, Stage::kMoviesOpen, double(results.OutputMovieHandle[0]));
     SendStage(record, Stage::kExaminingSoundTracks);
     for (uint32_t i = 0; i < job.NumberOfMoviesNeeded; ++i) {
@@ -165,6 +166,10 @@ int32_t SongLoaderRunFunction(SongLoaderData& record) {
             return err;
     results.DurationOfFirstSoundTrack = GetDurationOfFirstSoundTrack(movie);
 
+    // A load cancelled by its object's destructor hands nothing over: the movies stay the
+    // record's, and the destructor disposes them.
+    if (record.cancelled())
+        return kAmbiroCancelled;
     SendStage(record, Stage::kMoviesHandedBack);
     results.TaskFinished = true;
     return kAmbiroNoErr;
