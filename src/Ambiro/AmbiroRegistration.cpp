@@ -16,10 +16,10 @@ int32_t RegisterAmbiro(QuendalResolver resolver) {
     using Registration = int32_t (*)(const platform::plugin::HostFunctions& host);
     const Registration classes[] = {RegisterSongLoaderClass, RegisteriPhoneConnectorClass};
     for (const Registration registration : classes)
-        if (const int32_t err = registration(HostFunctions()))
+        if (const int32_t err = registration(Host()))
             return err;
     for (const QuendalFunctionDefinition& function : kAmbiroFunctions)
-        if (const int32_t err = HostFunctions().registerFunction(&function))
+        if (const int32_t err = Host().registerFunction(&function))
             return err;
     return kAmbiroNoErr;
 }

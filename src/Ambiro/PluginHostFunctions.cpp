@@ -15,7 +15,7 @@ bool ResolveHostFunctions(QuendalResolver resolver) {
     return Functions().resolve(resolver);
 }
 
-const platform::plugin::HostFunctions& HostFunctions() {
+const platform::plugin::HostFunctions& Host() {
     return Functions();
 }
 

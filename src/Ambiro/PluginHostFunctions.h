@@ -8,19 +8,19 @@ namespace Ambiro {
 
 // Fetches every host function; false when the host lacks one.
 bool ResolveHostFunctions(QuendalResolver resolver);
-const platform::plugin::HostFunctions& HostFunctions();
+const platform::plugin::HostFunctions& Host();
 
 // The native record whose address an object's data area holds; null when the object's
 // constructor could not allocate it.
 template <typename Record>
 Record* RecordOf(QuendalPluginObject* object) {
-    return *static_cast<Record**>(HostFunctions().objectData(object));
+    return *static_cast<Record**>(Host().objectData(object));
 }
 
 // Stores a new record's address in the object's data area.
 template <typename Record>
 void AttachRecord(QuendalPluginObject* object, Record* record) {
-    *static_cast<Record**>(HostFunctions().objectData(object)) = record;
+    *static_cast<Record**>(Host().objectData(object)) = record;
 }
 
 } // namespace Ambiro

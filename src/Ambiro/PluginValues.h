@@ -44,7 +44,7 @@ inline void ToPluginValue(QuendalValue* value, bool field) {
 }
 // The empty string goes out as nil, the value of a string never set.
 inline void ToPluginValue(QuendalValue* value, const std::string& field) {
-    value->as.string = field.empty() ? nullptr : HostFunctions().stringCreate(field.data(), field.size());
+    value->as.string = field.empty() ? nullptr : Host().stringCreate(field.data(), field.size());
 }
 
 inline void FromPluginValue(const QuendalValue& value, int32_t& field) {
@@ -63,7 +63,7 @@ inline void FromPluginValue(const QuendalValue& value, bool& field) {
     field = value.as.boolean != 0;
 }
 inline void FromPluginValue(const QuendalValue& value, std::string& field) {
-    field = std::string(HostFunctions().text(value.as.string));
+    field = std::string(Host().text(value.as.string));
 }
 
 } // namespace Ambiro

@@ -127,7 +127,7 @@ const QuendalPropertyDefinition kProperties[] = {
 void RunThread(QuendalPluginObject* object, const QuendalValue*, int32_t, QuendalValue* result) {
     SongLoaderData* record = Record(object);
     result->as.integer =
-        record ? record->RunThread(int64_t(reinterpret_cast<intptr_t>(HostFunctions().objectData(object))))
+        record ? record->RunThread(int64_t(reinterpret_cast<intptr_t>(Host().objectData(object))))
                : kAmbiroMissing;
 }
 
