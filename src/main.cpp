@@ -1,7 +1,6 @@
-#include <QApplication>
+#include "core/App.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quendal"));
-    return 0;
+    App app(argc, argv);
+    return app.Run();
 }

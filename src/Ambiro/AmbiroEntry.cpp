@@ -1,5 +1,9 @@
-// The exported entry of libAmbiro.so: it registers Ambiro's classes and global
-// functions with the host through the plug-in interface.
-extern "C" __attribute__((visibility("default"))) int AmbiroPluginEntry() {
+// The exported entry of libAmbiro.so: the host calls it once after loading the library, with
+// the resolver of its functions. Ambiro's classes and global functions are registered here
+// once they exist; until then the entry registers nothing and succeeds.
+#include "plugin/PluginABI.h"
+
+QUENDAL_PLUGIN_EXPORT int32_t PluginEntry(QuendalResolver resolver) {
+    (void)resolver;
     return 0;
 }

@@ -1,0 +1,154 @@
+// The graphic EQ's audio-thread side: filter design from the sliders and the render loop.
+// Real-time safe: no lock, no allocation, no system call; everything works on fixed arrays.
+#include "audio/GraphicEQ.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr int kBands = GraphicEQ::kBandCount;
+// Below this gain a cut keeps the poles it has here and only deepens its centre, so a deep
+// cut (a kill) stays within its octave instead of dulling the whole spectrum.
+constexpr double kCutFloorDB = -24.0;
+// Refinement passes against the true response after the linear interaction solve; two bring
+// the band centres within a few hundredths of a dB across the sliders' range.
+constexpr int kRefinePasses = 2;
+// Filter gains stay inside this range whatever the solve asks, so coefficients stay finite.
+constexpr double kMinFilterDB = -120.0;
+constexpr double kMaxFilterDB = 40.0;
+// Filter memory below this is cleared at the end of a buffer (about -600 dB).
+constexpr double kStateFloor = 1e-30;
+
+// Flushes denormal results and inputs to zero for the render on x86, where they are slow.
+class DenormalsOff {
+public:
+#if defined(__SSE__)
+    DenormalsOff() : saved_(_mm_getcsr()) {
+        _mm_setcsr(saved_ | 0x8040u);
+    } // FTZ | DAZ
+    ~DenormalsOff() {
+        _mm_setcsr(saved_);
+    }
+
+private:
+    unsigned saved_;
+#endif
+};
+
+} // namespace
+
+GraphicEQ::Peak GraphicEQ::DesignPeak(const BandGeometry& band, double gainDB) {
+    const double amplitude = std::pow(10.0, gainDB / 40.0);
+    if (gainDB >= kCutFloorDB)
+        return {band.alpha * amplitude, band.alpha / amplitude};
+    const double floorAmplitude = std::pow(10.0, kCutFloorDB / 40.0);
+    return {band.alpha * amplitude * amplitude / floorAmplitude, band.alpha / floorAmplitude};
+}
+
+GraphicEQ::Biquad GraphicEQ::ToBiquad(const BandGeometry& band, Peak peak) {
+    const double a0 = 1.0 + peak.denominator;
+    Biquad f;
+    f.b0 = (1.0 + peak.numerator) / a0;
+    f.b1 = -2.0 * band.cosW / a0;
+    f.b2 = (1.0 - peak.numerator) / a0;
+    f.a1 = f.b1;
+    f.a2 = (1.0 - peak.denominator) / a0;
+    return f;
+}
+
+double GraphicEQ::ResponseDB(const BandGeometry& band, Peak peak, double cosW) {
+    // On the unit circle both polynomials of the section reduce to
+    // 2 (cos w - cos w0) + 2j * term * sin w.
+    const double offset = (cosW - band.cosW) * (cosW - band.cosW);
+    const double sinSquared = 1.0 - cosW * cosW;
+    return 10.0 * std::log10((offset + peak.numerator * peak.numerator * sinSquared) /
+                             (offset + peak.denominator * peak.denominator * sinSquared));
+}
+
+void GraphicEQ::Redesign() {
+    std::array<double, kBands> slider{};
+    std::array<double, kBands> gain{};
+    for (int k = 0; k < kBands; ++k)
+        slider[size_t(k)] = sliderDB_[size_t(k)].load(std::memory_order_relaxed);
+
+    // Linear solve on the part of each slider where the bands interact; depth beyond the cut
+    // floor only deepens the band's own centre and is added as it stands.
+    for (int i = 0; i < kBands; ++i) {
+        const double within = std::max(slider[size_t(i)], kCutFloorDB);
+        gain[size_t(i)] = slider[size_t(i)] - within;
+        for (int j = 0; j < kBands; ++j)
+            gain[size_t(i)] += interaction_[size_t(i)][size_t(j)] * std::max(slider[size_t(j)], kCutFloorDB);
+    }
+    std::array<Peak, kBands> peaks{};
+    auto design = [&] {
+        for (int k = 0; k < kBands; ++k)
+            peaks[size_t(k)] =
+                DesignPeak(bands_[size_t(k)], std::clamp(gain[size_t(k)], kMinFilterDB, kMaxFilterDB));
+    };
+    for (int pass = 0; pass < kRefinePasses; ++pass) {
+        design();
+        std::array<double, kBands> error{};
+        for (int m = 0; m < kBands; ++m) {
+            double response = 0.0;
+            for (int k = 0; k < kBands; ++k)
+                response += ResponseDB(bands_[size_t(k)], peaks[size_t(k)], bands_[size_t(m)].cosW);
+            error[size_t(m)] = slider[size_t(m)] - response;
+        }
+        for (int i = 0; i < kBands; ++i)
+            for (int j = 0; j < kBands; ++j)
+                gain[size_t(i)] += interaction_[size_t(i)][size_t(j)] * error[size_t(j)];
+    }
+    design();
+    for (int k = 0; k < kBands; ++k)
+        filters_[size_t(k)] = ToBiquad(bands_[size_t(k)], peaks[size_t(k)]);
+}
+
+void GraphicEQ::Reset() {
+    for (auto& channel : state_)
+        channel.fill(0.0);
+}
+
+void GraphicEQ::Process(const float* const* in, float* const* out, uint32_t frames, uint32_t stride) {
+    if (!ok_) {
+        for (int c = 0; c < channels_; ++c)
+            for (uint32_t i = 0; i < frames; ++i)
+                out[c][size_t(i) * stride] = in[c][size_t(i) * stride];
+        return;
+    }
+    const uint32_t generation = generation_.load(std::memory_order_acquire);
+    if (generation != designedGeneration_) {
+        Redesign();
+        designedGeneration_ = generation;
+    }
+    [[maybe_unused]] DenormalsOff denormalsOff;
+    for (int c = 0; c < channels_; ++c) {
+        auto& s = state_[size_t(c)];
+        const float* src = in[c];
+        float* dst = out[c];
+        for (uint32_t i = 0; i < frames; ++i) {
+            double x = src[size_t(i) * stride];
+            for (int k = 0; k < kBands; ++k) {
+                const Biquad& f = filters_[size_t(k)];
+                double& s1 = s[size_t(2 * k)];
+                double& s2 = s[size_t(2 * k + 1)];
+                const double y = f.b0 * x + s1;
+                s1 = f.b1 * x - f.a1 * y + s2;
+                s2 = f.b2 * x - f.a2 * y;
+                x = y;
+            }
+            dst[size_t(i) * stride] = float(x);
+        }
+        for (double& word : s)
+            if (std::abs(word) < kStateFloor)
+                word = 0.0;
+    }
+}
+
+} // namespace platform

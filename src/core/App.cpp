@@ -1,0 +1,124 @@
+#include "core/App.h"
+
+#include "core/ExceptionReport.h"
+#include "core/GuardedApplication.h"
+#include "core/ModLogging.h"
+#include "core/ModMsgBox.h"
+#include "core/QuitSignals.h"
+#include "core/SystemConsole.h"
+#include "core/WindowOrder.h"
+#include "texts/ModLocalisation.h"
+
+#include <QApplication>
+#include <QThread>
+
+namespace {
+
+App* instance = nullptr;
+
+} // namespace
+
+App::App(int& argc, char** argv) : App(std::make_unique<GuardedApplication>(argc, argv)) {
+    QApplication::setApplicationName(QStringLiteral("Quendal"));
+    ModLocalisation::InstallSystemTranslation();
+}
+
+App::App() : App(std::unique_ptr<QApplication>()) {}
+
+App::App(std::unique_ptr<QApplication> ownedApplication)
+    : ownedApplication_(std::move(ownedApplication)), windowOrder_(std::make_unique<WindowOrder>()),
+      quitSignals_(std::make_unique<QuitSignals>([this] { Quit(0); })) {
+    instance = this;
+}
+
+App::~App() {
+    quitSignals_.reset();
+    windowOrder_.reset();
+    instance = nullptr;
+}
+
+App* App::Instance() {
+    return instance;
+}
+
+void App::SetStartUpSequence(std::function<bool()> sequence) {
+    startUpSequence_ = std::move(sequence);
+}
+
+void App::SetShutDownSequence(std::function<void()> sequence) {
+    shutDownSequence_ = std::move(sequence);
+}
+
+int App::Run() {
+    CatchUnhandled([this] { Event_Open(); });
+    if (!quitRequested_) {
+        const int loopExitCode = QApplication::exec();
+        // The loop also ends without Quit, when the last window closes.
+        if (!quitRequested_) {
+            quitRequested_ = true;
+            exitCode_ = loopExitCode;
+        }
+    }
+    CatchUnhandled([this] { Event_Close(); });
+    return exitCode_;
+}
+
+void App::Event_Open() {
+    if (startUpSequence_ && !startUpSequence_())
+        Quit(0);
+}
+
+void App::Event_Close() {
+    if (shutDownSequence_)
+        shutDownSequence_();
+}
+
+bool App::Event_UnhandledException(std::exception_ptr error) {
+    SystemConsole::WriteLines(
+        ExceptionReport::StackDump(ExceptionReport::StackOf(error), QDateTime::currentDateTime()));
+    if (reportingException_) {
+        Quit(0);
+        return false;
+    }
+    reportingException_ = true;
+    ModMsgBox::FatalErrorMessageBox(ExceptionReport::FatalMessage(error));
+    reportingException_ = false;
+    return false;
+}
+
+void App::Event_OpenDocument(const QString& path) {
+    ModLogging::LogInfoEvent(QStringLiteral("--aaaa-- In App.OpenDocument"));
+    if (path.endsWith(QStringLiteral(".plugin")))
+        ModLogging::LogInfoEvent(QStringLiteral("--aaaa-- We may have a controller plugin"));
+}
+
+void App::CatchUnhandled(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (...) {
+        Event_UnhandledException(std::current_exception());
+    }
+}
+
+QWidget* App::FrontmostVisibleWindow() const {
+    return windowOrder_->FrontmostVisibleWindow();
+}
+
+void App::IncrementVisibleMessageDialogCount() {
+    ++visibleMessageDialogCount_;
+}
+
+void App::DecrementVisibleMessageDialogCount() {
+    --visibleMessageDialogCount_;
+}
+
+void App::Quit(int exitCode) {
+    if (quitRequested_)
+        return;
+    quitRequested_ = true;
+    exitCode_ = exitCode;
+    // Outside any event loop (during Open) there is nothing to end, and exit() would
+    // leave Qt refusing every later loop; Run skips the main loop instead.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(exitCode);
+}

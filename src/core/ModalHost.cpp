@@ -1,0 +1,105 @@
+#include "core/ModalHost.h"
+
+#include "core/App.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ModalHost {
+
+namespace {
+
+Responder* installedResponder = nullptr;
+
+bool QuitRequested() {
+    const App* app = App::Instance();
+    return app != nullptr && app->QuitRequested();
+}
+
+// Counts a message dialog as visible while it lives, however its showing ends.
+class VisibleMessageDialog {
+public:
+    VisibleMessageDialog() : app_(App::Instance()) {
+        if (app_ != nullptr)
+            app_->IncrementVisibleMessageDialogCount();
+    }
+    ~VisibleMessageDialog() {
+        if (app_ != nullptr)
+            app_->DecrementVisibleMessageDialogCount();
+    }
+    VisibleMessageDialog(const VisibleMessageDialog&) = delete;
+    VisibleMessageDialog& operator=(const VisibleMessageDialog&) = delete;
+
+private:
+    App* app_;
+};
+
+QMessageBox::Icon BoxIcon(MessageDialog::Icon icon) {
+    switch (icon) {
+    case MessageDialog::Icon::Note:
+        return QMessageBox::Information;
+    case MessageDialog::Icon::Caution:
+        return QMessageBox::Warning;
+    case MessageDialog::Icon::Stop:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The texts separate lines with carriage returns, which a label does not break on.
+QString DisplayedText(const QString& text) {
+    QString displayed = text;
+    displayed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    displayed.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return displayed;
+}
+
+MessageDialogButton ExecMessageBox(const MessageDialog& dialog) {
+    QMessageBox box;
+    box.setIcon(BoxIcon(dialog.icon));
+    box.setWindowTitle(dialog.title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(DisplayedText(dialog.message));
+    QPushButton* action = box.addButton(dialog.actionCaption, QMessageBox::AcceptRole);
+    box.setDefaultButton(action);
+    if (!dialog.cancelCaption.isEmpty())
+        box.setEscapeButton(box.addButton(dialog.cancelCaption, QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == action ? MessageDialogButton::Action : MessageDialogButton::Cancel;
+}
+
+} // namespace
+
+MessageDialogButton ShowMessageDialog(const MessageDialog& dialog) {
+    if (QuitRequested())
+        return MessageDialogButton::Cancel;
+    const VisibleMessageDialog counted;
+    if (installedResponder != nullptr)
+        return installedResponder->AnswerMessageDialog(dialog);
+    return ExecMessageBox(dialog);
+}
+
+int ShowModalWindow(QDialog& window) {
+    if (QuitRequested())
+        return QDialog::Rejected;
+    if (installedResponder != nullptr)
+        return installedResponder->AnswerModalWindow(window);
+    const int result = window.exec();
+    // The quit of the program ends the modal loop but leaves the window up.
+    if (window.isVisible()) {
+        window.hide();
+        return QDialog::Rejected;
+    }
+    return result;
+}
+
+ScopedResponder::ScopedResponder(Responder& responder) : previous_(installedResponder) {
+    installedResponder = &responder;
+}
+
+ScopedResponder::~ScopedResponder() {
+    installedResponder = previous_;
+}
+
+} // namespace ModalHost
