@@ -1,5 +1,6 @@
 #include "core/Menu.h"
 
+#include "core/App.h"
 #include "core/MenuItemEnabler.h"
 #include "texts/ModLocalisation.h"
 
@@ -218,6 +219,8 @@ void Menu::UpdateMenuItems() {
     QWidget* front = QApplication::activeModalWidget();
     if (!front)
         front = QApplication::activeWindow();
+    if (!front && App::Instance())
+        front = App::Instance()->FrontmostVisibleWindow();
     if (auto* enabler = dynamic_cast<MenuItemEnabler*>(front))
         enabler->Event_EnableMenuItems(*this);
     QWidget* focus = QApplication::focusWidget();
@@ -252,8 +255,10 @@ void Menu::Choose(MenuItem* item) {
         SendToFocusedControl("cut");
     else if (item->Name() == QLatin1String("EditCopy"))
         SendToFocusedControl("copy");
-    if (item->ItemKind() == Kind::QuitMenuItem && !handled)
-        QCoreApplication::quit();
+    if (item->ItemKind() == Kind::QuitMenuItem && !handled) {
+        if (App* app = App::Instance())
+            app->Quit(0);
+    }
 }
 
 bool Menu::HasShortcut(const QKeySequence& keys) const {

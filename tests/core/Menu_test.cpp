@@ -1,3 +1,4 @@
+#include "core/App.h"
 #include "core/Menu.h"
 #include "core/MenuItemEnabler.h"
 
@@ -215,6 +216,21 @@ TEST_F(MenuWindow, HandlersReceiveTheIndexAndSetCheckMarksThemselves) {
     minimised->setEnabled(true);
     minimised->trigger();
     EXPECT_TRUE(minimised->isChecked());
+}
+
+TEST(Menu, QuitRunsUnlessItsHandlerKeepsTheProgram) {
+    App app;
+    Menu* menu = Menu::Instance();
+    MenuItem* quit = menu->Item(QStringLiteral("FileQuit"));
+    quit->setEnabled(true);
+    QObject owner;
+    bool keepRunning = true;
+    menu->AddMenuHandler(&owner, QStringLiteral("FileQuit"), [&](int) { return keepRunning; });
+    quit->trigger();
+    EXPECT_FALSE(app.QuitRequested());
+    keepRunning = false;
+    quit->trigger();
+    EXPECT_TRUE(app.QuitRequested());
 }
 
 } // namespace
