@@ -1,6 +1,8 @@
 #include "core/AboutWindow.h"
 #include "core/DebugWindow.h"
+#include "core/ModLogging.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QLabel>
@@ -87,6 +89,23 @@ TEST(DebugWindow, ListsTheNewestLineFirst) {
     ASSERT_EQ(window->DebugListbox()->count(), 2);
     EXPECT_EQ(window->DebugListbox()->item(0)->text(), QStringLiteral("000042: second"));
     EXPECT_EQ(window->DebugListbox()->item(1)->text(), QStringLiteral("000000: first"));
+}
+
+TEST(DebugWindow, TheConsoleLogLeavesItAloneWithItsSwitchOff) {
+    const auto findWindow = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<DebugWindow*>(widget))
+                return window;
+        }
+        return static_cast<DebugWindow*>(nullptr);
+    };
+    DebugWindow* before = findWindow();
+    const int rows = before ? before->DebugListbox()->count() : 0;
+    ModLogging::LogControllerEvent(QStringLiteral("a controller line"));
+    QApplication::processEvents();
+    DebugWindow* after = findWindow();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after ? after->DebugListbox()->count() : 0, rows);
 }
 
 } // namespace
