@@ -24,8 +24,8 @@ QString Text_AboutQuendal() {
 }
 
 constexpr char kCopyrightHolder[] = "The Quendal developers";
-constexpr char kThanksNames[] = "Our testers, our translators, everyone who sent a bug report, and the "
-                                "free-software community whose libraries Quendal is built on.";
+constexpr char kThanksNames[] = "Our testers, our translators, everyone who sent in a bug report, and the "
+                                "authors of the free libraries Quendal is built on.";
 constexpr char kLocaliserName[] = "The Quendal translation team";
 
 // The eight localisation rows, 16 pixels apart from the top of the first.
@@ -106,7 +106,7 @@ void AboutWindow::CreateControls() {
     address->installEventFilter(this);
 }
 
-QLabel* AboutWindow::AddText(const QString& name, const QRect& geometry, int pointSize, bool bold,
+QLabel* AboutWindow::AddText(const QString& name, const QRect& geometry, int textSize, bool bold,
                              Qt::Alignment alignment, const QString& text) {
     auto* label = new QLabel(text, this);
     label->setObjectName(name);
@@ -114,7 +114,8 @@ QLabel* AboutWindow::AddText(const QString& name, const QRect& geometry, int poi
     label->setAlignment(alignment);
     label->setWordWrap(true);
     QFont font = label->font();
-    font.setPointSize(pointSize);
+    // Text sizes in pixels, like the layout, so that every text fits its box.
+    font.setPixelSize(textSize);
     font.setBold(bold);
     label->setFont(font);
     QPalette palette = label->palette();

@@ -28,7 +28,7 @@ protected:
 private:
     AboutWindow();
     void CreateControls();
-    QLabel* AddText(const QString& name, const QRect& geometry, int pointSize, bool bold,
+    QLabel* AddText(const QString& name, const QRect& geometry, int textSize, bool bold,
                     Qt::Alignment alignment, const QString& text);
     void CopyrightText_Open(QLabel* copyright);
     void Event_Open();

@@ -40,7 +40,7 @@ AppProgressWindow::AppProgressWindow()
     actionText_->setWordWrap(true);
     actionText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont font = actionText_->font();
-    font.setPointSize(12);
+    font.setPixelSize(12); // pixels, like the layout
     actionText_->setFont(font);
     actionProgressBar_->setObjectName(QStringLiteral("ActionProgressBar"));
     actionProgressBar_->setGeometry(112, 106, 337, 12);

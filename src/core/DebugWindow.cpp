@@ -36,7 +36,7 @@ DebugWindow::DebugWindow()
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QFont font = list_->font();
-    font.setPointSize(10);
+    font.setPixelSize(10); // pixels, like the layout
     list_->setFont(font);
     Event_Open();
 }
