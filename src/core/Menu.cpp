@@ -88,7 +88,8 @@ MenuItem* MakeItem(const ItemRow& row) {
 
 // The cut and copy items act on the focused text control, as they do everywhere else.
 void SendToFocusedControl(const char* slot) {
-    if (QWidget* focus = QApplication::focusWidget())
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->metaObject()->indexOfMethod((QByteArray(slot) + "()").constData()) >= 0)
         QMetaObject::invokeMethod(focus, slot);
 }
 

@@ -3,6 +3,8 @@
 #include "core/MenuItemEnabler.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
@@ -216,6 +218,23 @@ TEST_F(MenuWindow, HandlersReceiveTheIndexAndSetCheckMarksThemselves) {
     minimised->setEnabled(true);
     minimised->trigger();
     EXPECT_TRUE(minimised->isChecked());
+}
+
+TEST_F(MenuWindow, CutAndCopyActOnTheFocusedTextField) {
+    auto* field = new QLineEdit(QStringLiteral("deck"), &window);
+    window.setCentralWidget(field);
+    field->show();
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    field->selectAll();
+    QApplication::clipboard()->clear();
+    Menu::Instance()->Item(QStringLiteral("EditCopy"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("deck"));
+    Menu::Instance()->Item(QStringLiteral("EditCut"))->trigger();
+    EXPECT_TRUE(field->text().isEmpty());
+    // A focused control without cut or copy is left alone.
+    window.setFocus();
+    Menu::Instance()->Item(QStringLiteral("EditCut"))->trigger();
 }
 
 TEST(Menu, QuitRunsUnlessItsHandlerKeepsTheProgram) {
