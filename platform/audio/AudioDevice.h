@@ -1,0 +1,21 @@
+#pragma once
+// An output device as the program sees it.
+#include <cstdint>
+#include <string>
+
+namespace platform::audio {
+
+enum class DeviceKind {
+    Null,    // always present; renders into nothing, for a machine without a sound card
+    Virtual, // rendered on demand by tests, frame by frame
+};
+
+struct AudioDevice {
+    int32_t id = 0;       // the registry's device ID (> 0), stable while the process runs
+    std::string uniqueID; // stable across runs: what the output settings store
+    std::string name;     // shown in device menus
+    int32_t outputChannels = 0;
+    DeviceKind kind = DeviceKind::Null;
+};
+
+} // namespace platform::audio

@@ -1,0 +1,91 @@
+#include "audio/DeviceRegistry.h"
+
+#include "audio/Status.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace platform::audio::DeviceRegistry {
+
+namespace {
+
+struct Registry {
+    std::mutex lock;
+    std::vector<AudioDevice> devices{
+        {1, std::string(kNullDeviceUniqueID), "No audio output", 2, DeviceKind::Null},
+        {2, std::string(kVirtualDeviceUniqueID), "Virtual output", 2, DeviceKind::Virtual},
+    };
+    int32_t defaultID = 1;
+
+    AudioDevice* find(std::string_view uniqueID) {
+        const auto it = std::find_if(devices.begin(), devices.end(),
+                                     [&](const AudioDevice& d) { return d.uniqueID == uniqueID; });
+        return it == devices.end() ? nullptr : &*it;
+    }
+    AudioDevice* find(int32_t id) {
+        const auto it =
+            std::find_if(devices.begin(), devices.end(), [&](const AudioDevice& d) { return d.id == id; });
+        return it == devices.end() ? nullptr : &*it;
+    }
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+int32_t CopyOut(const AudioDevice* device, AudioDevice* out) {
+    if (!out)
+        return status::kParamErr;
+    if (!device)
+        return status::kUnknownAudioDevice;
+    *out = *device;
+    return status::kNoErr;
+}
+
+} // namespace
+
+std::vector<AudioDevice> Devices() {
+    auto& r = TheRegistry();
+    std::lock_guard guard(r.lock);
+    return r.devices;
+}
+
+int32_t FindDevice(std::string_view uniqueID, AudioDevice* out) {
+    auto& r = TheRegistry();
+    std::lock_guard guard(r.lock);
+    return CopyOut(r.find(uniqueID), out);
+}
+
+int32_t FindDeviceByID(int32_t id, AudioDevice* out) {
+    auto& r = TheRegistry();
+    std::lock_guard guard(r.lock);
+    return CopyOut(r.find(id), out);
+}
+
+AudioDevice DefaultDevice() {
+    auto& r = TheRegistry();
+    std::lock_guard guard(r.lock);
+    return *r.find(r.defaultID);
+}
+
+int32_t SetDefaultDevice(std::string_view uniqueID) {
+    auto& r = TheRegistry();
+    std::lock_guard guard(r.lock);
+    const AudioDevice* device = r.find(uniqueID);
+    if (!device)
+        return status::kUnknownAudioDevice;
+    r.defaultID = device->id;
+    return status::kNoErr;
+}
+
+int32_t SetVirtualDeviceChannels(int32_t channels) {
+    if (channels < 1 || channels > kMaxOutputChannels)
+        return status::kParamErr;
+    auto& r = TheRegistry();
+    std::lock_guard guard(r.lock);
+    r.find(kVirtualDeviceUniqueID)->outputChannels = channels;
+    return status::kNoErr;
+}
+
+} // namespace platform::audio::DeviceRegistry

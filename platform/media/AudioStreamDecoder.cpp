@@ -1,0 +1,159 @@
+#include "media/AudioStreamDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
+}
+
+namespace platform::media {
+
+AudioStreamDecoder::~AudioStreamDecoder() {
+    swr_free(&converter_);
+    av_channel_layout_uninit(&converterLayout_);
+    av_frame_free(&frame_);
+    avcodec_free_context(&codec_);
+}
+
+bool AudioStreamDecoder::open(const AVStream& stream, int64_t expectedFrames) {
+    const AVCodec* decoder = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (!decoder)
+        return false;
+    codec_ = avcodec_alloc_context3(decoder);
+    frame_ = av_frame_alloc();
+    if (!codec_ || !frame_ || avcodec_parameters_to_context(codec_, stream.codecpar) < 0)
+        return false;
+    codec_->thread_count = 0; // as many threads as the decoder can use
+    codec_->pkt_timebase = stream.time_base;
+    if (avcodec_open2(codec_, decoder, nullptr) < 0)
+        return false;
+    channels_ = codec_->ch_layout.nb_channels;
+    sampleRate_ = codec_->sample_rate;
+    if (channels_ <= 0 || sampleRate_ <= 0)
+        return false;
+    planes_.resize(size_t(channels_));
+    tailPointers_.resize(size_t(channels_));
+    if (expectedFrames > 0)
+        for (auto& plane : planes_)
+            plane.reserve(size_t(expectedFrames)); // a hint: the planes grow when it was short
+    return true;
+}
+
+void AudioStreamDecoder::decode(const AVPacket* packet) {
+    const int sent = avcodec_send_packet(codec_, packet);
+    if (sent < 0 && sent != AVERROR(EAGAIN))
+        return;
+    receiveFrames();
+}
+
+void AudioStreamDecoder::receiveFrames() {
+    for (;;) {
+        const int received = avcodec_receive_frame(codec_, frame_);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return;
+        if (received < 0)
+            continue; // a damaged frame; the decoder goes on with the next
+        append(*frame_);
+        av_frame_unref(frame_);
+    }
+}
+
+float* const* AudioStreamDecoder::tail(int64_t frames) {
+    for (size_t c = 0; c < planes_.size() && !outOfMemory_; ++c) {
+        outOfMemory_ = !planes_[c].resize(size_t(frames_ + frames));
+        tailPointers_[c] = planes_[c].data() + frames_;
+    }
+    return outOfMemory_ ? nullptr : tailPointers_.data();
+}
+
+void AudioStreamDecoder::append(const AVFrame& frame) {
+    if (frame.nb_samples <= 0)
+        return;
+    // Planar float at the stream's rate and channel count is what MP3, AAC and Vorbis
+    // decoders give: copy the planes straight in. Anything else goes through swresample.
+    const bool direct = frame.format == AV_SAMPLE_FMT_FLTP && frame.ch_layout.nb_channels == channels_ &&
+                        frame.sample_rate == sampleRate_;
+    if (!direct) {
+        convert(frame);
+        return;
+    }
+    float* const* out = tail(frame.nb_samples);
+    if (!out)
+        return;
+    for (int32_t c = 0; c < channels_; ++c)
+        std::memcpy(out[c], frame.extended_data[c], size_t(frame.nb_samples) * sizeof(float));
+    frames_ += frame.nb_samples;
+}
+
+bool AudioStreamDecoder::configureConverter(const AVFrame& frame) {
+    const bool same = converter_ && converterFormat_ == frame.format && converterRate_ == frame.sample_rate &&
+                      av_channel_layout_compare(&converterLayout_, &frame.ch_layout) == 0;
+    if (same)
+        return true;
+    swr_free(&converter_);
+    av_channel_layout_uninit(&converterLayout_);
+    AVChannelLayout inLayout{};
+    if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC && frame.ch_layout.nb_channels == channels_)
+        av_channel_layout_default(&inLayout, channels_); // same count: keep the channels as they are
+    else
+        av_channel_layout_copy(&inLayout, &frame.ch_layout);
+    // Same channels in and out: only the sample format changes, nothing is remixed.
+    AVChannelLayout outLayout{};
+    if (inLayout.nb_channels == channels_)
+        av_channel_layout_copy(&outLayout, &inLayout);
+    else
+        av_channel_layout_default(&outLayout, channels_);
+    const int made = swr_alloc_set_opts2(&converter_, &outLayout, AV_SAMPLE_FMT_FLTP, sampleRate_, &inLayout,
+                                         AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    av_channel_layout_uninit(&inLayout);
+    if (made < 0 || swr_init(converter_) < 0) {
+        swr_free(&converter_);
+        return false;
+    }
+    converterFormat_ = AVSampleFormat(frame.format);
+    converterRate_ = frame.sample_rate;
+    av_channel_layout_copy(&converterLayout_, &frame.ch_layout);
+    return true;
+}
+
+bool AudioStreamDecoder::convert(const AVFrame& frame) {
+    if (!configureConverter(frame))
+        return false;
+    const int room = swr_get_out_samples(converter_, frame.nb_samples);
+    if (room <= 0)
+        return false;
+    float* const* out = tail(room);
+    if (!out)
+        return false;
+    const int made = swr_convert(converter_, reinterpret_cast<uint8_t**>(const_cast<float**>(out)), room,
+                                 const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+    frames_ += std::max(made, 0);
+    return made >= 0;
+}
+
+PcmBuffer AudioStreamDecoder::finish() {
+    decode(nullptr);
+    if (converter_) { // a rate change mid-stream leaves samples inside the resampler
+        const int room = swr_get_out_samples(converter_, 0);
+        if (room > 0) {
+            float* const* out = tail(room);
+            const int made =
+                !out ? 0
+                     : swr_convert(converter_, reinterpret_cast<uint8_t**>(const_cast<float**>(out)), room,
+                                   nullptr, 0);
+            frames_ += std::max(made, 0);
+        }
+    }
+    for (auto& plane : planes_) {
+        plane.resize(size_t(frames_));
+        // Every byte here lives as long as the track is loaded: give the slack back.
+        plane.shrinkToFit();
+    }
+    return PcmBuffer(sampleRate_, std::move(planes_));
+}
+
+} // namespace platform::media

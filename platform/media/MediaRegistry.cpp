@@ -1,0 +1,33 @@
+#include "media/MediaRegistry.h"
+
+#include "fourcc/FourCC.h"
+
+namespace platform::media {
+
+std::vector<std::shared_ptr<Track>> MediaRegistry::tracksOf(const Movie& movie) const {
+    std::vector<std::shared_ptr<Track>> result;
+    result.reserve(movie.trackIDs.size());
+    for (const int32_t id : movie.trackIDs)
+        if (auto track = tracks.find(id))
+            result.push_back(std::move(track));
+    return result;
+}
+
+int32_t MediaRegistry::soundTrackID(const Movie& movie, int32_t index, bool enabledOnly) const {
+    int32_t seen = 0;
+    for (const int32_t id : movie.trackIDs) {
+        const auto track = tracks.find(id);
+        if (!track || track->media->mediaType != FourCC("soun") || (enabledOnly && !track->enabled))
+            continue;
+        if (++seen == index)
+            return id;
+    }
+    return 0;
+}
+
+MediaRegistry& TheMediaRegistry() {
+    static MediaRegistry registry;
+    return registry;
+}
+
+} // namespace platform::media

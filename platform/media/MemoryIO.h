@@ -1,0 +1,30 @@
+#pragma once
+// An FFmpeg I/O context reading bytes in memory, for data references to memory.
+#include <cstddef>
+#include <cstdint>
+
+struct AVIOContext;
+
+namespace platform::media {
+
+class MemoryIO {
+public:
+    MemoryIO(const uint8_t* bytes, size_t size);
+    ~MemoryIO();
+    MemoryIO(const MemoryIO&) = delete;
+    MemoryIO& operator=(const MemoryIO&) = delete;
+
+    // Null when FFmpeg could not allocate the context.
+    AVIOContext* context() const { return context_; }
+
+private:
+    static int Read(void* opaque, uint8_t* buffer, int size);
+    static int64_t Seek(void* opaque, int64_t offset, int whence);
+
+    const uint8_t* bytes_;
+    size_t size_;
+    size_t position_ = 0;
+    AVIOContext* context_ = nullptr;
+};
+
+} // namespace platform::media

@@ -1,0 +1,42 @@
+#pragma once
+// The objects behind movie, track and media handles. They are reached only under the
+// media registry's lock (MediaRegistry.h); what readers outside the lock keep (media
+// descriptions, edit lists, audio contexts) is immutable and held by shared_ptr.
+#include "audio/AudioContext.h"
+#include "media/ChannelLayout.h"
+#include "media/EditList.h"
+#include "media/PcmBuffer.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform::media {
+
+struct Media {
+    uint32_t mediaType = 0;  // 'soun', 'vide', ...
+    uint32_t formatCode = 0; // data format of the first (only) sample description
+    int32_t timeScale = 0;   // media units per second; the sample rate for sound
+    int64_t duration = 0;    // media units
+    ChannelLayout layout;    // sound only
+    int32_t channels = 0;    // sound only
+};
+
+struct Track {
+    int32_t movieID = 0;
+    int32_t mediaID = 0;
+    bool enabled = true;
+    std::shared_ptr<const Media> media;
+    std::shared_ptr<const EditList> edits; // in media units: frames for sound
+};
+
+struct Movie {
+    int32_t timeScale = 600; // movie units per second
+    int64_t currentTime = 0; // movie units
+    bool active = true;
+    bool preservesPitch = false; // rate changes keep the pitch
+    std::shared_ptr<const audio::AudioContext> context;
+    std::vector<int32_t> trackIDs; // in track index order (index 1 first)
+};
+
+} // namespace platform::media

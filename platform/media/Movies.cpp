@@ -1,0 +1,162 @@
+#include "media/Movies.h"
+
+#include "audio/Status.h"
+#include "fourcc/FourCC.h"
+#include "media/MediaRegistry.h"
+#include "media/SourceCache.h"
+#include "media/TimeScale.h"
+
+namespace platform::media {
+
+namespace {
+
+std::shared_ptr<const Media> MediaOf(const DecodedStream& stream) {
+    auto media = std::make_shared<Media>();
+    media->mediaType = stream.mediaType;
+    media->formatCode = stream.formatCode;
+    media->timeScale = stream.timeScale;
+    media->duration = stream.duration;
+    media->layout = stream.layout;
+    media->channels = int32_t(ChannelCount(stream.layout));
+    if (stream.pcm.channels() > 0)
+        media->channels = stream.pcm.channels();
+    return media;
+}
+
+// One segment over the whole decoded buffer; silence as long as the container says when
+// the audio could not be decoded (a protected track keeps its duration).
+std::shared_ptr<const EditList> EditsOf(const std::shared_ptr<const DecodedSource>& source, size_t index) {
+    const DecodedStream& stream = source->streams[index];
+    if (stream.pcm.frames() == 0)
+        return std::make_shared<const EditList>(Silence(stream.duration));
+    // Aliasing: the buffer keeps the whole decoded source alive, which is what the
+    // cache's weak reference watches.
+    std::shared_ptr<const PcmBuffer> pcm(source, &stream.pcm);
+    return std::make_shared<const EditList>(EditList({Segment{stream.pcm.frames(), pcm, 0}}));
+}
+
+void DisposeLocked(MediaRegistry& registry, int32_t movieID, const Movie& movie) {
+    for (const int32_t trackID : movie.trackIDs) {
+        if (const auto track = registry.tracks.find(trackID))
+            registry.media.remove(track->mediaID);
+        registry.tracks.remove(trackID);
+    }
+    registry.movies.remove(movieID);
+}
+
+int32_t AddMovie(const std::shared_ptr<const DecodedSource>& source, std::shared_ptr<Movie> movie,
+                 int32_t* outMovie) {
+    auto& registry = TheMediaRegistry();
+    std::lock_guard guard(registry.lock);
+    const int32_t movieID = registry.movies.add(movie);
+    bool complete = movieID != 0;
+    for (size_t i = 0; source && complete && i < source->streams.size(); ++i) {
+        auto track = std::make_shared<Track>();
+        track->movieID = movieID;
+        track->enabled = source->streams[i].enabled;
+        track->media = MediaOf(source->streams[i]);
+        track->edits = EditsOf(source, i);
+        track->mediaID = registry.media.add(track->media);
+        const int32_t trackID = registry.tracks.add(track);
+        movie->trackIDs.push_back(trackID);
+        complete = track->mediaID != 0 && trackID != 0;
+    }
+    if (!complete) {
+        DisposeLocked(registry, movieID, *movie);
+        return status::kMemFullErr;
+    }
+    *outMovie = movieID;
+    return status::kNoErr;
+}
+
+} // namespace
+
+int32_t NewMovieFromProperties(const NewMovieProperties& properties, int32_t* outMovie) {
+    if (!outMovie)
+        return status::kParamErr;
+    auto movie = std::make_shared<Movie>();
+    movie->active = properties.active;
+    movie->preservesPitch = properties.preservesPitch;
+    movie->context = properties.audioContext != 0 ? audio::FindAudioContext(properties.audioContext)
+                                                  : audio::DefaultDeviceContext();
+    if (!movie->context)
+        return status::kInvalidAudioContext;
+    std::shared_ptr<const DecodedSource> source;
+    if (properties.dataRef) {
+        if (const int32_t err = OpenSource(*properties.dataRef, &source))
+            return err;
+        for (const auto& stream : source->streams)
+            if (stream.mediaType == FourCC("soun") && stream.timeScale > 0) {
+                movie->timeScale = stream.timeScale;
+                break;
+            }
+    }
+    return AddMovie(source, std::move(movie), outMovie);
+}
+
+int32_t DisposeMovie(int32_t movie) {
+    auto& registry = TheMediaRegistry();
+    std::lock_guard guard(registry.lock);
+    const auto object = registry.movies.find(movie);
+    if (!object)
+        return status::kInvalidMovie;
+    DisposeLocked(registry, movie, *object);
+    return status::kNoErr;
+}
+
+int32_t GetMovieTimeScale(int32_t movie, int32_t* outScale) {
+    return ReadObject(&MediaRegistry::movies, movie, status::kInvalidMovie, outScale,
+                      [](const Movie& m, const MediaRegistry&) { return m.timeScale; });
+}
+
+int32_t SetMovieTimeScale(int32_t movie, int32_t scale) {
+    if (scale <= 0)
+        return status::kParamErr;
+    return ChangeObject(&MediaRegistry::movies, movie, status::kInvalidMovie, [&](Movie& m, MediaRegistry&) {
+        m.currentTime = Rescale(m.currentTime, m.timeScale, scale);
+        m.timeScale = scale;
+        return status::kNoErr;
+    });
+}
+
+int32_t GetMovieDuration(int32_t movie, int64_t* outDuration) {
+    return ReadObject(&MediaRegistry::movies, movie, status::kInvalidMovie, outDuration,
+                      [](const Movie& m, const MediaRegistry& registry) {
+                          int64_t duration = 0;
+                          for (const auto& track : registry.tracksOf(m))
+                              duration = std::max(duration, Rescale(track->edits->frames(),
+                                                                    track->media->timeScale, m.timeScale));
+                          return duration;
+                      });
+}
+
+int32_t GetMovieTime(int32_t movie, int64_t* outTime) {
+    return ReadObject(&MediaRegistry::movies, movie, status::kInvalidMovie, outTime,
+                      [](const Movie& m, const MediaRegistry&) { return m.currentTime; });
+}
+
+int32_t SetMovieTimeValue(int32_t movie, int64_t time) {
+    if (time < 0)
+        return status::kInvalidTime;
+    return ChangeObject(&MediaRegistry::movies, movie, status::kInvalidMovie, [&](Movie& m, MediaRegistry&) {
+        m.currentTime = time;
+        return status::kNoErr;
+    });
+}
+
+int32_t GetMovieActive(int32_t movie, bool* outActive) {
+    return ReadObject(&MediaRegistry::movies, movie, status::kInvalidMovie, outActive,
+                      [](const Movie& m, const MediaRegistry&) { return m.active; });
+}
+
+int32_t GetMoviePreservesPitch(int32_t movie, bool* outPreservesPitch) {
+    return ReadObject(&MediaRegistry::movies, movie, status::kInvalidMovie, outPreservesPitch,
+                      [](const Movie& m, const MediaRegistry&) { return m.preservesPitch; });
+}
+
+int32_t GetMovieAudioDevice(int32_t movie, std::string* outDeviceUniqueID) {
+    return ReadObject(&MediaRegistry::movies, movie, status::kInvalidMovie, outDeviceUniqueID,
+                      [](const Movie& m, const MediaRegistry&) { return m.context->deviceUniqueID(); });
+}
+
+} // namespace platform::media

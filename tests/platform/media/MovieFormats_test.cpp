@@ -1,0 +1,181 @@
+#include "MediaFixtures.h"
+
+#include "audio/Status.h"
+#include "fourcc/FourCC.h"
+#include "media/Tracks.h"
+#include "support/AudioFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::media;
+using platform::FourCC;
+
+namespace {
+
+struct Format {
+    const char* file;
+    uint32_t formatCode;
+    bool lossless;
+};
+
+const Format kFormats[] = {
+    {"signal.wav", FourCC("sowt"), true},      {"signal.aiff", FourCC("twos"), true},
+    {"signal.flac", FourCC("flac"), true},     {"signal-alac.m4a", FourCC("alac"), true},
+    {"signal-aac.m4a", FourCC("mp4a"), false}, {"signal.mp3", FourCC(".mp3"), false},
+    {"signal.ogg", FourCC("XiVs"), false},
+};
+
+class MovieFormats : public testing::TestWithParam<Format> {};
+
+int32_t SoundTrack(int32_t movie) {
+    int32_t track = 0;
+    EXPECT_EQ(GetMovieIndTrackType(movie, 1, FourCC("ears"),
+                                   kMovieTrackCharacteristic | kMovieTrackEnabledOnly, &track),
+              0);
+    return track;
+}
+
+TEST_P(MovieFormats, OpensFromURLAndMemoryWithTheSameSound) {
+    const Format& format = GetParam();
+    const auto file = mediatest::Fixture(format.file);
+    int32_t fromFile = 0, fromMemory = 0;
+    std::string bytes;
+    ASSERT_EQ(mediatest::OpenFromURL(file, &fromFile), 0);
+    ASSERT_EQ(mediatest::OpenFromMemory(file, &bytes, &fromMemory), 0);
+
+    for (const int32_t movie : {fromFile, fromMemory}) {
+        const int32_t track = SoundTrack(movie);
+        ASSERT_NE(track, 0);
+        int32_t media = 0, scale = 0;
+        uint32_t code = 0;
+        ChannelLayout layout;
+        ASSERT_EQ(GetTrackMedia(track, &media), 0);
+        EXPECT_EQ(GetMediaSampleDescriptionFormat(media, 1, &code), 0);
+        EXPECT_EQ(platform::FourCCToText(code), platform::FourCCToText(format.formatCode));
+        EXPECT_EQ(GetMediaTimeScale(media, &scale), 0);
+        EXPECT_EQ(scale, mediatest::kRate);
+        EXPECT_EQ(GetTrackChannelLayout(track, &layout), 0);
+        EXPECT_EQ(ChannelCount(layout), uint32_t(mediatest::kChannels));
+    }
+
+    const auto fileSound = mediatest::ExtractFloat(fromFile);
+    const auto memorySound = mediatest::ExtractFloat(fromMemory);
+    ASSERT_EQ(fileSound.size(), size_t(mediatest::kChannels));
+    // Lossy encoders pad the start and end; the decoders trim most, not all of it.
+    EXPECT_NEAR(double(fileSound[0].size()), mediatest::kFrames, format.lossless ? 0 : 2048);
+    if (format.lossless) {
+        EXPECT_EQ(fileSound, memorySound);
+        for (int c = 0; c < mediatest::kChannels; ++c)
+            for (int f = 0; f < mediatest::kFrames; f += 997)
+                ASSERT_EQ(fileSound[size_t(c)][size_t(f)], mediatest::SignalAt(f, c)) << "frame " << f;
+    }
+    EXPECT_EQ(DisposeMovie(fromFile), 0);
+    EXPECT_EQ(DisposeMovie(fromMemory), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, MovieFormats, testing::ValuesIn(kFormats),
+                         [](const testing::TestParamInfo<Format>& param) {
+                             std::string name = param.param.file;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+TEST(MovieDurations, WavDurationsAreExactInEveryScale) {
+    int32_t movie = 0;
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("signal.wav"), &movie), 0);
+    const int32_t track = SoundTrack(movie);
+    int32_t media = 0, movieScale = 0;
+    int64_t mediaDuration = 0, trackDuration = 0, movieDuration = 0;
+    ASSERT_EQ(GetTrackMedia(track, &media), 0);
+    EXPECT_EQ(GetMediaDuration(media, &mediaDuration), 0);
+    EXPECT_EQ(mediaDuration, mediatest::kFrames);
+    EXPECT_EQ(GetMovieTimeScale(movie, &movieScale), 0);
+    EXPECT_EQ(movieScale, mediatest::kRate);
+    EXPECT_EQ(GetTrackDuration(track, &trackDuration), 0);
+    EXPECT_EQ(trackDuration, mediatest::kFrames);
+
+    ASSERT_EQ(SetMovieTimeScale(movie, 600), 0);
+    EXPECT_EQ(GetMovieDuration(movie, &movieDuration), 0);
+    EXPECT_EQ(movieDuration, 601); // 44137 frames at 44100 Hz are 600.503 units
+    EXPECT_EQ(SetMovieTimeScale(movie, 0), platform::status::kParamErr);
+    EXPECT_EQ(DisposeMovie(movie), 0);
+}
+
+TEST(MovieTracks, ProtectedAACKeepsItsTrackAndDuration) {
+    int32_t movie = 0;
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("protected.m4a"), &movie), 0);
+    const int32_t track = SoundTrack(movie);
+    ASSERT_NE(track, 0);
+    int32_t media = 0;
+    uint32_t code = 0;
+    int64_t duration = 0;
+    ASSERT_EQ(GetTrackMedia(track, &media), 0);
+    EXPECT_EQ(GetMediaSampleDescriptionFormat(media, 1, &code), 0);
+    EXPECT_EQ(code, FourCC("drms"));
+    EXPECT_EQ(GetMediaSampleDescriptionFormat(media, 2, &code), platform::status::kParamErr);
+    EXPECT_EQ(GetMediaDuration(media, &duration), 0);
+    EXPECT_NEAR(double(duration), mediatest::kFrames, 2048);
+    EXPECT_EQ(DisposeMovie(movie), 0);
+}
+
+TEST(MovieTracks, TheSoundTrackIsTheFirstEnabledOne) {
+    int32_t movie = 0, first = 0, enabled = 0, count = 0;
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("second-track-enabled.m4a"), &movie), 0);
+    EXPECT_EQ(GetMovieTrackCount(movie, &count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(GetMovieIndTrackType(movie, 1, FourCC("soun"), kMovieTrackMediaType, &first), 0);
+    EXPECT_EQ(GetMovieIndTrackType(movie, 1, FourCC("ears"),
+                                   kMovieTrackCharacteristic | kMovieTrackEnabledOnly, &enabled),
+              0);
+    int32_t second = 0;
+    EXPECT_EQ(GetMovieIndTrack(movie, 2, &second), 0);
+    EXPECT_EQ(enabled, second);
+    bool isEnabled = true;
+    EXPECT_EQ(GetTrackEnabled(first, &isEnabled), 0);
+    EXPECT_FALSE(isEnabled);
+    MovieSound sound;
+    ASSERT_EQ(GetMovieSound(movie, &sound), 0);
+    EXPECT_EQ(sound.channels, 1);
+    EXPECT_EQ(GetMovieIndTrackType(movie, 1, FourCC("ears"), kMovieTrackEnabledOnly, &enabled),
+              platform::status::kParamErr);
+    EXPECT_EQ(enabled, 0);
+    EXPECT_EQ(DisposeMovie(movie), 0);
+}
+
+TEST(MovieTracks, CoverArtIsNoTrack) {
+    int32_t movie = 0, count = 0;
+    ASSERT_EQ(mediatest::OpenFromURL(mediatest::Fixture("cover-art.mp3"), &movie), 0);
+    EXPECT_EQ(GetMovieTrackCount(movie, &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(DisposeMovie(movie), 0);
+}
+
+TEST(MovieTracks, SixChannelsKeepTheirOrder) {
+    // Channel c of frame f holds 1000 * (c + 1) + f: any remix or reorder shows.
+    constexpr int kSurround = 6, kLength = 3000;
+    std::vector<int16_t> samples;
+    for (int f = 0; f < kLength; ++f)
+        for (int c = 0; c < kSurround; ++c)
+            samples.push_back(int16_t(1000 * (c + 1) + f));
+    const auto wav = mediatest::TheFixtures().path("surround.wav");
+    const auto flac = mediatest::TheFixtures().path("surround.flac");
+    testsupport::WriteWav16(wav, 48000, kSurround, samples);
+    ASSERT_TRUE(testsupport::RunProgram(
+        {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wav.string(), "-c:a", "flac", flac.string()}));
+    for (const auto& file : {wav, flac}) {
+        int32_t movie = 0;
+        ASSERT_EQ(mediatest::OpenFromURL(file, &movie), 0);
+        const auto planes = mediatest::ExtractFloat(movie);
+        ASSERT_EQ(planes.size(), size_t(kSurround)) << file;
+        ASSERT_EQ(planes[0].size(), size_t(kLength));
+        for (int c = 0; c < kSurround; ++c)
+            for (int f = 0; f < kLength; f += 499)
+                EXPECT_EQ(planes[size_t(c)][size_t(f)], float(1000 * (c + 1) + f) / 32768.0f)
+                    << file << " " << c;
+        EXPECT_EQ(DisposeMovie(movie), 0);
+    }
+}
+
+} // namespace
