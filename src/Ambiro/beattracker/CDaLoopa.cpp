@@ -94,8 +94,10 @@ void CDaLoopa::Process(const float* audio) {
     }
     bands_[best]->onsGetIntersec(numSamples_, hopSize_);
     const int interval = bands_[best]->onsGetBeatInterval();
-    // 2^(b + 1) times the beats per minute of the interval; GetBPM picks the octave.
-    bpm_ = interval != 0 ? float(1 << best) * 120.0f * float(sampleRate_) / float(interval) : 0.0f;
+    // The tracker's tempo unit is half the beats per minute: 30 x sampleRate / interval.
+    // (Scaling by 2^(b + 1) x 120 instead starts every estimate above the fold window, so
+    // GetBPM always settled on the upper octave and songs came out at twice their tempo.)
+    bpm_ = interval != 0 ? 30.0f * float(sampleRate_) / float(interval) : 0.0f;
 }
 
 float CDaLoopa::GetBPM() {
