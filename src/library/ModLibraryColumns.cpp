@@ -1,6 +1,7 @@
 #include "library/ModLibraryColumns.h"
 
 #include "core/Menu.h"
+#include "core/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <array>
@@ -237,6 +238,18 @@ QString PlusFiveOrBlankFrom128(int value) {
     return sign + QString::number(std::fabs(shown), 'f', 1);
 }
 
+float RealisticBPM(float tempo) {
+    if (!ModPrefs::PrefsBPMKeepWithinRange)
+        return tempo;
+    // One step only: a tempo far outside the range may stay outside it.
+    const double wide = tempo;
+    if (wide < ModPrefs::PrefsBPMRealisticMinimum)
+        return static_cast<float>(wide * 2);
+    if (wide > ModPrefs::PrefsBPMRealisticMaximum)
+        return static_cast<float>(wide / 2);
+    return tempo;
+}
+
 QString kLibraryKind_ProtectedMPEG4VideoFile() {
     return ModLocalisation::Lookup("ModLibraryColumns.kLibraryKind_ProtectedMPEG4VideoFile",
                                    QStringLiteral("Protected MPEG-4 video file"));
@@ -247,7 +260,7 @@ QString kLibraryKind_ProtectedAACAudioFile() {
                                    QStringLiteral("Protected AAC audio file"));
 }
 
-void SetUpLibraryMenu(const std::function<bool(int columnIndex)>& columnShown) {
+void SetUpLibraryMenu() {
     Menu* menu = Menu::Instance();
     const QString arrayName = QStringLiteral("SongLibraryMenuItem");
     // Closing shifts nothing: every member keeps its index, so walk up until one is missing.
@@ -262,7 +275,7 @@ void SetUpLibraryMenu(const std::function<bool(int columnIndex)>& columnShown) {
         entry->setSeparator(false);
         entry->setText(column.MenuText);
         entry->SetTag(index);
-        entry->SetChecked(columnShown(index));
+        entry->SetChecked(ModPrefs::PrefsLibraryColumnShow.value(index, false));
         entry->setShortcut(QKeySequence());
     }
 }

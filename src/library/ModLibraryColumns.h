@@ -4,7 +4,6 @@
 #include "library/LibraryColumn.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,13 +29,17 @@ QString DoubleOrBlank(double value);       // 95.456 -> "95.46", 0.5 -> ".50"
 QString NumberOrBlank(int value);          // 2007 -> "2007"
 QString PlusFiveOrBlankFrom128(int value); // stored auto gain (128 no change) -> "+2.5", "0", "-5.0"
 
+// A tempo found by analysis (beats per minute) brought into the preferred range
+// (ModPrefs) by at most one doubling or halving; unchanged when the range is off.
+float RealisticBPM(float tempo);
+
 // The kind texts iTunes gives protected tracks, in the user's language.
 QString kLibraryKind_ProtectedMPEG4VideoFile();
 QString kLibraryKind_ProtectedAACAudioFile();
 
 // Rebuilds the column entries after the Library menu's template separator: one checkable
-// entry per column that can be hidden, its tag the column index, its check mark
-// `columnShown` of that index.
-void SetUpLibraryMenu(const std::function<bool(int columnIndex)>& columnShown);
+// entry per column that can be hidden, its tag the column index, its check mark the
+// column's visibility preference (ModPrefs::PrefsLibraryColumnShow).
+void SetUpLibraryMenu();
 
 } // namespace ModLibraryColumns

@@ -1,4 +1,5 @@
 #include "core/Menu.h"
+#include "core/ModPrefs.h"
 #include "library/ModLibraryColumns.h"
 
 #include <QMenu>
@@ -21,6 +22,13 @@ const Entry kDefaultEntries[] = {
     {"StartPoint", 14, false},   {"Time", 15, true},           {"Track Number", 16, false},
     {"Year", 17, false},
 };
+
+// Sets the visibility preferences of columns 1 to 17.
+void SetColumnsShown(const std::function<bool(int)>& shown) {
+    ModPrefs::PrefsLibraryColumnShow = {false};
+    for (int index = 1; index <= ModLibraryColumns::LastColumnIndex(); ++index)
+        ModPrefs::PrefsLibraryColumnShow.append(shown(index));
+}
 
 bool ShownByDefault(int index) {
     return ModLibraryColumns::LibraryColumns().at(static_cast<size_t>(index))->ShowByDefault;
@@ -53,7 +61,8 @@ void ExpectColumnEntries(const std::function<bool(int)>& checked) {
 
 TEST(LibraryColumnMenu, HoldsOneCheckableEntryPerHideableColumnWithTheDefaultMarks) {
     ModLibraryColumns::SetUpLibraryColumns();
-    ModLibraryColumns::SetUpLibraryMenu(ShownByDefault);
+    SetColumnsShown(ShownByDefault);
+    ModLibraryColumns::SetUpLibraryMenu();
     ExpectColumnEntries([](int tag) {
         for (const Entry& e : kDefaultEntries) {
             if (e.tag == tag)
@@ -65,10 +74,12 @@ TEST(LibraryColumnMenu, HoldsOneCheckableEntryPerHideableColumnWithTheDefaultMar
 
 TEST(LibraryColumnMenu, BuildingTwiceLeavesOneSetWithTheMarksOfThatTime) {
     ModLibraryColumns::SetUpLibraryColumns();
-    ModLibraryColumns::SetUpLibraryMenu(ShownByDefault);
+    SetColumnsShown(ShownByDefault);
+    ModLibraryColumns::SetUpLibraryMenu();
     ModLibraryColumns::SetUpLibraryColumns();
     const auto onlyEvenColumns = [](int index) { return index % 2 == 0; };
-    ModLibraryColumns::SetUpLibraryMenu(onlyEvenColumns);
+    SetColumnsShown(onlyEvenColumns);
+    ModLibraryColumns::SetUpLibraryMenu();
     ExpectColumnEntries(onlyEvenColumns);
 }
 

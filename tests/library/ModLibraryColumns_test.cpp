@@ -1,5 +1,7 @@
 #include "library/ModLibraryColumns.h"
 
+#include "core/ModPrefs.h"
+
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -129,6 +131,21 @@ TEST(ModLibraryColumns, FormatsCellValues) {
                                                  {200, "-2.8"}, {255, "-5.0"}, {300, "-6.8"}};
     for (auto [value, text] : gains)
         EXPECT_EQ(PlusFiveOrBlankFrom128(value), QString::fromLatin1(text)) << value;
+}
+
+TEST(ModLibraryColumns, RealisticBPMTakesOneStepIntoThePreferredRange) {
+    ModPrefs::PrefsBPMKeepWithinRange = true;
+    ModPrefs::PrefsBPMRealisticMinimum = 80;
+    ModPrefs::PrefsBPMRealisticMaximum = 180;
+    const std::pair<float, float> inRange[] = {{70, 140},  {35, 70},   {80, 80}, {180, 180},
+                                               {200, 100}, {400, 200}, {0, 0},   {127.5f, 127.5f}};
+    for (auto [tempo, expected] : inRange)
+        EXPECT_EQ(RealisticBPM(tempo), expected) << tempo;
+    EXPECT_TRUE(std::isnan(RealisticBPM(std::numeric_limits<float>::quiet_NaN())));
+    ModPrefs::PrefsBPMKeepWithinRange = false;
+    for (float tempo : {35.0f, 70.0f, 400.0f})
+        EXPECT_EQ(RealisticBPM(tempo), tempo);
+    ModPrefs::PrefsBPMKeepWithinRange = true;
 }
 
 TEST(ModLibraryColumns, ProtectedKindTextsHaveTheirEnglishDefaults) {
