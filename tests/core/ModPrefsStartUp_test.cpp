@@ -14,6 +14,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 const QStringList kStartUpCalls = {
@@ -59,7 +61,12 @@ protected:
     QString Home() const { return QString::fromStdString(home.path().string()); }
     QString PrefsFile() const { return Home() + QStringLiteral("/config/Quendal/Quendal preferences"); }
 
+    static constexpr const char* kFolders[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+    QList<std::optional<QByteArray>> savedFolders;
+
     void SetUp() override {
+        for (const char* name : kFolders)
+            savedFolders << (qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
         qputenv("HOME", Home().toUtf8());
         qputenv("XDG_CONFIG_HOME", (Home() + QStringLiteral("/config")).toUtf8());
         qputenv("XDG_DATA_HOME", (Home() + QStringLiteral("/data")).toUtf8());
@@ -67,9 +74,14 @@ protected:
         ModPrefs::PrefsLoaded = false;
     }
     void TearDown() override {
-        if (AppProgressWindow* progress = AppProgressWindow::Instance())
-            progress->close();
+        AppProgressWindow::Instance()->close();
         Subsystems::Install(Subsystems::Standard());
+        for (int i = 0; i < savedFolders.size(); ++i) {
+            if (savedFolders[i])
+                qputenv(kFolders[i], *savedFolders[i]);
+            else
+                qunsetenv(kFolders[i]);
+        }
     }
 
     void WriteLibraryFile() const {
@@ -183,7 +195,9 @@ TEST_F(StartUp, QuittingTheAssistantEndsStartUpBeforeAnythingElseAndSavesNothing
     EXPECT_FALSE(progressShown);
     trace.calls.clear();
     ModPrefs::CloseApplication();
-    EXPECT_EQ(trace.calls.first(), "ShutdownAllDJControllers");
+    // Nothing to save, no controller loaded, no audio environment: none of their steps.
+    EXPECT_EQ(trace.calls, (QStringList{"ShutdownAllDJControllers", "V4CC_ShutDown",
+                                        "MasterMovieStop_RemoveAllCallbacks"}));
     EXPECT_FALSE(ReadPrefsFile().contains("PrefsLibraryColumnShow1"));
 }
 
