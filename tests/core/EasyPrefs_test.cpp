@@ -7,6 +7,7 @@
 #include <climits>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 
 using prefstest::itemOf;
@@ -204,6 +205,40 @@ TEST(EasyPrefsFile, OpeningAgainDropsEntriesOfTheEarlierStore) {
     PrefsFolders second;
     second.open();
     EXPECT_EQ(EasyPrefs::GetPrefString("A", "none"), "none");
+}
+
+// File-system checks of this thread run as the user "nobody" while it lives, so that a
+// file without read permission cannot be read even when the tests run as root.
+class AccessAsNobody {
+public:
+    AccessAsNobody() : previous_(setfsuid(65534)) {}
+    ~AccessAsNobody() { setfsuid(previous_); }
+    AccessAsNobody(const AccessAsNobody&) = delete;
+    AccessAsNobody& operator=(const AccessAsNobody&) = delete;
+
+private:
+    int previous_;
+};
+
+TEST(EasyPrefsFile, AFileThatCannotBeReadIsNeverReplaced) {
+    namespace fs = std::filesystem;
+    PrefsFolders folders;
+    const std::string old = "PrefsCompletedSetupAssistant\ntrue\n";
+    folders.writeCurrent(old);
+    for (const fs::path& folder : {folders.dir.path(), folders.older(), folders.current()})
+        fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(folders.currentFile(), fs::perms::none);
+    {
+        AccessAsNobody nobody;
+        EXPECT_FALSE(folders.open()) << "the store cannot keep these settings";
+    }
+    EXPECT_EQ(EasyPrefs::GetPrefString("PrefsCompletedSetupAssistant", "none"), "none");
+    EasyPrefs::SetPrefString("A", "1");
+    QString error;
+    EXPECT_FALSE(EasyPrefs::WritePrefsFile(&error)) << "the defaults must not replace the settings";
+    EXPECT_TRUE(error.contains("could not be read")) << error.toStdString();
+    fs::permissions(folders.currentFile(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readBytes(folders.currentFile()), old);
 }
 
 TEST(EasyPrefsMigration, NoFileAnywhereCreatesAnEmptyFile) {
