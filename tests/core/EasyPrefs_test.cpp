@@ -286,12 +286,36 @@ TEST(EasyPrefsMigration, ANewFileThatCannotBeCreatedIsReported) {
     EXPECT_FALSE(error.isEmpty());
 }
 
-// Writes that fail even for root: the temporary file's path is one the system cannot
-// create, or the process may not grow a file at all (as on a full disk).
+// Writes that fail, also when the tests run as root: the folder is read-only to the
+// writer, the temporary file's path is one the system cannot create, or the process may
+// not grow a file at all (as on a full disk).
 class EasyPrefsFailedWrite : public ::testing::Test {
 protected:
     const std::string old = "A\n1\nB\n2\n";
 };
+
+TEST_F(EasyPrefsFailedWrite, AReadOnlyFolderKeepsTheOldFile) {
+    namespace fs = std::filesystem;
+    PrefsFolders folders;
+    folders.openWith(old);
+    EasyPrefs::SetPrefString("A", "changed");
+    for (const fs::path& folder : {folders.dir.path(), folders.older()})
+        fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(folders.current(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+    QString error;
+    bool written = true;
+    {
+        AccessAsNobody nobody;
+        written = EasyPrefs::WritePrefsFile(&error);
+    }
+    fs::permissions(folders.current(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readBytes(folders.currentFile()), old);
+    EXPECT_EQ(EasyPrefs::GetPrefString("A", {}), "changed") << "the entries stay in memory";
+}
 
 TEST_F(EasyPrefsFailedWrite, TooLongATemporaryPathKeepsTheOldFile) {
     testsupport::TempDir dir;
