@@ -92,7 +92,11 @@ std::optional<QByteArray> readFile(const FolderItem& file) {
     QFile in(file.AbsolutePath());
     if (!in.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return in.readAll();
+    QByteArray content = in.readAll();
+    // A read that failed part way (a disk error) must not pass for the whole file.
+    if (in.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return content;
 }
 
 bool writeFileAtomically(const FolderItem& file, const QByteArray& content, QString* error) {

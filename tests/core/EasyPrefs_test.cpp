@@ -241,6 +241,17 @@ TEST(EasyPrefsFile, AFileThatCannotBeReadIsNeverReplaced) {
     EXPECT_EQ(readBytes(folders.currentFile()), old);
 }
 
+TEST(EasyPrefsFile, AFileWhoseReadingFailsIsNotTakenAsEmpty) {
+    PrefsFolders folders;
+    // Opens, but every read fails with an I/O error, as on a failing disk: the first
+    // page of this process's memory is never mapped.
+    std::filesystem::create_symlink("/proc/self/mem", folders.currentFile());
+    EXPECT_FALSE(folders.open());
+    QString error;
+    EXPECT_FALSE(EasyPrefs::WritePrefsFile(&error));
+    EXPECT_TRUE(error.contains("could not be read")) << error.toStdString();
+}
+
 TEST(EasyPrefsMigration, NoFileAnywhereCreatesAnEmptyFile) {
     PrefsFolders folders;
     EXPECT_TRUE(folders.open());
