@@ -252,6 +252,18 @@ TEST(EasyPrefsFile, AFileWhoseReadingFailsIsNotTakenAsEmpty) {
     EXPECT_TRUE(error.contains("could not be read")) << error.toStdString();
 }
 
+TEST(EasyPrefsFile, ALinkToAFileNotMadeYetIsWrittenThrough) {
+    PrefsFolders folders;
+    const auto target = folders.dir.path() / "dotfiles" / "Quendal preferences";
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::create_symlink(target, folders.currentFile());
+    EXPECT_TRUE(folders.open());
+    EasyPrefs::SetPrefString("A", "1");
+    EXPECT_TRUE(EasyPrefs::WritePrefsFile());
+    EXPECT_TRUE(std::filesystem::is_symlink(folders.currentFile()));
+    EXPECT_EQ(readBytes(target), "A\n1\n");
+}
+
 TEST(EasyPrefsMigration, NoFileAnywhereCreatesAnEmptyFile) {
     PrefsFolders folders;
     EXPECT_TRUE(folders.open());
