@@ -53,12 +53,15 @@ AppProgressWindow::AppProgressWindow()
 
 void AppProgressWindow::UpdateNow() {
     // Start-up and the save at quit run outside the event loop, where a new window is not
-    // on screen until the window system has exposed it: let it, briefly, then draw.
-    QElapsedTimer waited;
-    waited.start();
-    while (isVisible() && windowHandle() && !windowHandle()->isExposed() &&
-           waited.elapsed() < kMaximumExposeWait) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    // on screen until the window system has exposed it: let it, briefly, then draw. Once
+    // per window, so that a window that stays unexposed (on another desktop) costs the
+    // wait only once.
+    if (!exposeAwaited_ && isVisible() && windowHandle()) {
+        exposeAwaited_ = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!windowHandle()->isExposed() && waited.elapsed() < kMaximumExposeWait)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     }
     repaint();
 }

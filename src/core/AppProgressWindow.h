@@ -34,4 +34,5 @@ private:
 
     QLabel* actionText_;
     CleverProgressBar* actionProgressBar_;
+    bool exposeAwaited_ = false;
 };
