@@ -1,0 +1,99 @@
+// Prints, per audio file, our tempo and analysis time next to the Queen Mary DSP
+// library's, tab-separated: file, our BPM, our seconds, reference BPM, reference seconds;
+// then the ratio of the total times (ours / reference), the seconds of one core we need per
+// minute of audio and, for files whose name carries the true tempo ("_bpm120.00_"), how
+// many tempos each gives within 2 % of the truth, of twice it or of half it.
+// Each analysis runs three times and the shortest time counts, so that other work on the
+// machine disturbs the figures less. Usage: bench_beattracker FILE.wav...
+#include "BpmDriver.h"
+#include "QmReference.h"
+#include "WavReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+
+// Seconds of this thread's processor time: the analysis is single-threaded.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+constexpr int kRuns = 3;
+
+// The shortest of kRuns runs of `work`, in seconds of processor time.
+template <typename F>
+double Timed(F&& work) {
+    double best = 0.0;
+    for (int run = 0; run < kRuns; ++run) {
+        const double start = CpuSeconds();
+        work();
+        const double seconds = CpuSeconds() - start;
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
+// The true tempo from a name holding "_bpm<value>_"; 0 when there is none.
+double TrueBpm(const std::string& path) {
+    const auto at = path.rfind("_bpm");
+    return at == std::string::npos ? 0.0 : std::strtod(path.c_str() + at + 4, nullptr);
+}
+
+// Within 2 % of the truth, of twice it or of half it.
+bool Right(double bpm, double truth) {
+    for (double octave : {1.0, 2.0, 0.5})
+        if (std::fabs(bpm - truth * octave) <= 0.02 * truth * octave)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FILE.wav...\n", argv[0]);
+        return 2;
+    }
+    double ours = 0.0, reference = 0.0, audioSeconds = 0.0;
+    int failures = 0;
+    int scored = 0, oursRight = 0, referenceRight = 0;
+    for (int i = 1; i < argc; ++i) {
+        bench::Audio audio;
+        std::string error;
+        if (!bench::ReadWav(argv[i], audio, error)) {
+            std::fprintf(stderr, "%s: %s\n", argv[i], error.c_str());
+            ++failures;
+            continue;
+        }
+        bench::BpmResult result;
+        const double ourSeconds =
+            Timed([&] { result = bench::AnalyseWholeSong(audio.channels, audio.sampleRate); });
+        float referenceBpm = 0.0f;
+        const double referenceSeconds =
+            Timed([&] { referenceBpm = bench::ReferenceBpm(audio.channels, audio.sampleRate); });
+        std::printf("%s\t%.2f\t%.4f\t%.2f\t%.4f\n", argv[i], result.bpm, ourSeconds, referenceBpm,
+                    referenceSeconds);
+        ours += ourSeconds;
+        reference += referenceSeconds;
+        audioSeconds += audio.seconds();
+        if (const double truth = TrueBpm(argv[i]); truth > 0.0) {
+            ++scored;
+            oursRight += Right(result.bpm, truth);
+            referenceRight += Right(referenceBpm, truth);
+        }
+    }
+    if (reference > 0.0 && audioSeconds > 0.0)
+        std::printf("time ratio (ours / reference)\t%.3f\nour seconds per minute of audio\t%.4f\n",
+                    ours / reference, ours / (audioSeconds / 60.0));
+    if (scored > 0)
+        std::printf("right within 2 %% or an octave (ours, reference, files)\t%d\t%d\t%d\n", oursRight,
+                    referenceRight, scored);
+    return failures == 0 ? 0 : 1;
+}

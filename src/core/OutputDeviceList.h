@@ -1,0 +1,13 @@
+#pragma once
+// The output devices found at start-up, as the output preferences need them.
+#include <QString>
+
+class OutputDeviceList {
+public:
+    virtual ~OutputDeviceList() = default;
+
+    // Whether a found device has this unique ID (compared without regard to case).
+    virtual bool OutputDeviceExists(const QString& uniqueID) const = 0;
+    // The number of output channels of that device; 0 when no device has the ID.
+    virtual int OutputChannelCount(const QString& uniqueID) const = 0;
+};

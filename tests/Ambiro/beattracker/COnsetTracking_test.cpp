@@ -1,0 +1,142 @@
+#include "Ambiro/beattracker/COnsetTracking.h"
+#include "support/DrumPattern.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Destroy {
+    void operator()(COnsetTracking* p) const { COnsetTracking::DestroyInstance(p); }
+};
+using Tracking = std::unique_ptr<COnsetTracking, Destroy>;
+
+Tracking Make(int sampleRate, int channels) {
+    COnsetTracking* tracking = nullptr;
+    EXPECT_EQ(COnsetTracking::CreateInstance(tracking, sampleRate, channels), kBeatNoError);
+    return Tracking(tracking);
+}
+
+// Feeds `channels` in blocks of 4096 frames, then finishes.
+void FeedAll(COnsetTracking& tracking, const std::vector<std::vector<float>>& channels) {
+    const int frames = int(channels[0].size());
+    std::vector<const float*> block(channels.size());
+    for (int at = 0; at < frames; at += 4096) {
+        for (std::size_t c = 0; c < channels.size(); ++c)
+            block[c] = channels[c].data() + at;
+        tracking.Process(block.data(), std::min(4096, frames - at));
+    }
+    tracking.FinishProcessing();
+}
+
+} // namespace
+
+TEST(COnsetTracking, RefusesLowSampleRatesAndNoChannels) {
+    COnsetTracking* tracking = reinterpret_cast<COnsetTracking*>(1);
+    EXPECT_EQ(COnsetTracking::CreateInstance(tracking, 11024, 1), kBeatErrorSampleRate);
+    EXPECT_EQ(tracking, nullptr);
+    EXPECT_EQ(COnsetTracking::CreateInstance(tracking, 44100, 0), kBeatErrorChannels);
+    EXPECT_EQ(COnsetTracking::DestroyInstance(tracking), kBeatErrorInvalidArgument);
+    EXPECT_EQ(COnsetTracking::CreateInstance(tracking, 11025, 1), kBeatNoError);
+    EXPECT_EQ(COnsetTracking::DestroyInstance(tracking), kBeatNoError);
+    EXPECT_EQ(tracking, nullptr);
+}
+
+TEST(COnsetTracking, SizesFollowTheSampleRate) {
+    struct Case {
+        int rate, frame, taps, averaging, lookAhead, masking, offset, merge, rise, levels;
+    };
+    const Case cases[] = {
+        {44100, 2048, 16, 67, 33, 20, 485, 2205, 8, 41},
+        {48000, 2048, 18, 73, 36, 22, 528, 2400, 9, 45},
+        {96000, 4096, 36, 145, 72, 45, 1056, 4800, 18, 90},
+    };
+    for (const Case& c : cases) {
+        const auto s = COnsetTracking::SizesFor(c.rate);
+        EXPECT_EQ(s.frameSize, c.frame) << c.rate;
+        EXPECT_EQ(s.filterTaps, c.taps) << c.rate;
+        EXPECT_EQ(s.averaging, c.averaging) << c.rate;
+        EXPECT_EQ(s.lookAhead, c.lookAhead) << c.rate;
+        EXPECT_EQ(s.masking, c.masking) << c.rate;
+        EXPECT_EQ(s.markOffset, c.offset) << c.rate;
+        EXPECT_EQ(s.mergeDistance, c.merge) << c.rate;
+        EXPECT_EQ(s.riseSpan, c.rise) << c.rate;
+        EXPECT_EQ(s.levelHistory, c.levels) << c.rate;
+        EXPECT_EQ(s.adaptationSamples, c.rate * 6) << c.rate;
+    }
+}
+
+TEST(COnsetTracking, ProcessesEveryCompleteFrameAndKeepsTheRest) {
+    auto tracking = Make(44100, 1);
+    std::vector<float> block(4096, 0.0f);
+    const float* channels[] = {block.data()};
+    tracking->Process(channels, 4096);
+    EXPECT_EQ(tracking->FrameCount(), 9);
+    EXPECT_EQ(tracking->InputFill(), 1792);
+
+    // A block longer than the input buffer holds is taken in parts.
+    std::vector<float> large(100000, 0.0f);
+    channels[0] = large.data();
+    tracking->Process(channels, int(large.size()));
+    EXPECT_EQ(tracking->FrameCount(), 9 + (1792 + 100000 - 2048) / 256 + 1);
+}
+
+TEST(COnsetTracking, MarksEveryClickOnceNearItsStart) {
+    const double bpm = 100.0;
+    const int rate = 44100;
+    const auto clicks = testsupport::ClickTrack(bpm, rate, 12.0, 1.0);
+    auto tracking = Make(rate, 1);
+    FeedAll(*tracking, {clicks});
+
+    COnsetMarks& marks = tracking->Marks();
+    const int expected = int((12.0 - 1.0) * bpm / 60.0) + 1; // clicks at 1.0, 1.6, ... 11.8 s
+    ASSERT_EQ(marks.GetNumOfMarks(), expected);
+    float strongest = 0.0f;
+    for (int i = 0; i < marks.GetNumOfMarks(); ++i) {
+        const double click = (1.0 + i * 60.0 / bpm) * rate;
+        EXPECT_NEAR(marks.GetMark(i), click, 0.025 * rate) << i;
+        EXPECT_GT(marks.GetTransitionEnergy(i), 0.0f);
+        EXPECT_LE(marks.GetTransitionEnergy(i), 1.0f);
+        strongest = std::max(strongest, marks.GetTransitionEnergy(i));
+    }
+    EXPECT_FLOAT_EQ(strongest, 1.0f - std::exp(-3.0f));
+}
+
+TEST(COnsetTracking, ChannelsAreMixedByTheirMean) {
+    // A click and its negation cancel: no onset at all.
+    const auto clicks = testsupport::ClickTrack(120.0, 44100, 6.0, 0.5);
+    std::vector<float> inverted(clicks.size());
+    for (std::size_t i = 0; i < clicks.size(); ++i)
+        inverted[i] = -clicks[i];
+    auto cancelled = Make(44100, 2);
+    FeedAll(*cancelled, {clicks, inverted});
+    EXPECT_EQ(cancelled->Marks().GetNumOfMarks(), 0);
+
+    auto single = Make(44100, 2);
+    FeedAll(*single, {clicks, std::vector<float>(clicks.size(), 0.0f)});
+    EXPECT_GT(single->Marks().GetNumOfMarks(), 0);
+}
+
+TEST(COnsetTracking, ClusteringMergesNearMarksIntoTheStrongest) {
+    CBeatMarks marks;
+    marks.AddMark(0, 1.0f);
+    marks.AddMark(1000, 3.0f);
+    marks.AddMark(5000, 2.0f);
+    COnsetTracking::ClusterMarks(marks, 2205);
+    ASSERT_EQ(marks.GetNumOfMarks(), 2);
+    EXPECT_EQ(marks.GetMark(0), 1000);
+    EXPECT_FLOAT_EQ(marks.GetTransitionEnergy(0), 1.0f - std::exp(-3.0f)); // 1 + 3 is the largest cluster
+    EXPECT_EQ(marks.GetMark(1), 5000);
+    EXPECT_FLOAT_EQ(marks.GetTransitionEnergy(1), 1.0f - std::exp(-1.5f));
+
+    // An empty list stays empty: there is no head to write to.
+    CBeatMarks empty;
+    COnsetTracking::ClusterMarks(empty, 2205);
+    EXPECT_EQ(empty.GetNumOfMarks(), 0);
+    auto tracking = Make(44100, 1);
+    EXPECT_EQ(tracking->FinishProcessing(), kBeatNoError);
+    EXPECT_EQ(tracking->Marks().GetNumOfMarks(), 0);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Generated test audio for tempo analysis: click tracks and drum patterns (kick, snare,
+// hi-hats, a bass line and some noise), mono float samples in -1 .. 1. Deterministic:
+// the same arguments give the same samples on every run.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A short 1 kHz click on every beat (the first of each bar louder), after `leadingSilence` seconds.
+std::vector<float> ClickTrack(double bpm, int sampleRate, double seconds, double leadingSilence = 0.0);
+
+struct DrumPatternSpec {
+    double bpm = 120.0;
+    int sampleRate = 44100;
+    double seconds = 30.0;
+    double leadingSilence = 0.0; // seconds before the first beat
+    // Swung eighths: the off-beat eighth falls at two thirds of the beat instead of half.
+    bool swing = false;
+    uint32_t seed = 1; // varies the pattern's fills, the bass notes and the noise
+};
+
+std::vector<float> DrumPattern(const DrumPatternSpec& spec);
+
+// Writes mono 16-bit PCM WAV; false when the file cannot be written.
+bool WriteWav(const std::string& path, const std::vector<float>& samples, int sampleRate);
+
+} // namespace testsupport
