@@ -1,5 +1,7 @@
 #include "audio/ModOutputs.h"
 
+#include "audio/CAAudioDevice.h"
+
 namespace ModOutputs {
 
 int OutputMode = 0;
@@ -21,5 +23,7 @@ std::array<int, 5> Mode4CDPlayerOutputChannel{};
 
 QString DefaultMasterOutputDeviceUniqueID;
 QString DefaultCueOutputDeviceUniqueID;
+
+std::optional<std::vector<OutputDeviceEntry>> GenericOutputDevices;
 
 } // namespace ModOutputs

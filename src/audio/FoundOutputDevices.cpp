@@ -1,0 +1,12 @@
+#include "audio/FoundOutputDevices.h"
+
+#include "audio/ModOutputs.h"
+
+bool FoundOutputDevices::OutputDeviceExists(const QString& uniqueID) const {
+    return ModOutputs::OutputDeviceExists(uniqueID);
+}
+
+int FoundOutputDevices::OutputChannelCount(const QString& uniqueID) const {
+    const std::shared_ptr<GenericAudioDevice> device = ModOutputs::FindOutputDevice(uniqueID);
+    return device ? device->NumberOfOutputChannelsForQuickTime : 0;
+}
