@@ -1,6 +1,12 @@
 #include "core/App.h"
+#include "core/Menu.h"
+#include "core/ModPrefsStartUp.h"
 
 int main(int argc, char** argv) {
     App app(argc, argv);
+    // The menu bar exists before start-up, so that every window can show it.
+    Menu::Instance();
+    app.SetStartUpSequence(ModPrefs::InitialiseApplication);
+    app.SetShutDownSequence(ModPrefs::CloseApplication);
     return app.Run();
 }

@@ -1,6 +1,9 @@
 #include "core/ModLogging.h"
 
+#include "core/DebugWindow.h"
 #include "core/SystemConsole.h"
+
+#include <QCoreApplication>
 
 #include <chrono>
 #include <mutex>
@@ -25,6 +28,24 @@ int64_t MicrosecondClock() {
         .count();
 }
 
+// Build-time switch: also list every console line in the debug window. Off: nothing
+// creates that window.
+constexpr bool kMirrorConsoleToDebugWindow = false;
+
+// The debug window belongs to the main thread; lines of any thread reach it queued.
+void MirrorToDebugWindow(const QString& line) {
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application, [line] { DebugWindow::Instance()->AddLine(line); }, Qt::QueuedConnection);
+}
+
+// The trace hooks write nothing unless QUENDAL_TRACE is set in the environment: then
+// their texts go to the console too, so that a run can be followed step by step.
+bool TraceHooksToConsole() {
+    static const bool enabled = !qEnvironmentVariableIsEmpty("QUENDAL_TRACE");
+    return enabled;
+}
+
 } // namespace
 
 QString FormatLine(int64_t intervalMicroseconds, const QString& text) {
@@ -35,7 +56,10 @@ QString FormatLine(int64_t intervalMicroseconds, const QString& text) {
 void LogEvent(const QString& text) {
     const std::lock_guard lock(ClockMutex());
     const int64_t now = MicrosecondClock();
-    SystemConsole::WriteLine(FormatLine(now - lastLogTime, text));
+    const QString line = FormatLine(now - lastLogTime, text);
+    SystemConsole::WriteLine(line);
+    if constexpr (kMirrorConsoleToDebugWindow)
+        MirrorToDebugWindow(line);
     lastLogTime = now;
 }
 
@@ -57,7 +81,10 @@ int64_t LastLogTime() {
     return lastLogTime;
 }
 
-void LogInfoEvent(const QString&) {}
+void LogInfoEvent(const QString& text) {
+    if (TraceHooksToConsole())
+        SystemConsole::WriteLine(text);
+}
 
 void LogiParseEvent(const QString& text) {
     LogInfoEvent(text);

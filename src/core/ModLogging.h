@@ -26,7 +26,8 @@ int64_t LastLogTime();
 QString FormatLine(int64_t intervalMicroseconds, const QString& text);
 
 // Hooks: trace texts of start-up, preferences, file references, library readers and
-// application events. They write nothing.
+// application events. They write nothing, except that LogInfoEvent writes its text to
+// the console when the environment variable QUENDAL_TRACE is set (not empty).
 void LogInfoEvent(const QString& text);
 void LogiParseEvent(const QString& text);
 void LogXML(const QString& text);

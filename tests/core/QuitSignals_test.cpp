@@ -1,5 +1,6 @@
 // The program itself, started as a desktop session or a terminal would: SIGTERM and
 // SIGINT end it through its ordinary quit, with exit code 0, not by the signal.
+#include "ProgramProcess.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -26,13 +27,7 @@ TEST(QuitSignals, TermAndIntQuitTheProgramNormally) {
         const testsupport::TempDir home;
         const QString folder = QString::fromStdString(home.path().string());
         QProcess quendal;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("HOME"), folder);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/data"));
-        quendal.setProcessEnvironment(environment);
-        quendal.start(QStringLiteral(QUENDAL_TEST_BINARY_DIR "/src/quendal"), {});
+        StartProgramInHome(quendal, folder);
         ASSERT_TRUE(quendal.waitForStarted(10000)) << quendal.errorString().toStdString();
 
         for (int waited = 0; waited < 20000 && !CatchesSignal(quendal.processId(), signalNumber);

@@ -1,0 +1,17 @@
+#pragma once
+// The audio environment: the decks' movies and players for the output mode in force.
+class AudioEnvironment {
+public:
+    virtual ~AudioEnvironment() = default;
+    // Replaces the current environment with a new one for ModOutputs::OutputMode.
+    virtual void InitialiseAmbiro(bool initialiseMoviePlayers) = 0;
+    // Whether an environment was created.
+    virtual bool Exists() const = 0;
+    // Installs the handler of the song loader's messages; a refusal shows a fatal message.
+    virtual void InstallSongLoaderThreadMessageProc() = 0;
+    // Cancels the end-of-track callbacks of decks 1-4.
+    virtual void MasterMovieStop_RemoveAllCallbacks() = 0;
+    // Drops the environment's master and slave movies and movie players of deck 1-4,
+    // in that order, so that they are released.
+    virtual void ReleaseDeckMovies(int deck) = 0;
+};

@@ -1,0 +1,39 @@
+#include "core/CleverProgressBar.h"
+
+#include <algorithm>
+
+CleverProgressBar::CleverProgressBar(QWidget* parent) : QProgressBar(parent) {
+    setTextVisible(false);
+    Show();
+}
+
+void CleverProgressBar::SetMaximum(int maximum) {
+    maximum_ = maximum;
+    Show();
+}
+
+void CleverProgressBar::SetValue(int value) {
+    value_ = value;
+    Show();
+}
+
+void CleverProgressBar::CleverRefresh(int newValue) {
+    const double advance = static_cast<double>(newValue) - value_;
+    if (width() <= 0) {
+        // No pixels to move: keep the position for when the bar gets a width, draw nothing.
+        if (advance > 0)
+            value_ = newValue;
+        return;
+    }
+    const double unitsPerPixel = static_cast<double>(maximum_) / width();
+    if (unitsPerPixel < advance) {
+        SetValue(newValue);
+        window()->repaint();
+    }
+}
+
+void CleverProgressBar::Show() {
+    // QProgressBar ignores values outside its range; the value shown is clamped instead.
+    setRange(0, std::max(maximum_, 0));
+    setValue(maximum_ > 0 ? std::clamp(value_, 0, maximum_) : 0);
+}

@@ -1,0 +1,280 @@
+#include "core/Menu.h"
+
+#include "core/App.h"
+#include "core/MenuItemEnabler.h"
+#include "texts/ModLocalisation.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+
+using Kind = MenuItem::Kind;
+using Text = QString (*)();
+constexpr int kNone = MenuItem::kNoIndex;
+
+QString Separator() {
+    return QStringLiteral("-");
+}
+
+// One item as the builders create it.
+struct ItemRow {
+    const char* name;
+    int index;
+    Text text;
+    const char* shortcut;
+    bool autoEnable;
+    Kind kind;
+};
+
+using namespace ModLocalisation;
+
+const ItemRow kEditItems[] = {
+    {"EditCut", kNone, Text_Menu_Cut, "Cmd+X", true, Kind::Plain},
+    {"EditCopy", kNone, Text_Menu_Copy, "Cmd+C", true, Kind::Plain},
+    {"EditPasteMenuItem", kNone, Text_Menu_Paste, "Cmd+V", false, Kind::Plain},
+    {"DividerEditMenuItem", kNone, Separator, "", true, Kind::Plain},
+    {"EditSelectAllMenuItem", kNone, Text_Menu_SelectAll, "Cmd+A", false, Kind::Plain},
+    {"EditSelectNoneMenuItem", kNone, Text_Menu_SelectNone, "Cmd+Shift+A", false, Kind::Plain},
+    {"AboutMenuItem", kNone, Text_Menu_AboutQuendal, "", false, Kind::AppleMenuItem},
+    {"DividerAppleMenuItem", kNone, Separator, "", false, Kind::AppleMenuItem},
+    {"GeneralPreferencesMenuItem", kNone, Text_Menu_GeneralPreferences, "Cmd+,", false, Kind::AppleMenuItem},
+    {"OutputPreferencesMenuItem", kNone, Text_Menu_OutputPreferences, "Cmd+Shift+,", false,
+     Kind::PrefsMenuItem},
+    {"FileQuit", kNone, Text_Quit, "Cmd+Q", false, Kind::QuitMenuItem},
+};
+
+const ItemRow kViewItems[] = {
+    {"FullScreenMenuItem", kNone, Text_Menu_FullScreen, "Esc", false, Kind::Plain},
+    {"UntitledSeparator", kNone, Separator, "", false, Kind::Plain},
+    {"ViewDeviceMenuItem", 1, Text_Menu_CDPlayers1and2, "", false, Kind::Plain},
+    {"ViewDeviceMinimisedMenuItem", 1, Text_MinimisedDots, "", false, Kind::Plain},
+    {"UntitledMenu3", kNone, Separator, "", false, Kind::Plain},
+    {"ViewDeviceMenuItem", 2, Text_Menu_Library, "", false, Kind::Plain},
+    {"ViewDeviceMinimisedMenuItem", 2, Text_MinimisedDots, "", false, Kind::Plain},
+    {"UntitledMenu2", kNone, Separator, "", false, Kind::Plain},
+    {"ViewDeviceMenuItem", 3, Text_Menu_CDPlayers3and4, "", false, Kind::Plain},
+    {"ViewDeviceMinimisedMenuItem", 3, Text_MinimisedDots, "", false, Kind::Plain},
+    {"UntitledMenu1", kNone, Separator, "", false, Kind::Plain},
+    {"ViewDeviceMenuItem", 4, Text_Menu_InternalMixer, "", false, Kind::Plain},
+    {"ViewDeviceMinimisedMenuItem", 4, Text_MinimisedDots, "", false, Kind::Plain},
+    {"UntitledMenu0", kNone, Separator, "", false, Kind::Plain},
+    {"ViewDeviceMenuItem", 5, Text_Menu_Crossfader, "", false, Kind::Plain},
+    {"ViewDeviceMinimisedMenuItem", 5, Text_MinimisedDots, "", false, Kind::Plain},
+};
+
+// Items 1 to 8 of the Library menu; the two submenus and the column template follow.
+const ItemRow kLibraryItems[] = {
+    {"SwitchToFindMenuItem", kNone, Text_Menu_SwitchToFind, "Cmd+F", false, Kind::Plain},
+    {"SwitchToSourcesListMenuItem", kNone, Text_Menu_SwitchToSourcesList, "Cmd+S", false, Kind::Plain},
+    {"SwitchToTracksListMenuItem", kNone, Text_Menu_SwitchToTracksList, "Cmd+L", false, Kind::Plain},
+    {"SwitchToCurrentCDPlayerMenuItem", kNone, Text_Menu_SwitchToCurrentCDPlayer, "Cmd+P", false,
+     Kind::Plain},
+    {"SongLibraryMenuDividerItem", 0, Separator, "", true, Kind::Plain},
+    {"CheckForiTunesChangesMenuItem", kNone, Text_Menu_CheckForiTunesChanges, "Cmd+Option+L", false,
+     Kind::Plain},
+    {"ReImportAllFromiTunesMenuItem", kNone, Text_Menu_ReimportAllFromiTunes, "Cmd+Shift+Option+L", false,
+     Kind::Plain},
+    {"SongLibraryMenuDividerItem", 1, Separator, "", true, Kind::Plain},
+};
+
+const Text kDeckTexts[] = {Text_CDPlayer1, Text_CDPlayer2, Text_CDPlayer3, Text_CDPlayer4};
+
+MenuItem* MakeItem(const ItemRow& row) {
+    return new MenuItem(QString::fromLatin1(row.name), row.index, row.text(),
+                        QString::fromLatin1(row.shortcut), row.autoEnable, row.kind);
+}
+
+// The cut and copy items act on the focused text control, as they do everywhere else.
+void SendToFocusedControl(const char* slot) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->metaObject()->indexOfMethod((QByteArray(slot) + "()").constData()) >= 0)
+        QMetaObject::invokeMethod(focus, slot);
+}
+
+QPointer<Menu>& TheInstance() {
+    static QPointer<Menu> instance;
+    return instance;
+}
+
+} // namespace
+
+Menu* Menu::Instance() {
+    QPointer<Menu>& instance = TheInstance();
+    if (!instance)
+        instance = new Menu();
+    return instance;
+}
+
+Menu::Menu() {
+    setObjectName(QStringLiteral("Menu"));
+    applicationMenu_ = addMenu(QStringLiteral("Quendal"));
+    applicationMenu_->setObjectName(QStringLiteral("ApplicationMenu"));
+    connect(applicationMenu_, &QMenu::aboutToShow, this, &Menu::UpdateMenuItems);
+    theEditMenuItem();
+    ViewMenuItem();
+    LibraryMenuItem();
+    // Sees every shortcut before Qt matches it, so that enabling runs first.
+    qApp->installEventFilter(this);
+}
+
+void Menu::theEditMenuItem() {
+    QMenu* edit = AppendTitle(QStringLiteral("theEditMenuItem"), Text_Menu_Edit());
+    for (const ItemRow& row : kEditItems)
+        Append(edit, MakeItem(row));
+}
+
+void Menu::ViewMenuItem() {
+    QMenu* view = AppendTitle(QStringLiteral("ViewMenuItem"), Text_View());
+    for (const ItemRow& row : kViewItems)
+        Append(view, MakeItem(row));
+}
+
+void Menu::LibraryMenuItem() {
+    QMenu* library = AppendTitle(QStringLiteral("LibraryMenuItem"), Text_Menu_Library());
+    for (const ItemRow& row : kLibraryItems)
+        Append(library, MakeItem(row));
+
+    const struct {
+        const char* parentName;
+        Text parentText;
+        const char* entryName;
+        const char* modifiers;
+    } submenus[] = {
+        {"LoadSelectedTracksMenuItem", Text_Menu_LoadSelectedTracksInto, "LoadSelectedTracksSubMenuItem",
+         "Cmd+"},
+        {"AppendSelectedTracksMenuItem", Text_Menu_AppendSelectedTracksTo, "AppendSelectedTracksSubMenuItem",
+         "Cmd+Option+"},
+    };
+    for (const auto& submenu : submenus) {
+        MenuItem* parent = Append(
+            library, MakeItem({submenu.parentName, kNone, submenu.parentText, "", false, Kind::Plain}));
+        auto* entries = new QMenu(this);
+        entries->setObjectName(QString::fromLatin1(submenu.parentName));
+        connect(entries, &QMenu::aboutToShow, this, &Menu::UpdateMenuItems);
+        parent->setMenu(entries);
+        for (int deck = 1; deck <= 4; ++deck) {
+            const QString shortcut = QString::fromLatin1(submenu.modifiers) + QString::number(deck);
+            Append(entries, new MenuItem(QString::fromLatin1(submenu.entryName), deck, kDeckTexts[deck - 1](),
+                                         shortcut, false));
+        }
+    }
+    Append(library, MakeItem({"SongLibraryMenuItem", 0, Separator, "", true, Kind::Plain}));
+}
+
+QMenu* Menu::AppendTitle(const QString& name, const QString& text) {
+    QMenu* menu = addMenu(text);
+    menu->setObjectName(name);
+    connect(menu, &QMenu::aboutToShow, this, &Menu::UpdateMenuItems);
+    return menu;
+}
+
+MenuItem* Menu::Append(QWidget* menu, MenuItem* item) {
+    return Insert(item->ItemKind() == Kind::Plain ? menu : applicationMenu_, nullptr, item);
+}
+
+MenuItem* Menu::Insert(QWidget* menu, QAction* before, MenuItem* item) {
+    item->setParent(this);
+    menu->insertAction(before, item);
+    connect(item, &QAction::triggered, this, [this, item] { Choose(item); });
+    return item;
+}
+
+MenuItem* Menu::Item(const QString& name, int index) const {
+    for (MenuItem* item : Items()) {
+        if (item->Name() == name && item->Index() == index)
+            return item;
+    }
+    return nullptr;
+}
+
+std::vector<MenuItem*> Menu::Items() const {
+    std::vector<MenuItem*> items;
+    std::function<void(const QWidget*)> collect = [&](const QWidget* menu) {
+        for (QAction* action : menu->actions()) {
+            if (auto* item = qobject_cast<MenuItem*>(action)) {
+                items.push_back(item);
+                if (item->menu())
+                    collect(item->menu<QMenu*>());
+            } else if (action->menu()) {
+                collect(action->menu<QMenu*>());
+            }
+        }
+    };
+    collect(this);
+    return items;
+}
+
+QMenu* Menu::TitleMenu(const QString& name) const {
+    return findChild<QMenu*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void Menu::AddMenuHandler(QObject* owner, const QString& name, Handler handler) {
+    handlers_.insert(name, BoundHandler{owner, std::move(handler)});
+}
+
+void Menu::UpdateMenuItems() {
+    for (MenuItem* item : Items())
+        item->setEnabled(item->AutoEnable());
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front)
+        front = QApplication::activeWindow();
+    if (!front && App::Instance())
+        front = App::Instance()->FrontmostVisibleWindow();
+    if (auto* enabler = dynamic_cast<MenuItemEnabler*>(front))
+        enabler->Event_EnableMenuItems(*this);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != front) {
+        if (auto* enabler = dynamic_cast<MenuItemEnabler*>(focus))
+            enabler->Event_EnableMenuItems(*this);
+    }
+}
+
+MenuItem* Menu::InstallArrayMember(const QString& name) {
+    MenuItem* first = Item(name, 0);
+    if (!first)
+        return nullptr;
+    MenuItem* last = first;
+    while (MenuItem* next = Item(name, last->Index() + 1))
+        last = next;
+    auto* member = new MenuItem(name, last->Index() + 1, QStringLiteral("-"), QString(), first->AutoEnable());
+    auto* menu = qobject_cast<QWidget*>(last->associatedObjects().value(0));
+    // After the last member, before whatever follows it in the menu.
+    const QList<QAction*> actions = menu->actions();
+    const qsizetype after = actions.indexOf(last) + 1;
+    return Insert(menu, after < actions.size() ? actions[after] : nullptr, member);
+}
+
+void Menu::Choose(MenuItem* item) {
+    item->KeepCheckMark();
+    bool handled = false;
+    const auto bound = handlers_.constFind(item->Name());
+    if (bound != handlers_.constEnd() && bound->owner)
+        handled = bound->handler(item->Index());
+    else if (item->Name() == QLatin1String("EditCut"))
+        SendToFocusedControl("cut");
+    else if (item->Name() == QLatin1String("EditCopy"))
+        SendToFocusedControl("copy");
+    if (item->ItemKind() == Kind::QuitMenuItem && !handled) {
+        if (App* app = App::Instance())
+            app->Quit(0);
+    }
+}
+
+bool Menu::HasShortcut(const QKeySequence& keys) const {
+    for (MenuItem* item : Items()) {
+        if (!item->shortcut().isEmpty() && item->shortcut() == keys)
+            return true;
+    }
+    return false;
+}
+
+bool Menu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (HasShortcut(QKeySequence(key->keyCombination())))
+            UpdateMenuItems();
+    }
+    return QMenuBar::eventFilter(watched, event);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The program's one menu bar: the application menu (About, preferences, Quit), then the
+// Edit, View and Library menus. It holds no command logic: handlers are bound to items
+// by name, and the front window and its focused control enable items each time a menu
+// opens or a shortcut is about to fire.
+#include "core/MenuItem.h"
+
+#include <QHash>
+#include <QMenuBar>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+class QMenu;
+
+class Menu : public QMenuBar {
+    Q_OBJECT
+public:
+    // The single menu bar, built on the first call (and again if a window that held it
+    // has destroyed it).
+    static Menu* Instance();
+
+    // The item of that name (and index, for the items that share a name), or nullptr.
+    MenuItem* Item(const QString& name, int index = MenuItem::kNoIndex) const;
+    // Every item, in menu order, submenu entries after their parent.
+    std::vector<MenuItem*> Items() const;
+    // The menu opened by a title item ("theEditMenuItem", "ViewMenuItem", "LibraryMenuItem").
+    QMenu* TitleMenu(const QString& name) const;
+    // Where the items of the application-menu kinds are shown.
+    QMenu* ApplicationMenu() const { return applicationMenu_; }
+
+    // Binds `handler` to every item of that name while `owner` lives. The handler gets
+    // the chosen item's index and returns True when it handled the command; for the quit
+    // item, True keeps the program running.
+    using Handler = std::function<bool(int index)>;
+    void AddMenuHandler(QObject* owner, const QString& name, Handler handler);
+
+    // Automatic enabling: items with AutoEnable on are enabled and the others disabled,
+    // then the front window and its focused control enable what they allow.
+    void UpdateMenuItems();
+
+    // A new member of the item array `name`, placed after its last member in the same
+    // menu with the next free index; nullptr when the array has no member 0.
+    MenuItem* InstallArrayMember(const QString& name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Menu();
+    void theEditMenuItem();
+    void ViewMenuItem();
+    void LibraryMenuItem();
+
+    QMenu* AppendTitle(const QString& name, const QString& text);
+    MenuItem* Append(QWidget* menu, MenuItem* item);
+    MenuItem* Insert(QWidget* menu, QAction* before, MenuItem* item);
+    void Choose(MenuItem* item);
+    bool HasShortcut(const QKeySequence& keys) const;
+
+    struct BoundHandler {
+        QPointer<QObject> owner;
+        Handler handler;
+    };
+    QMenu* applicationMenu_ = nullptr;
+    QHash<QString, BoundHandler> handlers_;
+};

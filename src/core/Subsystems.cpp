@@ -1,0 +1,51 @@
+#include "core/Subsystems.h"
+
+#include "audio/AudioEnvironmentStandIn.h"
+#include "audio/OutputDevicesStandIn.h"
+#include "controllers/DJControllersStandIn.h"
+#include "controls/SkinGraphicsStandIn.h"
+#include "core/HelpBookStandIn.h"
+#include "library/DeviceLibrariesStandIn.h"
+#include "library/SongDatabaseStandIn.h"
+#include "library/iTunesLibraryStandIn.h"
+#include "prefs/PreferenceWindowsStandIn.h"
+#include "prefs/SetupAssistantStandIn.h"
+#include "rack/RackWindowStandIn.h"
+
+#include <optional>
+
+namespace {
+
+std::optional<Subsystems>& Installed() {
+    static std::optional<Subsystems> subsystems;
+    return subsystems;
+}
+
+} // namespace
+
+Subsystems Subsystems::Standard() {
+    Subsystems s;
+    s.helpBook = std::make_unique<HelpBookStandIn>();
+    s.setupAssistant = std::make_unique<SetupAssistantStandIn>();
+    s.skinGraphics = std::make_unique<SkinGraphicsStandIn>();
+    s.outputDevices = std::make_unique<OutputDevicesStandIn>();
+    s.controllers = std::make_unique<DJControllersStandIn>();
+    s.songDatabase = std::make_unique<SongDatabaseStandIn>();
+    s.audioEnvironment = std::make_unique<AudioEnvironmentStandIn>();
+    s.preferenceWindows = std::make_unique<PreferenceWindowsStandIn>();
+    s.iTunes = std::make_unique<iTunesLibraryStandIn>();
+    s.deviceLibraries = std::make_unique<DeviceLibrariesStandIn>();
+    s.rackWindow = std::make_unique<RackWindowStandIn>();
+    return s;
+}
+
+Subsystems& Subsystems::Current() {
+    std::optional<Subsystems>& installed = Installed();
+    if (!installed)
+        installed = Standard();
+    return *installed;
+}
+
+void Subsystems::Install(Subsystems subsystems) {
+    Installed() = std::move(subsystems);
+}

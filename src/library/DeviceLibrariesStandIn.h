@@ -1,0 +1,14 @@
+#pragma once
+// Stands in for iPod and iPhone discovery until the device libraries exist: no device
+// is ever connected.
+#include "library/DeviceLibraries.h"
+
+class DeviceLibrariesStandIn : public DeviceLibraries {
+public:
+    void FindAllConnectediPods() override {}
+    void UpdateAllConnectediPods(uint32_t) override {}
+    void CloseAllConnectediPods() override {}
+    void InstalliPhoneConnectorThreadMessageProc() override {}
+    void FindAllConnectediPhones() override {}
+    void CloseAllConnectediPhones() override {}
+};

@@ -1,0 +1,19 @@
+#pragma once
+// Stands in for the iTunes library source until the library readers exist: it finds the
+// library file at its standard place but imports nothing.
+#include "library/iTunesLibrary.h"
+
+class iTunesLibraryStandIn : public iTunesLibrary {
+public:
+    bool CreateLibrary() override;
+    // "iTunes Music Library.xml" in the "iTunes" folder of the user's music folder.
+    bool FindLibraryFile() override;
+    FolderItem LibraryFile() const override { return libraryFile_; }
+    void SetLibraryFile(const FolderItem& file) override { libraryFile_ = file; }
+    QString GetLibraryFileLastSuccessfulParse() const override { return QString(); }
+    void UpdateFromFile(uint32_t) override {}
+    void CloseDatabase() override {}
+
+private:
+    FolderItem libraryFile_;
+};

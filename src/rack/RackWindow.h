@@ -1,0 +1,12 @@
+#pragma once
+// The rack, the program's main window, as start-up creates it.
+class QWidget;
+
+class RackWindow {
+public:
+    virtual ~RackWindow() = default;
+    // Creates the one rack window, initialises it and shows it.
+    virtual void CreateAndShowRack() = 0;
+    // The rack window, or nullptr before it was created or after it closed.
+    virtual QWidget* Rack() const = 0;
+};

@@ -1,0 +1,27 @@
+#include "rack/RackWindowStandIn.h"
+
+#include "core/AboutWindow.h"
+#include "core/Menu.h"
+#include "core/ModalHost.h"
+
+void RackWindowStandIn::CreateAndShowRack() {
+    rack_ = new Window();
+    rack_->show();
+}
+
+RackWindowStandIn::Window::Window() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Rack"));
+    setWindowTitle(QStringLiteral("Quendal"));
+    resize(800, 600);
+    setMenuBar(Menu::Instance());
+    Menu::Instance()->AddMenuHandler(this, QStringLiteral("AboutMenuItem"), [](int) {
+        ModalHost::ShowModalWindow(*AboutWindow::Instance());
+        return false;
+    });
+}
+
+void RackWindowStandIn::Window::Event_EnableMenuItems(Menu& menu) {
+    menu.Item(QStringLiteral("AboutMenuItem"))->setEnabled(true);
+    menu.Item(QStringLiteral("FileQuit"))->setEnabled(true);
+}

@@ -1,0 +1,116 @@
+#include "core/AppProgressWindow.h"
+#include "core/CleverProgressBar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+struct RefreshCase {
+    int maximum;
+    int start;
+    int newValue;
+    bool taken;
+};
+
+// The bar is 337 pixels wide, as in the window.
+class CleverRefresh : public ::testing::TestWithParam<RefreshCase> {};
+
+TEST_P(CleverRefresh, MovesAndRedrawsOnlyBeyondOnePixel) {
+    const RefreshCase& c = GetParam();
+    AppProgressWindow* window = AppProgressWindow::Instance();
+    CleverProgressBar* bar = window->ActionProgressBar();
+    ASSERT_EQ(bar->width(), 337);
+    bar->SetMaximum(c.maximum);
+    bar->SetValue(c.start);
+    QApplication::processEvents();
+    PaintCounter counter(bar);
+
+    bar->CleverRefresh(c.newValue);
+
+    EXPECT_EQ(bar->Value(), c.taken ? c.newValue : c.start);
+    EXPECT_EQ(counter.paints > 0, c.taken);
+    window->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(AppProgressWindow, CleverRefresh,
+                         ::testing::Values(RefreshCase{337, 10, 11, false}, // exactly one pixel
+                                           RefreshCase{337, 10, 12, true},  // two pixels
+                                           RefreshCase{337, 10, 5, false},  // a decrease
+                                           RefreshCase{3370, 0, 10, false}, RefreshCase{3370, 0, 11, true},
+                                           RefreshCase{0, 0, 1, true},  // busy bar: every increase
+                                           RefreshCase{0, 5, 5, false}, // busy bar: no advance
+                                           RefreshCase{1000000, 0, 2967, false},
+                                           RefreshCase{1000000, 0, 2968, true}));
+
+TEST(AppProgressWindow, AnImportRedrawsAtMostOncePerPixel) {
+    AppProgressWindow* window = AppProgressWindow::Instance();
+    CleverProgressBar* bar = window->ActionProgressBar();
+    bar->SetMaximum(100000);
+    bar->SetValue(0);
+    QApplication::processEvents();
+    PaintCounter counter(bar);
+    for (int position = 1; position <= 100000; ++position)
+        bar->CleverRefresh(position);
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_LE(counter.paints, 337);
+    EXPECT_GT(bar->Value(), 100000 - 2 * 100000 / 337);
+    window->close();
+}
+
+TEST(AppProgressWindow, ABarWithoutWidthKeepsItsPositionWithoutDrawing) {
+    AppProgressWindow* window = AppProgressWindow::Instance();
+    CleverProgressBar* bar = window->ActionProgressBar();
+    for (int maximum : {0, 500}) {
+        bar->resize(0, 12);
+        bar->SetMaximum(maximum);
+        bar->SetValue(0);
+        QApplication::processEvents();
+        PaintCounter counter(bar);
+        bar->CleverRefresh(100);
+        EXPECT_EQ(bar->Value(), 100);
+        bar->CleverRefresh(50);
+        EXPECT_EQ(bar->Value(), 100);
+        EXPECT_EQ(counter.paints, 0);
+    }
+    window->close();
+}
+
+TEST(AppProgressWindow, IsOneWindowThatComesBackFreshAfterClosing) {
+    AppProgressWindow* window = AppProgressWindow::Instance();
+    EXPECT_EQ(AppProgressWindow::Instance(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(474, 141));
+    EXPECT_EQ(window->ActionText()->geometry(), QRect(112, 24, 337, 48));
+    EXPECT_EQ(window->ActionProgressBar()->geometry(), QRect(112, 106, 337, 12));
+
+    window->setWindowTitle(QStringLiteral("Saving preferences"));
+    window->ActionText()->setText(QStringLiteral("Saving preferences"));
+    window->ActionProgressBar()->SetMaximum(10);
+    window->ActionProgressBar()->SetValue(7);
+    window->close();
+
+    AppProgressWindow* fresh = AppProgressWindow::Instance();
+    EXPECT_EQ(fresh->windowTitle(), QStringLiteral("AppProgressWindow"));
+    EXPECT_EQ(fresh->ActionText()->text(), QStringLiteral("Statement"));
+    EXPECT_EQ(fresh->ActionProgressBar()->Maximum(), 0);
+    EXPECT_EQ(fresh->ActionProgressBar()->Value(), 0);
+    fresh->close();
+}
+
+} // namespace

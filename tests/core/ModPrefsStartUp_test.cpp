@@ -1,0 +1,229 @@
+#include "core/ModPrefsStartUp.h"
+
+#include "ModalRecorder.h"
+#include "StartUpFakes.h"
+#include "core/App.h"
+#include "core/AppProgressWindow.h"
+#include "core/EasyPrefs.h"
+#include "core/Menu.h"
+#include "core/ModMsgBox.h"
+#include "core/ModPrefs.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const QStringList kStartUpCalls = {
+    "RegisterMyHelpBook",
+    "LoadAllGraphics",
+    "FindAllOutputDevices",
+    "LoadAllDJControllers",
+    "InitialiseAllDJControllers",
+    "V4CC_Initialise",
+    "CreateLibrary",
+    "FindLibraryFile",
+    "InitialiseAmbiro(0)",
+    "InstallSongLoaderThreadMessageProc",
+    "InstallBackgroundQueryThreadMessageProc",
+    "CreateOutputPreferencesWindow",
+    "CreateGeneralPreferencesWindowIfNone",
+    "UpdateFromFile(2)",
+    "FindAllConnectediPods",
+    "InstalliPhoneConnectorThreadMessageProc",
+    "FindAllConnectediPhones",
+    "UpdateAllConnectediPods(2)",
+    "CreateAndShowRack",
+};
+
+QStringList With(QStringList calls, const QString& after, const QString& call) {
+    calls.insert(calls.indexOf(after) + 1, call);
+    return calls;
+}
+
+QStringList UpTo(const QStringList& calls, const QString& last) {
+    return calls.mid(0, calls.indexOf(last) + 1);
+}
+
+// A user's home of its own: preferences, data and music folders below a temporary folder.
+class StartUp : public ::testing::Test {
+protected:
+    testsupport::TempDir home;
+    App app;
+    StartUpTrace trace;
+    StartUpAnswers answers;
+    std::vector<std::unique_ptr<FakeController>> controllers;
+
+    QString Home() const { return QString::fromStdString(home.path().string()); }
+    QString PrefsFile() const { return Home() + QStringLiteral("/config/Quendal/Quendal preferences"); }
+
+    static constexpr const char* kFolders[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+    QList<std::optional<QByteArray>> savedFolders;
+
+    void SetUp() override {
+        for (const char* name : kFolders)
+            savedFolders << (qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qputenv("HOME", Home().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (Home() + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_DATA_HOME", (Home() + QStringLiteral("/data")).toUtf8());
+        qputenv("XDG_CACHE_HOME", (Home() + QStringLiteral("/cache")).toUtf8());
+        ModPrefs::PrefsLoaded = false;
+    }
+    void TearDown() override {
+        AppProgressWindow::Instance()->close();
+        Subsystems::Install(Subsystems::Standard());
+        for (int i = 0; i < savedFolders.size(); ++i) {
+            if (savedFolders[i])
+                qputenv(kFolders[i], *savedFolders[i]);
+            else
+                qunsetenv(kFolders[i]);
+        }
+    }
+
+    void WriteLibraryFile() const {
+        home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist/>");
+    }
+    void WritePrefsFile(const std::string& content) const {
+        home.write("config/Quendal/Quendal preferences", content);
+    }
+    QByteArray ReadPrefsFile() const {
+        QFile file(PrefsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    bool Start() {
+        Subsystems::Install(RecordingSubsystems(trace, answers, std::move(controllers)));
+        return ModPrefs::InitialiseApplication();
+    }
+};
+
+TEST_F(StartUp, RunsEveryStepInOrderWithoutADialogAndSavesAtQuit) {
+    WriteLibraryFile();
+    ModalRecorder recorder;
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(trace.calls, With(kStartUpCalls, "RegisterMyHelpBook", "SetupAssistant"));
+    EXPECT_TRUE(recorder.Messages().isEmpty());
+    EXPECT_TRUE(recorder.Windows().isEmpty());
+    EXPECT_TRUE(ModPrefs::PrefsLoaded);
+    EXPECT_NE(Menu::Instance()->Item(QStringLiteral("SongLibraryMenuItem"), 16), nullptr);
+    EXPECT_EQ(Menu::Instance()->Item(QStringLiteral("SongLibraryMenuItem"), 17), nullptr);
+    const QByteArray afterAssistant = ReadPrefsFile();
+    EXPECT_TRUE(afterAssistant.contains("PrefsCompletedSetupAssistant\ntrue"))
+        << afterAssistant.toStdString();
+
+    trace.calls.clear();
+    ModPrefs::CloseApplication();
+    EXPECT_EQ(trace.calls,
+              (QStringList{"CloseDatabase", "CloseAllConnectediPods", "CloseAllConnectediPhones",
+                           "ShutdownAllDJControllers", "V4CC_ShutDown", "MasterMovieStop_RemoveAllCallbacks",
+                           "ReleaseDeckMovies(1)", "ReleaseDeckMovies(2)", "ReleaseDeckMovies(3)",
+                           "ReleaseDeckMovies(4)"}));
+    const QByteArray saved = ReadPrefsFile();
+    EXPECT_TRUE(saved.startsWith("PrefsCompletedSetupAssistant\ntrue\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("PrefsLibraryColumnShow1\ntrue\n"));
+}
+
+TEST_F(StartUp, ACompletedAssistantIsNotShownAgainAndAnImportedLibraryOnlyWhenAsked) {
+    WriteLibraryFile();
+    WritePrefsFile("PrefsCompletedSetupAssistant\ntrue\nPrefsSongLibraryiTunesUpdateLaunch\nfalse\n"
+                   "PrefsSongLibraryiPodsUpdateLaunch\nfalse\n");
+    answers.lastSuccessfulParse = QStringLiteral("2026-12-14 08:00:00");
+    ASSERT_TRUE(Start());
+    QStringList expected = kStartUpCalls;
+    expected.removeAll("UpdateFromFile(2)");
+    expected.removeAll("UpdateAllConnectediPods(2)");
+    EXPECT_EQ(trace.calls, expected);
+}
+
+TEST_F(StartUp, WithoutALibraryFileTellsTheUserAndOpensTheGeneralPreferences) {
+    ModalRecorder recorder;
+    recorder.SetWindowAnswer([](QDialog&) { return int(QDialog::Accepted); });
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(recorder.Messages(),
+              QStringList{QStringLiteral("Your iTunes XML Library file could not be found.  Please locate an "
+                                         "iTunes XML Library file to continue.")});
+    EXPECT_EQ(recorder.Windows(), QStringList{QStringLiteral("QDialog")});
+    EXPECT_TRUE(trace.calls.contains("ShowGeneralPreferencesOnITunesPaneWithoutCancel"));
+    EXPECT_EQ(trace.calls.last(), "CreateAndShowRack");
+}
+
+TEST_F(StartUp, WithoutAnOutputDeviceTellsTheUserAndEnds) {
+    answers.outputDeviceFound = false;
+    ModalRecorder recorder;
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(recorder.Messages(), QStringList{QStringLiteral("No Mac OS X devices were found")});
+    EXPECT_EQ(trace.calls,
+              UpTo(With(kStartUpCalls, "RegisterMyHelpBook", "SetupAssistant"), "FindAllOutputDevices"));
+    EXPECT_FALSE(ModPrefs::PrefsLoaded);
+}
+
+TEST_F(StartUp, WithoutAControllerShowsTheFatalMessageQuitsAndLeavesThePreferencesFileAlone) {
+    const std::string existing = "PrefsCompletedSetupAssistant\r\nTRUE\r\nSomethingOfAnOlderVersion\r\n42";
+    WritePrefsFile(existing);
+    answers.controllersLoad = false;
+    ModalRecorder recorder;
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(recorder.Messages(),
+              QStringList{QStringLiteral("Unable to continue:\rUnable to load any Controller "
+                                         "Plug-Ins\rQuendal will now quit.")});
+    EXPECT_TRUE(app.QuitRequested());
+    EXPECT_EQ(trace.calls.last(), "InitialiseAllDJControllers");
+    ModPrefs::CloseApplication();
+    EXPECT_EQ(ReadPrefsFile(), QByteArray::fromStdString(existing));
+}
+
+TEST_F(StartUp, TheAssistantsCompletionReachesTheFileEvenWhenStartUpEndsLater) {
+    answers.controllersLoad = false;
+    ModalRecorder recorder;
+    EXPECT_FALSE(Start());
+    ModPrefs::CloseApplication();
+    EXPECT_TRUE(ReadPrefsFile().startsWith("PrefsCompletedSetupAssistant\ntrue\n"));
+}
+
+TEST_F(StartUp, QuittingTheAssistantEndsStartUpBeforeAnythingElseAndSavesNothing) {
+    answers.assistantCompletes = false;
+    ModalRecorder recorder;
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(trace.calls, (QStringList{"RegisterMyHelpBook", "SetupAssistant"}));
+    bool progressShown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        progressShown |= qobject_cast<AppProgressWindow*>(widget) && widget->isVisible();
+    EXPECT_FALSE(progressShown);
+    trace.calls.clear();
+    ModPrefs::CloseApplication();
+    // Nothing to save, no controller loaded, no audio environment: none of their steps.
+    EXPECT_EQ(trace.calls, (QStringList{"ShutdownAllDJControllers", "V4CC_ShutDown",
+                                        "MasterMovieStop_RemoveAllCallbacks"}));
+    EXPECT_FALSE(ReadPrefsFile().contains("PrefsLibraryColumnShow1"));
+}
+
+TEST_F(StartUp, AFatalBoxFromAHandlerInstallationStopsWhatWouldStartNext) {
+    WriteLibraryFile();
+    answers.installSongLoaderHandler = [] {
+        ModMsgBox::FatalErrorMessageBox(QStringLiteral("InstallApplicationEventHandler error -50"));
+    };
+    ModalRecorder recorder;
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(trace.calls.last(), "InstallSongLoaderThreadMessageProc");
+}
+
+TEST_F(StartUp, ControllersSwitchTheirLightsAndDisplaysOffAtQuit) {
+    WriteLibraryFile();
+    controllers.push_back(std::make_unique<FakeController>(trace, "Deck controller",
+                                                           QStringList{"SetAllLights", "BlankLCDScreens"}));
+    controllers.push_back(std::make_unique<FakeController>(trace, "Plain pad", QStringList{}));
+    controllers.push_back(
+        std::make_unique<FakeController>(trace, "Lights only", QStringList{"SetAllLights"}));
+    ASSERT_TRUE(Start());
+    trace.calls.clear();
+    ModPrefs::CloseApplication();
+    EXPECT_EQ(trace.calls.mid(3, 4),
+              (QStringList{"Deck controller.SetAllLights(inState,false)", "Deck controller.BlankLCDScreens()",
+                           "Lights only.SetAllLights(inState,false)", "ShutdownAllDJControllers"}));
+}
+
+} // namespace

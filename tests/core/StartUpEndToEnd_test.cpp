@@ -1,0 +1,79 @@
+// The program itself, started headless in a home of its own with an iTunes library at
+// its standard place: it comes up to the rack window without a dialog, and SIGTERM ends
+// it through the ordinary shutdown, which writes the preferences file.
+#include "ProgramProcess.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+namespace {
+
+// The traced steps of start-up, in their order.
+const QStringList kTracedSteps = {
+    "SetUpLibraryColumns",
+    "LoadPrefs",
+    "InitialiseAmbiro",
+    "InstallSongLoaderThreadMessageProc",
+    "InstallBackgroundQueryThreadMessageProc",
+    "OutputPreferencesWindow",
+    "MacGeneralPreferencesWindow",
+    "iTunes UpdateFromFile",
+    "FindAllConnectediPods and iPhones",
+    "UpdateAllConnectediPods",
+    "SetUpLibraryMenu",
+    "Close AppProgressWindow",
+    "Rack",
+};
+
+TEST(StartUpEndToEnd, ReachesTheRackWithoutADialogAndSavesOnSigterm) {
+    const testsupport::TempDir home;
+    home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    const QString folder = QString::fromStdString(home.path().string());
+    QProcess quendal;
+    QProcessEnvironment trace;
+    trace.insert(QStringLiteral("QUENDAL_TRACE"), QStringLiteral("1"));
+    StartProgramInHome(quendal, folder, trace);
+    ASSERT_TRUE(quendal.waitForStarted(10000)) << quendal.errorString().toStdString();
+
+    QByteArray console;
+    const QByteArray rackUp = "-iiiiiiii- Done Rack\n";
+    while (!console.contains(rackUp) && quendal.state() == QProcess::Running) {
+        quendal.waitForReadyRead(1000);
+        console += quendal.readAllStandardError();
+    }
+    ASSERT_TRUE(console.contains(rackUp)) << console.toStdString();
+
+    ::kill(pid_t(quendal.processId()), SIGTERM);
+    ASSERT_TRUE(quendal.waitForFinished(20000));
+    console += quendal.readAllStandardError();
+    EXPECT_EQ(quendal.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quendal.exitCode(), 0);
+
+    // Each step bracketed by its trace texts, the steps in their order.
+    QStringList expected;
+    for (const QString& step : kTracedSteps)
+        expected << QStringLiteral("-iiiiiiii- About to ") + step
+                 << QStringLiteral("-iiiiiiii- Done ") + step;
+    QStringList traced;
+    for (const QString& line : QString::fromUtf8(console).split(u'\n')) {
+        if (line.startsWith(QStringLiteral("-iiiiiiii- ")))
+            traced << line;
+    }
+    EXPECT_EQ(traced, expected);
+    EXPECT_TRUE(console.contains("Before Valentina.ShutDown\nAfter Valentina.ShutDown\n"))
+        << console.toStdString();
+
+    QFile prefs(folder + QStringLiteral("/config/Quendal/Quendal preferences"));
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    const QByteArray saved = prefs.readAll();
+    EXPECT_TRUE(saved.startsWith("PrefsCompletedSetupAssistant\ntrue\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\nPrefsLibraryColumnShow17\nfalse\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QByteArray("\nPrefsSongLibraryiTunesLibraryFolderItem\n")))
+        << saved.toStdString();
+}
+
+} // namespace
