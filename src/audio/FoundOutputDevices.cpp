@@ -2,6 +2,10 @@
 
 #include "audio/ModOutputs.h"
 
+bool FoundOutputDevices::FindAllOutputDevices() {
+    return ModOutputs::FindAllOutputDevices();
+}
+
 bool FoundOutputDevices::OutputDeviceExists(const QString& uniqueID) const {
     return ModOutputs::OutputDeviceExists(uniqueID);
 }

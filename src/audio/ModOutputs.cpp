@@ -26,4 +26,24 @@ QString DefaultCueOutputDeviceUniqueID;
 
 std::optional<std::vector<OutputDeviceEntry>> GenericOutputDevices;
 
+namespace {
+
+const MixerVisibility* theMixerVisibility = nullptr;
+
+} // namespace
+
+void SetMixerVisibility(const MixerVisibility* visibility) {
+    theMixerVisibility = visibility;
+}
+
+bool UseInternalMixer() {
+    return theMixerVisibility != nullptr && theMixerVisibility->UsesInternalMixerAndCrossfader() &&
+           !theMixerVisibility->InternalMixerHidden();
+}
+
+bool UseCrossfader() {
+    return theMixerVisibility != nullptr && theMixerVisibility->UsesInternalMixerAndCrossfader() &&
+           !theMixerVisibility->CrossfaderHidden();
+}
+
 } // namespace ModOutputs

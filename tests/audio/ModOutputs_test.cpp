@@ -149,3 +149,42 @@ TEST_F(ModOutputsTest, DevicesHandedOutStayValidAcrossASearch) {
 }
 
 } // namespace
+
+namespace {
+
+struct FakeMixerVisibility : MixerVisibility {
+    bool uses = true;
+    bool mixerHidden = false;
+    bool crossfaderHidden = false;
+    bool UsesInternalMixerAndCrossfader() const override { return uses; }
+    bool InternalMixerHidden() const override { return mixerHidden; }
+    bool CrossfaderHidden() const override { return crossfaderHidden; }
+};
+
+TEST(ModOutputsMixer, MixerAndCrossfaderTakePartOnlyWhenTheEnvironmentMixesAndTheRackShowsThem) {
+    EXPECT_FALSE(ModOutputs::UseInternalMixer()); // no rack window yet
+    EXPECT_FALSE(ModOutputs::UseCrossfader());
+
+    struct Case {
+        bool uses, mixerHidden, crossfaderHidden, useMixer, useCrossfader;
+    };
+    const Case cases[] = {
+        {true, false, false, true, true},
+        {true, true, false, false, true},
+        {true, false, true, true, false},
+        {false, false, false, false, false}, // modes 2 and 4, whatever the rack shows
+    };
+    FakeMixerVisibility visibility;
+    ModOutputs::SetMixerVisibility(&visibility);
+    for (const Case& c : cases) {
+        visibility.uses = c.uses;
+        visibility.mixerHidden = c.mixerHidden;
+        visibility.crossfaderHidden = c.crossfaderHidden;
+        EXPECT_EQ(ModOutputs::UseInternalMixer(), c.useMixer);
+        EXPECT_EQ(ModOutputs::UseCrossfader(), c.useCrossfader);
+    }
+    ModOutputs::SetMixerVisibility(nullptr);
+    EXPECT_FALSE(ModOutputs::UseCrossfader());
+}
+
+} // namespace
