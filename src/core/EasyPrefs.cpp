@@ -5,6 +5,7 @@
 #include "core/ModLogging.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QtGlobal>
@@ -26,6 +27,9 @@ struct Entry {
 struct Store {
     FolderItem prefFile;
     std::vector<Entry> entries;
+    // The file is there but could not be read: it still holds the user's settings,
+    // which writing the entries in memory over it would lose for good.
+    bool keepUnreadFile = false;
 };
 
 Store& store() {
@@ -88,7 +92,11 @@ std::optional<QByteArray> readFile(const FolderItem& file) {
     QFile in(file.AbsolutePath());
     if (!in.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return in.readAll();
+    QByteArray content = in.readAll();
+    // A read that failed part way (a disk error) must not pass for the whole file.
+    if (in.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return content;
 }
 
 bool writeFileAtomically(const FolderItem& file, const QByteArray& content, QString* error) {
@@ -150,12 +158,20 @@ QString EasyPrefs::FileName() {
 bool EasyPrefs::InitPrefFile(const FolderItem& currentFolder, const FolderItem& olderFolder) {
     Store& s = store();
     s.entries.clear();
+    s.keepUnreadFile = false;
     s.prefFile = currentFolder.TrueChild(FileName());
     if (s.prefFile.Exists()) {
         ModLogging::LogInfoEvent(QStringLiteral("pppppppp Found an existing v3 prefs file, opening it"));
-        if (const auto content = readFile(s.prefFile))
+        if (const auto content = readFile(s.prefFile)) {
             appendEntries(*content);
-        return true;
+            return true;
+        }
+        // A link to nothing yet is a file still to be made, not settings to keep.
+        s.keepUnreadFile = QFileInfo::exists(s.prefFile.AbsolutePath());
+        if (s.keepUnreadFile)
+            qWarning("Cannot read the preferences file %s: it is kept as it is and not written",
+                     qUtf8Printable(s.prefFile.AbsolutePath()));
+        return !s.keepUnreadFile;
     }
     QByteArray seed;
     const FolderItem olderFile = olderFolder.TrueChild(FileName());
@@ -272,6 +288,12 @@ bool EasyPrefs::WritePrefsFile(QString* error) {
     if (s.prefFile.IsNil()) {
         if (error)
             *error = QStringLiteral("The preferences store was never opened.");
+        return false;
+    }
+    if (s.keepUnreadFile) {
+        if (error)
+            *error = QStringLiteral("The preferences file %1 could not be read, so it is not replaced.")
+                         .arg(s.prefFile.AbsolutePath());
         return false;
     }
     QByteArray content;

@@ -25,7 +25,9 @@ public:
     // before. When that file is missing, the file in `olderFolder` (may be nil) is read
     // instead, and the new file is created at once with the older file's content, so
     // that a first run that ends early loses nothing. Returns false, after logging why,
-    // when the current file is missing and cannot be created; the entries read stay.
+    // when the current file is missing and cannot be created (the entries read stay), or
+    // when it exists but cannot be read: it then holds settings that WritePrefsFile
+    // refuses to replace.
     static bool InitPrefFile(const FolderItem& currentFolder, const FolderItem& olderFolder);
     // The preferences file in the current folder (nil before InitPrefFile).
     static FolderItem PrefFile();
@@ -65,7 +67,8 @@ public:
     static void DeletePref(const QString& name);
 
     // Replaces the preferences file with all entries, a name line then a value line
-    // each, through a temporary file renamed over the old one. On failure the old file
-    // stays as it was, the entries stay in memory, and `error` (when given) says why.
+    // each, through a temporary file renamed over the old one. On failure (also when the
+    // file could not be read at start) the old file stays as it was, the entries stay in
+    // memory, and `error` (when given) says why.
     static bool WritePrefsFile(QString* error = nullptr);
 };

@@ -7,6 +7,7 @@
 #include <climits>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 
 using prefstest::itemOf;
@@ -206,6 +207,63 @@ TEST(EasyPrefsFile, OpeningAgainDropsEntriesOfTheEarlierStore) {
     EXPECT_EQ(EasyPrefs::GetPrefString("A", "none"), "none");
 }
 
+// File-system checks of this thread run as the user "nobody" while it lives, so that a
+// file without read permission cannot be read even when the tests run as root.
+class AccessAsNobody {
+public:
+    AccessAsNobody() : previous_(setfsuid(65534)) {}
+    ~AccessAsNobody() { setfsuid(previous_); }
+    AccessAsNobody(const AccessAsNobody&) = delete;
+    AccessAsNobody& operator=(const AccessAsNobody&) = delete;
+
+private:
+    int previous_;
+};
+
+TEST(EasyPrefsFile, AFileThatCannotBeReadIsNeverReplaced) {
+    namespace fs = std::filesystem;
+    PrefsFolders folders;
+    const std::string old = "PrefsCompletedSetupAssistant\ntrue\n";
+    folders.writeCurrent(old);
+    for (const fs::path& folder : {folders.dir.path(), folders.older(), folders.current()})
+        fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(folders.currentFile(), fs::perms::none);
+    {
+        AccessAsNobody nobody;
+        EXPECT_FALSE(folders.open()) << "the store cannot keep these settings";
+    }
+    EXPECT_EQ(EasyPrefs::GetPrefString("PrefsCompletedSetupAssistant", "none"), "none");
+    EasyPrefs::SetPrefString("A", "1");
+    QString error;
+    EXPECT_FALSE(EasyPrefs::WritePrefsFile(&error)) << "the defaults must not replace the settings";
+    EXPECT_TRUE(error.contains("could not be read")) << error.toStdString();
+    fs::permissions(folders.currentFile(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readBytes(folders.currentFile()), old);
+}
+
+TEST(EasyPrefsFile, AFileWhoseReadingFailsIsNotTakenAsEmpty) {
+    PrefsFolders folders;
+    // Opens, but every read fails with an I/O error, as on a failing disk: the first
+    // page of this process's memory is never mapped.
+    std::filesystem::create_symlink("/proc/self/mem", folders.currentFile());
+    EXPECT_FALSE(folders.open());
+    QString error;
+    EXPECT_FALSE(EasyPrefs::WritePrefsFile(&error));
+    EXPECT_TRUE(error.contains("could not be read")) << error.toStdString();
+}
+
+TEST(EasyPrefsFile, ALinkToAFileNotMadeYetIsWrittenThrough) {
+    PrefsFolders folders;
+    const auto target = folders.dir.path() / "dotfiles" / "Quendal preferences";
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::create_symlink(target, folders.currentFile());
+    EXPECT_TRUE(folders.open());
+    EasyPrefs::SetPrefString("A", "1");
+    EXPECT_TRUE(EasyPrefs::WritePrefsFile());
+    EXPECT_TRUE(std::filesystem::is_symlink(folders.currentFile()));
+    EXPECT_EQ(readBytes(target), "A\n1\n");
+}
+
 TEST(EasyPrefsMigration, NoFileAnywhereCreatesAnEmptyFile) {
     PrefsFolders folders;
     EXPECT_TRUE(folders.open());
@@ -251,12 +309,36 @@ TEST(EasyPrefsMigration, ANewFileThatCannotBeCreatedIsReported) {
     EXPECT_FALSE(error.isEmpty());
 }
 
-// Writes that fail even for root: the temporary file's path is one the system cannot
-// create, or the process may not grow a file at all (as on a full disk).
+// Writes that fail, also when the tests run as root: the folder is read-only to the
+// writer, the temporary file's path is one the system cannot create, or the process may
+// not grow a file at all (as on a full disk).
 class EasyPrefsFailedWrite : public ::testing::Test {
 protected:
     const std::string old = "A\n1\nB\n2\n";
 };
+
+TEST_F(EasyPrefsFailedWrite, AReadOnlyFolderKeepsTheOldFile) {
+    namespace fs = std::filesystem;
+    PrefsFolders folders;
+    folders.openWith(old);
+    EasyPrefs::SetPrefString("A", "changed");
+    for (const fs::path& folder : {folders.dir.path(), folders.older()})
+        fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(folders.current(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+    QString error;
+    bool written = true;
+    {
+        AccessAsNobody nobody;
+        written = EasyPrefs::WritePrefsFile(&error);
+    }
+    fs::permissions(folders.current(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readBytes(folders.currentFile()), old);
+    EXPECT_EQ(EasyPrefs::GetPrefString("A", {}), "changed") << "the entries stay in memory";
+}
 
 TEST_F(EasyPrefsFailedWrite, TooLongATemporaryPathKeepsTheOldFile) {
     testsupport::TempDir dir;

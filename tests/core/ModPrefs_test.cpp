@@ -6,6 +6,8 @@
 #include "audio/ModOutputs.h"
 #include "core/App.h"
 #include "core/MessageDialog.h"
+#include "library/LibraryColumnTableDefaults.h"
+#include "library/ModLibraryColumns.h"
 
 #include "fourcc/FourCC.h"
 #include <QByteArray>
@@ -54,10 +56,19 @@ protected:
 };
 
 TEST_F(ModPrefsTest, AStoreWithOnlyTheAssistantFlagIsSavedWithEveryDefaultInGroupOrder) {
-    ASSERT_TRUE(openAndLoad("PrefsCompletedSetupAssistant\ntrue\n"));
-    EXPECT_TRUE(ModPrefs::PrefsLoaded);
-    EXPECT_TRUE(ModPrefs::PrefsCompletedSetupAssistant);
-    EXPECT_EQ(saveAll(), readBytes(dataFile("default-preferences.txt")));
+    // The program's own column table must give the same defaults as the one written here.
+    ModLibraryColumns::SetUpLibraryColumns();
+    const LibraryColumnTableDefaults programColumns;
+    for (const LibraryColumnDefaults* table : {static_cast<const LibraryColumnDefaults*>(&columns),
+                                               static_cast<const LibraryColumnDefaults*>(&programColumns)}) {
+        PrefsNeighbours parts = ModPrefs::Neighbours();
+        parts.libraryColumns = table;
+        ModPrefs::SetNeighbours(parts);
+        ASSERT_TRUE(openAndLoad("PrefsCompletedSetupAssistant\ntrue\n"));
+        EXPECT_TRUE(ModPrefs::PrefsLoaded);
+        EXPECT_TRUE(ModPrefs::PrefsCompletedSetupAssistant);
+        EXPECT_EQ(saveAll(), readBytes(dataFile("default-preferences.txt")));
+    }
 }
 
 TEST_F(ModPrefsTest, SavedDefaultsLoadBackUnchanged) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -50,8 +51,16 @@ TEST(NotificationQueue, DeletedAndUnknownQueuesGiveErrorsNotCrashes) {
     QueueId id = 0;
     ASSERT_EQ(CreateQueue(&id), kStatusOK);
     int32_t waited = kStatusOK;
-    std::thread waiter([&] { waited = WaitOnQueue(id, nullptr, kWaitForever); });
-    std::this_thread::sleep_for(10ms);
+    std::atomic<bool> started{false};
+    std::thread waiter([&] {
+        started = true;
+        waited = WaitOnQueue(id, nullptr, kWaitForever);
+    });
+    // The waiter must be inside WaitOnQueue before the delete; a loaded machine can keep
+    // a new thread from running for a while, so wait for it to start and then some.
+    while (!started)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(100ms);
     EXPECT_EQ(DeleteQueue(id), kStatusOK);
     waiter.join();
     EXPECT_EQ(waited, kStatusDeleted);

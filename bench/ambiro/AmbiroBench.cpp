@@ -1,0 +1,137 @@
+// Prints two figures of the song loader for a 5-minute stereo track (a 128 BPM drum
+// pattern, MP3 and AAC), each against a baseline measured in this run:
+//   load ratio   = time of a whole load with start point, auto gain and BPM (the whole
+//                  song) / time of the decode alone (making the movie) (target <= 2);
+//   core seconds = CPU time of the whole load per minute of audio (target < 0.2 s).
+// The ratio of the CPU times is printed beside the load ratio: on a shared machine it
+// says more than the wall-clock times do.
+// Exits with 1 when a figure misses its target. Build it without sanitizers.
+#include "Ambiro/SongLoaderData.h"
+#include "audio/DeviceRegistry.h"
+#include "media/DataRef.h"
+#include "media/Movies.h"
+#include "support/AudioFixtures.h"
+#include "support/DrumPattern.h"
+#include "support/TempDir.h"
+#include "tasks/EventQueue.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 3; // the best of several: the machine is shared
+constexpr int kRate = 44100;
+constexpr double kSeconds = 300;
+constexpr double kMaxLoadRatio = 2.0;
+constexpr double kMaxCoreSecondsPerMinute = 0.2;
+
+struct Cost {
+    double wall = 1e9; // seconds
+    double cpu = 1e9;  // seconds of all the process's threads
+};
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+Cost Best(const std::function<void()>& run) {
+    Cost best;
+    for (int i = 0; i < kRuns; ++i) {
+        const double cpu = CpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        best.wall = std::min(best.wall,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best.cpu = std::min(best.cpu, CpuSeconds() - cpu);
+        // The loader's messages have no handler here: drop them between runs.
+        platform::tasks::MainEventQueue().dispatchPending();
+    }
+    return best;
+}
+
+bool Generate(const testsupport::TempDir& dir, const std::string& codec, const std::string& file) {
+    testsupport::DrumPatternSpec spec;
+    spec.bpm = 128;
+    spec.sampleRate = kRate;
+    spec.seconds = kSeconds;
+    spec.leadingSilence = 0.5;
+    const std::vector<float> drums = testsupport::DrumPattern(spec);
+    std::vector<int16_t> stereo;
+    stereo.reserve(drums.size() * 2);
+    for (const float sample : drums) {
+        stereo.push_back(int16_t(std::lrint(std::clamp(sample, -1.0f, 1.0f) * 32767.0f)));
+        stereo.push_back(int16_t(std::lrint(std::clamp(sample * 0.8f, -1.0f, 1.0f) * 32767.0f)));
+    }
+    const auto wav = dir.path() / "drums.wav";
+    testsupport::WriteWav16(wav, kRate, 2, stereo);
+    return testsupport::RunProgram(
+        {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wav.string(), "-c:a", codec, "-b:a", "192k", file});
+}
+
+void DecodeAlone(const std::string& url) {
+    platform::media::NewMovieProperties properties;
+    properties.dataRef = platform::media::DataRef{};
+    int32_t movie = 0;
+    if (platform::media::DataRefFromURL(url, &*properties.dataRef) != 0 ||
+        platform::media::NewMovieFromProperties(properties, &movie) != 0)
+        std::fprintf(stderr, "cannot decode %s\n", url.c_str());
+    platform::media::DisposeMovie(movie);
+}
+
+double LoadAndAnalyse(const std::string& url) {
+    Ambiro::SongLoaderData record;
+    record.settings.FileLocation = url;
+    record.settings.AudioDeviceUID1 = std::string(platform::audio::DeviceRegistry::kNullDeviceUniqueID);
+    record.settings.NumberOfSecondsForStartPoint = 30;
+    record.settings.NumberOfSecondsForAutoGain = 10;
+    record.settings.FractionOfSongForBPM = 1.0;
+    record.settings.ForceDisposalOfMoviesOnDestroy = true;
+    platform::tasks::Notification notice;
+    if (record.RunThread(0) != 0 || record.NotifyQueue.wait(&notice, std::chrono::minutes(5)) != 0 ||
+        notice.param3 != 0)
+        std::fprintf(stderr, "the load of %s failed\n", url.c_str());
+    return record.results.FoundBPM;
+}
+
+} // namespace
+
+int main() {
+    testsupport::TempDir dir;
+    bool met = true;
+    const struct {
+        const char* name;
+        const char* codec;
+        const char* file;
+    } formats[] = {{"MP3", "libmp3lame", "drums.mp3"}, {"AAC", "aac", "drums.m4a"}};
+    std::printf("format\tdecode s\tload s\tload ratio\tCPU ratio\tcore s per minute\tBPM\n");
+    for (const auto& format : formats) {
+        const std::string file = (dir.path() / format.file).string();
+        if (!Generate(dir, format.codec, file)) {
+            std::fprintf(stderr, "cannot make the %s track\n", format.name);
+            return 1;
+        }
+        const std::string url = testsupport::FileURL(file);
+        DecodeAlone(url); // the file in the page cache, FFmpeg's tables made
+        double bpm = 0;
+        const Cost decode = Best([&] { DecodeAlone(url); });
+        const Cost load = Best([&] { bpm = LoadAndAnalyse(url); });
+        const double ratio = load.wall / decode.wall;
+        const double corePerMinute = load.cpu / (kSeconds / 60.0);
+        std::printf("%s\t%.3f\t%.3f\t%.2f\t%.2f\t%.3f\t%.2f\n", format.name, decode.wall, load.wall, ratio,
+                    load.cpu / decode.cpu, corePerMinute, bpm);
+        met = met && ratio <= kMaxLoadRatio && corePerMinute < kMaxCoreSecondsPerMinute;
+    }
+    std::printf("targets: load ratio <= %.1f, core seconds per minute < %.2f: %s\n", kMaxLoadRatio,
+                kMaxCoreSecondsPerMinute, met ? "met" : "MISSED");
+    return met ? 0 : 1;
+}

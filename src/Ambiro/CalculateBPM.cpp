@@ -1,0 +1,123 @@
+#include "Ambiro/CalculateBPM.h"
+
+#include "Ambiro/AmbiroStatus.h"
+#include "Ambiro/AnalysisExtraction.h"
+#include "Ambiro/SendMessages.h"
+#include "Ambiro/beattracker/CBeatTracker_If.h"
+#include "media/Movies.h"
+
+#include <vector>
+
+namespace Ambiro {
+
+namespace {
+
+using namespace platform::media;
+
+constexpr uint32_t kBlockFrames = 4096;
+
+// The tracker of one analysis, destroyed on every path.
+struct Tracker {
+    ~Tracker() {
+        if (instance)
+            CBeatTracker_If::DestroyInstance(instance);
+    }
+    CBeatTracker_If* instance = nullptr;
+};
+
+// The movie's length in whole seconds (the remainder dropped); 0 when it cannot be read.
+int64_t WholeSeconds(int32_t movie) {
+    int64_t duration = 0;
+    int32_t scale = 0;
+    if (GetMovieDuration(movie, &duration) != 0 || GetMovieTimeScale(movie, &scale) != 0 || scale <= 0)
+        return 0;
+    return duration / scale;
+}
+
+// The tracker's tempo values are half the beats per minute.
+double BeatsPerMinute(float tempoValue) {
+    return double(2.0f * tempoValue);
+}
+
+void SendStage(const SongLoaderData& record, uint32_t stage, double value = 0.0) {
+    SendSongLoaderMessage(record, kSongLoaderMessage_Stage, stage, 0, value);
+}
+
+// After the whole share has been fed: finishes the pre-analysis, tracks the beats and
+// takes the tempo of the last beat mark.
+int32_t FinishTracking(SongLoaderData& record, CBeatTracker_If& tracker) {
+    SendStage(record, Stage::kAllAudioFed);
+    if (const int err = tracker.FinishPreAnalysis(true)) {
+        SendSongLoaderMessage(record, kSongLoaderMessage_AnalysisError, AnalysisError::kFinishPreAnalysis, 0,
+                              0.0, err);
+        return err;
+    }
+    SendStage(record, Stage::kPreAnalysisFinished, BeatsPerMinute(tracker.GetInitialBPMEstimate()));
+    tracker.Process(0.0f, 0, false, false);
+    // A song without beat marks (too short or too quiet to track) keeps its BPM unknown.
+    const int marks = tracker.GetNumBeatMarks();
+    stBeatInfo last{};
+    if (marks > 0 && tracker.GetBeatMark(&last, marks - 1) == kBeatNoError)
+        record.results.FoundBPM = BeatsPerMinute(last.tempo);
+    SendStage(record, Stage::kFinalTempo, record.results.FoundBPM);
+    return kAmbiroNoErr;
+}
+
+} // namespace
+
+int32_t CalculateBPM(SongLoaderData& record, int32_t movie) {
+    AnalysisExtraction extraction(record);
+    StreamDescription description;
+    if (const int32_t err = extraction.begin(movie, &description))
+        return err;
+    const double rate = description.sampleRate;
+    const uint32_t channels = description.channelsPerFrame;
+    Tracker tracker;
+    if (const int err = CBeatTracker_If::CreateInstance(tracker.instance, int(uint32_t(rate)), int(channels)))
+        return err;
+
+    std::vector<std::vector<float>> samples(channels, std::vector<float>(kBlockFrames));
+    std::vector<const float*> planes;
+    for (const auto& plane : samples)
+        planes.push_back(plane.data());
+    std::vector<AudioBuffer> buffers(channels);
+    const double limit = record.job.FractionOfSongForBPM * rate * double(WholeSeconds(movie));
+
+    uint64_t fed = 0;
+    bool estimateTaken = false;
+    bool complete = false;
+    while (!complete && limit > double(fed)) {
+        if (record.cancelled())
+            return kAmbiroCancelled;
+        for (uint32_t c = 0; c < channels; ++c)
+            buffers[c] = AudioBuffer{1, uint32_t(kBlockFrames * sizeof(float)), samples[c].data()};
+        uint32_t frames = kBlockFrames;
+        if (const int32_t err = extraction.fill(&frames, buffers, &complete, uint32_t(fed)))
+            return err;
+        SendSongLoaderMessage(record, kSongLoaderMessage_Progress, Progress::kBPMBlock, uint32_t(fed));
+        if (const int err = tracker.instance->PreAnalysis(planes.data(), int(frames))) {
+            SendSongLoaderMessage(record, kSongLoaderMessage_AnalysisError, AnalysisError::kPreAnalysisBlock,
+                                  uint32_t(fed), 0.0, err);
+            return err;
+        }
+        // The estimate is asked for once, as soon as the tracker holds enough audio: it
+        // costs a whole loop analysis, and asking again on later blocks gives the same.
+        if (!estimateTaken && tracker.instance->IsBPMEstimateReady()) {
+            estimateTaken = true;
+            const float estimate = tracker.instance->CalculateInitialBPMEstimate();
+            SendStage(record, Stage::kInitialEstimate, double(estimate));
+            if (record.job.StopBPMCalculationOnInitialEstimate) {
+                record.results.FoundBPM = BeatsPerMinute(estimate);
+                extraction.end();
+                return kAmbiroNoErr;
+            }
+        }
+        fed += frames;
+    }
+    if (const int32_t err = FinishTracking(record, *tracker.instance))
+        return err;
+    extraction.end();
+    return kAmbiroNoErr;
+}
+
+} // namespace Ambiro

@@ -1,0 +1,4 @@
+# Some tests load the built libAmbiro.so as the program does.
+add_dependencies(${test_target} Ambiro)
+# The loader's phone tracks come from the same fake phones as the phone tests'.
+target_sources(${test_target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/phone/PhoneFixtures.cpp)
