@@ -4,9 +4,12 @@
 #include "core/CleverProgressBar.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <QWindow>
 
 namespace {
 
@@ -16,6 +19,8 @@ QPointer<AppProgressWindow>& OpenWindow() {
 }
 
 constexpr int kNoteIconSize = 32; // pixels
+// How long a redraw waits for the window system to put a new window on screen.
+constexpr qint64 kMaximumExposeWait = 500; // milliseconds
 
 } // namespace
 
@@ -47,11 +52,22 @@ AppProgressWindow::AppProgressWindow()
 }
 
 void AppProgressWindow::UpdateNow() {
+    // Start-up and the save at quit run outside the event loop, where a new window is not
+    // on screen until the window system has exposed it: let it, briefly, then draw. Once
+    // per window, so that a window that stays unexposed (on another desktop) costs the
+    // wait only once.
+    if (!exposeAwaited_ && isVisible() && windowHandle()) {
+        exposeAwaited_ = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!windowHandle()->isExposed() && waited.elapsed() < kMaximumExposeWait)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    }
     repaint();
 }
 
 void AppProgressWindow::Refresh() {
-    update();
+    UpdateNow();
 }
 
 void AppProgressWindow::paintEvent(QPaintEvent*) {
@@ -62,8 +78,9 @@ void AppProgressWindow::paintEvent(QPaintEvent*) {
 }
 
 void AppProgressWindow::changeEvent(QEvent* event) {
+    // Inside the event loop a redraw at its next turn is soon enough.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Refresh();
+        update();
     QWidget::changeEvent(event);
 }
 

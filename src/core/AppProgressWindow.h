@@ -17,9 +17,11 @@ public:
     QLabel* ActionText() const { return actionText_; }
     CleverProgressBar* ActionProgressBar() const { return actionProgressBar_; }
 
-    // Redraws the window at once.
+    // Redraws the window at once, also outside the event loop (start-up, the save at
+    // quit): a window shown just before is first given the moment the window system
+    // needs to put it on screen.
     void UpdateNow();
-    // Redraws the whole window, background included, at the next paint.
+    // Redraws the whole window, background included, at once.
     void Refresh();
 
 protected:
@@ -32,4 +34,5 @@ private:
 
     QLabel* actionText_;
     CleverProgressBar* actionProgressBar_;
+    bool exposeAwaited_ = false;
 };

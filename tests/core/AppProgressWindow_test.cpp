@@ -91,6 +91,37 @@ TEST(AppProgressWindow, ABarWithoutWidthKeepsItsPositionWithoutDrawing) {
     window->close();
 }
 
+// Records the text a label shows each time it paints.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            texts << label_->text();
+        return false;
+    }
+
+private:
+    QLabel* label_;
+};
+
+// Start-up and the save at quit run outside the event loop: a step's text must be drawn
+// before its work begins, not at the next turn of a loop that is not running.
+TEST(AppProgressWindow, RefreshAndUpdateNowDrawAtOnceOutsideTheEventLoop) {
+    for (void (AppProgressWindow::*redraw)() : {&AppProgressWindow::Refresh, &AppProgressWindow::UpdateNow}) {
+        AppProgressWindow* window = AppProgressWindow::Instance();
+        PaintedTexts painted(window->ActionText());
+        window->ActionText()->setText(QStringLiteral("Initializing graphics"));
+        (window->*redraw)();
+        EXPECT_TRUE(painted.texts.contains(QStringLiteral("Initializing graphics")))
+            << painted.texts.join('|').toStdString();
+        window->close();
+    }
+}
+
 TEST(AppProgressWindow, IsOneWindowThatComesBackFreshAfterClosing) {
     AppProgressWindow* window = AppProgressWindow::Instance();
     EXPECT_EQ(AppProgressWindow::Instance(), window);

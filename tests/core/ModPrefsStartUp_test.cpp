@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -125,6 +127,41 @@ TEST_F(StartUp, RunsEveryStepInOrderWithoutADialogAndSavesAtQuit) {
     const QByteArray saved = ReadPrefsFile();
     EXPECT_TRUE(saved.startsWith("PrefsCompletedSetupAssistant\ntrue\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("PrefsLibraryColumnShow1\ntrue\n"));
+}
+
+// The text the progress window last drew and its title, whichever window is open.
+class ProgressOnScreen : public QObject {
+public:
+    ProgressOnScreen() { qApp->installEventFilter(this); }
+    QString text;
+    QString title;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("ActionText")) {
+            text = static_cast<QLabel*>(watched)->text();
+            title = static_cast<QWidget*>(watched)->window()->windowTitle();
+        }
+        return false;
+    }
+};
+
+TEST_F(StartUp, EachStepsTextIsOnScreenBeforeItsWorkBegins) {
+    WriteLibraryFile();
+    ModalRecorder recorder;
+    ProgressOnScreen progress;
+    // Per call: the progress window's title and text on screen when the call came.
+    std::map<QString, std::string> shownAt;
+    trace.onCall = [&](const QString& call) {
+        shownAt[call] = (progress.title + " / " + progress.text).toStdString();
+    };
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(shownAt["LoadAllGraphics"], "Initializing application / Initializing graphics");
+    EXPECT_EQ(shownAt["FindAllOutputDevices"], "Initializing application / Finding output components…");
+    EXPECT_EQ(shownAt["LoadAllDJControllers"], "Initializing application / Loading controller plug-ins…");
+    EXPECT_EQ(shownAt["V4CC_Initialise"], "Initializing application / Loading preferences");
+    ModPrefs::CloseApplication();
+    EXPECT_EQ(shownAt["CloseDatabase"], "Saving preferences / Saving preferences");
 }
 
 TEST_F(StartUp, ACompletedAssistantIsNotShownAgainAndAnImportedLibraryOnlyWhenAsked) {

@@ -6,11 +6,18 @@
 #include "prefs/PreferenceWindowsStandIn.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 struct StartUpTrace {
     QStringList calls;
-    void Add(const QString& call) { calls << call; }
+    // Called with each call as it is received, before the fake does its work.
+    std::function<void(const QString& call)> onCall;
+    void Add(const QString& call) {
+        calls << call;
+        if (onCall)
+            onCall(call);
+    }
 };
 
 struct StartUpAnswers {
