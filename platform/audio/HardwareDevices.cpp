@@ -24,6 +24,8 @@ public:
         return devices;
     }
     int32_t DefaultOutputDeviceID() const override { return DeviceRegistry::DefaultDevice().id; }
+    // The sound system's devices join the registry; while one of them plays the list stays.
+    void Refresh() const override { DeviceRegistry::ScanSoundSystemDevices(); }
 
 private:
     static constexpr uint32_t kBuiltIn = FourCC("virt");
@@ -68,6 +70,10 @@ SetHardwareDeviceSource(std::shared_ptr<const HardwareDeviceSource> source) {
     std::lock_guard guard(installed.lock);
     std::swap(installed.source, source);
     return source;
+}
+
+void RefreshHardwareDevices() {
+    CurrentSource()->Refresh();
 }
 
 std::vector<HardwareDevice> HardwareDevices() {

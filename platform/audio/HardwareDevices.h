@@ -30,6 +30,8 @@ public:
     virtual std::vector<HardwareDevice> Devices() const = 0;
     // The ID of the system's default output device; 0 when there is none.
     virtual int32_t DefaultOutputDeviceID() const = 0;
+    // Looks for devices anew, before the device list is read.
+    virtual void Refresh() const {}
 };
 
 // Installs `source` in place of the current one and returns the one it replaces; null
@@ -37,6 +39,8 @@ public:
 std::shared_ptr<const HardwareDeviceSource>
 SetHardwareDeviceSource(std::shared_ptr<const HardwareDeviceSource> source);
 
+// Has the installed source look for devices anew.
+void RefreshHardwareDevices();
 // The installed source's devices with an ID above 0, hidden ones included.
 std::vector<HardwareDevice> HardwareDevices();
 // The device with that ID; false when there is none (also for IDs of 0 or less).

@@ -92,6 +92,9 @@ struct HardwareProperty {
     uint32_t id;
     Bytes (*value)();      // for the plain properties
     Translator translator; // for the translation properties
+    // Asking the size of the device list, the first step of every reading of it, looks
+    // for devices anew, as the old platform's list followed the hardware.
+    bool refreshFirst = false;
 };
 
 Bytes DeviceList() {
@@ -108,7 +111,7 @@ Bytes DefaultOutputDevice() {
 }
 
 constexpr std::array kHardwareProperties{
-    HardwareProperty{kAudioHardwarePropertyDevices, DeviceList, nullptr},
+    HardwareProperty{kAudioHardwarePropertyDevices, DeviceList, nullptr, true},
     HardwareProperty{kAudioHardwarePropertyDefaultOutputDevice, DefaultOutputDevice, nullptr},
     HardwareProperty{kAudioHardwarePropertyDeviceForUID, nullptr, DeviceForUID},
     HardwareProperty{kAudioHardwarePropertyPlugInForBundleID, nullptr, PlugInForBundleID},
@@ -170,6 +173,8 @@ int32_t AudioHardwareGetPropertyInfo(uint32_t propertyID, uint32_t* outSize, boo
     const HardwareProperty* property = FindHardwareProperty(propertyID);
     if (property == nullptr)
         return status::kAudioHardwareUnknownProperty;
+    if (property->refreshFirst)
+        RefreshHardwareDevices();
     const uint32_t size =
         property->value ? uint32_t(property->value().size()) : sizeof(AudioValueTranslation);
     return ReportInfo(size, outSize, outWritable);
