@@ -1,5 +1,7 @@
 #include "audio/ModOutputs.h"
 
+#include "audio/CAAudioDevice.h"
+
 namespace ModOutputs {
 
 int OutputMode = 0;
@@ -21,5 +23,27 @@ std::array<int, 5> Mode4CDPlayerOutputChannel{};
 
 QString DefaultMasterOutputDeviceUniqueID;
 QString DefaultCueOutputDeviceUniqueID;
+
+std::optional<std::vector<OutputDeviceEntry>> GenericOutputDevices;
+
+namespace {
+
+const MixerVisibility* theMixerVisibility = nullptr;
+
+} // namespace
+
+void SetMixerVisibility(const MixerVisibility* visibility) {
+    theMixerVisibility = visibility;
+}
+
+bool UseInternalMixer() {
+    return theMixerVisibility != nullptr && theMixerVisibility->UsesInternalMixerAndCrossfader() &&
+           !theMixerVisibility->InternalMixerHidden();
+}
+
+bool UseCrossfader() {
+    return theMixerVisibility != nullptr && theMixerVisibility->UsesInternalMixerAndCrossfader() &&
+           !theMixerVisibility->CrossfaderHidden();
+}
 
 } // namespace ModOutputs

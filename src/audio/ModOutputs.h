@@ -4,8 +4,16 @@
 // channel of a stereo pair in modes 3 and 4) it plays to. Arrays are indexed by deck
 // 1-4; element 0 holds nothing. All four modes are kept, so that switching modes finds
 // the earlier choices again.
+#include "audio/GenericAudioDevice.h"
+#include "audio/MixerVisibility.h"
+
 #include <QString>
 #include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CAAudioDevice;
 
 namespace ModOutputs {
 
@@ -32,5 +40,37 @@ extern std::array<int, 5> Mode4CDPlayerOutputChannel;
 // (the same device when only one was found). Empty until devices were found.
 extern QString DefaultMasterOutputDeviceUniqueID;
 extern QString DefaultCueOutputDeviceUniqueID;
+
+// A usable output device under its unique ID.
+struct OutputDeviceEntry {
+    QString uniqueID;
+    std::shared_ptr<CAAudioDevice> device;
+};
+// The usable output devices: those a hardware output unit drives with two or more output
+// channels, once per unique ID (a later device with the same unique ID takes the place of
+// the earlier one), in the order they were first found. None before the first search.
+extern std::optional<std::vector<OutputDeviceEntry>> GenericOutputDevices;
+
+// Rebuilds the device list from the attached devices and, when it is not empty, chooses
+// the defaults above; devices handed out earlier stay valid. With no usable device it
+// shows the error box "No Mac OS X devices were found" and returns false, leaving the
+// defaults as they were.
+bool FindAllOutputDevices();
+// 0 before the first search.
+int GetNumberOfOutputDevices();
+// The device at that position of the list (from 0); null outside the list.
+std::shared_ptr<GenericAudioDevice> GetOutputDevice(int index);
+// Whether a listed device has exactly this unique ID (letter case counts, as it does
+// where the device is looked up to play).
+bool OutputDeviceExists(const QString& uniqueID);
+// The listed device with exactly this unique ID; null when none.
+std::shared_ptr<GenericAudioDevice> FindOutputDevice(const QString& uniqueID);
+
+// Set by the rack window when it is created, null again when it closes.
+void SetMixerVisibility(const MixerVisibility* visibility);
+// Whether the on-screen mixer, or the crossfader, takes part in the sound: false without a
+// rack window, else the environment mixes on screen and the rack shows it.
+bool UseInternalMixer();
+bool UseCrossfader();
 
 } // namespace ModOutputs

@@ -1,7 +1,7 @@
 #include "core/Subsystems.h"
 
 #include "audio/AudioEnvironmentStandIn.h"
-#include "audio/OutputDevicesStandIn.h"
+#include "audio/FoundOutputDevices.h"
 #include "controllers/DJControllersStandIn.h"
 #include "controls/SkinGraphicsStandIn.h"
 #include "core/HelpBookStandIn.h"
@@ -28,7 +28,7 @@ Subsystems Subsystems::Standard() {
     s.helpBook = std::make_unique<HelpBookStandIn>();
     s.setupAssistant = std::make_unique<SetupAssistantStandIn>();
     s.skinGraphics = std::make_unique<SkinGraphicsStandIn>();
-    s.outputDevices = std::make_unique<OutputDevicesStandIn>();
+    s.outputDevices = std::make_unique<FoundOutputDevices>();
     s.controllers = std::make_unique<DJControllersStandIn>();
     s.songDatabase = std::make_unique<SongDatabaseStandIn>();
     s.audioEnvironment = std::make_unique<AudioEnvironmentStandIn>();

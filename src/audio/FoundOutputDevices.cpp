@@ -1,0 +1,16 @@
+#include "audio/FoundOutputDevices.h"
+
+#include "audio/ModOutputs.h"
+
+bool FoundOutputDevices::FindAllOutputDevices() {
+    return ModOutputs::FindAllOutputDevices();
+}
+
+bool FoundOutputDevices::OutputDeviceExists(const QString& uniqueID) const {
+    return ModOutputs::OutputDeviceExists(uniqueID);
+}
+
+int FoundOutputDevices::OutputChannelCount(const QString& uniqueID) const {
+    const std::shared_ptr<GenericAudioDevice> device = ModOutputs::FindOutputDevice(uniqueID);
+    return device ? device->NumberOfOutputChannelsForQuickTime : 0;
+}

@@ -1,0 +1,11 @@
+#include "audio/coreaudio/CAOutputAudioUnit.h"
+
+#include "audio/HalOutputUnit.h"
+
+std::optional<CAAudioStreamBasicDescription> CAOutputAudioUnit::GetInputAudioStreamBasicDescription() {
+    return GetAudioStreamBasicDescription(platform::audio::kAudioUnitScopeInput, 1);
+}
+
+std::optional<CAAudioStreamBasicDescription> CAOutputAudioUnit::GetOutputAudioStreamBasicDescription() {
+    return GetAudioStreamBasicDescription(platform::audio::kAudioUnitScopeOutput, 0);
+}
