@@ -6,7 +6,7 @@ class OutputDeviceList {
 public:
     virtual ~OutputDeviceList() = default;
 
-    // Whether a found device has this unique ID (compared without regard to case).
+    // Whether a found device has exactly this unique ID.
     virtual bool OutputDeviceExists(const QString& uniqueID) const = 0;
     // The number of output channels of that device; 0 when no device has the ID.
     virtual int OutputChannelCount(const QString& uniqueID) const = 0;
