@@ -21,14 +21,16 @@ RealFft::~RealFft() {
     fftw::Destroy(plan_);
 }
 
-void RealFft::magnitudes(const float* frame, float* magnitudes) {
-    float* in = input_.data();
-    const float* w = window_.data();
-    for (int n = 0; n < size_; ++n)
-        in[n] = frame[n] * w[n];
+void RealFft::magnitudes(const float* frame, float* magnitudes, float offset) {
+    // Distinct buffers: the loops run on SIMD lanes without checking for overlap.
+    float* __restrict in = input_.data();
+    const float* __restrict w = window_.data();
+    const int size = size_;
+    for (int n = 0; n < size; ++n)
+        in[n] = (frame[n] - offset) * w[n];
     fftwf_execute(plan_);
-    const float* bins = bins_.data();
-    const int half = size_ / 2;
+    const float* __restrict bins = bins_.data();
+    const int half = size / 2;
     for (int k = 0; k < half; ++k) {
         const float re = bins[2 * k];
         const float im = bins[2 * k + 1];

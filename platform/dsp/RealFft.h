@@ -18,10 +18,11 @@ public:
     RealFft& operator=(const RealFft&) = delete;
 
     int size() const { return size_; }
-    // Windows the `size` samples of `frame`, transforms them and writes |X(k)| for
-    // k = 0 .. size/2 - 1 to `magnitudes` (unnormalised: a full-scale sine of bin k
-    // gives about size/2 times the window's mean there). `magnitudes` may be `frame`.
-    void magnitudes(const float* frame, float* magnitudes);
+    // Windows the `size` samples of `frame`, each less `offset` (a DC level to remove),
+    // transforms them and writes |X(k)| for k = 0 .. size/2 - 1 to `magnitudes`
+    // (unnormalised: a full-scale sine of bin k gives about size/2 times the window's
+    // mean there). `magnitudes` may be `frame`.
+    void magnitudes(const float* frame, float* magnitudes, float offset = 0.0f);
 
 private:
     int size_;

@@ -1,6 +1,6 @@
 #pragma once
-// Vector operations over float arrays, written so that the compiler can use SIMD while
-// the result stays the same on every run (a fixed order of additions).
+// Vector operations over float arrays, written on SIMD lanes while the result stays the
+// same on every run (a fixed order of additions).
 namespace dsp {
 
 // The sum of x[0 .. n-1], added in eight interleaved partial sums that are then combined in order.
@@ -8,11 +8,10 @@ float Sum(const float* x, int n);
 // The largest of x[0 .. n-1] and `floor`.
 float Max(const float* x, int n, float floor);
 
-// out[k] = the largest of x[k - 1], x[k] and x[k + 1], for k = 0 .. n-1; at the ends only the
-// neighbours inside x count. `out` must not overlap `x`.
-void NeighbourMax(const float* x, float* out, int n);
-// out[k] = max(a[k], b[k]) - reference[k] where min(a[k], b[k]) > reference[k], else 0, for
-// k = 0 .. n-1: how far two values both rise above a reference. `out` may be `reference`.
-void RiseAbove(const float* reference, const float* a, const float* b, float* out, int n);
+// How far a spectrum rose over two frames, for bins k = 0 .. n-1: where both previous[k] and
+// current[k] exceed r = the largest of older[k - 1], older[k] and older[k + 1] (at the ends
+// only the neighbours inside older count), the bin adds max(previous[k], current[k]) - r.
+// Returns the sum of the bins' rises, added in the order Sum adds.
+float RiseSum(const float* older, const float* previous, const float* current, int n);
 
 } // namespace dsp

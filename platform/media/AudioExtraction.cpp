@@ -6,6 +6,7 @@
 #include "media/Tracks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Extraction {
     int64_t position = 0;                    // frames
     std::vector<std::vector<float>> scratch; // one plane per source channel, then the mixdown
     std::vector<float*> scratchPointers;
+    std::vector<float*> outputPointers; // the caller's buffers, when they are read into directly
 };
 
 SharedHandleTable<Extraction>& TheExtractions() {
@@ -67,6 +69,16 @@ const float* OutputChannel(Extraction& e, uint32_t channel, int64_t frames) {
     return mix;
 }
 
+// True when the caller's buffers can take the decoded samples unchanged: the same
+// channels, native floats, each buffer aligned for floats.
+bool ReadsDirectly(const Extraction& e, std::span<AudioBuffer> buffers) {
+    if (int32_t(e.format.channelsPerFrame) != e.sourceChannels || !WritesSamplesUnchanged(e.format))
+        return false;
+    return std::all_of(buffers.begin(), buffers.end(), [](const AudioBuffer& buffer) {
+        return reinterpret_cast<uintptr_t>(buffer.data) % alignof(float) == 0;
+    });
+}
+
 int32_t Fill(Extraction& e, uint32_t* ioFrames, std::span<AudioBuffer> buffers, uint32_t* outFlags) {
     MovieSound sound;
     if (const int32_t err = GetMovieSound(e.movie, &sound))
@@ -86,12 +98,19 @@ int32_t Fill(Extraction& e, uint32_t* ioFrames, std::span<AudioBuffer> buffers, 
         return status::kParamErr; // a fill that can never deliver would be retried forever
     const int64_t available = std::max<int64_t>(sound.edits->frames() - e.position, 0);
     const int64_t frames = std::min<int64_t>(int64_t(capacity), available);
-    for (int64_t done = 0; done < frames; done += kBlockFrames) {
-        const int64_t block = std::min(kBlockFrames, frames - done);
-        sound.edits->read(e.position + done, block, e.sourceChannels, e.scratchPointers.data());
+    if (ReadsDirectly(e, buffers)) {
+        // Samples delivered as they are decoded: no pass through the scratch planes.
         for (uint32_t c = 0; c < outChannels; ++c)
-            e.write(OutputChannel(e, c, block), size_t(block),
-                    static_cast<uint8_t*>(buffers[c].data) + size_t(done) * e.format.bytesPerFrame);
+            e.outputPointers[c] = static_cast<float*>(buffers[c].data);
+        sound.edits->read(e.position, frames, e.sourceChannels, e.outputPointers.data());
+    } else {
+        for (int64_t done = 0; done < frames; done += kBlockFrames) {
+            const int64_t block = std::min(kBlockFrames, frames - done);
+            sound.edits->read(e.position + done, block, e.sourceChannels, e.scratchPointers.data());
+            for (uint32_t c = 0; c < outChannels; ++c)
+                e.write(OutputChannel(e, c, block), size_t(block),
+                        static_cast<uint8_t*>(buffers[c].data) + size_t(done) * e.format.bytesPerFrame);
+        }
     }
     e.position += frames;
     for (auto& buffer : buffers)
@@ -120,6 +139,7 @@ int32_t MovieAudioExtractionBegin(int32_t movie, uint32_t /*flags*/, int32_t* ou
     extraction->scratch.assign(size_t(sound.channels) + 1, std::vector<float>(size_t(kBlockFrames)));
     for (auto& plane : extraction->scratch)
         extraction->scratchPointers.push_back(plane.data());
+    extraction->outputPointers.resize(size_t(sound.channels));
     return TheExtractions().add(std::move(extraction), outExtraction);
 }
 

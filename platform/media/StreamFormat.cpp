@@ -57,6 +57,10 @@ SampleWriter WriterFor(const StreamDescription& d) {
     return nullptr;
 }
 
+bool WritesSamplesUnchanged(const StreamDescription& description) {
+    return WriterFor(description) == WriteFloat32;
+}
+
 StreamDescription FloatDescription(double sampleRate, uint32_t channels) {
     return StreamDescription{sampleRate,
                              FourCC("lpcm"),

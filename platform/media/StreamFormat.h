@@ -32,6 +32,9 @@ using SampleWriter = void (*)(const float* in, size_t frames, uint8_t* out);
 // or 8-bit unsigned integer (silence is 128); each one buffer per channel (or a single
 // channel). Null for any other format.
 SampleWriter WriterFor(const StreamDescription& description);
+// True when the description's writer copies the samples unchanged (32-bit native float):
+// a reader may then write straight into the caller's buffers.
+bool WritesSamplesUnchanged(const StreamDescription& description);
 
 // Native float, one buffer per channel: what an extraction delivers unless told otherwise.
 StreamDescription FloatDescription(double sampleRate, uint32_t channels);

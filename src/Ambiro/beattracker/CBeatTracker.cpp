@@ -64,7 +64,8 @@ int CBeatTracker::Initialise() {
         return kBeatErrorMemory;
     capacity_ = int(capacity);
     try {
-        preAnalysisBuffer_.assign(capacity_, 0.0f);
+        // Left uninitialised: only the samples written so far are ever read.
+        preAnalysisBuffer_ = std::make_unique_for_overwrite<float[]>(std::size_t(capacity_));
     } catch (const std::bad_alloc&) {
         return kBeatErrorMemory;
     }
@@ -95,7 +96,7 @@ int CBeatTracker::PreAnalysis(const float* const* channels, int numFrames) {
     // The channels are summed (not averaged) into the buffer until it holds 24 seconds.
     const int fit = std::min(numFrames, capacity_ - numBufferedSamples_);
     if (fit > 0) {
-        float* out = preAnalysisBuffer_.data() + numBufferedSamples_;
+        float* out = preAnalysisBuffer_.get() + numBufferedSamples_;
         std::copy_n(channels[0], fit, out);
         for (int c = 1; c < numChannels_; ++c)
             for (int i = 0; i < fit; ++i)
@@ -123,7 +124,7 @@ float CBeatTracker::LoopEstimate() {
     loopEstimate_ = 0.0f;
     if (CDaLoopa::CreateInstance(loopa, kLoopBands, kLoopBlock, kLoopHop, numBufferedSamples_, sampleRate_) ==
         kBeatNoError) {
-        loopa->Process(preAnalysisBuffer_.data());
+        loopa->Process(preAnalysisBuffer_.get());
         loopEstimate_ = loopa->GetBPM();
         CDaLoopa::DestroyInstance(loopa);
     }
@@ -132,7 +133,7 @@ float CBeatTracker::LoopEstimate() {
 }
 
 float CBeatTracker::CalculateInitialBPMEstimate() {
-    const bool enough = numBufferedSamples_ >= kMinLoopSamples && !preAnalysisBuffer_.empty();
+    const bool enough = numBufferedSamples_ >= kMinLoopSamples && preAnalysisBuffer_;
     initialBPMEstimate_ = enough ? LoopEstimate() : 0.0f;
     return initialBPMEstimate_;
 }
@@ -183,7 +184,7 @@ int CBeatTracker::FinishPreAnalysis(bool useLoopEstimate) {
 
     float loop = 0.0f;
     initialBPMEstimate_ = 0.0f;
-    const bool enough = numBufferedSamples_ >= kMinLoopSamples && !preAnalysisBuffer_.empty();
+    const bool enough = numBufferedSamples_ >= kMinLoopSamples && preAnalysisBuffer_;
     if (useLoopEstimate && enough) {
         loop = LoopEstimate();
         if (!(loop > 55.0f))
@@ -191,7 +192,7 @@ int CBeatTracker::FinishPreAnalysis(bool useLoopEstimate) {
         initialBPMEstimate_ = loop;
     }
     if (!useLoopEstimate || enough)
-        std::vector<float>().swap(preAnalysisBuffer_);
+        preAnalysisBuffer_.reset();
 
     onsetTracking_->FinishProcessing();
     onsetMarkBuffer_ = onsetTracking_->GetMarkBuffer();

@@ -54,7 +54,8 @@ private:
     void SaveGridState();
 
     float initialBPMEstimate_ = 0.0f;
-    std::vector<float> preAnalysisBuffer_; // empty once released
+    // capacity_ samples, of which the first numBufferedSamples_ are written; null once released.
+    std::unique_ptr<float[]> preAnalysisBuffer_;
     stBeatGrid beatGrids_[CBeatTrackIf::kNumGrids] = {};
     float matchExponent_ = 1.0f;
     bool preAnalysisDone_ = false;

@@ -55,8 +55,7 @@ COnsetTracking::COnsetTracking(int sampleRate, int numChannels)
       inverseAveraging_(1.0f / float(sizes_.averaging)),
       fft_(sizes_.frameSize, dsp::WindowType::BlackmanSymmetric),
       filter_(nullptr, &OnsetTracking::CFIRFilter::DestroyInstance), spectrumA_(sizes_.frameSize),
-      spectrumB_(sizes_.frameSize), spectrumC_(sizes_.frameSize), increases_(sizes_.frameSize / 2),
-      frame_(sizes_.frameSize), input_(sizes_.frameSize + kMaxBlock) {
+      spectrumB_(sizes_.frameSize), spectrumC_(sizes_.frameSize), input_(sizes_.frameSize + kMaxBlock) {
     std::vector<float> taps(sizes_.filterTaps);
     for (int j = 0; j < sizes_.filterTaps; ++j)
         taps[j] = RaisedSine(j, sizes_.filterTaps);
@@ -106,16 +105,23 @@ void COnsetTracking::Append(const float* const* channels, int offset, int numSam
     float* in = input_.data();
     std::copy_n(in + inputStart_, inputFill_, in);
     inputStart_ = 0;
-    float* out = in + inputFill_;
-    std::fill_n(out, numSamples, 0.0f);
-    // Each channel is divided before it is added, as the mean is defined here.
+    float* __restrict out = in + inputFill_;
+    inputFill_ += numSamples;
+    if (!channels) {
+        std::fill_n(out, numSamples, 0.0f);
+        return;
+    }
+    // Each channel is divided before it is added to the running sum, which starts at 0,
+    // as the mean is defined here.
     const float channelCount = float(numChannels_);
-    for (int c = 0; channels && c < numChannels_; ++c) {
-        const float* source = channels[c] + offset;
+    const float* __restrict first = channels[0] + offset;
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = 0.0f + first[i] / channelCount;
+    for (int c = 1; c < numChannels_; ++c) {
+        const float* __restrict source = channels[c] + offset;
         for (int i = 0; i < numSamples; ++i)
             out[i] += source[i] / channelCount;
     }
-    inputFill_ += numSamples;
 }
 
 int COnsetTracking::Process(const float* const* channels, int numSamples) {
@@ -136,15 +142,12 @@ int COnsetTracking::Process(const float* const* channels, int numSamples) {
 void COnsetTracking::ProcessFrame() {
     const int n = sizes_.frameSize;
     ++frameCount_;
-    float* frame = frame_.data();
-    std::copy_n(input_.data() + inputStart_, n, frame);
+    const float* frame = input_.data() + inputStart_;
 
     const float level = dsp::Max(frame, kHop, 0.0f);
     const float mean = dsp::Sum(frame, n) / float(n);
-    for (int i = 0; i < n; ++i)
-        frame[i] -= mean;
     ShiftInNewest(levelHistory_, level);
-    fft_.magnitudes(frame, spectrumC_.data());
+    fft_.magnitudes(frame, spectrumC_.data(), mean);
 
     if (samplesSinceAdaptation_ > sizes_.adaptationSamples) {
         // Forget old statistics: keep their means with the weight of one onset.
@@ -184,13 +187,8 @@ void COnsetTracking::ProcessFrame() {
 float COnsetTracking::GetGotoDistance(int lowBin, int highBin) {
     // A bin rises when both this frame and the one before exceed the bin and its
     // neighbours two frames back; the neighbours stay within lowBin .. highBin.
-    const int n = highBin - lowBin + 1;
-    if (n <= 0)
-        return 0.0f;
-    float* increase = increases_.data();
-    dsp::NeighbourMax(spectrumA_.data() + lowBin, increase, n);
-    dsp::RiseAbove(increase, spectrumB_.data() + lowBin, spectrumC_.data() + lowBin, increase, n);
-    return dsp::Sum(increase, n);
+    return dsp::RiseSum(spectrumA_.data() + lowBin, spectrumB_.data() + lowBin, spectrumC_.data() + lowBin,
+                        highBin - lowBin + 1);
 }
 
 float COnsetTracking::Peakpicking() {

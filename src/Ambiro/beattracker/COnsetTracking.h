@@ -86,8 +86,6 @@ private:
     int frameCount_ = 0;
     // Magnitude spectra two frames back, one frame back and of the current frame.
     dsp::AlignedFloats spectrumA_, spectrumB_, spectrumC_;
-    dsp::AlignedFloats increases_; // per-bin rises of the current frame, summed by GetGotoDistance
-    dsp::AlignedFloats frame_;
     // Mono samples not yet consumed: inputFill_ of them from inputStart_.
     dsp::AlignedFloats input_;
     int inputStart_ = 0;

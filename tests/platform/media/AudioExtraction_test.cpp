@@ -5,6 +5,7 @@
 #include "media/AudioExtraction.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace platform::media;
@@ -158,6 +159,27 @@ TEST_F(Extraction, FloatBlocksOfAnySizeJoinToTheWholeTrack) {
     for (int f = 0; f < mediatest::kFrames; f += 331)
         for (int c = 0; c < 2; ++c)
             EXPECT_EQ(planes[size_t(c)][size_t(f)], mediatest::SignalAt(f, c));
+}
+
+TEST_F(Extraction, FloatsReachBuffersThatAreNotAlignedForFloats) {
+    // The decoded samples go straight into aligned buffers; these take the converting path.
+    constexpr uint32_t kWanted = 700;
+    std::vector<uint8_t> storage[2];
+    AudioBuffer buffers[2];
+    for (int c = 0; c < 2; ++c) {
+        storage[c].resize(kWanted * sizeof(float) + 1);
+        buffers[c] = AudioBuffer{1, uint32_t(kWanted * sizeof(float)), storage[c].data() + 1};
+    }
+    uint32_t frames = kWanted;
+    uint32_t flags = 0;
+    ASSERT_EQ(MovieAudioExtractionFillBuffer(extraction, &frames, buffers, &flags), 0);
+    ASSERT_EQ(frames, kWanted);
+    for (uint32_t f = 0; f < kWanted; f += 97)
+        for (int c = 0; c < 2; ++c) {
+            float sample = 0.0f;
+            std::memcpy(&sample, storage[c].data() + 1 + f * sizeof(float), sizeof sample);
+            EXPECT_EQ(sample, mediatest::SignalAt(int(f), c)) << f;
+        }
 }
 
 } // namespace
