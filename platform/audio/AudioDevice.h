@@ -6,8 +6,9 @@
 namespace platform::audio {
 
 enum class DeviceKind {
-    Null,    // always present; renders into nothing, for a machine without a sound card
-    Virtual, // rendered on demand by tests, frame by frame
+    Null,      // always present; renders into nothing, for a machine without a sound card
+    Virtual,   // rendered on demand by tests, frame by frame
+    PortAudio, // a device of the sound system (ALSA or JACK), played through PortAudio
 };
 
 struct AudioDevice {
@@ -16,6 +17,8 @@ struct AudioDevice {
     std::string name;     // shown in device menus
     int32_t outputChannels = 0;
     DeviceKind kind = DeviceKind::Null;
+    double sampleRate = 44100; // frames per second the device's stream runs at
+    int32_t backendIndex = -1; // the device's index in PortAudio's list; -1 for built-in devices
 };
 
 } // namespace platform::audio

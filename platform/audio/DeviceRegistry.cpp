@@ -1,6 +1,9 @@
 #include "audio/DeviceRegistry.h"
 
+#include "audio/PortAudioSystem.h"
 #include "audio/Status.h"
+
+#include "audio/HandleTable.h"
 
 #include <algorithm>
 #include <mutex>
@@ -12,10 +15,10 @@ namespace {
 struct Registry {
     std::mutex lock;
     std::vector<AudioDevice> devices{
-        {1, std::string(kNullDeviceUniqueID), "No audio output", 2, DeviceKind::Null},
-        {2, std::string(kVirtualDeviceUniqueID), "Virtual output", 2, DeviceKind::Virtual},
+        {NextHandleID(), std::string(kNullDeviceUniqueID), "No audio output", 2, DeviceKind::Null},
+        {NextHandleID(), std::string(kVirtualDeviceUniqueID), "Virtual output", 2, DeviceKind::Virtual},
     };
-    int32_t defaultID = 1;
+    int32_t defaultID = devices.front().id;
 
     AudioDevice* find(std::string_view uniqueID) {
         const auto it = std::find_if(devices.begin(), devices.end(),
@@ -85,6 +88,28 @@ int32_t SetVirtualDeviceChannels(int32_t channels) {
     auto& r = TheRegistry();
     std::lock_guard guard(r.lock);
     r.find(kVirtualDeviceUniqueID)->outputChannels = channels;
+    return status::kNoErr;
+}
+
+int32_t ScanSoundSystemDevices() {
+    std::vector<AudioDevice> found;
+    int32_t defaultIndex = -1;
+    if (const int32_t err = PortAudioSystem::ScanOutputDevices(&found, &defaultIndex))
+        return err;
+    auto& r = TheRegistry();
+    std::lock_guard guard(r.lock);
+    std::vector<AudioDevice> devices(r.devices.begin(), r.devices.begin() + 2); // null and virtual
+    for (auto& device : found) {
+        const AudioDevice* known = r.find(device.uniqueID);
+        device.id = known ? known->id : NextHandleID();
+        devices.push_back(std::move(device));
+    }
+    r.devices = std::move(devices);
+    const bool defaultGone = !r.find(r.defaultID);
+    if ((defaultGone || r.defaultID == r.devices.front().id) && defaultIndex >= 0)
+        r.defaultID = r.devices[size_t(defaultIndex) + 2].id;
+    else if (defaultGone)
+        r.defaultID = r.devices.front().id;
     return status::kNoErr;
 }
 

@@ -26,6 +26,14 @@ AudioDevice DefaultDevice();
 int32_t SetDefaultDevice(std::string_view uniqueID);
 
 // The virtual device's output channel count, 1 to kMaxOutputChannels; kParamErr otherwise.
+// A device already open keeps the count it was opened with until it closes.
 int32_t SetVirtualDeviceChannels(int32_t channels);
+
+// Asks the sound system (PortAudio: ALSA and JACK) for its output devices and puts them after
+// the null and virtual devices. A device keeps its registry ID across scans while its unique
+// ID stays; devices that are gone leave the list. When the default device is the null device
+// or is gone, the system's default output device (if any) becomes the default.
+// kAudioDeviceBusy (list unchanged) while a device of the sound system is open.
+int32_t ScanSoundSystemDevices();
 
 } // namespace platform::audio::DeviceRegistry

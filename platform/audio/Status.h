@@ -26,5 +26,10 @@ constexpr int32_t kUnknownAudioDevice = -30001;      // no device of the registr
 constexpr int32_t kInvalidAudioContext = -30002;     // a stale or unknown audio context handle
 constexpr int32_t kInvalidExtraction = -30003;       // a stale or unknown audio extraction handle
 constexpr int32_t kUnsupportedStreamFormat = -30004; // an extraction format we cannot deliver
+constexpr int32_t kAudioDeviceBusy = -30005;         // the device list cannot change while a stream is open
+constexpr int32_t kAudioDeviceFailed = -30006;       // the sound system refused to open or start a device
+constexpr int32_t kInvalidCallBack = -30007;         // a stale or unknown time-base callback handle
+constexpr int32_t kTooManyVoices = -30008;           // a device, track or clock has no free slot for one more
+constexpr int32_t kMeteringNotEnabled = -30009;      // levels asked of a track whose metering is off
 
 } // namespace platform::status

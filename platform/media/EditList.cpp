@@ -74,7 +74,9 @@ void EditList::read(int64_t start, int64_t count, int32_t channels, float* const
     size_t index = it == starts_.begin() ? 0 : size_t(it - starts_.begin()) - 1;
     while (done < count) {
         const int64_t position = start + done;
-        const bool inside = position >= 0 && index < segments_.size() && position >= starts_[index];
+        // A read that starts past the end finds the last segment: it is not inside it.
+        const bool inside = position >= 0 && index < segments_.size() && position >= starts_[index] &&
+                            position < starts_[index] + segments_[index].frames;
         int64_t run = count - done;
         const Segment* segment = nullptr;
         if (position < 0) {

@@ -25,6 +25,19 @@ int32_t MediaRegistry::soundTrackID(const Movie& movie, int32_t index, bool enab
     return 0;
 }
 
+void MediaRegistry::syncPlayer(const Movie& movie) const {
+    if (!movie.player)
+        return;
+    const auto track = tracks.find(soundTrackID(movie, 1, true));
+    if (!track) {
+        movie.player->setSound(nullptr, 0, 0);
+        return;
+    }
+    movie.player->setSound(track->edits, track->media->channels, track->media->timeScale);
+    movie.player->setGains(movie.volume / 256.0f, track->volume / 256.0f);
+    movie.player->setMetering(track->metering);
+}
+
 MediaRegistry& TheMediaRegistry() {
     static MediaRegistry registry;
     return registry;

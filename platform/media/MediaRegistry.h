@@ -21,6 +21,9 @@ struct MediaRegistry {
     // The id of the index-th sound track (1-based), counting only enabled tracks when
     // `enabledOnly`; 0 when there is none.
     int32_t soundTrackID(const Movie& movie, int32_t index, bool enabledOnly) const;
+    // Gives the movie's player what it plays now: the timeline, format and volume of its
+    // first enabled sound track (none when it has none). After every change of tracks.
+    void syncPlayer(const Movie& movie) const;
 };
 
 MediaRegistry& TheMediaRegistry();

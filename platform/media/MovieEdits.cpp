@@ -80,6 +80,7 @@ int32_t InsertMovieSegment(int32_t source, int32_t destination, int64_t sourceIn
         const EditList piece = sourceTrack.edits->slice(copy.start, copy.length);
         target.edits = std::make_shared<const EditList>(target.edits->inserted(at.start, piece));
     }
+    registry.syncPlayer(*to);
     return status::kNoErr;
 }
 
@@ -93,6 +94,7 @@ int32_t InsertEmptyMovieSegment(int32_t movie, int64_t destinationIn, int64_t du
                 track->edits =
                     std::make_shared<const EditList>(track->edits->inserted(gap.start, Silence(gap.length)));
             }
+            r.syncPlayer(m);
             return status::kNoErr;
         });
 }

@@ -5,6 +5,7 @@
 #include "audio/AudioContext.h"
 #include "media/ChannelLayout.h"
 #include "media/EditList.h"
+#include "media/MoviePlayer.h"
 #include "media/PcmBuffer.h"
 
 #include <cstdint>
@@ -26,17 +27,23 @@ struct Track {
     int32_t movieID = 0;
     int32_t mediaID = 0;
     bool enabled = true;
+    int16_t volume = 256; // 8.8 fixed point: 256 is unity
+    bool metering = false;
     std::shared_ptr<const Media> media;
     std::shared_ptr<const EditList> edits; // in media units: frames for sound
 };
 
 struct Movie {
-    int32_t timeScale = 600; // movie units per second
-    int64_t currentTime = 0; // movie units
+    int32_t timeScale = 600;       // movie units per second
+    int32_t preferredRate = 65536; // 16.16 fixed point: the rate StartMovie sets
+    int16_t volume = 256;          // 8.8 fixed point: 256 is unity; negative: muted
     bool active = true;
     bool preservesPitch = false; // rate changes keep the pitch
     std::shared_ptr<const audio::AudioContext> context;
     std::vector<int32_t> trackIDs; // in track index order (index 1 first)
+    // Plays the first enabled sound track on the context's device; its position is the
+    // movie's time.
+    std::shared_ptr<MoviePlayer> player;
 };
 
 } // namespace platform::media

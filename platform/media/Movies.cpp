@@ -1,10 +1,13 @@
 #include "media/Movies.h"
 
+#include "audio/DeviceOutputs.h"
 #include "audio/Status.h"
 #include "fourcc/FourCC.h"
 #include "media/MediaRegistry.h"
 #include "media/SourceCache.h"
 #include "media/TimeScale.h"
+
+#include <cmath>
 
 namespace platform::media {
 
@@ -36,6 +39,9 @@ std::shared_ptr<const EditList> EditsOf(const std::shared_ptr<const DecodedSourc
 }
 
 void DisposeLocked(MediaRegistry& registry, int32_t movieID, const Movie& movie) {
+    // The stream lets go of the movie first, then its inserts are finalized, then it goes.
+    if (movie.player)
+        movie.player->shutDown();
     for (const int32_t trackID : movie.trackIDs) {
         if (const auto track = registry.tracks.find(trackID))
             registry.media.remove(track->mediaID);
@@ -65,6 +71,7 @@ int32_t AddMovie(const std::shared_ptr<const DecodedSource>& source, std::shared
         DisposeLocked(registry, movieID, *movie);
         return status::kMemFullErr;
     }
+    registry.syncPlayer(*movie);
     *outMovie = movieID;
     return status::kNoErr;
 }
@@ -81,6 +88,12 @@ int32_t NewMovieFromProperties(const NewMovieProperties& properties, int32_t* ou
                                                   : audio::DefaultDeviceContext();
     if (!movie->context)
         return status::kInvalidAudioContext;
+    std::shared_ptr<audio::OpenDevice> device;
+    if (const int32_t err = audio::DeviceOutputs::Acquire(movie->context->deviceID(), &device))
+        return err;
+    movie->player = std::make_shared<MoviePlayer>(std::move(device), movie->preservesPitch);
+    if (!movie->player->attached())
+        return status::kTooManyVoices;
     std::shared_ptr<const DecodedSource> source;
     if (properties.dataRef) {
         if (const int32_t err = OpenSource(*properties.dataRef, &source))
@@ -113,8 +126,7 @@ int32_t SetMovieTimeScale(int32_t movie, int32_t scale) {
     if (scale <= 0)
         return status::kParamErr;
     return ChangeObject(&MediaRegistry::movies, movie, status::kInvalidMovie, [&](Movie& m, MediaRegistry&) {
-        m.currentTime = Rescale(m.currentTime, m.timeScale, scale);
-        m.timeScale = scale;
+        m.timeScale = scale; // the player's position is in its own frames: it stays
         return status::kNoErr;
     });
 }
@@ -132,14 +144,17 @@ int32_t GetMovieDuration(int32_t movie, int64_t* outDuration) {
 
 int32_t GetMovieTime(int32_t movie, int64_t* outTime) {
     return ReadObject(&MediaRegistry::movies, movie, status::kInvalidMovie, outTime,
-                      [](const Movie& m, const MediaRegistry&) { return m.currentTime; });
+                      [](const Movie& m, const MediaRegistry&) {
+                          return std::llround(m.player->positionFrames() * m.timeScale /
+                                              m.player->clockRate());
+                      });
 }
 
 int32_t SetMovieTimeValue(int32_t movie, int64_t time) {
     if (time < 0)
         return status::kInvalidTime;
     return ChangeObject(&MediaRegistry::movies, movie, status::kInvalidMovie, [&](Movie& m, MediaRegistry&) {
-        m.currentTime = time;
+        m.player->seek(double(time) * m.player->clockRate() / m.timeScale);
         return status::kNoErr;
     });
 }

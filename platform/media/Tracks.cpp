@@ -72,10 +72,12 @@ int32_t GetMovieIndTrackType(int32_t movie, int32_t index, uint32_t type, uint32
 int32_t DisposeMovieTrack(int32_t track) {
     return ChangeObject(&MediaRegistry::tracks, track, status::kInvalidTrack,
                         [&](Track& t, MediaRegistry& r) {
-                            if (const auto movie = r.movies.find(t.movieID))
-                                std::erase(movie->trackIDs, track);
                             r.media.remove(t.mediaID);
                             r.tracks.remove(track);
+                            if (const auto movie = r.movies.find(t.movieID)) {
+                                std::erase(movie->trackIDs, track);
+                                r.syncPlayer(*movie);
+                            }
                             return status::kNoErr;
                         });
 }

@@ -31,6 +31,8 @@ TEST(EditList, SliceAndInsertBuildALoopWithLeadingSilence) {
     // Before the start and past the end is silence.
     EXPECT_EQ(Read(loop, -2, 4), (std::vector<float>{0, 0, 0, 0}));
     EXPECT_EQ(Read(loop, 5, 3), (std::vector<float>{14, 0, 0}));
+    EXPECT_EQ(Read(loop, 6, 3), (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(Read(loop, 1000, 2), (std::vector<float>{0, 0}));
 }
 
 TEST(EditList, InsertSplitsASegmentAndPutBackPiecesJoin) {

@@ -1,0 +1,385 @@
+// Prints four figures of the playback engine, each against a baseline measured in this run:
+//   mixing       = audio time / render time of 8 movies (4 decks, master and slaved cue) at
+//                  rates that move every buffer, on one core (target >= 200); also with an EQ
+//                  insert on every movie, for the EQ's cost;
+//   pitch        = render time of the 4 masters with pitch preserved / time of bare Rubber
+//                  Band stretching the same audio at the same ratios (target <= 1.15);
+//   null device  = buffers that missed their time in a run on the null device with 256-frame
+//                  buffers while the main thread is kept busy (target 0; 10 s, --full: 60 s),
+//                  beside the same run with an idle device (what the machine's scheduling loses);
+//   start        = device buffers from StartMovie to the first buffer that plays the movie
+//                  (target <= 1: the next one), the worst of 50 prerolled starts on the null
+//                  device; with the time it took.
+// Exits with 1 when a figure misses its target. Build it without sanitizers.
+#include "audio/AudioContext.h"
+#include "audio/DeviceOutputs.h"
+#include "audio/DeviceRegistry.h"
+#include "audio/GraphicEQ.h"
+#include "audio/NullOutputStream.h"
+#include "media/DataRef.h"
+#include "media/MoviePlayback.h"
+#include "media/Movies.h"
+#include "media/RubberBandTimeStretcher.h"
+#include "media/TimeBase.h"
+#include "media/TrackInserts.h"
+#include "support/AudioFixtures.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <pthread.h>
+#include <rubberband/RubberBandStretcher.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace audio = platform::audio;
+namespace media = platform::media;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRate = 44100;
+constexpr int kBuffer = 256;
+constexpr int kDecks = 4;
+constexpr double kFileSeconds = 40;
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The rate of a deck for buffer n: around normal speed, moving a little every buffer as a
+// tempo slider and pitch bend do (0.92 to 1.08).
+double DeckRate(int deck, int buffer) {
+    return 1.0 + 0.08 * std::sin(0.01 * buffer + 1.7 * deck + 0.3);
+}
+
+int32_t Fixed(double rate) {
+    return int32_t(rate * 65536.0);
+}
+
+struct Fixture {
+    testsupport::TempDir dir;
+    std::string file;
+    std::vector<std::vector<float>> planes; // the file's samples, for bare Rubber Band
+
+    Fixture() {
+        const int frames = int(kFileSeconds * kRate);
+        const auto samples = testsupport::TestSignal(frames, 2, kRate);
+        file = (dir.path() / "deck.wav").string();
+        testsupport::WriteWav16(file, kRate, 2, samples);
+        planes.assign(2, std::vector<float>(size_t(frames)));
+        for (size_t i = 0; i < size_t(frames); ++i)
+            for (size_t c = 0; c < 2; ++c)
+                planes[c][i] = samples[i * 2 + c] / 32768.0f;
+    }
+};
+
+int32_t Open(const Fixture& fixture, const char* device, bool preservesPitch) {
+    int32_t context = 0, movie = 0;
+    audio::AudioContextCreateForDevice(device, &context);
+    media::NewMovieProperties properties;
+    properties.dataRef = media::DataRef{};
+    media::DataRefFromURL(testsupport::FileURL(fixture.file), &*properties.dataRef);
+    properties.audioContext = context;
+    properties.preservesPitch = preservesPitch;
+    if (media::NewMovieFromProperties(properties, &movie) != 0)
+        std::fprintf(stderr, "cannot open %s\n", fixture.file.c_str());
+    audio::AudioContextRelease(context);
+    return movie;
+}
+
+// An EQ insert as the program registers one: a ten-band graphic EQ with a few bands moved.
+struct EqInsert {
+    platform::GraphicEQ eq{2, kRate};
+    EqInsert() {
+        eq.SetParameter(0, 6.0f);
+        eq.SetParameter(5, -4.0f);
+        eq.SetParameter(9, 3.0f);
+    }
+    media::TrackInsert callbacks() {
+        media::TrackInsert insert;
+        insert.userData = this;
+        insert.process = [](void* user, uint32_t frames, uint32_t, const float* const* in,
+                            float* const* out) {
+            static_cast<EqInsert*>(user)->eq.Process(in, out, frames, 1);
+            return int32_t(0);
+        };
+        return insert;
+    }
+};
+
+// Seconds to render `seconds` of the virtual device in 256-frame buffers, the masters' rates
+// moving every buffer.
+double RenderDecks(const std::vector<int32_t>& masters, double seconds) {
+    std::vector<float> left(kBuffer), right(kBuffer);
+    float* planes[] = {left.data(), right.data()};
+    const int buffers = int(seconds * kRate / kBuffer);
+    const auto start = Clock::now();
+    for (int b = 0; b < buffers; ++b) {
+        for (size_t d = 0; d < masters.size(); ++d)
+            media::SetMovieRate(masters[d], Fixed(DeckRate(int(d), b)));
+        audio::DeviceOutputs::RenderVirtualDevice(kBuffer, 2, planes);
+    }
+    return Since(start);
+}
+
+struct Decks {
+    std::vector<int32_t> masters, cues;
+    std::vector<int32_t> callBacks;
+    std::vector<std::unique_ptr<EqInsert>> eqs;
+
+    Decks(const Fixture& fixture, const char* device, bool cues_, bool preservesPitch) {
+        for (int d = 0; d < kDecks; ++d) {
+            masters.push_back(Open(fixture, device, preservesPitch));
+            media::SetMovieTimeValue(masters.back(), 44100 * d); // each deck somewhere else
+            if (!cues_)
+                continue;
+            cues.push_back(Open(fixture, device, preservesPitch));
+            media::SetMovieMasterTimeBase(cues.back(), masters.back());
+            media::StartMovie(cues.back()); // its own rate 1: it runs at its master's
+        }
+    }
+    void addEqs() {
+        for (const int32_t movie : all()) {
+            eqs.push_back(std::make_unique<EqInsert>());
+            media::RegisterTrackInsert(movie, 1, eqs.back()->callbacks());
+        }
+    }
+    std::vector<int32_t> all() const {
+        std::vector<int32_t> movies = masters;
+        movies.insert(movies.end(), cues.begin(), cues.end());
+        return movies;
+    }
+    ~Decks() {
+        for (const int32_t movie : all())
+            media::DisposeMovie(movie);
+    }
+};
+
+// Keeps the calling thread on the core it is on for the scope, so a figure is of one core; the
+// null device's thread must not inherit it (it would share the core with the busy main thread).
+class OneCore {
+public:
+    OneCore() {
+        pthread_getaffinity_np(pthread_self(), sizeof(all_), &all_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
+    }
+    ~OneCore() { pthread_setaffinity_np(pthread_self(), sizeof(all_), &all_); }
+
+private:
+    cpu_set_t all_;
+};
+
+bool Mixing(const Fixture& fixture) {
+    constexpr double kSeconds = 20;
+    Decks decks(fixture, audio::DeviceRegistry::kVirtualDeviceUniqueID.data(), true, false);
+    RenderDecks(decks.masters, 0.5); // warm-up
+    const double plain = kSeconds / RenderDecks(decks.masters, kSeconds);
+    decks.addEqs();
+    const double withEq = kSeconds / RenderDecks(decks.masters, kSeconds);
+    std::printf("mixing: 8 movies at moving rates render %.0fx real time (target >= 200); with an EQ on "
+                "each: %.0fx\n",
+                plain, withEq);
+    return plain >= 200;
+}
+
+// Bare Rubber Band: four stretchers on the same audio at the same ratios, changed per buffer.
+double BareRubberBand(const Fixture& fixture, double seconds) {
+    using RB = RubberBand::RubberBandStretcher;
+    std::vector<std::unique_ptr<RB>> stretchers;
+    std::vector<size_t> read(kDecks);
+    for (int d = 0; d < kDecks; ++d) {
+        stretchers.push_back(
+            std::make_unique<RB>(kRate, 2, media::RenderQualityOptions(media::MoviePlayer::kDefaultQuality)));
+        stretchers.back()->setMaxProcessSize(2048);
+        read[size_t(d)] = size_t(44100 * d);
+    }
+    std::vector<float> left(kBuffer), right(kBuffer);
+    float* out[] = {left.data(), right.data()};
+    const int buffers = int(seconds * kRate / kBuffer);
+    const auto start = Clock::now();
+    for (int b = 0; b < buffers; ++b)
+        for (int d = 0; d < kDecks; ++d) {
+            RB& rb = *stretchers[size_t(d)];
+            rb.setTimeRatio(1.0 / DeckRate(d, b));
+            while (rb.available() < kBuffer) {
+                const size_t need = std::clamp<size_t>(rb.getSamplesRequired(), 1, 2048);
+                const float* in[] = {fixture.planes[0].data() + read[size_t(d)],
+                                     fixture.planes[1].data() + read[size_t(d)]};
+                rb.process(in, need, false);
+                read[size_t(d)] += need;
+            }
+            rb.retrieve(out, kBuffer);
+        }
+    return Since(start);
+}
+
+bool Pitch(const Fixture& fixture) {
+    constexpr double kSeconds = 10;
+    double engine = 1e9, bare = 1e9;
+    for (int run = 0; run < 3; ++run) { // the best of three: the machine is shared
+        Decks decks(fixture, audio::DeviceRegistry::kVirtualDeviceUniqueID.data(), false, true);
+        RenderDecks(decks.masters, 0.2);
+        engine = std::min(engine, RenderDecks(decks.masters, kSeconds));
+        bare = std::min(bare, BareRubberBand(fixture, kSeconds));
+    }
+    std::printf(
+        "pitch: 4 masters with pitch preserved cost %.3fx bare Rubber Band at the same ratios (target <= "
+        "1.15); %.0fx real time\n",
+        engine / bare, kSeconds / engine);
+    return engine / bare <= 1.15;
+}
+
+// Keeps the main thread busy for `seconds`: spells of work between tasking the movies, as the
+// program's long loops do, moving the masters' rates.
+void BusyMainThread(const std::vector<int32_t>& masters, double seconds) {
+    const auto start = Clock::now();
+    volatile double sink = 0;
+    for (int b = 0; Since(start) < seconds; ++b) {
+        for (int i = 0; i < 200000; ++i)
+            sink = sink + std::sqrt(double(i));
+        for (size_t d = 0; d < masters.size(); ++d)
+            media::SetMovieRate(masters[d], Fixed(DeckRate(int(d), b)));
+        media::MoviesTask();
+    }
+}
+
+audio::NullDeviceStatistics NullDeviceUnderLoad(const Fixture& fixture, double seconds) {
+    // The program's default deck: both movies keep their pitch at the low render quality.
+    Decks decks(fixture, audio::DeviceRegistry::kNullDeviceUniqueID.data(), true, true);
+    for (const int32_t movie : decks.all())
+        media::SetMovieRenderQuality(movie, media::kRenderQualityLow);
+    // Loaded one deck after another, each prerolled as a load ends.
+    for (size_t d = 0; d < decks.masters.size(); ++d)
+        for (const int32_t movie : {decks.masters[d], decks.cues[d]}) {
+            media::PrerollMovie(movie, 44100 * int64_t(d), Fixed(DeckRate(int(d), 0)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    for (const int32_t master : decks.masters)
+        media::StartMovie(master);
+    decks.addEqs();
+    BusyMainThread(decks.masters, seconds);
+    return audio::DeviceOutputs::NullDeviceStats();
+}
+
+// The baseline: the same device and busy main thread with one stopped movie, so that the
+// device's thread does no work but wake up: what it misses is the machine's scheduling.
+audio::NullDeviceStatistics NullDeviceIdle(const Fixture& fixture, double seconds) {
+    const int32_t idle = Open(fixture, audio::DeviceRegistry::kNullDeviceUniqueID.data(), false);
+    BusyMainThread({}, seconds);
+    const auto stats = audio::DeviceOutputs::NullDeviceStats();
+    media::DisposeMovie(idle);
+    return stats;
+}
+
+bool NullDevice(const Fixture& fixture, double seconds) {
+    const auto idle = NullDeviceIdle(fixture, seconds);
+    const auto loaded = NullDeviceUnderLoad(fixture, seconds);
+    std::printf(
+        "null device: %.0f s of 256-frame buffers, 8 pitch-kept movies with EQs, main thread busy: %llu of "
+        "%llu missed (target 0); idle device in the same run: %llu of %llu missed; longest render %.2f "
+        "buffers, longest wake-up delay %.2f buffers (idle: %.2f)\n",
+        seconds, (unsigned long long)loaded.missed, (unsigned long long)loaded.buffers,
+        (unsigned long long)idle.missed, (unsigned long long)idle.buffers,
+        loaded.longestRenderSeconds * kRate / kBuffer, loaded.longestWakeUpDelaySeconds * kRate / kBuffer,
+        idle.longestWakeUpDelaySeconds * kRate / kBuffer);
+    return loaded.missed == 0;
+}
+
+// Counts the device's buffers: an insert on a movie that always plays, made first so that it
+// renders first in every pass.
+struct BufferCounter {
+    std::atomic<int64_t> buffers{0};
+    media::TrackInsert callbacks() {
+        media::TrackInsert insert;
+        insert.userData = this;
+        insert.process = [](void* user, uint32_t, uint32_t, const float* const*, float* const*) {
+            ++static_cast<BufferCounter*>(user)->buffers;
+            return int32_t(0);
+        };
+        return insert;
+    }
+};
+
+// The first buffer of a started movie: the device's buffer count and the time when it played.
+struct FirstBuffer {
+    const BufferCounter* counter = nullptr;
+    std::atomic<int64_t> buffer{-1};
+    std::atomic<int64_t> ticks{0};
+    media::TrackInsert callbacks() {
+        media::TrackInsert insert;
+        insert.userData = this;
+        insert.process = [](void* user, uint32_t, uint32_t, const float* const*, float* const*) {
+            auto* self = static_cast<FirstBuffer*>(user);
+            int64_t none = -1;
+            if (self->buffer.compare_exchange_strong(none, self->counter->buffers.load()))
+                self->ticks = Clock::now().time_since_epoch().count();
+            return int32_t(0);
+        };
+        return insert;
+    }
+};
+
+bool Start(const Fixture& fixture) {
+    const char* null = audio::DeviceRegistry::kNullDeviceUniqueID.data();
+    BufferCounter counter;
+    const int32_t clock = Open(fixture, null, false);
+    media::SetMovieLooping(clock, true);
+    media::RegisterTrackInsert(clock, 1, counter.callbacks());
+    media::StartMovie(clock);
+    const int32_t movie = Open(fixture, null, true);
+    FirstBuffer first;
+    first.counter = &counter;
+    media::RegisterTrackInsert(movie, 1, first.callbacks());
+    int64_t worstBuffers = 0;
+    double worstSeconds = 0;
+    for (int i = 0; i < 50; ++i) {
+        media::PrerollMovie(movie, 0, Fixed(1.04));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 + i % 7));
+        first.buffer = -1;
+        const auto started = Clock::now();
+        media::SetMovieRate(movie, Fixed(1.04));
+        // Counted once the call has returned: a busy machine may hold this thread up in between.
+        const int64_t before = counter.buffers;
+        while (first.buffer < 0)
+            std::this_thread::yield();
+        worstBuffers = std::max(worstBuffers, first.buffer - before);
+        worstSeconds =
+            std::max(worstSeconds, std::chrono::duration<double>(Clock::duration(first.ticks.load()) -
+                                                                 started.time_since_epoch())
+                                       .count());
+        media::StopMovie(movie);
+    }
+    media::DisposeMovie(movie);
+    media::DisposeMovie(clock);
+    std::printf("start: a started movie played in the device's buffer at most %lld after the one in progress "
+                "(target <= 1); at most %.2f ms after StartMovie (%.2f buffer periods)\n",
+                (long long)worstBuffers, worstSeconds * 1000,
+                worstSeconds * kRate / audio::NullOutputStream::kBufferFrames);
+    return worstBuffers <= 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
+    const Fixture fixture;
+    bool ok = true;
+    {
+        const OneCore core;
+        ok = Mixing(fixture) && ok;
+        ok = Pitch(fixture) && ok;
+    }
+    ok = Start(fixture) && ok;
+    ok = NullDevice(fixture, full ? 60 : 10) && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,57 @@
+// The render path of a device's mixer: runs on the audio thread. No lock, no allocation,
+// no system call, no exception.
+#include "audio/DeviceMixer.h"
+#include "audio/DeviceRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::audio {
+
+namespace {
+
+// Clamped into [-1, 1]; NaN (a faulty voice) becomes silence instead of a full-scale click.
+inline float Clamp(float x) {
+    return x == x ? std::clamp(x, -1.0f, 1.0f) : 0.0f;
+}
+
+} // namespace
+
+void DeviceMixer::renderPass(float* const* out, int32_t frames) noexcept {
+    const uint64_t begun = passes_.fetch_add(1) + 1; // odd: a pass runs
+    for (int32_t c = 0; c < channels_; ++c)
+        std::fill(out[c], out[c] + frames, 0.0f);
+    const RenderPass pass{begun / 2 + 1, frames, channels_, sampleRate_, this};
+    for (auto& slot : voices_)
+        if (RenderVoice* voice = slot.load())
+            voice->renderAdd(pass, out);
+    passes_.fetch_add(1);
+}
+
+void DeviceMixer::render(float* const* out, int32_t frames) noexcept {
+    float* pieces[DeviceRegistry::kMaxOutputChannels];
+    for (int32_t done = 0; done < frames;) {
+        const int32_t count = std::min(frames - done, kMaxRenderFrames);
+        const int32_t planes = std::min(channels_, DeviceRegistry::kMaxOutputChannels);
+        for (int32_t c = 0; c < planes; ++c)
+            pieces[c] = out[c] + done;
+        renderPass(pieces, count);
+        for (int32_t c = 0; c < planes; ++c)
+            std::transform(pieces[c], pieces[c] + count, pieces[c], Clamp);
+        done += count;
+    }
+}
+
+void DeviceMixer::renderInterleaved(float* out, int32_t frames) noexcept {
+    for (int32_t done = 0; done < frames;) {
+        const int32_t count = std::min(frames - done, kMaxRenderFrames);
+        renderPass(scratchPlanes_.data(), count);
+        float* target = out + size_t(done) * size_t(channels_);
+        for (int32_t i = 0; i < count; ++i)
+            for (int32_t c = 0; c < channels_; ++c)
+                *target++ = Clamp(scratchPlanes_[size_t(c)][i]);
+        done += count;
+    }
+}
+
+} // namespace platform::audio

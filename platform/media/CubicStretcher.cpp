@@ -1,0 +1,68 @@
+// Part of the render path: reset and process run on the audio thread.
+#include "media/CubicStretcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::media {
+
+CubicStretcher::CubicStretcher() : input_(size_t(SourceReader::kMaxChannels) * (kHistory + kInputFrames)) {
+    for (int32_t c = 0; c < SourceReader::kMaxChannels; ++c)
+        planes_[size_t(c)] = input_.data() + size_t(c) * (kHistory + kInputFrames);
+}
+
+void CubicStretcher::reset(SourceReader& source, double phase) noexcept {
+    // y(0) .. y(2) from the source; y(-1), before the start, repeats y(0).
+    float* next[SourceReader::kMaxChannels];
+    for (int32_t c = 0; c < source.channels(); ++c)
+        next[c] = planes_[size_t(c)] + 1;
+    source.read(next, kHistory - 1);
+    for (int32_t c = 0; c < source.channels(); ++c)
+        planes_[size_t(c)][0] = planes_[size_t(c)][1];
+    phase_ = phase;
+}
+
+void CubicStretcher::process(SourceReader& source, double tempo, double, float* const* out,
+                             int32_t frames) noexcept {
+    const int32_t channels = source.channels();
+    // Each step pulls at most kInputFrames new input frames.
+    const int32_t perStep = std::max(1, int32_t(double(kInputFrames - 1) / tempo));
+    for (int32_t done = 0; done < frames;) {
+        const int32_t count = std::min(frames - done, perStep);
+        const double end = phase_ + count * tempo;
+        const auto consumed = int32_t(std::floor(end));
+        float* pulled[SourceReader::kMaxChannels];
+        for (int32_t c = 0; c < channels; ++c)
+            pulled[c] = planes_[size_t(c)] + kHistory;
+        source.read(pulled, consumed);
+        interpolate(channels, tempo, out, done, count);
+        for (int32_t c = 0; c < channels; ++c)
+            std::copy_n(planes_[size_t(c)] + consumed, kHistory, planes_[size_t(c)]);
+        phase_ = end - consumed;
+        done += count;
+    }
+}
+
+void CubicStretcher::interpolate(int32_t channels, double tempo, float* const* out, int32_t offset,
+                                 int32_t frames) noexcept {
+    for (int32_t i = 0; i < frames; ++i) {
+        const double x = phase_ + i * tempo;
+        const auto k = int32_t(x);
+        index_[size_t(i)] = k;
+        fraction_[size_t(i)] = float(x - k);
+    }
+    for (int32_t c = 0; c < channels; ++c) {
+        const float* y = planes_[size_t(c)];
+        float* target = out[c] + offset;
+        for (int32_t i = 0; i < frames; ++i) {
+            const float* p = y + index_[size_t(i)];
+            const float f = fraction_[size_t(i)];
+            const float c1 = 0.5f * (p[2] - p[0]);
+            const float c2 = p[0] - 2.5f * p[1] + 2.0f * p[2] - 0.5f * p[3];
+            const float c3 = 0.5f * (p[3] - p[0]) + 1.5f * (p[1] - p[2]);
+            target[i] = ((c3 * f + c2) * f + c1) * f + p[1];
+        }
+    }
+}
+
+} // namespace platform::media

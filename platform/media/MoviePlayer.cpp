@@ -1,0 +1,252 @@
+#include "media/MoviePlayer.h"
+
+#include "audio/Status.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::media {
+
+namespace {
+
+// Where a device channel's label takes its sound from, for a mono and for a wider track:
+// mono mixes both sides at half each, so a centred sound keeps its level.
+struct LabelSources {
+    uint32_t label;
+    int32_t monoFirst, wideFirst, wideSecond;
+    float monoGain, wideGain;
+};
+constexpr LabelSources kLabelSources[] = {
+    {kLabelLeft, 0, 0, -1, 1.0f, 1.0f},
+    {kLabelRight, 0, 1, -1, 1.0f, 1.0f},
+    {kLabelMono, 0, 0, 1, 1.0f, 0.5f},
+};
+
+std::vector<uint32_t> DefaultLabels(int32_t deviceChannels) {
+    if (deviceChannels == 1)
+        return {kLabelMono};
+    std::vector<uint32_t> labels(size_t(std::max(deviceChannels, 0)), kLabelNone);
+    if (deviceChannels >= 2) {
+        labels[0] = kLabelLeft;
+        labels[1] = kLabelRight;
+    }
+    return labels;
+}
+
+} // namespace
+
+MoviePlayer::MoviePlayer(std::shared_ptr<audio::OpenDevice> device, bool preservesPitch)
+    : device_(std::move(device)), deviceChannels_(device_->mixer().channels()),
+      deviceRate_(device_->mixer().sampleRate()), preservesPitch_(preservesPitch),
+      labels_(DefaultLabels(deviceChannels_)), work_(size_t(kMaxChannels) * TimeStretcher::kMaxFrames) {
+    for (int32_t c = 0; c < kMaxChannels; ++c)
+        workPlanes_[size_t(c)] = work_.data() + size_t(c) * TimeStretcher::kMaxFrames;
+    publish();
+    attached_ = device_->mixer().attach(this);
+}
+
+MoviePlayer::~MoviePlayer() {
+    shutDown();
+}
+
+void MoviePlayer::shutDown() {
+    setRate(0); // clocks slaved to this one stop with it
+    if (attached_) {
+        device_->mixer().detach(this);
+        attached_ = false;
+    }
+    for (const auto& insert : inserts_)
+        if (insert.finalize)
+            insert.finalize(insert.userData);
+    inserts_.clear();
+}
+
+MoviePlayer::Route MoviePlayer::routeFor(uint32_t label, int32_t sourceChannels) const {
+    for (const auto& entry : kLabelSources) {
+        if (entry.label != label || sourceChannels <= 0)
+            continue;
+        if (sourceChannels == 1)
+            return {entry.monoFirst, -1, entry.monoGain, 0.0f};
+        return {entry.wideFirst, entry.wideSecond, entry.wideGain,
+                entry.wideSecond >= 0 ? entry.wideGain : 0.0f};
+    }
+    return {};
+}
+
+void MoviePlayer::publish() {
+    auto config = std::make_unique<Config>();
+    config->edits = edits_.get();
+    config->channels = std::min(channels_, kMaxChannels);
+    config->sourceRate = clockRate_;
+    for (size_t c = 0; c < labels_.size() && c < config->routes.size(); ++c)
+        config->routes[c] = routeFor(labels_[c], config->channels);
+    config->pitchStretcher = pitchStretcher_.get();
+    config->insertCount = int32_t(inserts_.size());
+    std::copy(inserts_.begin(), inserts_.end(), config->inserts.begin());
+    config_.store(config.get(), std::memory_order_release);
+    masterForAudio_.store(master_.get(), std::memory_order_release);
+    // The old configuration (and whatever it pointed at) may still be in use by a pass.
+    device_->mixer().waitForRenderPass();
+    config_owner_ = std::move(config);
+}
+
+void MoviePlayer::updatePitchStretcher() {
+    const bool needed = preservesPitch_ || pitchCents() != 0.0f || pitchStretcher_;
+    const bool fits = pitchStretcher_ && pitchStretcher_->quality() == quality_ &&
+                      pitchStretcher_->channels() == std::clamp(channels_, 1, kMaxChannels);
+    if (!needed || fits || channels_ <= 0)
+        return;
+    auto old = std::move(pitchStretcher_);
+    pitchStretcher_ = std::make_unique<RubberBandTimeStretcher>(clockRate_, channels_, quality_);
+    publish(); // the old stretcher is no longer reachable once publish returns
+}
+
+void MoviePlayer::setSound(std::shared_ptr<const EditList> edits, int32_t channels, double sampleRate) {
+    const double rate = edits && sampleRate > 0 ? sampleRate : clockRate_;
+    if (rate != clockRate_)
+        seek(positionFrames() * rate / clockRate_);
+    const bool channelsChanged = channels != channels_;
+    auto old = std::move(edits_);
+    edits_ = std::move(edits);
+    channels_ = edits_ ? channels : 0;
+    const bool rateChanged = rate != clockRate_;
+    clockRate_ = rate;
+    std::unique_ptr<RubberBandTimeStretcher> oldStretcher;
+    if (channelsChanged || rateChanged)
+        oldStretcher = std::move(pitchStretcher_); // remade below for the new format
+    publish(); // frees nothing the audio thread may still hold: the old pieces go after it
+    updatePitchStretcher();
+}
+
+void MoviePlayer::setRate(double rate) {
+    rate_.store(std::clamp(rate, -kMaxRate, kMaxRate), std::memory_order_relaxed);
+}
+
+double MoviePlayer::rate() const {
+    return rate_.load(std::memory_order_relaxed);
+}
+
+void MoviePlayer::seek(double frames) {
+    seekFrame_.store(frames, std::memory_order_relaxed);
+    seekCount_.fetch_add(1, std::memory_order_release);
+}
+
+double MoviePlayer::positionFrames() const {
+    const uint64_t requested = seekCount_.load(std::memory_order_acquire);
+    if (appliedSeekCount_.load(std::memory_order_acquire) != requested)
+        return seekFrame_.load(std::memory_order_relaxed);
+    return position_.load(std::memory_order_relaxed);
+}
+
+void MoviePlayer::setGains(float movieGain, float trackGain) {
+    movieGain_.store(std::max(movieGain, 0.0f), std::memory_order_relaxed);
+    trackGain_.store(std::max(trackGain, 0.0f), std::memory_order_relaxed);
+}
+
+void MoviePlayer::setPitchCents(float cents) {
+    pitchCents_.store(cents, std::memory_order_relaxed);
+    updatePitchStretcher();
+}
+
+void MoviePlayer::setQuality(uint32_t quality) {
+    // A new stretcher starts from the player's position at its first pass.
+    quality_ = quality;
+    updatePitchStretcher();
+}
+
+void MoviePlayer::setLooping(bool looping) {
+    looping_.store(looping, std::memory_order_relaxed);
+}
+
+void MoviePlayer::preroll(double frames, double rate) {
+    updatePitchStretcher();
+    if (frames != positionFrames())
+        seek(frames);
+    prerollRate_.store(rate, std::memory_order_relaxed);
+    prerollCount_.fetch_add(1, std::memory_order_release);
+}
+
+void MoviePlayer::setChannelLabels(const std::vector<uint32_t>& labels) {
+    labels_.assign(size_t(deviceChannels_), kLabelNone);
+    std::copy_n(labels.begin(), std::min(labels.size(), labels_.size()), labels_.begin());
+    publish();
+}
+
+int32_t MoviePlayer::setMaster(std::shared_ptr<MoviePlayer> master) {
+    for (const MoviePlayer* m = master.get(); m; m = m->master_.get())
+        if (m == this)
+            return status::kParamErr;
+    auto old = std::move(master_);
+    master_ = std::move(master);
+    publish();
+    return status::kNoErr;
+}
+
+int32_t MoviePlayer::addInsert(const TrackInsert& insert) {
+    if (inserts_.size() >= size_t(kMaxInserts))
+        return status::kTooManyVoices;
+    if (!insert.process)
+        return status::kParamErr;
+    if (insert.reset) {
+        double latency = 0, tail = 0;
+        insert.reset(insert.userData, deviceRate_, TimeStretcher::kMaxFrames, &latency, &tail);
+    }
+    inserts_.push_back(insert);
+    publish();
+    return status::kNoErr;
+}
+
+bool MoviePlayer::removeInsert(void* userData) {
+    const auto it = std::find_if(inserts_.begin(), inserts_.end(),
+                                 [&](const TrackInsert& insert) { return insert.userData == userData; });
+    if (it == inserts_.end())
+        return false;
+    const TrackInsert removed = *it;
+    inserts_.erase(it);
+    publish(); // after this no pass can reach the insert
+    if (removed.finalize)
+        removed.finalize(removed.userData);
+    return true;
+}
+
+void MoviePlayer::setMetering(bool enabled) {
+    metering_.store(enabled, std::memory_order_relaxed);
+}
+
+int32_t MoviePlayer::levels(float* averageDB, float* peakDB, int32_t channels) const {
+    for (int32_t c = 0; c < channels && c < kMaxChannels; ++c) {
+        averageDB[c] = 10.0f * std::log10(meanSquare_[size_t(c)].load(std::memory_order_relaxed));
+        peakDB[c] = 20.0f * std::log10(peak_[size_t(c)].load(std::memory_order_relaxed));
+    }
+    return std::min(channels_, kMaxChannels);
+}
+
+int32_t MoviePlayer::allocateCallbackSlot() {
+    for (int32_t i = 0; i < kMaxCallbacks; ++i)
+        if (!callbacks_[size_t(i)].used) {
+            callbacks_[size_t(i)].used = true;
+            return i;
+        }
+    return -1;
+}
+
+void MoviePlayer::releaseCallbackSlot(int32_t slot) {
+    disarmCallback(slot);
+    callbacks_[size_t(slot)].used = false;
+}
+
+void MoviePlayer::armCallback(int32_t slot, int32_t callBack, uint32_t type, double seconds,
+                              uint32_t armCount) {
+    CallbackSlot& s = callbacks_[size_t(slot)];
+    s.armed.store(0, std::memory_order_relaxed);
+    s.callBack.store(callBack, std::memory_order_relaxed);
+    s.type.store(type, std::memory_order_relaxed);
+    s.seconds.store(seconds, std::memory_order_relaxed);
+    s.armed.store(armCount, std::memory_order_release);
+}
+
+void MoviePlayer::disarmCallback(int32_t slot) {
+    callbacks_[size_t(slot)].armed.store(0, std::memory_order_release);
+}
+
+} // namespace platform::media

@@ -1,0 +1,222 @@
+#pragma once
+// The playback engine of one movie: a voice of the device its audio context names. It reads
+// the movie's sound timeline at the movie's rate (CubicStretcher, or RubberBandTimeStretcher
+// when the pitch is kept or shifted), runs the track inserts, meters, applies the movie and
+// track volumes and adds the result into the device channels its channel labels name.
+//
+// Threads: the main side (everything but renderAdd) is used by one caller at a time, the
+// media registry's lock; renderAdd runs on the device's audio thread. Values cross through
+// atomics; what the audio thread reads by pointer (timeline, routes, stretcher, inserts,
+// master) is an immutable configuration swapped atomically and freed only after the render
+// pass in progress has ended.
+#include "audio/DeviceOutputs.h"
+#include "audio/DeviceRegistry.h"
+#include "audio/RenderVoice.h"
+#include "media/CubicStretcher.h"
+#include "media/EditList.h"
+#include "media/RubberBandTimeStretcher.h"
+#include "media/SourceReader.h"
+#include "media/TrackInsert.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform::media {
+
+// Channel labels of a device channel (the channel layout's label numbers).
+inline constexpr uint32_t kLabelNone = 0;
+inline constexpr uint32_t kLabelLeft = 1;
+inline constexpr uint32_t kLabelRight = 2;
+inline constexpr uint32_t kLabelMono = 42;
+
+// Callback kinds of a movie's clock, and their trigger flags.
+inline constexpr uint32_t kCallBackAtTime = 1;     // when the clock passes a time
+inline constexpr uint32_t kCallBackAtExtremes = 4; // when the movie stops at an end
+inline constexpr int32_t kTriggerTimeFwd = 1;      // at-time: going forwards, at or past the time
+inline constexpr int32_t kTriggerAtStop = 2;       // extremes: at the end forwards, the start backwards
+
+class MoviePlayer final : public audio::RenderVoice {
+public:
+    static constexpr int32_t kMaxInserts = 4;
+    static constexpr int32_t kMaxCallbacks = 8;
+    static constexpr int32_t kMaxChannels = SourceReader::kMaxChannels;
+    static constexpr double kMaxRate = 64.0; // source speed, either way
+    static constexpr uint32_t kDefaultQuality = 0x40;
+
+    // Attached to the device's mixer at once; silent until it has a sound and a rate.
+    MoviePlayer(std::shared_ptr<audio::OpenDevice> device, bool preservesPitch);
+    ~MoviePlayer() override;
+    MoviePlayer(const MoviePlayer&) = delete;
+    MoviePlayer& operator=(const MoviePlayer&) = delete;
+
+    bool attached() const { return attached_; }
+    int32_t deviceChannels() const { return deviceChannels_; }
+    double deviceRate() const { return deviceRate_; }
+
+    // The timeline it plays (null: none), its channels and frames per second. The position
+    // stays where it is in seconds.
+    void setSound(std::shared_ptr<const EditList> edits, int32_t channels, double sampleRate);
+    // Frames per second of the position: the sound's sample rate (44100 without sound).
+    double clockRate() const { return clockRate_; }
+    int32_t channels() const { return std::min(channels_, kMaxChannels); }
+    int64_t lengthFrames() const { return edits_ ? edits_->frames() : 0; }
+
+    // Source speed: 1 normal, negative backwards, 0 stopped; |rate| <= kMaxRate.
+    void setRate(double rate);
+    double rate() const;
+    // Frames at clockRate().
+    void seek(double frames);
+    double positionFrames() const;
+    // Linear gains (8.8 volumes / 256 by the caller).
+    void setGains(float movieGain, float trackGain);
+    void setPitchCents(float cents);
+    float pitchCents() const { return pitchCents_.load(std::memory_order_relaxed); }
+    // Makes a new Rubber Band stretcher when the level changes; the position stays.
+    void setQuality(uint32_t quality);
+    uint32_t quality() const { return quality_; }
+    void setLooping(bool looping);
+    bool looping() const { return looping_.load(std::memory_order_relaxed); }
+    bool preservesPitch() const { return preservesPitch_; }
+    // Gets the engine ready to play from `frames` at `rate` before the rate is set.
+    void preroll(double frames, double rate);
+
+    // One label per device channel (kLabel*); extra labels are ignored, missing ones are none.
+    void setChannelLabels(const std::vector<uint32_t>& labels);
+    const std::vector<uint32_t>& channelLabels() const { return labels_; }
+
+    // The clock this movie's clock follows (null: its own). kParamErr when it would close a circle.
+    int32_t setMaster(std::shared_ptr<MoviePlayer> master);
+    const std::shared_ptr<MoviePlayer>& master() const { return master_; }
+
+    // kTooManyVoices when the track has kMaxInserts already; reset is called here.
+    int32_t addInsert(const TrackInsert& insert);
+    // false when no insert has that user data. On return none of its callbacks runs any more
+    // (finalize has run).
+    bool removeInsert(void* userData);
+
+    // Stops rendering for good: detaches from the device (waiting out the pass in progress)
+    // and finalizes the inserts. For release: stream first, then inserts, then the object.
+    void shutDown();
+
+    void setMetering(bool enabled);
+    bool metering() const { return metering_.load(std::memory_order_relaxed); }
+    // Average (RMS) and peak levels in dB full scale of the first `channels` channels;
+    // -inf for silence. Returns the track's channel count.
+    int32_t levels(float* averageDB, float* peakDB, int32_t channels) const;
+
+    // Callback slots of this movie's clock (TimeBase.cpp): -1 when all are taken.
+    int32_t allocateCallbackSlot();
+    void releaseCallbackSlot(int32_t slot);
+    // Arms a slot; fires once, then disarms itself. armCount != 0 tells armings apart.
+    void armCallback(int32_t slot, int32_t callBack, uint32_t type, double seconds, uint32_t armCount);
+    void disarmCallback(int32_t slot);
+
+    // Audio thread.
+    void renderAdd(const audio::RenderPass& pass, float* const* channels) noexcept override;
+
+private:
+    struct Route {
+        int32_t first = -1, second = -1; // source channels, -1 none
+        float firstGain = 0, secondGain = 0;
+    };
+    struct Config {
+        const EditList* edits = nullptr;
+        int32_t channels = 0;
+        double sourceRate = 44100;
+        std::array<Route, audio::DeviceRegistry::kMaxOutputChannels> routes{};
+        RubberBandTimeStretcher* pitchStretcher = nullptr;
+        std::array<TrackInsert, kMaxInserts> inserts{};
+        int32_t insertCount = 0;
+    };
+    struct CallbackSlot {
+        std::atomic<uint32_t> armed{0}; // the arm count while armed, 0 otherwise
+        std::atomic<int32_t> callBack{0};
+        std::atomic<uint32_t> type{0};
+        std::atomic<double> seconds{0};
+        bool used = false; // main side
+    };
+
+    // Builds the configuration from the main side's state and swaps it in.
+    void publish();
+    void updatePitchStretcher();
+    Route routeFor(uint32_t label, int32_t sourceChannels) const;
+
+    // Audio thread.
+    // Its own rate times its masters'.
+    double chainRate() const noexcept;
+    bool renderedIn(const audio::RenderPass& pass) const noexcept;
+    double effectiveRate(const audio::RenderPass& pass) const noexcept;
+    // Keeps a slaved clock on its master's time; returns a factor for this pass's tempo.
+    double followMaster(const audio::RenderPass& pass, int direction) noexcept;
+    void restart(const Config& config, TimeStretcher* engine, int direction) noexcept;
+    void stopAtEnd(double ownRate) noexcept;
+    void fireCallbacks(double rate, bool stoppedAtEnd) noexcept;
+    void meter(int32_t channels, int32_t frames, bool silent) noexcept;
+    void mix(const Config& config, float* const* device, int32_t deviceChannels, int32_t offset,
+             int32_t frames, float gainFrom, float gainTo) noexcept;
+    void publishPosition(uint64_t seekCount) noexcept;
+
+    // Main side.
+    std::shared_ptr<audio::OpenDevice> device_;
+    int32_t deviceChannels_;
+    double deviceRate_;
+    bool attached_ = false;
+    const bool preservesPitch_;
+    std::shared_ptr<const EditList> edits_;
+    int32_t channels_ = 0;
+    double clockRate_ = 44100;
+    uint32_t quality_ = kDefaultQuality;
+    std::unique_ptr<RubberBandTimeStretcher> pitchStretcher_;
+    std::vector<uint32_t> labels_;
+    std::vector<TrackInsert> inserts_;
+    std::shared_ptr<MoviePlayer> master_;
+    std::unique_ptr<Config> config_owner_;
+
+    // Crossing threads.
+    std::atomic<const Config*> config_{nullptr};
+    std::atomic<MoviePlayer*> masterForAudio_{nullptr};
+    std::atomic<double> rate_{0};
+    std::atomic<float> movieGain_{1};
+    std::atomic<float> trackGain_{1};
+    std::atomic<float> pitchCents_{0};
+    std::atomic<bool> looping_{false};
+    std::atomic<bool> metering_{false};
+    std::atomic<double> seekFrame_{0};
+    std::atomic<uint64_t> seekCount_{0};
+    std::atomic<uint64_t> appliedSeekCount_{0};
+    std::atomic<double> position_{0};         // frames at clockRate, published after each pass
+    std::atomic<double> positionSeconds_{0};  // the same in seconds, for the clocks slaved to this one
+    std::atomic<double> passStartSeconds_{0}; // where the last pass began, in seconds
+    std::atomic<double> passRate_{0};         // the rate the last pass played at
+    std::atomic<uint64_t> passNumber_{0};
+    std::atomic<const void*> passMixer_{nullptr};
+    std::atomic<uint64_t> prerollCount_{0};
+    std::atomic<double> prerollRate_{0};
+    std::array<std::atomic<float>, kMaxChannels> meanSquare_{};
+    std::array<std::atomic<float>, kMaxChannels> peak_{};
+    std::array<CallbackSlot, kMaxCallbacks> callbacks_{};
+
+    // Audio thread only.
+    CubicStretcher cubic_;
+    SourceReader reader_;
+    const Config* seenConfig_ = nullptr;
+    TimeStretcher* engine_ = nullptr;
+    int direction_ = 0;
+    bool ready_ = false; // the engine's state matches pos_
+    bool readyLooping_ = false;
+    bool wasPlaying_ = false;
+    double pos_ = 0; // frames at the config's source rate
+    uint64_t seenSeekCount_ = 0;
+    uint64_t seenPrerollCount_ = 0;
+    float lastGain_ = 1;
+    std::vector<float> work_; // kMaxChannels x TimeStretcher::kMaxFrames
+    std::array<float*, kMaxChannels> workPlanes_{};
+    std::array<double, kMaxChannels> sumSquares_{};
+    std::array<float, kMaxChannels> bufferPeak_{};
+};
+
+} // namespace platform::media

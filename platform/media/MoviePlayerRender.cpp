@@ -1,0 +1,272 @@
+// The render path of a movie's player: runs on its device's audio thread. No lock, no
+// allocation, no system call, no exception; what it reads of the main side arrives through
+// atomics and the immutable configuration.
+#include "media/FiredCallbackQueue.h"
+#include "media/MoviePlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::media {
+
+namespace {
+
+// A slaved clock that has drifted this far from its master (in seconds) is put back on it;
+// within it, the two run on their own (devices' clocks differ slightly).
+constexpr double kMaxSlaveDriftSeconds = 0.010;
+// Positions this close (in frames) are the same place.
+constexpr double kSameFrame = 1e-6;
+// The most a slaved clock speeds up or slows down to close a drift, as a fraction of its rate.
+constexpr double kMaxCatchUp = 0.01;
+// Meter ballistics: the average settles in about 300 ms, the peak falls 20 dB in about 1.7 s.
+constexpr double kAverageSeconds = 0.1;
+constexpr double kPeakFallSeconds = 0.75;
+// Two pitch scales this close are the same: the stretch is a plain resample.
+constexpr double kSamePitch = 1e-9;
+
+double Wrap(double position, double length) {
+    const double wrapped = std::fmod(position, length);
+    return wrapped < 0 ? wrapped + length : wrapped;
+}
+
+} // namespace
+
+double MoviePlayer::chainRate() const noexcept {
+    double rate = rate_.load(std::memory_order_relaxed);
+    int depth = 0;
+    for (const MoviePlayer* m = masterForAudio_.load(std::memory_order_acquire); m && depth < 8; ++depth) {
+        rate *= m->rate_.load(std::memory_order_relaxed);
+        m = m->masterForAudio_.load(std::memory_order_acquire);
+    }
+    return rate;
+}
+
+bool MoviePlayer::renderedIn(const audio::RenderPass& pass) const noexcept {
+    return passNumber_.load(std::memory_order_acquire) == pass.number &&
+           passMixer_.load(std::memory_order_relaxed) == pass.mixer;
+}
+
+double MoviePlayer::effectiveRate(const audio::RenderPass& pass) const noexcept {
+    const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
+    if (!master)
+        return rate_.load(std::memory_order_relaxed);
+    // A master that has played this pass already: the rate it played at, so that the two
+    // move alike even when its rate changed since.
+    if (master->renderedIn(pass))
+        return rate_.load(std::memory_order_relaxed) * master->passRate_.load(std::memory_order_relaxed);
+    return chainRate();
+}
+
+double MoviePlayer::followMaster(const audio::RenderPass& pass, int direction) noexcept {
+    const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
+    if (!master)
+        return 1.0;
+    // A master on the same device that has already played this pass has moved on by a
+    // buffer: compare with where its pass began.
+    const double masterSeconds = master->renderedIn(pass)
+                                     ? master->passStartSeconds_.load(std::memory_order_relaxed)
+                                     : master->positionSeconds_.load(std::memory_order_relaxed);
+    const double sourceRate = seenConfig_->sourceRate;
+    const double drift = masterSeconds - pos_ / sourceRate;
+    // Starting, it joins the master exactly (a prerolled clock already there keeps its engine);
+    // far off (the master was moved), it jumps.
+    if ((!wasPlaying_ && std::abs(drift) * sourceRate > kSameFrame) ||
+        std::abs(drift) > kMaxSlaveDriftSeconds) {
+        pos_ = masterSeconds * sourceRate;
+        ready_ = false;
+        return 1.0;
+    }
+    // Close (devices' clocks differ a little): catch up over about half a second, by 1 % at most.
+    return 1.0 + std::clamp(direction * drift * 2.0, -kMaxCatchUp, kMaxCatchUp);
+}
+
+void MoviePlayer::restart(const Config& config, TimeStretcher* engine, int direction) noexcept {
+    const bool looping = looping_.load(std::memory_order_relaxed);
+    const double stream = direction * pos_;
+    const double head = std::floor(stream);
+    reader_.start(config.edits, config.channels, int64_t(head), direction, looping);
+    engine->reset(reader_, stream - head);
+    engine_ = engine;
+    direction_ = direction;
+    readyLooping_ = looping;
+    ready_ = true;
+}
+
+void MoviePlayer::stopAtEnd(double ownRate) noexcept {
+    // The main thread may have set another rate meanwhile: that one stands.
+    rate_.compare_exchange_strong(ownRate, 0.0, std::memory_order_relaxed);
+}
+
+void MoviePlayer::fireCallbacks(double rate, bool stoppedAtEnd) noexcept {
+    const double seconds = pos_ / seenConfig_->sourceRate;
+    for (auto& slot : callbacks_) {
+        uint32_t armed = slot.armed.load(std::memory_order_acquire);
+        if (armed == 0)
+            continue;
+        const uint32_t type = slot.type.load(std::memory_order_relaxed);
+        // At or past the time: a clock that starts beyond it (a cued track) still fires.
+        const bool due = type == kCallBackAtTime
+                             ? rate > 0 && seconds >= slot.seconds.load(std::memory_order_relaxed)
+                             : stoppedAtEnd;
+        if (due && slot.armed.compare_exchange_strong(armed, 0, std::memory_order_acq_rel))
+            TheFiredCallbacks().push({slot.callBack.load(std::memory_order_relaxed), armed});
+    }
+}
+
+void MoviePlayer::meter(int32_t channels, int32_t frames, bool silent) noexcept {
+    const auto average = float(1.0 - std::exp(-frames / (kAverageSeconds * deviceRate_)));
+    const auto fall = float(std::exp(-frames / (kPeakFallSeconds * deviceRate_)));
+    for (int32_t c = 0; c < channels; ++c) {
+        const auto bufferMeanSquare = silent ? 0.0f : float(sumSquares_[size_t(c)] / frames);
+        float meanSquare = meanSquare_[size_t(c)].load(std::memory_order_relaxed);
+        meanSquare += (bufferMeanSquare - meanSquare) * average;
+        meanSquare_[size_t(c)].store(meanSquare, std::memory_order_relaxed);
+        const float peak = std::max(silent ? 0.0f : bufferPeak_[size_t(c)],
+                                    peak_[size_t(c)].load(std::memory_order_relaxed) * fall);
+        peak_[size_t(c)].store(peak, std::memory_order_relaxed);
+        sumSquares_[size_t(c)] = 0;
+        bufferPeak_[size_t(c)] = 0;
+    }
+}
+
+void MoviePlayer::mix(const Config& config, float* const* device, int32_t deviceChannels, int32_t offset,
+                      int32_t frames, float gainFrom, float gainTo) noexcept {
+    const float step = (gainTo - gainFrom) / float(frames);
+    for (int32_t c = 0; c < deviceChannels; ++c) {
+        const Route& route = config.routes[size_t(c)];
+        if (route.first < 0 || route.first >= config.channels)
+            continue;
+        float* target = device[c] + offset;
+        const float* first = workPlanes_[size_t(route.first)];
+        if (route.second < 0 || route.second >= config.channels) {
+            for (int32_t i = 0; i < frames; ++i)
+                target[i] += (gainFrom + step * float(i + 1)) * route.firstGain * first[i];
+            continue;
+        }
+        const float* second = workPlanes_[size_t(route.second)];
+        for (int32_t i = 0; i < frames; ++i)
+            target[i] += (gainFrom + step * float(i + 1)) *
+                         (route.firstGain * first[i] + route.secondGain * second[i]);
+    }
+}
+
+void MoviePlayer::publishPosition(uint64_t seekCount) noexcept {
+    const double sourceRate = seenConfig_->sourceRate;
+    position_.store(pos_, std::memory_order_relaxed);
+    positionSeconds_.store(pos_ / sourceRate, std::memory_order_relaxed);
+    appliedSeekCount_.store(seekCount, std::memory_order_release);
+}
+
+void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device) noexcept {
+    const Config& config = *config_.load(std::memory_order_acquire);
+    if (&config != seenConfig_) {
+        // A new timeline, stretcher or set of routes: start the engine afresh from the position.
+        seenConfig_ = &config;
+        ready_ = false;
+    }
+    const uint64_t seekCount = seekCount_.load(std::memory_order_acquire);
+    if (seekCount != seenSeekCount_) {
+        seenSeekCount_ = seekCount;
+        pos_ = seekFrame_.load(std::memory_order_relaxed);
+        ready_ = false;
+    }
+    const double ownRate = rate_.load(std::memory_order_relaxed);
+    const double rate = effectiveRate(pass);
+    // For the clocks slaved to this one that play after it in this pass.
+    passStartSeconds_.store(pos_ / config.sourceRate, std::memory_order_relaxed);
+    passRate_.store(rate, std::memory_order_relaxed);
+    passMixer_.store(pass.mixer, std::memory_order_relaxed);
+    passNumber_.store(pass.number, std::memory_order_release);
+
+    const uint64_t prerollCount = prerollCount_.load(std::memory_order_acquire);
+    const bool preroll = prerollCount != seenPrerollCount_;
+    seenPrerollCount_ = prerollCount;
+    const bool metering = metering_.load(std::memory_order_relaxed);
+
+    // Which engine: a plain resample when the pitch moves with the tempo, else Rubber Band.
+    const double plannedRate = rate != 0 ? rate : prerollRate_.load(std::memory_order_relaxed);
+    const double speed = std::abs(plannedRate);
+    double tempo = speed * config.sourceRate / deviceRate_;
+    const double pitchFactor = (preservesPitch_ ? 1.0 : speed) *
+                               std::exp2(double(pitchCents_.load(std::memory_order_relaxed)) / 1200.0);
+    const double pitchScale = pitchFactor * config.sourceRate / deviceRate_;
+    // Once playing through Rubber Band it stays there until the next start: switching engines
+    // restarts the stretch, which costs a burst of work and a seam in the sound (a tempo slider
+    // passing through normal speed with the pitch kept would do that).
+    const bool stretching = wasPlaying_ && engine_ == config.pitchStretcher;
+    const bool plain =
+        !config.pitchStretcher || (std::abs(pitchScale - tempo) <= kSamePitch * tempo && !stretching);
+    TimeStretcher* engine = plain ? static_cast<TimeStretcher*>(&cubic_) : config.pitchStretcher;
+    const int direction = plannedRate < 0 ? -1 : 1;
+    const bool looping = looping_.load(std::memory_order_relaxed);
+    const bool stale = !ready_ || engine != engine_ || direction != direction_ || looping != readyLooping_;
+
+    if (rate == 0) {
+        if (preroll && plannedRate != 0 && stale) {
+            restart(config, engine, direction);
+            engine->process(reader_, tempo, pitchScale, workPlanes_.data(), 0);
+        }
+        wasPlaying_ = false;
+        if (metering)
+            meter(config.channels, pass.frames, true);
+        publishPosition(seekCount);
+        return;
+    }
+    tempo *= followMaster(pass, direction); // after the choice of engine: a nudge is no pitch change
+    if (stale || !ready_)
+        restart(config, engine, direction);
+    wasPlaying_ = true;
+
+    const auto length = double(config.edits ? config.edits->frames() : 0);
+    const double step = direction * tempo; // frames of position per output frame
+    const float gainTo =
+        movieGain_.load(std::memory_order_relaxed) * trackGain_.load(std::memory_order_relaxed);
+    const float gainFrom = lastGain_;
+    bool stopped = false;
+    int32_t done = 0;
+    while (done < pass.frames) {
+        int32_t count = std::min(pass.frames - done, TimeStretcher::kMaxFrames);
+        if (!looping || length == 0) {
+            const double room = direction > 0 ? length - pos_ : pos_;
+            if (room <= 0) {
+                pos_ = direction > 0 ? length : 0;
+                stopped = true;
+                break;
+            }
+            count = std::min(count, std::max(1, int32_t(std::ceil(room / tempo - 1e-9))));
+        }
+        engine->process(reader_, tempo, pitchScale, workPlanes_.data(), count);
+        pos_ += step * count;
+        if (looping && length > 0)
+            pos_ = Wrap(pos_, length);
+        else
+            pos_ = std::clamp(pos_, 0.0, length);
+        for (int32_t i = 0; i < config.insertCount; ++i) {
+            const TrackInsert& insert = config.inserts[size_t(i)];
+            insert.process(insert.userData, uint32_t(count), uint32_t(config.channels), workPlanes_.data(),
+                           workPlanes_.data());
+        }
+        if (metering)
+            for (int32_t c = 0; c < config.channels; ++c)
+                for (int32_t i = 0; i < count; ++i) {
+                    const float x = workPlanes_[size_t(c)][i];
+                    sumSquares_[size_t(c)] += double(x) * x;
+                    bufferPeak_[size_t(c)] = std::max(bufferPeak_[size_t(c)], std::abs(x));
+                }
+        const float from = gainFrom + (gainTo - gainFrom) * float(done) / float(pass.frames);
+        const float to = gainFrom + (gainTo - gainFrom) * float(done + count) / float(pass.frames);
+        mix(config, device, std::min(pass.channels, int32_t(config.routes.size())), done, count, from, to);
+        done += count;
+    }
+    lastGain_ = gainTo;
+    if (metering && done > 0)
+        meter(config.channels, done, false);
+    if (stopped) {
+        stopAtEnd(ownRate);
+        wasPlaying_ = false;
+    }
+    fireCallbacks(rate, stopped);
+    publishPosition(seekCount);
+}
+
+} // namespace platform::media

@@ -1,0 +1,33 @@
+#pragma once
+// "Scale this stream by tempo and pitch": one small interface, one class per method behind it
+// (CubicStretcher: plain resampling, where the pitch moves with the tempo; RubberBandTimeStretcher:
+// tempo and pitch apart), so that a player can switch between them and a test can swap in a fake.
+//
+// Construction and destruction on any thread but the audio thread; everything else on the
+// audio thread only: no lock, no allocation, no system call, no exception.
+#include "media/SourceReader.h"
+
+#include <cstdint>
+
+namespace platform::media {
+
+class TimeStretcher {
+public:
+    static constexpr int32_t kMaxFrames = 1024; // output frames per process call at most
+
+    virtual ~TimeStretcher() = default;
+
+    // Forgets everything held: the next output frame is the source at its head plus `phase`
+    // frames (0 <= phase < 1).
+    virtual void reset(SourceReader& source, double phase) noexcept = 0;
+
+    // Writes `frames` frames (0 to kMaxFrames; 0 prepares the stretcher for the tempo and
+    // pitch, as a preroll does) into out[0 .. source.channels() - 1]:
+    // the source played at `tempo` source frames per output frame (0 < tempo <= 64) with
+    // its frequencies scaled by `pitch` (a stretcher that cannot part them ignores it and
+    // scales them by the tempo).
+    virtual void process(SourceReader& source, double tempo, double pitch, float* const* out,
+                         int32_t frames) noexcept = 0;
+};
+
+} // namespace platform::media

@@ -1,0 +1,106 @@
+// The engine on the null device's own audio thread while this thread changes everything a
+// deck changes; run under ThreadSanitizer by scripts/test-tsan.
+#include "MediaFixtures.h"
+#include "PlaybackFixtures.h"
+#include "audio/AudioContext.h"
+#include "audio/DeviceOutputs.h"
+#include "audio/DeviceRegistry.h"
+#include "media/MoviePlayback.h"
+#include "media/Movies.h"
+#include "media/TimeBase.h"
+#include "media/TrackInserts.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace audio = platform::audio;
+namespace media = platform::media;
+using namespace playbacktest;
+
+namespace {
+
+int32_t OpenOnNull(const std::filesystem::path& file, bool preservesPitch) {
+    int32_t context = 0, movie = 0;
+    EXPECT_EQ(audio::AudioContextCreateForDevice(audio::DeviceRegistry::kNullDeviceUniqueID, &context), 0);
+    EXPECT_EQ(mediatest::OpenFromURL(file, &movie, preservesPitch, context), 0);
+    audio::AudioContextRelease(context);
+    return movie;
+}
+
+TEST(EngineThreads, DecksChangeEverythingWhileTheNullDevicePlaysThem) {
+    const auto file = ToneFile("threads.wav", {440, 550}, 0.3);
+    const int32_t master = OpenOnNull(file, true);
+    const int32_t cue = OpenOnNull(file, true);
+    int32_t timeBase = 0;
+    ASSERT_EQ(media::GetMovieTimeBase(master, &timeBase), 0);
+    ASSERT_EQ(media::SetMovieMasterTimeBase(cue, timeBase), 0);
+    int32_t atEnd = 0, atZero = 0;
+    ASSERT_EQ(media::NewCallBack(master, media::kCallBackAtExtremes, &atEnd), 0);
+    ASSERT_EQ(media::NewCallBack(master, media::kCallBackAtTime, &atZero), 0);
+    std::atomic<int> ends{0};
+    std::function<void(int32_t, int64_t)> onEnd = [&](int32_t callBack, int64_t) {
+        ++ends;
+        media::SetMovieTimeValue(master, 0);
+        media::CallMeWhen(callBack, onEnd, 0, media::kTriggerAtStop, 0, 0);
+    };
+    ASSERT_EQ(media::CallMeWhen(atEnd, onEnd, 0, media::kTriggerAtStop, 0, 0), 0);
+    ASSERT_EQ(
+        media::CallMeWhen(
+            atZero, [&](int32_t, int64_t) { media::StartMovie(cue); }, 0, media::kTriggerTimeFwd, 0, 600),
+        0);
+    float eq = 1.0f;
+    media::TrackInsert insert;
+    insert.userData = &eq;
+    insert.process = [](void* user, uint32_t frames, uint32_t channels, const float* const* in,
+                        float* const* out) {
+        const float gain = *static_cast<float*>(user);
+        for (uint32_t c = 0; c < channels; ++c)
+            for (uint32_t i = 0; i < frames; ++i)
+                out[c][i] = in[c][i] * gain;
+        return int32_t(0);
+    };
+    ASSERT_EQ(media::RegisterTrackInsert(master, 1, insert), 0);
+    ASSERT_EQ(media::SetTrackAudioVolumeMeteringEnabled(master, 1, true), 0);
+    ASSERT_EQ(media::StartMovie(master), 0);
+
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    for (int step = 0; std::chrono::steady_clock::now() < until; ++step) {
+        media::SetMovieRate(master, 65536 + (step % 7) * 4000 - 8000);
+        media::SetMoviePitch(master, float(step % 5) * 10.0f);
+        media::SetMovieVolume(cue, int16_t(step % 256));
+        media::SetMovieLooping(cue, step % 2 == 0);
+        if (step % 50 == 0)
+            media::SetMovieRenderQuality(master, step % 100 == 0 ? media::kRenderQualityMax
+                                                                 : media::kRenderQualityLow);
+        if (step % 20 == 0)
+            SetLabels(cue, {step % 40 == 0 ? media::kLabelMono : media::kLabelNone, media::kLabelRight});
+        float average[2], peak[2];
+        int32_t channels = 0;
+        media::GetTrackAudioVolumeLevels(master, 1, 2, average, peak, &channels);
+        media::MoviesTask();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GT(audio::DeviceOutputs::NullDeviceStats().buffers, 0u);
+    EXPECT_GT(ends.load(), 0) << "the master reached its end and was sent back";
+    // Released the safe way round: the movie's stream lets go, then its inserts, then it.
+    media::DisposeCallBack(atEnd);
+    media::DisposeCallBack(atZero);
+    EXPECT_EQ(media::DisposeMovie(master), 0);
+    EXPECT_EQ(media::DisposeMovie(cue), 0);
+    media::MoviesTask();
+}
+
+TEST(EngineThreads, StoppingAllStreamsSilencesEveryDeviceBeforeRelease) {
+    const int32_t movie = OpenOnNull(ToneFile("shutdown.wav", {440}, 1.0), false);
+    ASSERT_EQ(media::StartMovie(movie), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    audio::DeviceOutputs::StopAllStreams();
+    const double stopped = Seconds(movie);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Seconds(movie), stopped);
+    EXPECT_EQ(media::DisposeMovie(movie), 0);
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// The stretchers behind one interface, on a timeline of known samples.
+#include "media/CubicStretcher.h"
+#include "media/RubberBandTimeStretcher.h"
+#include "support/Tones.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <rubberband/RubberBandStretcher.h>
+
+using namespace platform::media;
+
+namespace {
+
+// A mono timeline whose sample n is `f(n)`.
+template <typename F>
+EditList Timeline(int frames, F f) {
+    std::vector<float> plane(static_cast<size_t>(frames));
+    for (int n = 0; n < frames; ++n)
+        plane[size_t(n)] = f(n);
+    auto pcm = std::make_shared<const PcmBuffer>(44100, std::vector<std::vector<float>>{plane});
+    return EditList({Segment{frames, pcm, 0}});
+}
+
+std::vector<float> Stretch(TimeStretcher& stretcher, SourceReader& reader, double tempo, double pitch,
+                           int frames) {
+    std::vector<float> out(static_cast<size_t>(frames));
+    for (int done = 0; done < frames; done += 500) {
+        float* planes[] = {out.data() + done};
+        stretcher.process(reader, tempo, pitch, planes, std::min(500, frames - done));
+    }
+    return out;
+}
+
+TEST(CubicStretcher, PlaysSamplesExactlyAtNormalSpeedAndFollowsLinesBetweenThem) {
+    const EditList ramp = Timeline(10000, [](int n) { return float(n) * 1e-4f; });
+    struct Case {
+        double start, tempo;
+        int direction;
+    };
+    for (const Case c :
+         {Case{100, 1.0, 1}, Case{100.25, 0.5, 1}, Case{2000.5, 1.75, 1}, Case{5000, 3.0, -1}}) {
+        SCOPED_TRACE(c.start);
+        SourceReader reader;
+        const double stream = c.direction * c.start;
+        reader.start(&ramp, 1, int64_t(std::floor(stream)), c.direction, false);
+        CubicStretcher cubic;
+        cubic.reset(reader, stream - std::floor(stream));
+        const auto out = Stretch(cubic, reader, c.tempo, c.tempo, 1200);
+        for (int i = 1; i < 1200; ++i) // a line is reproduced exactly (the first frame has no past)
+            ASSERT_NEAR(out[size_t(i)], (c.start + c.direction * i * c.tempo) * 1e-4, 1e-5) << i;
+    }
+}
+
+TEST(RubberBandTimeStretcher, KeepsThePitchWhileTheTempoChangesAndShiftsItAlone) {
+    const EditList tone =
+        Timeline(5 * 44100, [](int n) { return 0.5f * float(std::sin(2 * M_PI * 500 * n / 44100)); });
+    struct Case {
+        double tempo, pitch;
+    };
+    for (const Case c : {Case{1.08, 1.0}, Case{0.8, 1.0}, Case{1.0, 2.0}, Case{1.08, 1.08}}) {
+        SCOPED_TRACE(c.tempo);
+        SCOPED_TRACE(c.pitch);
+        SourceReader reader;
+        reader.start(&tone, 1, 0, 1, false);
+        RubberBandTimeStretcher stretcher(44100, 1, 0x40);
+        stretcher.reset(reader, 0);
+        const auto out = Stretch(stretcher, reader, c.tempo, c.pitch, 44100);
+        EXPECT_NEAR(testsupport::ToneFrequency(out, 44100, 4410) / 500, c.pitch, 0.01 * c.pitch);
+        EXPECT_NEAR(double(reader.head()) / 44100, c.tempo, 0.1) << "input consumed at the tempo";
+        EXPECT_GT(std::abs(out[0]) + std::abs(out[1]), 0.0f) << "no start delay left in the output";
+    }
+}
+
+TEST(RubberBandTimeStretcher, RenderQualityPicksTheEngine) {
+    using RB = RubberBand::RubberBandStretcher;
+    struct Case {
+        uint32_t quality;
+        int engine;
+    };
+    for (const Case c : {Case{0x00, RB::OptionEngineFaster}, Case{0x20, RB::OptionEngineFaster},
+                         Case{0x40, RB::OptionEngineFaster}, Case{0x60, RB::OptionEngineFaster},
+                         Case{0x7F, RB::OptionEngineFiner}, Case{0xFF, RB::OptionEngineFiner}}) {
+        const int options = RenderQualityOptions(c.quality);
+        EXPECT_EQ(options & RB::OptionEngineFiner, c.engine) << c.quality;
+        EXPECT_TRUE(options & RB::OptionProcessRealTime);
+        EXPECT_TRUE(options & RB::OptionThreadingNever);
+    }
+    EXPECT_NE(RenderQualityOptions(0x00), RenderQualityOptions(0x20)) << "each level its own options";
+    EXPECT_NE(RenderQualityOptions(0x40), RenderQualityOptions(0x60));
+}
+
+} // namespace
