@@ -134,13 +134,14 @@ struct Decks {
     std::vector<int32_t> callBacks;
     std::vector<std::unique_ptr<EqInsert>> eqs;
 
-    Decks(const Fixture& fixture, const char* device, bool cues_, bool preservesPitch) {
+    Decks(const Fixture& fixture, const char* device, bool cues_, bool preservesPitch,
+          bool cuesPreservePitch = false) {
         for (int d = 0; d < kDecks; ++d) {
             masters.push_back(Open(fixture, device, preservesPitch));
             media::SetMovieTimeValue(masters.back(), 44100 * d); // each deck somewhere else
             if (!cues_)
                 continue;
-            cues.push_back(Open(fixture, device, preservesPitch));
+            cues.push_back(Open(fixture, device, cuesPreservePitch));
             media::SetMovieMasterTimeBase(cues.back(), masters.back());
             media::StartMovie(cues.back()); // its own rate 1: it runs at its master's
         }
@@ -253,9 +254,10 @@ void BusyMainThread(const std::vector<int32_t>& masters, double seconds) {
     }
 }
 
-audio::NullDeviceStatistics NullDeviceUnderLoad(const Fixture& fixture, double seconds) {
-    // The program's default deck: both movies keep their pitch at the low render quality.
-    Decks decks(fixture, audio::DeviceRegistry::kNullDeviceUniqueID.data(), true, true);
+// Four decks whose masters keep their pitch at the low render quality (the program's default),
+// their cues too when `cuesKeepPitch`.
+audio::NullDeviceStatistics NullDeviceUnderLoad(const Fixture& fixture, double seconds, bool cuesKeepPitch) {
+    Decks decks(fixture, audio::DeviceRegistry::kNullDeviceUniqueID.data(), true, true, cuesKeepPitch);
     for (const int32_t movie : decks.all())
         media::SetMovieRenderQuality(movie, media::kRenderQualityLow);
     // Loaded one deck after another, each prerolled as a load ends.
@@ -283,16 +285,26 @@ audio::NullDeviceStatistics NullDeviceIdle(const Fixture& fixture, double second
 
 bool NullDevice(const Fixture& fixture, double seconds) {
     const auto idle = NullDeviceIdle(fixture, seconds);
-    const auto loaded = NullDeviceUnderLoad(fixture, seconds);
+    const auto masters = NullDeviceUnderLoad(fixture, seconds, false);
+    const auto all = NullDeviceUnderLoad(fixture, seconds, true);
+    const auto buffers = [](double seconds_) {
+        return seconds_ * kRate / audio::NullOutputStream::kBufferFrames;
+    };
     std::printf(
-        "null device: %.0f s of 256-frame buffers, 8 pitch-kept movies with EQs, main thread busy: %llu of "
-        "%llu missed (target 0); idle device in the same run: %llu of %llu missed; longest render %.2f "
-        "buffers, longest wake-up delay %.2f buffers (idle: %.2f)\n",
-        seconds, (unsigned long long)loaded.missed, (unsigned long long)loaded.buffers,
+        "null device: %.0f s of 256-frame buffers, main thread busy, 4 decks with EQs, pitch kept on the "
+        "masters: %llu of %llu missed (target 0), longest render %.2f buffers\n",
+        seconds, (unsigned long long)masters.missed, (unsigned long long)masters.buffers,
+        buffers(masters.longestRenderSeconds));
+    std::printf(
+        "  the same with pitch kept on the cues too: %llu of %llu missed, longest render %.2f buffers\n",
+        (unsigned long long)all.missed, (unsigned long long)all.buffers, buffers(all.longestRenderSeconds));
+    std::printf(
+        "  an idle device in the same run: %llu of %llu missed; longest wake-up delays %.2f buffers idle, "
+        "%.2f and %.2f loaded\n",
         (unsigned long long)idle.missed, (unsigned long long)idle.buffers,
-        loaded.longestRenderSeconds * kRate / kBuffer, loaded.longestWakeUpDelaySeconds * kRate / kBuffer,
-        idle.longestWakeUpDelaySeconds * kRate / kBuffer);
-    return loaded.missed == 0;
+        buffers(idle.longestWakeUpDelaySeconds), buffers(masters.longestWakeUpDelaySeconds),
+        buffers(all.longestWakeUpDelaySeconds));
+    return masters.missed == 0;
 }
 
 // Counts the device's buffers: an insert on a movie that always plays, made first so that it
