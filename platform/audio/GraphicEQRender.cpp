@@ -8,6 +8,9 @@
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -41,6 +44,51 @@ private:
     unsigned saved_;
 #endif
 };
+
+using ChannelState = std::array<double, 2 * kBands>;
+
+// Clears filter memory too small to matter, so that decaying state never turns denormal.
+void FlushTiny(ChannelState& state) {
+    for (double& word : state)
+        if (std::abs(word) < kStateFloor)
+            word = 0.0;
+}
+
+#if defined(__SSE2__)
+// Two channels at once, one in each lane of the vector registers: the operations and their
+// order are the single-channel loop's, so the samples come out the same, in about half the time.
+template <typename Filters>
+void ProcessPair(const Filters& filters, ChannelState& stateA, ChannelState& stateB, const float* srcA,
+                 const float* srcB, float* dstA, float* dstB, uint32_t frames, uint32_t stride) {
+    // Each coefficient in both lanes, made once per buffer rather than once per sample.
+    struct Coefficients {
+        __m128d b0, b1, b2, a1, a2;
+    };
+    Coefficients c[kBands];
+    for (size_t k = 0; k < size_t(kBands); ++k)
+        c[k] = {_mm_set1_pd(filters[k].b0), _mm_set1_pd(filters[k].b1), _mm_set1_pd(filters[k].b2),
+                _mm_set1_pd(filters[k].a1), _mm_set1_pd(filters[k].a2)};
+    __m128d s[2 * kBands];
+    for (size_t w = 0; w < 2 * size_t(kBands); ++w)
+        s[w] = _mm_set_pd(stateB[w], stateA[w]);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const size_t at = size_t(i) * stride;
+        __m128d x = _mm_set_pd(double(srcB[at]), double(srcA[at]));
+        for (size_t k = 0; k < size_t(kBands); ++k) {
+            const __m128d y = _mm_add_pd(_mm_mul_pd(c[k].b0, x), s[2 * k]);
+            s[2 * k] = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(c[k].b1, x), _mm_mul_pd(c[k].a1, y)), s[2 * k + 1]);
+            s[2 * k + 1] = _mm_sub_pd(_mm_mul_pd(c[k].b2, x), _mm_mul_pd(c[k].a2, y));
+            x = y;
+        }
+        dstA[at] = float(_mm_cvtsd_f64(x));
+        dstB[at] = float(_mm_cvtsd_f64(_mm_unpackhi_pd(x, x)));
+    }
+    for (size_t w = 0; w < 2 * size_t(kBands); ++w) {
+        stateA[w] = _mm_cvtsd_f64(s[w]);
+        stateB[w] = _mm_cvtsd_f64(_mm_unpackhi_pd(s[w], s[w]));
+    }
+}
+#endif
 
 } // namespace
 
@@ -128,7 +176,16 @@ void GraphicEQ::Process(const float* const* in, float* const* out, uint32_t fram
         designedGeneration_ = generation;
     }
     [[maybe_unused]] DenormalsOff denormalsOff;
-    for (int c = 0; c < channels_; ++c) {
+    int c = 0;
+#if defined(__SSE2__)
+    for (; c + 1 < channels_; c += 2) {
+        ProcessPair(filters_, state_[size_t(c)], state_[size_t(c + 1)], in[c], in[c + 1], out[c], out[c + 1],
+                    frames, stride);
+        FlushTiny(state_[size_t(c)]);
+        FlushTiny(state_[size_t(c + 1)]);
+    }
+#endif
+    for (; c < channels_; ++c) {
         auto& s = state_[size_t(c)];
         const float* src = in[c];
         float* dst = out[c];
@@ -145,9 +202,7 @@ void GraphicEQ::Process(const float* const* in, float* const* out, uint32_t fram
             }
             dst[size_t(i) * stride] = float(x);
         }
-        for (double& word : s)
-            if (std::abs(word) < kStateFloor)
-                word = 0.0;
+        FlushTiny(s);
     }
 }
 

@@ -2,10 +2,9 @@
 
 #include "Ambiro/AmbiroStatus.h"
 #include "Ambiro/PluginHostFunctions.h"
+#include "Ambiro/PluginRecordClass.h"
 #include "Ambiro/PluginValues.h"
 #include "Ambiro/SongLoaderData.h"
-
-#include <new>
 
 namespace Ambiro {
 
@@ -142,33 +141,11 @@ const QuendalMethodDefinition kMethods[] = {
     {"FirstSoundTrackIsAProtectedAAC() as Boolean", FirstSoundTrackIsAProtectedAAC},
 };
 
-void Construct(QuendalPluginObject* object) {
-    SongLoaderData* record = nullptr;
-    try {
-        record = new SongLoaderData;
-    } catch (const std::bad_alloc&) {
-        // Every accessor and method of an object without a record does nothing.
-    }
-    AttachRecord(object, record);
-}
-
-void Destruct(QuendalPluginObject* object) {
-    delete Record(object);
-    AttachRecord<SongLoaderData>(object, nullptr);
-}
-
 } // namespace
 
 int32_t RegisterSongLoaderClass(const platform::plugin::HostFunctions& host) {
-    static const QuendalClassDefinition definition{QUENDAL_PLUGIN_ABI_VERSION,
-                                                   "SongLoader",
-                                                   sizeof(SongLoaderData*),
-                                                   Construct,
-                                                   Destruct,
-                                                   kProperties,
-                                                   uint32_t(std::size(kProperties)),
-                                                   kMethods,
-                                                   uint32_t(std::size(kMethods))};
+    static const QuendalClassDefinition definition =
+        RecordClass<SongLoaderData>("SongLoader", kProperties, kMethods);
     return host.registerClass(&definition);
 }
 

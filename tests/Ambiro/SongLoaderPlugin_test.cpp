@@ -83,7 +83,7 @@ const PropertyRow kSongLoaderProperties[] = {
 };
 
 TEST(SongLoaderPlugin, RegistersItsClassesAndFunctionsInOrder) {
-    EXPECT_EQ(Host().classNames(), (std::vector<std::string>{"SongLoader", "iPhoneConnector"}));
+    EXPECT_EQ(Host().classNames(), (std::vector<std::string>{"SongLoader", "iPhoneConnector", "DJInsert"}));
     EXPECT_EQ(Host().functionDeclarations(),
               (std::vector<std::string>{"RegisterMyHelpBook() as Integer", "CurrentArchitecture() as Integer",
                                         "GetCFRunLoopDefaultMode() as Integer"}));

@@ -1,0 +1,158 @@
+// Prints the EQ insert's cost per deck as a ratio to the playback engine's mixing cost of the
+// same deck without it, both measured in this run on one core:
+//   eq ratio = (render time of 4 decks with an EQ insert on each movie - render time without)
+//              / render time without (target <= 1.0).
+// A deck is a master movie and its slaved cue movie (the two-movie output modes), each with its
+// own insert, rates moving every buffer as a tempo slider does, EQ knobs turned away from flat.
+// The same figure for decks whose masters keep their pitch (Rubber Band) follows for context.
+// The best of several alternating runs: the machine is shared. Exits with 1 when the ratio
+// misses its target. Build it without sanitizers.
+#include "Ambiro/DJInsertCallbacks.h"
+#include "Ambiro/DJInsertData.h"
+#include "audio/AudioContext.h"
+#include "audio/DeviceOutputs.h"
+#include "audio/DeviceRegistry.h"
+#include "media/DataRef.h"
+#include "media/MoviePlayback.h"
+#include "media/Movies.h"
+#include "media/TimeBase.h"
+#include "media/TrackInserts.h"
+#include "support/AudioFixtures.h"
+#include "support/OneCore.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace audio = platform::audio;
+namespace media = platform::media;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRate = 44100;
+constexpr int kBuffer = 256; // frames per device buffer
+constexpr int kDecks = 4;
+constexpr int kRuns = 5;
+constexpr double kFileSeconds = 30;
+
+int32_t Fixed(double rate) {
+    return int32_t(rate * 65536.0);
+}
+
+// Around normal speed, moving a little every buffer (0.92 to 1.08).
+double DeckRate(int deck, int buffer) {
+    return 1.0 + 0.08 * std::sin(0.01 * buffer + 1.7 * deck + 0.3);
+}
+
+int32_t Open(const std::string& file, bool preservesPitch) {
+    int32_t context = 0, movie = 0;
+    audio::AudioContextCreateForDevice(audio::DeviceRegistry::kVirtualDeviceUniqueID, &context);
+    media::NewMovieProperties properties;
+    properties.dataRef = media::DataRef{};
+    media::DataRefFromURL(testsupport::FileURL(file), &*properties.dataRef);
+    properties.audioContext = context;
+    properties.preservesPitch = preservesPitch;
+    if (media::NewMovieFromProperties(properties, &movie) != 0)
+        std::fprintf(stderr, "cannot open %s\n", file.c_str());
+    audio::AudioContextRelease(context);
+    return movie;
+}
+
+struct Decks {
+    std::vector<int32_t> masters, movies;
+    std::vector<std::unique_ptr<Ambiro::DJInsertData>> inserts;
+
+    Decks(const std::string& file, bool mastersKeepPitch) {
+        for (int d = 0; d < kDecks; ++d) {
+            const int32_t master = Open(file, mastersKeepPitch);
+            const int32_t cue = Open(file, false);
+            media::SetMovieMasterTimeBase(cue, master);
+            media::StartMovie(cue); // its own rate 1: it runs at its master's
+            masters.push_back(master);
+            movies.insert(movies.end(), {master, cue});
+        }
+    }
+    ~Decks() {
+        removeEqs();
+        for (const int32_t movie : movies)
+            media::DisposeMovie(movie);
+    }
+
+    // An EQ on every movie, as the program sets one up after a load, its knobs moved.
+    bool addEqs() {
+        for (const int32_t movie : movies) {
+            auto insert = std::make_unique<Ambiro::DJInsertData>();
+            insert->inMovieHandle = movie;
+            if (insert->Initialise() != 0 ||
+                media::RegisterTrackInsert(movie, 1, Ambiro::DJInsertCallbacks(insert.get())) != 0)
+                return false;
+            insert->SetBass(6.0f);
+            insert->SetMid(-4.0f);
+            insert->SetTreble(3.0f);
+            inserts.push_back(std::move(insert));
+        }
+        return true;
+    }
+    void removeEqs() { inserts.clear(); } // each takes itself out of its track
+
+    // Seconds to render `seconds` of the virtual device in device buffers, each deck from its
+    // own place in the track (never its end: the file is longer than any run).
+    double render(double seconds) const {
+        for (size_t d = 0; d < masters.size(); ++d)
+            media::SetMovieTimeValue(masters[d], 44100 * int64_t(d));
+        std::vector<float> left(kBuffer), right(kBuffer);
+        float* planes[] = {left.data(), right.data()};
+        const int buffers = int(seconds * kRate / kBuffer);
+        const auto start = Clock::now();
+        for (int b = 0; b < buffers; ++b) {
+            for (size_t d = 0; d < masters.size(); ++d)
+                media::SetMovieRate(masters[d], Fixed(DeckRate(int(d), b)));
+            audio::DeviceOutputs::RenderVirtualDevice(kBuffer, 2, planes);
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+};
+
+struct Figures {
+    double plain = 1e9, withEq = 1e9; // seconds, best of the runs
+    double ratio() const { return (withEq - plain) / plain; }
+};
+
+Figures Measure(const std::string& file, bool mastersKeepPitch, double seconds) {
+    Decks decks(file, mastersKeepPitch);
+    decks.render(0.5); // warm-up
+    Figures figures;
+    for (int run = 0; run < kRuns; ++run) {
+        figures.plain = std::min(figures.plain, decks.render(seconds));
+        if (!decks.addEqs()) {
+            std::fprintf(stderr, "cannot set up the EQ inserts\n");
+            return {};
+        }
+        figures.withEq = std::min(figures.withEq, decks.render(seconds));
+        decks.removeEqs();
+    }
+    return figures;
+}
+
+} // namespace
+
+int main() {
+    testsupport::TempDir dir;
+    const std::string file = (dir.path() / "deck.wav").string();
+    testsupport::WriteWav16(file, kRate, 2, testsupport::TestSignal(int(kFileSeconds * kRate), 2, kRate));
+    const testsupport::OneCore core;
+    const Figures varispeed = Measure(file, false, 8.0);
+    std::printf("eq ratio: an EQ insert on each movie of a deck costs %.3fx the deck's mixing without it "
+                "(target <= 1.0); 4 decks render %.0fx real time without EQs, %.0fx with\n",
+                varispeed.ratio(), 8.0 / varispeed.plain, 8.0 / varispeed.withEq);
+    const Figures keepPitch = Measure(file, true, 4.0);
+    std::printf("  with the masters' pitch kept: %.3fx; %.0fx real time without EQs, %.0fx with\n",
+                keepPitch.ratio(), 4.0 / keepPitch.plain, 4.0 / keepPitch.withEq);
+    return varispeed.ratio() <= 1.0 ? 0 : 1;
+}
