@@ -60,12 +60,12 @@ Cost Best(const std::function<void()>& run) {
 }
 
 bool Generate(const testsupport::TempDir& dir, const std::string& codec, const std::string& file) {
-    testsupport::DrumPatternSpec spec;
-    spec.bpm = 128;
-    spec.sampleRate = kRate;
-    spec.seconds = kSeconds;
-    spec.leadingSilence = 0.5;
-    const std::vector<float> drums = testsupport::DrumPattern(spec);
+    testsupport::DrumPatternSpec pattern;
+    pattern.bpm = 128;
+    pattern.sampleRate = kRate;
+    pattern.seconds = kSeconds;
+    pattern.leadingSilence = 0.5;
+    const std::vector<float> drums = testsupport::DrumPattern(pattern);
     std::vector<int16_t> stereo;
     stereo.reserve(drums.size() * 2);
     for (const float sample : drums) {

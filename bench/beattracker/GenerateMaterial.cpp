@@ -50,19 +50,19 @@ int main(int argc, char** argv) {
     }
     uint32_t seed = 1;
     for (const Piece& piece : kPieces) {
-        testsupport::DrumPatternSpec spec;
-        spec.bpm = piece.bpm;
-        spec.swing = piece.swing;
-        spec.seconds = piece.seconds;
-        spec.leadingSilence = piece.leadingSilence;
-        spec.sampleRate = piece.sampleRate;
-        spec.seed = seed++;
+        testsupport::DrumPatternSpec pattern;
+        pattern.bpm = piece.bpm;
+        pattern.swing = piece.swing;
+        pattern.seconds = piece.seconds;
+        pattern.leadingSilence = piece.leadingSilence;
+        pattern.sampleRate = piece.sampleRate;
+        pattern.seed = seed++;
         char name[96];
         std::snprintf(name, sizeof name, "drums_bpm%.2f_%s_%gs_silence%gs_%dHz.wav", piece.bpm,
                       piece.swing ? "swung" : "straight", piece.seconds, piece.leadingSilence,
                       piece.sampleRate);
         const std::string path = (folder / name).string();
-        if (!testsupport::WriteWav(path, testsupport::DrumPattern(spec), piece.sampleRate)) {
+        if (!testsupport::WriteWav(path, testsupport::DrumPattern(pattern), piece.sampleRate)) {
             std::fprintf(stderr, "%s: cannot write\n", path.c_str());
             return 1;
         }

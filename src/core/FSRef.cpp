@@ -22,8 +22,8 @@ FSRef::FSRef(const FolderItem& item)
     : bytes_(recordOf(item.IsNil() ? FolderItem(QCoreApplication::applicationDirPath()) : item,
                       "FSMakeFSRefUnicode")) {}
 
-FSRef::FSRef(const FSSpec* spec)
-    : bytes_(recordOf(spec ? spec->ToFolderItem() : FolderItem(), "FSpMakeFSRef")) {}
+FSRef::FSRef(const FSSpec* fsSpec)
+    : bytes_(recordOf(fsSpec ? fsSpec->ToFolderItem() : FolderItem(), "FSpMakeFSRef")) {}
 
 FSRef FSRef::AlternateConstructor(const FolderItem& item) {
     if (item.IsNil())

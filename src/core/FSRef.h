@@ -15,9 +15,9 @@ public:
     // The record of an existing item; nil stands for the application's folder. Raises
     // MacOSException ("FSMakeFSRefUnicode", -43) when the item does not exist.
     explicit FSRef(const FolderItem& item);
-    // The record of the item a spec designates; nullptr stands for an empty spec.
+    // The record of the item an FSSpec designates; nullptr stands for an empty FSSpec.
     // Raises MacOSException ("FSpMakeFSRef", -43) when that item does not exist.
-    explicit FSRef(const FSSpec* spec);
+    explicit FSRef(const FSSpec* fsSpec);
     // Like the constructor from an item, but refuses nil and a missing item with
     // InvalidParameterException.
     static FSRef AlternateConstructor(const FolderItem& item);

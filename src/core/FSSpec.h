@@ -11,10 +11,10 @@ class FSSpec {
 public:
     // Designates nothing.
     FSSpec() = default;
-    // The spec of `item`; nil stands for the application's folder. Raises MacOSException
+    // The FSSpec of `item`; nil stands for the application's folder. Raises MacOSException
     // ("FSMakeFSSpec", -120) when the item's folder does not exist.
     explicit FSSpec(const FolderItem& item);
-    // The spec of the item `ref` designates; nullptr gives the current folder. Raises
+    // The FSSpec of the item `ref` designates; nullptr gives the current folder. Raises
     // MacOSException ("FSGetCatalogInfo", -43) when that item no longer exists.
     explicit FSSpec(const FSRef* ref);
 

@@ -38,13 +38,13 @@ Analysed Analyse(const std::vector<float>& samples, double fraction, bool stopOn
 }
 
 std::vector<float> Drums(double bpm, double seconds, double leadingSilence = 0.0) {
-    testsupport::DrumPatternSpec spec;
-    spec.bpm = bpm;
-    spec.sampleRate = kRate;
-    spec.seconds = seconds;
-    spec.leadingSilence = leadingSilence;
-    spec.seed = 3;
-    return testsupport::DrumPattern(spec);
+    testsupport::DrumPatternSpec pattern;
+    pattern.bpm = bpm;
+    pattern.sampleRate = kRate;
+    pattern.seconds = seconds;
+    pattern.leadingSilence = leadingSilence;
+    pattern.seed = 3;
+    return testsupport::DrumPattern(pattern);
 }
 
 Message BlockProgress(uint32_t fed) {

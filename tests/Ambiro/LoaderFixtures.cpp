@@ -79,25 +79,25 @@ platform::tasks::QueueId MessageLog::queueOf(const void* record) {
     return 0;
 }
 
-std::vector<int16_t> Tone(const ToneSpec& spec) {
-    std::vector<int16_t> samples(size_t(spec.totalFrames), 0);
+std::vector<int16_t> Tone(const ToneSpec& toneSpec) {
+    std::vector<int16_t> samples(size_t(toneSpec.totalFrames), 0);
     const double twoPi = 2.0 * std::acos(-1.0);
-    for (int i = spec.silenceFrames; i < spec.totalFrames; ++i) {
-        const double t = double(i - spec.silenceFrames) / spec.sampleRate;
+    for (int i = toneSpec.silenceFrames; i < toneSpec.totalFrames; ++i) {
+        const double t = double(i - toneSpec.silenceFrames) / toneSpec.sampleRate;
         samples[size_t(i)] =
-            int16_t(std::lrint(spec.amplitude * 32768.0 * std::cos(twoPi * spec.frequency * t)));
+            int16_t(std::lrint(toneSpec.amplitude * 32768.0 * std::cos(twoPi * toneSpec.frequency * t)));
     }
     return samples;
 }
 
 std::vector<float> LimitedDrums(double bpm, int sampleRate, double seconds, int silenceFrames) {
-    testsupport::DrumPatternSpec spec;
-    spec.bpm = bpm;
-    spec.sampleRate = sampleRate;
-    spec.seconds = seconds;
-    spec.leadingSilence = double(silenceFrames) / sampleRate;
-    spec.seed = 3;
-    std::vector<float> samples = testsupport::DrumPattern(spec);
+    testsupport::DrumPatternSpec pattern;
+    pattern.bpm = bpm;
+    pattern.sampleRate = sampleRate;
+    pattern.seconds = seconds;
+    pattern.leadingSilence = double(silenceFrames) / sampleRate;
+    pattern.seed = 3;
+    std::vector<float> samples = testsupport::DrumPattern(pattern);
     float peak = 0.0f;
     for (const float sample : samples)
         peak = std::max(peak, std::abs(sample));
@@ -122,8 +122,8 @@ std::filesystem::path Tracks::wav(const std::string& name, int sampleRate,
     return file;
 }
 
-std::filesystem::path Tracks::tone(const std::string& name, const ToneSpec& spec) const {
-    return wav(name, spec.sampleRate, Tone(spec));
+std::filesystem::path Tracks::tone(const std::string& name, const ToneSpec& toneSpec) const {
+    return wav(name, toneSpec.sampleRate, Tone(toneSpec));
 }
 
 std::filesystem::path Tracks::convert(const std::filesystem::path& from, const std::string& name,
@@ -136,8 +136,8 @@ std::filesystem::path Tracks::convert(const std::filesystem::path& from, const s
     return file;
 }
 
-std::filesystem::path Tracks::protectedTrack(const ToneSpec& spec) const {
-    const auto aac = convert(tone("clear.wav", spec), "clear.m4a", {"-c:a", "aac", "-b:a", "128k"});
+std::filesystem::path Tracks::protectedTrack(const ToneSpec& toneSpec) const {
+    const auto aac = convert(tone("clear.wav", toneSpec), "clear.m4a", {"-c:a", "aac", "-b:a", "128k"});
     std::string bytes = testsupport::ReadBytes(aac);
     const size_t stsd = bytes.find("stsd");
     const size_t entry = stsd == std::string::npos ? stsd : bytes.find("mp4a", stsd);

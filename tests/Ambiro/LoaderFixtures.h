@@ -62,7 +62,7 @@ struct ToneSpec {
     double amplitude = 0.5;
     double frequency = 441.0;
 };
-std::vector<int16_t> Tone(const ToneSpec& spec);
+std::vector<int16_t> Tone(const ToneSpec& toneSpec);
 
 // A drum pattern at `bpm` after exactly `silenceFrames` frames of digital silence, limited
 // to half scale (every second of it reaches +0.5 and -0.5) and starting with a sample at
@@ -74,7 +74,7 @@ class Tracks {
 public:
     std::filesystem::path wav(const std::string& name, int sampleRate,
                               const std::vector<int16_t>& samples) const;
-    std::filesystem::path tone(const std::string& name, const ToneSpec& spec) const;
+    std::filesystem::path tone(const std::string& name, const ToneSpec& toneSpec) const;
     // Mono 16-bit, samples in -1 .. 1.
     std::filesystem::path floats(const std::string& name, int sampleRate,
                                  const std::vector<float>& samples) const;
@@ -82,7 +82,7 @@ public:
     std::filesystem::path convert(const std::filesystem::path& from, const std::string& name,
                                   const std::vector<std::string>& codec) const;
     // An AAC track whose sample description says 'drms', as a protected track's does.
-    std::filesystem::path protectedTrack(const ToneSpec& spec) const;
+    std::filesystem::path protectedTrack(const ToneSpec& toneSpec) const;
     // A movie file with a video track and no sound.
     std::filesystem::path videoOnly() const;
     const std::filesystem::path& path() const { return dir_.path(); }

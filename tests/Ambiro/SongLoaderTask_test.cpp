@@ -353,8 +353,8 @@ TEST(SongLoaderTask, ATrackUnderTwoSecondsHasNoAutoGain) {
 
 TEST(SongLoaderTask, APhoneTrackIsCopiedIntoMemoryAndOpenedThere) {
     Tracks tracks;
-    const ToneSpec spec{kRate, 0, 20 * kRate, 0.5, 441.0};
-    const std::string bytes = testsupport::ReadBytes(tracks.tone("phone.wav", spec));
+    const ToneSpec toneSpec{kRate, 0, 20 * kRate, 0.5, 441.0};
+    const std::string bytes = testsupport::ReadBytes(tracks.tone("phone.wav", toneSpec));
     const std::string path = "/iTunes_Control/Music/F01/ABCD.wav";
     auto& service = platform::PhoneFileService::Shared();
     service.UseBackend(

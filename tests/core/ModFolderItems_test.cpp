@@ -102,7 +102,7 @@ TEST(FSRef, MissingItemsRaiseTheRightErrors) {
     }
     EXPECT_EQ(InvalidParameterException("FSRef", "Name", "bad").Message(), "FSRef.Name: bad.");
     try {
-        FSSpec spec(itemOf(dir.path() / "no folder" / "file"));
+        FSSpec fsSpec(itemOf(dir.path() / "no folder" / "file"));
         FAIL() << "no exception";
     } catch (const MacOSException& e) {
         EXPECT_EQ(e.FunctionName(), "FSMakeFSSpec");
@@ -112,13 +112,13 @@ TEST(FSRef, MissingItemsRaiseTheRightErrors) {
 TEST(FSSpec, DesignatesAnItemThatMayNotExistYet) {
     testsupport::TempDir dir;
     const FolderItem later = itemOf(dir.path() / "later.txt");
-    const FSSpec spec(later);
-    EXPECT_EQ(spec.Name(), "later.txt");
-    EXPECT_EQ(spec.ToFolderItem(), later);
-    EXPECT_NE(spec.parID(), 0u);
-    EXPECT_THROW(FSRef ref(&spec), MacOSException);
+    const FSSpec fsSpec(later);
+    EXPECT_EQ(fsSpec.Name(), "later.txt");
+    EXPECT_EQ(fsSpec.ToFolderItem(), later);
+    EXPECT_NE(fsSpec.parID(), 0u);
+    EXPECT_THROW(FSRef ref(&fsSpec), MacOSException);
     dir.write("later.txt", "now");
-    EXPECT_EQ(FSRef(&spec).ToFolderItem(), later);
+    EXPECT_EQ(FSRef(&fsSpec).ToFolderItem(), later);
     const FSRef ref(later);
     EXPECT_EQ(FSSpec(&ref).ToFolderItem(), later);
 }

@@ -84,20 +84,20 @@ std::vector<float> ClickTrack(double bpm, int sampleRate, double seconds, double
     return out;
 }
 
-std::vector<float> DrumPattern(const DrumPatternSpec& spec) {
-    const int rate = spec.sampleRate;
-    std::vector<float> out(std::size_t(spec.seconds * rate), 0.0f);
-    Noise noise(spec.seed);
-    const double beat = 60.0 / spec.bpm;
-    const double offBeat = spec.swing ? beat * 2.0 / 3.0 : beat / 2.0;
+std::vector<float> DrumPattern(const DrumPatternSpec& pattern) {
+    const int rate = pattern.sampleRate;
+    std::vector<float> out(std::size_t(pattern.seconds * rate), 0.0f);
+    Noise noise(pattern.seed);
+    const double beat = 60.0 / pattern.bpm;
+    const double offBeat = pattern.swing ? beat * 2.0 / 3.0 : beat / 2.0;
     // Bass notes of a one-bar riff per four bars (Hz).
     const double roots[] = {55.0, 55.0, 65.41, 49.0, 73.42, 41.2};
-    const int variant = int(spec.seed % 3);
+    const int variant = int(pattern.seed % 3);
 
-    const int beats = int((spec.seconds - spec.leadingSilence) / beat) + 1;
+    const int beats = int((pattern.seconds - pattern.leadingSilence) / beat) + 1;
     for (int b = 0; b < beats; ++b) {
-        const double at = spec.leadingSilence + b * beat;
-        if (at >= spec.seconds)
+        const double at = pattern.leadingSilence + b * beat;
+        if (at >= pattern.seconds)
             break;
         const int inBar = b % 4;
         const int bar = b / 4;
@@ -109,7 +109,7 @@ std::vector<float> DrumPattern(const DrumPatternSpec& spec) {
             Snare(out, rate, at, 0.45f, noise);
         Hat(out, rate, at, 0.25f, noise);
         Hat(out, rate, at + offBeat, 0.15f, noise);
-        const double root = roots[(bar / 4 + spec.seed) % 6];
+        const double root = roots[(bar / 4 + pattern.seed) % 6];
         Bass(out, rate, at, offBeat * 0.9, root, 0.25f);
         Bass(out, rate, at + offBeat, (beat - offBeat) * 0.9, root * (inBar == 3 ? 1.5 : 2.0), 0.18f);
     }

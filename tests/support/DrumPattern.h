@@ -21,7 +21,7 @@ struct DrumPatternSpec {
     uint32_t seed = 1; // varies the pattern's fills, the bass notes and the noise
 };
 
-std::vector<float> DrumPattern(const DrumPatternSpec& spec);
+std::vector<float> DrumPattern(const DrumPatternSpec& pattern);
 
 // Writes mono 16-bit PCM WAV; false when the file cannot be written.
 bool WriteWav(const std::string& path, const std::vector<float>& samples, int sampleRate);

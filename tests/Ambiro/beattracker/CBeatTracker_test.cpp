@@ -183,11 +183,11 @@ TEST(CBeatTracker, TimeSignatureComesFromTheRatioToTheLoopEstimate) {
 }
 
 TEST(CBeatTracker, TrackedResultCanBeStoredAndTrackedAgainWithoutTheAudio) {
-    testsupport::DrumPatternSpec spec;
-    spec.bpm = 124.0;
-    spec.seconds = 30.0;
+    testsupport::DrumPatternSpec pattern;
+    pattern.bpm = 124.0;
+    pattern.seconds = 30.0;
     auto first = Make();
-    Feed(*first, testsupport::DrumPattern(spec));
+    Feed(*first, testsupport::DrumPattern(pattern));
     ASSERT_EQ(first->FinishPreAnalysis(true), kBeatNoError);
     ASSERT_EQ(first->Process(0.0f, 0, false, false), kBeatNoError);
     const auto marks = BeatMarks(*first);

@@ -24,14 +24,14 @@ struct Song {
 std::vector<float> Render(const Song& song, double seconds) {
     if (song.kind == Kind::Clicks)
         return testsupport::ClickTrack(song.bpm, song.sampleRate, seconds, song.leadingSilence);
-    testsupport::DrumPatternSpec spec;
-    spec.bpm = song.bpm;
-    spec.sampleRate = song.sampleRate;
-    spec.seconds = seconds;
-    spec.swing = song.kind == Kind::Swung;
-    spec.leadingSilence = song.leadingSilence;
-    spec.seed = 3;
-    return testsupport::DrumPattern(spec);
+    testsupport::DrumPatternSpec pattern;
+    pattern.bpm = song.bpm;
+    pattern.sampleRate = song.sampleRate;
+    pattern.seconds = seconds;
+    pattern.swing = song.kind == Kind::Swung;
+    pattern.leadingSilence = song.leadingSilence;
+    pattern.seed = 3;
+    return testsupport::DrumPattern(pattern);
 }
 
 void ExpectTempo(const bench::BpmResult& result, const Song& song) {
