@@ -4,7 +4,7 @@
 #include "audio/FoundOutputDevices.h"
 #include "controllers/DJControllersStandIn.h"
 #include "controls/SkinGraphicsStandIn.h"
-#include "core/HelpBookStandIn.h"
+#include "core/AmbiroHelpBook.h"
 #include "library/DeviceLibrariesStandIn.h"
 #include "library/SongDatabaseStandIn.h"
 #include "library/iTunesLibraryStandIn.h"
@@ -25,7 +25,7 @@ std::optional<Subsystems>& Installed() {
 
 Subsystems Subsystems::Standard() {
     Subsystems s;
-    s.helpBook = std::make_unique<HelpBookStandIn>();
+    s.helpBook = std::make_unique<AmbiroHelpBook>();
     s.setupAssistant = std::make_unique<SetupAssistantStandIn>();
     s.skinGraphics = std::make_unique<SkinGraphicsStandIn>();
     s.outputDevices = std::make_unique<FoundOutputDevices>();

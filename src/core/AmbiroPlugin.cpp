@@ -1,0 +1,34 @@
+#include "core/AmbiroPlugin.h"
+
+#include "core/BuildInfo.h"
+
+namespace AmbiroPlugin {
+
+namespace {
+
+struct LoadedPlugin {
+    platform::plugin::PluginHost host;
+    platform::plugin::Status status;
+
+    LoadedPlugin() {
+        const QString path = BuildInfo::PluginFolder() + QStringLiteral("/libAmbiro.so");
+        status = host.load(path.toStdString());
+    }
+};
+
+LoadedPlugin& Loaded() {
+    static LoadedPlugin plugin;
+    return plugin;
+}
+
+} // namespace
+
+const platform::plugin::PluginHost& Host() {
+    return Loaded().host;
+}
+
+const platform::plugin::Status& LoadStatus() {
+    return Loaded().status;
+}
+
+} // namespace AmbiroPlugin

@@ -1,0 +1,13 @@
+#pragma once
+// Ambiro, the audio plug-in library, as the program sees it: loaded once from the plug-in
+// folder the first time it is needed, then reached only through the classes and global
+// functions it registered.
+#include "plugin/PluginHost.h"
+
+namespace AmbiroPlugin {
+
+// The host holding libAmbiro.so; `LoadStatus()` says whether loading it succeeded.
+const platform::plugin::PluginHost& Host();
+const platform::plugin::Status& LoadStatus();
+
+} // namespace AmbiroPlugin
