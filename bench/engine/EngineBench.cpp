@@ -23,6 +23,7 @@
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
 #include "support/AudioFixtures.h"
+#include "support/OneCore.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -32,7 +33,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <pthread.h>
 #include <rubberband/RubberBandStretcher.h>
 #include <string>
 #include <thread>
@@ -161,23 +161,6 @@ struct Decks {
         for (const int32_t movie : all())
             media::DisposeMovie(movie);
     }
-};
-
-// Keeps the calling thread on the core it is on for the scope, so a figure is of one core; the
-// null device's thread must not inherit it (it would share the core with the busy main thread).
-class OneCore {
-public:
-    OneCore() {
-        pthread_getaffinity_np(pthread_self(), sizeof(all_), &all_);
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(sched_getcpu(), &one);
-        pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
-    }
-    ~OneCore() { pthread_setaffinity_np(pthread_self(), sizeof(all_), &all_); }
-
-private:
-    cpu_set_t all_;
 };
 
 bool Mixing(const Fixture& fixture) {
@@ -387,7 +370,7 @@ int main(int argc, char** argv) {
     const Fixture fixture;
     bool ok = true;
     {
-        const OneCore core;
+        const testsupport::OneCore core;
         ok = Mixing(fixture) && ok;
         ok = Pitch(fixture) && ok;
     }
