@@ -2,10 +2,15 @@
 
 #include "Ambiro/AmbiroStatus.h"
 #include "Ambiro/AnalysisExtraction.h"
+#include "Ambiro/OnsetLookAhead.h"
 #include "Ambiro/SendMessages.h"
 #include "Ambiro/beattracker/CBeatTracker_If.h"
+#include "Ambiro/beattracker/COnsetTracking.h"
 #include "media/Movies.h"
 
+#include <climits>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace Ambiro {
@@ -15,6 +20,9 @@ namespace {
 using namespace platform::media;
 
 constexpr uint32_t kBlockFrames = 4096;
+// Threads that measure the onset frames for the analysis, which then mainly waits for the
+// first run's frames while it buffers and estimates, and takes the later runs' at once.
+constexpr int kLookAheadThreads = 3;
 
 // The tracker of one analysis, destroyed on every path.
 struct Tracker {
@@ -43,6 +51,21 @@ void SendStage(const SongLoaderData& record, uint32_t stage, double value = 0.0)
     SendSongLoaderMessage(record, kSongLoaderMessage_Stage, stage, 0, value);
 }
 
+// Starts the look-ahead on the frames of the song the analysis will feed, unless the
+// analysis stops at the initial estimate, long before most of the look-ahead's frames.
+void StartLookAhead(const SongLoaderData& record, int32_t movie, double rate, uint32_t channels, double limit,
+                    std::optional<OnsetLookAhead>& lookAhead) {
+    if (record.job.StopBPMCalculationOnInitialEstimate)
+        return;
+    // Every sample below the limit is fed: the frames that end there hold fed audio only.
+    const double frameSize = COnsetTracking::SizesFor(int(rate)).frameSize;
+    const double lastStart = std::floor(limit) - frameSize;
+    if (lastStart < 0)
+        return;
+    const int endFrame = int(std::min(lastStart / COnsetTracking::kHop + 1, double(INT32_MAX)));
+    lookAhead.emplace(movie, int(rate), int(channels), endFrame, kLookAheadThreads, record.cancelFlag());
+}
+
 // After the whole share has been fed: finishes the pre-analysis, tracks the beats and
 // takes the tempo of the last beat mark.
 int32_t FinishTracking(SongLoaderData& record, CBeatTracker_If& tracker) {
@@ -66,6 +89,7 @@ int32_t FinishTracking(SongLoaderData& record, CBeatTracker_If& tracker) {
 } // namespace
 
 int32_t CalculateBPM(SongLoaderData& record, int32_t movie) {
+    std::optional<OnsetLookAhead> lookAhead; // outlives the tracker that reads it
     AnalysisExtraction extraction(record);
     StreamDescription description;
     if (const int32_t err = extraction.begin(movie, &description))
@@ -82,6 +106,9 @@ int32_t CalculateBPM(SongLoaderData& record, int32_t movie) {
         planes.push_back(plane.data());
     std::vector<AudioBuffer> buffers(channels);
     const double limit = record.job.FractionOfSongForBPM * rate * double(WholeSeconds(movie));
+    StartLookAhead(record, movie, rate, channels, limit, lookAhead);
+    if (lookAhead)
+        tracker.instance->SetOnsetDistanceSource(&*lookAhead);
 
     uint64_t fed = 0;
     bool estimateTaken = false;

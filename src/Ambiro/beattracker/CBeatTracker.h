@@ -18,6 +18,9 @@ public:
     int Initialise();
 
     int Reset() override;
+    void SetOnsetDistanceSource(COnsetDistanceSource* source) override {
+        onsetTracking_->SetDistanceSource(source);
+    }
     int PreAnalysis(const float* const* channels, int numFrames) override;
     int FinishPreAnalysis(bool useLoopEstimate) override;
     bool IsBPMEstimateReady() const override;

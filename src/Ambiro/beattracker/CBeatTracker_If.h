@@ -5,6 +5,8 @@
 // per minute (30 x sampleRate / period in samples). Results are BeatTrackerResult codes.
 #include "Ambiro/beattracker/BeatTrackerTypes.h"
 
+class COnsetDistanceSource;
+
 class CBeatTracker_If {
 public:
     // `sampleRate` in Hz (at least 11025), `numChannels` at least 1. kBeatErrorMemory
@@ -14,6 +16,10 @@ public:
     static int DestroyInstance(CBeatTracker_If*& instance);
 
     virtual int Reset() = 0;
+    // Takes the onset distances of frames of the audio fed from `source` where it has them
+    // (COnsetDistanceSource.h): the same results, with less work here. Null: none. The
+    // source must outlive the pre-analysis.
+    virtual void SetOnsetDistanceSource(COnsetDistanceSource* source) = 0;
     // `channels`: numChannels pointers to `numFrames` non-interleaved samples each.
     virtual int PreAnalysis(const float* const* channels, int numFrames) = 0;
     virtual int FinishPreAnalysis(bool useLoopEstimate) = 0;

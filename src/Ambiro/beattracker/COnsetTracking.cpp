@@ -52,10 +52,9 @@ COnsetTracking::COnsetTracking(int sampleRate, int numChannels)
     : sizes_(SizesFor(sampleRate)), numChannels_(numChannels), sampleRate_(float(sampleRate)),
       levelHistory_(sizes_.levelHistory, 0.0f), marks_(std::make_unique<COnsetMarks>()),
       maskingWindow_(sizes_.masking, 1.0f), onsetHistory_(sizes_.averaging, 0.0f),
-      inverseAveraging_(1.0f / float(sizes_.averaging)),
-      fft_(sizes_.frameSize, dsp::WindowType::BlackmanSymmetric),
-      filter_(nullptr, &OnsetTracking::CFIRFilter::DestroyInstance), spectrumA_(sizes_.frameSize),
-      spectrumB_(sizes_.frameSize), spectrumC_(sizes_.frameSize), input_(sizes_.frameSize + kMaxBlock) {
+      inverseAveraging_(1.0f / float(sizes_.averaging)), distance_(sizes_.frameSize),
+      filter_(nullptr, &OnsetTracking::CFIRFilter::DestroyInstance),
+      input_(kHistory + sizes_.frameSize + kMaxBlock) {
     std::vector<float> taps(sizes_.filterTaps);
     for (int j = 0; j < sizes_.filterTaps; ++j)
         taps[j] = RaisedSine(j, sizes_.filterTaps);
@@ -100,28 +99,35 @@ stBeatInfoEntry* COnsetTracking::GetMarkBuffer() {
     return entries;
 }
 
-void COnsetTracking::Append(const float* const* channels, int offset, int numSamples) {
-    // Move what is waiting to the front once per block rather than once per frame.
-    float* in = input_.data();
-    std::copy_n(in + inputStart_, inputFill_, in);
-    inputStart_ = 0;
-    float* __restrict out = in + inputFill_;
-    inputFill_ += numSamples;
-    if (!channels) {
-        std::fill_n(out, numSamples, 0.0f);
-        return;
-    }
+void COnsetTracking::MixToMono(const float* const* channels, int numChannels, int offset, int numSamples,
+                               float* out) {
     // Each channel is divided before it is added to the running sum, which starts at 0,
     // as the mean is defined here.
-    const float channelCount = float(numChannels_);
+    float* __restrict mix = out;
+    const float channelCount = float(numChannels);
     const float* __restrict first = channels[0] + offset;
     for (int i = 0; i < numSamples; ++i)
-        out[i] = 0.0f + first[i] / channelCount;
-    for (int c = 1; c < numChannels_; ++c) {
+        mix[i] = 0.0f + first[i] / channelCount;
+    for (int c = 1; c < numChannels; ++c) {
         const float* __restrict source = channels[c] + offset;
         for (int i = 0; i < numSamples; ++i)
-            out[i] += source[i] / channelCount;
+            mix[i] += source[i] / channelCount;
     }
+}
+
+void COnsetTracking::Append(const float* const* channels, int offset, int numSamples) {
+    // Move what is waiting, with the history before it, to the front once per block rather
+    // than once per frame.
+    float* in = input_.data();
+    const int history = std::min(inputStart_, kHistory);
+    std::copy_n(in + inputStart_ - history, history + inputFill_, in);
+    inputStart_ = history;
+    float* out = in + inputStart_ + inputFill_;
+    inputFill_ += numSamples;
+    if (channels)
+        MixToMono(channels, numChannels_, offset, numSamples, out);
+    else
+        std::fill_n(out, numSamples, 0.0f);
 }
 
 int COnsetTracking::Process(const float* const* channels, int numSamples) {
@@ -133,21 +139,20 @@ int COnsetTracking::Process(const float* const* channels, int numSamples) {
         if (channels && part > 0)
             Append(channels, offset, part);
         while (inputFill_ >= sizes_.frameSize)
-            ProcessFrame();
+            ProcessFrame(true);
         offset += part;
     } while (offset < numSamples);
     return kBeatNoError;
 }
 
-void COnsetTracking::ProcessFrame() {
-    const int n = sizes_.frameSize;
-    ++frameCount_;
+void COnsetTracking::ProcessFrame(bool fedAudio) {
+    const int index = frameCount_++;
     const float* frame = input_.data() + inputStart_;
 
-    const float level = dsp::Max(frame, kHop, 0.0f);
-    const float mean = dsp::Sum(frame, n) / float(n);
-    ShiftInNewest(levelHistory_, level);
-    fft_.magnitudes(frame, spectrumC_.data(), mean);
+    ShiftInNewest(levelHistory_, dsp::Max(frame, kHop, 0.0f));
+    float d = 0.0f;
+    if (!(fedAudio && source_ && source_->Distance(index, &d)))
+        d = MeasureDistance(index, frame);
 
     if (samplesSinceAdaptation_ > sizes_.adaptationSamples) {
         // Forget old statistics: keep their means with the weight of one onset.
@@ -163,7 +168,6 @@ void COnsetTracking::ProcessFrame() {
     }
 
     float onsetSum = 0.0f;
-    const float d = GetGotoDistance(0, n / 2 - 1);
     const float y = filter_->Push(d);
     runningMean_ = runningMean_ - inverseAveraging_ * onsetHistory_.front();
     runningMean_ = runningMean_ + y * inverseAveraging_;
@@ -177,18 +181,21 @@ void COnsetTracking::ProcessFrame() {
         lastMarkStrength_ = candidateStrength_;
     }
 
-    std::swap(spectrumA_, spectrumB_); // A takes B's array
-    std::swap(spectrumB_, spectrumC_); // B takes C's, C gets A's old one
     inputStart_ += kHop;
     inputFill_ -= kHop;
     samplesSinceAdaptation_ += kHop;
 }
 
-float COnsetTracking::GetGotoDistance(int lowBin, int highBin) {
-    // A bin rises when both this frame and the one before exceed the bin and its
-    // neighbours two frames back; the neighbours stay within lowBin .. highBin.
-    return dsp::RiseSum(spectrumA_.data() + lowBin, spectrumB_.data() + lowBin, spectrumC_.data() + lowBin,
-                        highBin - lowBin + 1);
+float COnsetTracking::MeasureDistance(int index, const float* frame) {
+    if (index != measuredNext_) {
+        // The frames before came from the source: measure them again from the history,
+        // as from the start (silent spectra before the first frame).
+        distance_.Reset();
+        for (int before = std::min(index, 2); before > 0; --before)
+            distance_.Next(frame - before * kHop);
+    }
+    measuredNext_ = index + 1;
+    return distance_.Next(frame);
 }
 
 float COnsetTracking::Peakpicking() {
@@ -246,7 +253,7 @@ int COnsetTracking::FinishProcessing() {
     while (frameCount_ < target) {
         Append(nullptr, 0, sizes_.frameSize + kHop); // silence
         while (inputFill_ >= sizes_.frameSize)
-            ProcessFrame();
+            ProcessFrame(false);
     }
     ClusterMarks(*marks_, sizes_.mergeDistance);
     return kBeatNoError;

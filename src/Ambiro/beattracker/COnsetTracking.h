@@ -3,11 +3,13 @@
 // onset function frame by frame (hop 256 samples), smooths it, picks onsets with adaptive
 // thresholds and collects them as marks (position in samples, strength). Finishing
 // flushes the look-ahead, merges marks closer than 50 ms and rescales their strengths to
-// 0 .. 1. All memory is taken at construction.
+// 0 .. 1. All memory is taken at construction. The onset distances of frames of the fed
+// audio may come from a source that works them out ahead; the marks stay the same.
 #include "Ambiro/beattracker/CFIRFilter.h"
+#include "Ambiro/beattracker/COnsetDistance.h"
+#include "Ambiro/beattracker/COnsetDistanceSource.h"
 #include "Ambiro/beattracker/COnsetMarks.h"
 #include "dsp/AlignedFloats.h"
-#include "dsp/RealFft.h"
 
 #include <memory>
 #include <vector>
@@ -37,6 +39,14 @@ public:
     static int DestroyInstance(COnsetTracking*& instance);
     virtual ~COnsetTracking();
 
+    // The mono mix of `numSamples` samples from `offset` of each of `numChannels`
+    // non-interleaved `channels` (their mean) into `out`.
+    static void MixToMono(const float* const* channels, int numChannels, int offset, int numSamples,
+                          float* out);
+    // Takes the distances of frames of the fed audio from `source` (null: none) where it has
+    // them. The source must outlive its use here.
+    void SetDistanceSource(COnsetDistanceSource* source) { source_ = source; }
+
     // Appends `numSamples` samples of each of the numChannels non-interleaved `channels`
     // (mixed to mono by their mean) and processes every complete frame; a null `channels`
     // processes what is waiting. Blocks longer than kMaxBlock are taken in parts.
@@ -57,8 +67,10 @@ private:
     COnsetTracking(int sampleRate, int numChannels);
     // Appends the mono mix of `numSamples` samples from `offset`; silence when `channels` is null.
     void Append(const float* const* channels, int offset, int numSamples);
-    void ProcessFrame();
-    float GetGotoDistance(int lowBin, int highBin);
+    // `fedAudio`: the frame holds fed samples only (no flushing silence).
+    void ProcessFrame(bool fedAudio);
+    // The distance of frame `index` (at `frame`) worked out here.
+    float MeasureDistance(int index, const float* frame);
     float Peakpicking();
 
     Sizes sizes_;
@@ -80,13 +92,17 @@ private:
     std::vector<float> onsetHistory_; // smoothed onset function, L values, oldest first
     float runningMean_ = 0.0f;
     float inverseAveraging_;
-    dsp::RealFft fft_;
+    COnsetDistance distance_;
+    // The index of the frame distance_ has measured the two frames before; any other frame
+    // has it measure them again first.
+    int measuredNext_ = 0;
+    COnsetDistanceSource* source_ = nullptr;
     std::unique_ptr<OnsetTracking::CFIRFilter, int (*)(OnsetTracking::CFIRFilter*)> filter_;
     int samplesSinceAdaptation_ = 0;
     int frameCount_ = 0;
-    // Magnitude spectra two frames back, one frame back and of the current frame.
-    dsp::AlignedFloats spectrumA_, spectrumB_, spectrumC_;
-    // Mono samples not yet consumed: inputFill_ of them from inputStart_.
+    // Mono samples not yet consumed: inputFill_ of them from inputStart_, after up to
+    // kHistory consumed ones (the two frames before the next, for MeasureDistance).
+    static constexpr int kHistory = 2 * kHop;
     dsp::AlignedFloats input_;
     int inputStart_ = 0;
     int inputFill_ = 0;

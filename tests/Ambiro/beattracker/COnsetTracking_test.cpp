@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +31,35 @@ void FeedAll(COnsetTracking& tracking, const std::vector<std::vector<float>>& ch
         tracking.Process(block.data(), std::min(4096, frames - at));
     }
     tracking.FinishProcessing();
+}
+
+// Distances of the frames in [first, end) of a stream whose distances are `all`; it
+// records the furthest frame it was asked for.
+class RangeSource : public COnsetDistanceSource {
+public:
+    RangeSource(std::vector<float> all, int first, int end)
+        : all_(std::move(all)), first_(first), end_(end) {}
+    bool Distance(int frame, float* distance) override {
+        furthest = std::max(furthest, frame);
+        if (frame < first_ || frame >= std::min(end_, int(all_.size())))
+            return false;
+        *distance = all_[size_t(frame)];
+        return true;
+    }
+    int furthest = -1;
+
+private:
+    std::vector<float> all_;
+    int first_;
+    int end_;
+};
+
+// The marks as (position, strength) pairs.
+std::vector<std::pair<int, float>> MarksOf(COnsetTracking& tracking) {
+    std::vector<std::pair<int, float>> marks;
+    for (int i = 0; i < tracking.Marks().GetNumOfMarks(); ++i)
+        marks.emplace_back(tracking.Marks().GetMark(i), tracking.Marks().GetTransitionEnergy(i));
+    return marks;
 }
 
 } // namespace
@@ -139,4 +169,52 @@ TEST(COnsetTracking, ClusteringMergesNearMarksIntoTheStrongest) {
     auto tracking = Make(44100, 1);
     EXPECT_EQ(tracking->FinishProcessing(), kBeatNoError);
     EXPECT_EQ(tracking->Marks().GetNumOfMarks(), 0);
+}
+
+TEST(COnsetTracking, DistancesFromASourceLeaveTheMarksUnchanged) {
+    testsupport::DrumPatternSpec pattern;
+    pattern.bpm = 131;
+    pattern.seconds = 8.0;
+    pattern.seed = 7;
+    const std::vector<float> left = testsupport::DrumPattern(pattern);
+    std::vector<float> right(left.size());
+    for (std::size_t i = 0; i < left.size(); ++i)
+        right[i] = 0.3f * left[(i + 977) % left.size()];
+    const std::vector<std::vector<float>> channels = {left, right};
+
+    // Every distance of the stream, measured frame after frame over its mono mix.
+    const float* planes[] = {left.data(), right.data()};
+    std::vector<float> mono(left.size());
+    COnsetTracking::MixToMono(planes, 2, 0, int(mono.size()), mono.data());
+    COnsetDistance distance(2048);
+    std::vector<float> all;
+    for (std::size_t at = 0; at + 2048 <= mono.size(); at += 256)
+        all.push_back(distance.Next(mono.data() + at));
+    const int frames = int(all.size());
+
+    auto alone = Make(44100, 2);
+    FeedAll(*alone, channels);
+    const auto expected = MarksOf(*alone);
+    ASSERT_GT(expected.size(), 10u);
+
+    const struct {
+        const char* name;
+        int first, end;
+    } ranges[] = {
+        {"every frame", 0, frames},
+        {"from the second frame", 1, frames},
+        {"a middle stretch: the tracker measures again after it", 100, 900},
+        {"all but the first frames", 5, frames},
+        {"none", 0, 0},
+    };
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(range.name);
+        RangeSource source(all, range.first, range.end);
+        auto tracking = Make(44100, 2);
+        tracking->SetDistanceSource(&source);
+        FeedAll(*tracking, channels);
+        EXPECT_EQ(MarksOf(*tracking), expected);
+        // Only frames of fed audio are asked for: the flushing silence is measured here.
+        EXPECT_EQ(source.furthest, frames - 1);
+    }
 }
