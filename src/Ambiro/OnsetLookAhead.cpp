@@ -16,6 +16,9 @@ using namespace platform::media;
 
 constexpr int kHop = COnsetTracking::kHop;
 constexpr uint32_t kBlockFrames = 4096; // frames read at once
+// The analysis, faster than a run, waits for this many more frames at once rather than
+// for every block: each wake costs it a switch of threads.
+constexpr int kWakeFrames = 256;
 
 // Ends the extraction on every path.
 struct ExtractionGuard {
@@ -78,7 +81,10 @@ bool OnsetLookAhead::Distance(int frame, float* distance) {
     const int index = frame - run.first;
     if (index >= run.ready.load(std::memory_order_acquire)) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return index < run.ready.load(std::memory_order_relaxed) || run.done; });
+        run.wanted = std::min(index + kWakeFrames, run.end - run.first);
+        changed_.wait(lock,
+                      [&] { return run.ready.load(std::memory_order_relaxed) >= run.wanted || run.done; });
+        run.wanted = 0;
         if (index >= run.ready.load(std::memory_order_relaxed))
             return false;
     }
@@ -92,15 +98,22 @@ bool OnsetLookAhead::Stopping() const {
 }
 
 void OnsetLookAhead::Publish(Run& run, int ready) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         run.ready.store(ready, std::memory_order_release);
+        wake = run.wanted != 0 && ready >= run.wanted;
     }
-    changed_.notify_all();
+    if (wake)
+        changed_.notify_all();
 }
 
 void OnsetLookAhead::Measure(Run& run) {
-    Read(run);
+    try {
+        Read(run);
+    } catch (const std::bad_alloc&) {
+        // No memory for the buffers: the rest of the run is left to the tracker.
+    }
     {
         std::lock_guard lock(mutex_);
         run.done = true;

@@ -42,6 +42,7 @@ private:
         std::optional<COnsetDistance> distance;
         std::atomic<int> ready{0}; // frames from `first` whose distances are written
         bool done = false;         // under mutex_: no more frames will be published
+        int wanted = 0;            // under mutex_: the ready count the analysis waits for; 0 none
         std::thread thread;
     };
 

@@ -29,6 +29,21 @@ void ShiftInNewest(std::vector<T>& oldestFirst, T newest) {
     oldestFirst.back() = newest;
 }
 
+// Each channel is scaled (divided by the channel count) before it is added to the running
+// sum, which starts at 0, as the mean is defined here.
+template <typename Scale>
+void Mix(const float* const* channels, int numChannels, int offset, int numSamples, float* out, Scale scale) {
+    float* __restrict mix = out;
+    const float* __restrict first = channels[0] + offset;
+    for (int i = 0; i < numSamples; ++i)
+        mix[i] = 0.0f + scale(first[i]);
+    for (int c = 1; c < numChannels; ++c) {
+        const float* __restrict source = channels[c] + offset;
+        for (int i = 0; i < numSamples; ++i)
+            mix[i] += scale(source[i]);
+    }
+}
+
 } // namespace
 
 COnsetTracking::Sizes COnsetTracking::SizesFor(int sampleRate) {
@@ -101,18 +116,13 @@ stBeatInfoEntry* COnsetTracking::GetMarkBuffer() {
 
 void COnsetTracking::MixToMono(const float* const* channels, int numChannels, int offset, int numSamples,
                                float* out) {
-    // Each channel is divided before it is added to the running sum, which starts at 0,
-    // as the mean is defined here.
-    float* __restrict mix = out;
-    const float channelCount = float(numChannels);
-    const float* __restrict first = channels[0] + offset;
-    for (int i = 0; i < numSamples; ++i)
-        mix[i] = 0.0f + first[i] / channelCount;
-    for (int c = 1; c < numChannels; ++c) {
-        const float* __restrict source = channels[c] + offset;
-        for (int i = 0; i < numSamples; ++i)
-            mix[i] += source[i] / channelCount;
-    }
+    const float count = float(numChannels);
+    // Dividing by a power of two is multiplying by its reciprocal, which is then exact: the
+    // same mix for a fraction of the work.
+    if ((numChannels & (numChannels - 1)) == 0)
+        Mix(channels, numChannels, offset, numSamples, out, [r = 1.0f / count](float x) { return x * r; });
+    else
+        Mix(channels, numChannels, offset, numSamples, out, [count](float x) { return x / count; });
 }
 
 void COnsetTracking::Append(const float* const* channels, int offset, int numSamples) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -148,6 +151,29 @@ TEST(COnsetTracking, ChannelsAreMixedByTheirMean) {
     auto single = Make(44100, 2);
     FeedAll(*single, {clicks, std::vector<float>(clicks.size(), 0.0f)});
     EXPECT_GT(single->Marks().GetNumOfMarks(), 0);
+}
+
+TEST(COnsetTracking, TheMixIsTheSumOfEachChannelDividedByTheCount) {
+    // Values with every exponent the audio can hold, tiny (subnormal) ones among them.
+    const float values[] = {1.0f, -0.7f, 3e-39f, -1e-45f, 0.333333f, 65504.0f, 1e-20f, -0.0f, 0.1f, 7e-38f};
+    for (const int count : {1, 2, 3, 4, 6, 8}) {
+        SCOPED_TRACE(count);
+        std::vector<std::vector<float>> channels(static_cast<size_t>(count));
+        std::vector<const float*> pointers;
+        for (int c = 0; c < count; ++c) {
+            for (int i = 0; i < 40; ++i)
+                channels[size_t(c)].push_back(values[size_t(i + 3 * c) % std::size(values)] * float(c + 1));
+            pointers.push_back(channels[size_t(c)].data());
+        }
+        std::vector<float> mix(37);
+        COnsetTracking::MixToMono(pointers.data(), count, 3, 37, mix.data());
+        for (int i = 0; i < 37; ++i) {
+            float expected = 0.0f;
+            for (int c = 0; c < count; ++c)
+                expected += channels[size_t(c)][size_t(3 + i)] / float(count);
+            EXPECT_EQ(std::bit_cast<uint32_t>(mix[size_t(i)]), std::bit_cast<uint32_t>(expected)) << i;
+        }
+    }
 }
 
 TEST(COnsetTracking, ClusteringMergesNearMarksIntoTheStrongest) {
