@@ -2,10 +2,10 @@
 // Onset distances of the frames of a movie's sound, worked out on threads of its own while
 // the BPM analysis feeds the beat tracker: the tracker takes them when it gets there
 // (COnsetDistanceSource) and measures any frame it does not get, so the results stay the
-// same. Nothing is reported: a failure here leaves the frames to the
-// tracker. The threads belong to the load's task: Linux gives a new thread the nice value
-// of the thread that makes it, so they keep the task's weight; they stop at the load's
-// cancellation, and the destructor stops and joins them.
+// same. Nothing is reported: a failure here leaves the frames to the tracker. The threads
+// belong to the load's task: Linux gives a new thread the nice value of the thread that
+// makes it, so they keep the task's weight; they stop at the load's cancellation, and the
+// destructor stops and joins them.
 #include "Ambiro/beattracker/COnsetDistance.h"
 #include "Ambiro/beattracker/COnsetDistanceSource.h"
 
