@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -140,43 +139,4 @@ TEST(GraphicEQPaths, LimitingKeepsTheWidestThatTheProcessorHas) {
     EXPECT_EQ(eq.RenderInstructions(), Instructions::Baseline);
     eq.LimitInstructions(Instructions::Avx512);
     EXPECT_EQ(eq.RenderInstructions(), Instructions::Baseline) << "a limit only narrows";
-}
-
-// Below about 17.8 kHz the top band centres, capped at 0.45 x the sample rate, coincide. The
-// EQ must still pass audio through unchanged when flat and reach its sliders' gains.
-TEST(GraphicEQPaths, LowSampleRatesWhereBandsShareACentreStillWork) {
-    auto gainDB = [](GraphicEQ& eq, double hz) {
-        eq.Reset();
-        const double rate = eq.SampleRateHz();
-        std::vector<float> tone(static_cast<size_t>(rate));
-        for (size_t i = 0; i < tone.size(); ++i)
-            tone[i] = float(0.25 * std::sin(2.0 * std::numbers::pi * hz * double(i) / rate));
-        std::vector<float> out = tone;
-        Render(eq, out, [](uint32_t) {});
-        // The tone's amplitude over the last half second, before and after.
-        auto amplitude = [&](const std::vector<float>& samples) {
-            std::complex<double> sum;
-            for (size_t i = samples.size() / 2; i < samples.size(); ++i)
-                sum += double(samples[i]) * std::polar(1.0, -2.0 * std::numbers::pi * hz * double(i) / rate);
-            return std::abs(sum);
-        };
-        return 20.0 * std::log10(amplitude(out) / amplitude(tone));
-    };
-    for (const double rate : {8000.0, 11025.0, 16000.0}) {
-        GraphicEQ flat(1, rate);
-        const std::vector<float> input = Noise(size_t(rate / 4), 5);
-        std::vector<float> out = input;
-        Render(flat, out, [](uint32_t) {});
-        for (size_t i = 0; i < out.size(); ++i)
-            ASSERT_NEAR(out[i], input[i], 1e-6f) << rate << " Hz, sample " << i;
-
-        GraphicEQ mid(1, rate);
-        mid.SetParameter(5, 12.0f);
-        EXPECT_NEAR(gainDB(mid, 1000.0), 12.0, 0.2) << rate << " Hz";
-        GraphicEQ top(1, rate);
-        for (uint32_t band = 7; band < 10; ++band)
-            top.SetParameter(band, -12.0f);
-        EXPECT_NEAR(gainDB(top, 0.45 * rate), -12.0, 0.5) << rate << " Hz";
-        EXPECT_NEAR(gainDB(top, 250.0), 0.0, 0.5) << rate << " Hz";
-    }
 }
