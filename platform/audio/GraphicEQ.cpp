@@ -22,6 +22,8 @@ constexpr double kTopCentreShare = 0.45;
 constexpr double kBandwidthOctaves = 1.3;
 // The gain at which the bands' interaction is measured: the middle of the range sliders use.
 constexpr double kProbeGainDB = 12.0;
+// Regularisation of the interaction solve, relative to the normal matrix's mean diagonal.
+constexpr double kRidge = 1e-9;
 
 constexpr int kBands = GraphicEQ::kBandCount;
 // Where the response is fitted: every centre and the geometric midpoint between neighbours.
@@ -72,6 +74,13 @@ GraphicEQ::GraphicEQ(int channels, double sampleRateHz) : channels_(channels), s
         band.alpha = std::sin(w) * std::sinh(std::numbers::ln2 / 2.0 * kBandwidthOctaves * w / std::sin(w));
     }
 
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx512f"))
+        instructions_ = Instructions::Avx512;
+    else if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        instructions_ = Instructions::Avx2;
+#endif
+
     // Response of each band (probed at kProbeGainDB, per dB) at each fit point.
     std::array<double, kFitPoints> fitCos{};
     for (int m = 0; m < kFitPoints; ++m) {
@@ -99,6 +108,14 @@ GraphicEQ::GraphicEQ(int channels, double sampleRateHz) : channels_(channels), s
                     response[size_t(m)][size_t(i)] * response[size_t(m)][size_t(j)];
                 rhs[size_t(i)][size_t(j)] += response[size_t(m)][size_t(i)] * target(m, j);
             }
+    // Below about 17.8 kHz the top centres meet at the cap and their bands respond alike: the
+    // normal matrix is then singular. A faint ridge makes such bands share the gain evenly, and
+    // leaves the solve for distinct bands as it was.
+    double trace = 0.0;
+    for (int i = 0; i < kBands; ++i)
+        trace += normal[size_t(i)][size_t(i)];
+    for (int i = 0; i < kBands; ++i)
+        normal[size_t(i)][size_t(i)] += kRidge * trace / kBands;
     SolveInPlace(normal, rhs);
     interaction_ = rhs;
 
@@ -118,6 +135,10 @@ int32_t GraphicEQ::SetParameter(uint32_t id, float value) {
     sliderDB_[id].store(std::clamp(value, kMinGainDB, kMaxGainDB), std::memory_order_relaxed);
     generation_.fetch_add(1, std::memory_order_release);
     return 0;
+}
+
+void GraphicEQ::LimitInstructions(Instructions widest) {
+    instructions_ = std::min(instructions_, widest);
 }
 
 float GraphicEQ::Parameter(uint32_t id) const {

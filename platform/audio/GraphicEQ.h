@@ -65,6 +65,13 @@ public:
     // allocates nothing.
     void Process(const float* const* in, float* const* out, uint32_t frames, uint32_t stride);
 
+    // The instructions the render uses: the widest this processor has, unless limited here. All
+    // give the same filter; the wide ones fuse multiply and add, so their samples may differ from
+    // the baseline's in the last bits. For tests comparing them; call it before rendering.
+    enum class Instructions { Baseline, Avx2, Avx512 };
+    void LimitInstructions(Instructions widest);
+    Instructions RenderInstructions() const { return instructions_; }
+
 private:
     struct BandGeometry {
         double centreHz = 0;
@@ -80,6 +87,9 @@ private:
     struct Biquad {
         double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     };
+    using Cascade = std::array<Biquad, kBandCount>;
+    // Filter memory of one channel: the two words of each section, in band order.
+    using ChannelState = std::array<double, 2 * kBandCount>;
 
     static Peak DesignPeak(const BandGeometry& band, double gainDB);
     static Biquad ToBiquad(const BandGeometry& band, Peak peak);
@@ -87,6 +97,11 @@ private:
     // the design terms, so it stays exact and positive even at a deep notch.
     static double ResponseDB(const BandGeometry& band, Peak peak, double cosW);
     void Redesign();
+    // Two channels through the cascade with AVX2 and FMA or with AVX-512 (GraphicEQVector.cpp);
+    // callers check that the processor has them.
+    static void ProcessPairWide(Instructions instructions, const Cascade& filters, ChannelState& stateA,
+                                ChannelState& stateB, const float* srcA, const float* srcB, float* dstA,
+                                float* dstB, uint32_t frames, uint32_t stride);
 
     bool ok_ = false;
     int channels_ = 0;
@@ -99,11 +114,12 @@ private:
 
     std::array<std::atomic<float>, kBandCount> sliderDB_{};
     std::atomic<uint32_t> generation_{1};
+    Instructions instructions_ = Instructions::Baseline;
 
     // Audio thread only.
     uint32_t designedGeneration_ = 0;
-    std::array<Biquad, kBandCount> filters_{};
-    std::vector<std::array<double, 2 * kBandCount>> state_; // per channel: two words per band
+    Cascade filters_{};
+    std::vector<ChannelState> state_; // per channel
 };
 
 } // namespace platform

@@ -45,7 +45,7 @@ private:
 #endif
 };
 
-using ChannelState = std::array<double, 2 * kBands>;
+using ChannelState = std::array<double, 2 * kBands>; // as GraphicEQ's own
 
 // Clears filter memory too small to matter, so that decaying state never turns denormal.
 void FlushTiny(ChannelState& state) {
@@ -176,6 +176,20 @@ void GraphicEQ::Process(const float* const* in, float* const* out, uint32_t fram
         designedGeneration_ = generation;
     }
     [[maybe_unused]] DenormalsOff denormalsOff;
+#if defined(__x86_64__)
+    if (instructions_ != Instructions::Baseline) {
+        for (int c = 0; c < channels_; c += 2) {
+            // A lone last channel goes through as both channels of a pair; its copy is dropped.
+            const int d = std::min(c + 1, channels_ - 1);
+            ChannelState copy = state_[size_t(c)];
+            ProcessPairWide(instructions_, filters_, state_[size_t(c)], d == c ? copy : state_[size_t(d)],
+                            in[c], in[d], out[c], out[d], frames, stride);
+            FlushTiny(state_[size_t(c)]);
+            FlushTiny(state_[size_t(d)]);
+        }
+        return;
+    }
+#endif
     int c = 0;
 #if defined(__SSE2__)
     for (; c + 1 < channels_; c += 2) {

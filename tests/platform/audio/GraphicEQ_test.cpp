@@ -173,6 +173,26 @@ TEST(GraphicEQ, TopBandStillWorksAt32kHz) {
     EXPECT_NEAR(GainDB(eq, 12000.0), -12.0, 1.0);
 }
 
+// Below about 17.8 kHz the top band centres, capped at 0.45 x the sample rate, coincide; the
+// EQ must still pass audio through unchanged when flat and reach its sliders' gains.
+TEST(GraphicEQ, LowSampleRatesWhereBandsShareACentreStillWork) {
+    for (double rate : {8000.0, 11025.0, 16000.0}) {
+        GraphicEQ flat(1, rate);
+        const std::vector<float> in = Sine(440.0, rate, 0.1);
+        const std::vector<float> out = Render(flat, in);
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_NEAR(out[i], in[i], 1e-6f) << rate << " Hz, sample " << i;
+
+        GraphicEQ mid(1, rate);
+        SetBands(mid, 5, 5, 12.0f);
+        EXPECT_NEAR(GainDB(mid, 1000.0), 12.0, 0.2) << rate << " Hz";
+        GraphicEQ top(1, rate);
+        SetBands(top, 7, 9, -12.0f);
+        EXPECT_NEAR(GainDB(top, 0.45 * rate), -12.0, 0.5) << rate << " Hz";
+        EXPECT_NEAR(GainDB(top, 250.0), 0.0, 0.5) << rate << " Hz";
+    }
+}
+
 TEST(GraphicEQ, StereoChannelsAreFilteredIndependently) {
     GraphicEQ stereo(2, 44100.0);
     GraphicEQ mono(1, 44100.0);
