@@ -23,9 +23,11 @@ int RenderQualityOptions(uint32_t quality);
 
 class RubberBandTimeStretcher final : public TimeStretcher {
 public:
-    // The slowest stretch (output time / input time) its buffers are made for: a quarter of
-    // the speed. Slower still, Rubber Band grows them on the audio thread.
-    static constexpr double kPreparedTimeRatio = 4.0;
+    // The slowest stretch (output time / input time) its buffers are made for: half the speed,
+    // past any tempo range a deck keeps its pitch in. Slower still, Rubber Band grows them on
+    // the audio thread. Each unit of it costs a quarter of a megabyte per channel, touched as
+    // the stretch runs through it.
+    static constexpr double kPreparedTimeRatio = 2.0;
 
     RubberBandTimeStretcher(double sampleRate, int32_t channels, uint32_t quality);
     ~RubberBandTimeStretcher() override;
