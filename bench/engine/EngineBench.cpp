@@ -47,7 +47,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRate = 44100;
 constexpr int kBuffer = 256;
 constexpr int kDecks = 4;
-constexpr double kFileSeconds = 40;
+constexpr double kFileSeconds = 70; // long enough for the decks of the 60 s null-device run
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();

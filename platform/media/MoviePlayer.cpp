@@ -83,6 +83,14 @@ void MoviePlayer::publish() {
     config->pitchStretcher = pitchStretcher_.get();
     config->insertCount = int32_t(inserts_.size());
     std::copy(inserts_.begin(), inserts_.end(), config->inserts.begin());
+    // The previous configuration's timeline and stretcher are still alive here, so a new one
+    // never shares an address with the one it replaces.
+    const Config* previous = config_owner_.get();
+    const bool sameEngine =
+        previous && previous->edits == config->edits && previous->channels == config->channels &&
+        previous->sourceRate == config->sourceRate && previous->pitchStretcher == config->pitchStretcher;
+    config->engineGeneration = previous ? previous->engineGeneration + (sameEngine ? 0 : 1) : 1;
+    config->primed = primed_;
     config_.store(config.get(), std::memory_order_release);
     masterForAudio_.store(master_.get(), std::memory_order_release);
     // The old configuration (and whatever it pointed at) may still be in use by a pass.
@@ -98,6 +106,8 @@ void MoviePlayer::updatePitchStretcher() {
         return;
     auto old = std::move(pitchStretcher_);
     pitchStretcher_ = std::make_unique<RubberBandTimeStretcher>(clockRate_, channels_, quality_);
+    spareStretcher_.reset();
+    primed_ = {};
     publish(); // the old stretcher is no longer reachable once publish returns
 }
 
@@ -112,9 +122,12 @@ void MoviePlayer::setSound(std::shared_ptr<const EditList> edits, int32_t channe
     const bool rateChanged = rate != clockRate_;
     clockRate_ = rate;
     std::unique_ptr<RubberBandTimeStretcher> oldStretcher;
-    if (channelsChanged || rateChanged)
+    if (channelsChanged || rateChanged) {
         oldStretcher = std::move(pitchStretcher_); // remade below for the new format
-    publish(); // frees nothing the audio thread may still hold: the old pieces go after it
+        spareStretcher_.reset();
+    }
+    primed_ = {}; // it read the old timeline
+    publish();    // frees nothing the audio thread may still hold: the old pieces go after it
     updatePitchStretcher();
 }
 
@@ -163,7 +176,38 @@ void MoviePlayer::preroll(double frames, double rate) {
     if (frames != positionFrames())
         seek(frames);
     prerollRate_.store(rate, std::memory_order_relaxed);
-    prerollCount_.fetch_add(1, std::memory_order_release);
+    if (!primeStretcher(frames, rate))
+        prerollCount_.fetch_add(1, std::memory_order_release);
+}
+
+bool MoviePlayer::primeStretcher(double frames, double rate) {
+    // A playing clock keeps the engine it plays through.
+    if (!edits_ || !pitchStretcher_ || rate == 0 || chainRate() != 0)
+        return false;
+    const EnginePlan plan = planEngine(*config_owner_, std::abs(rate), false);
+    if (plan.plain)
+        return false;
+    if (!spareStretcher_ || spareStretcher_->quality() != pitchStretcher_->quality() ||
+        spareStretcher_->channels() != pitchStretcher_->channels())
+        spareStretcher_ = std::make_unique<RubberBandTimeStretcher>(clockRate_, channels_, quality_);
+    // As the audio thread restarts an engine (MoviePlayerRender.cpp), then primed with no
+    // output asked: its start pad fed and its start delay worked off.
+    Primed primed;
+    primed.direction = rate < 0 ? -1 : 1;
+    primed.looping = looping();
+    primed.position = frames;
+    const double stream = primed.direction * frames;
+    const double head = std::floor(stream);
+    primed.reader.start(edits_.get(), channels(), int64_t(head), primed.direction, primed.looping);
+    spareStretcher_->reset(primed.reader, stream - head);
+    std::array<float*, kMaxChannels> none{};
+    spareStretcher_->process(primed.reader, plan.tempo, plan.pitchScale, none.data(), 0);
+    primed.id = ++primedCount_;
+    primed.seekCount = seekCount_.load(std::memory_order_relaxed);
+    primed_ = primed;
+    std::swap(pitchStretcher_, spareStretcher_);
+    publish(); // once it returns no pass can reach the stretcher that is now the spare
+    return true;
 }
 
 void MoviePlayer::setChannelLabels(const std::vector<uint32_t>& labels) {

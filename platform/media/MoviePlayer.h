@@ -81,7 +81,9 @@ public:
     void setLooping(bool looping);
     bool looping() const { return looping_.load(std::memory_order_relaxed); }
     bool preservesPitch() const { return preservesPitch_; }
-    // Gets the engine ready to play from `frames` at `rate` before the rate is set.
+    // Gets the engine ready to play from `frames` at `rate` before the rate is set. A stopped
+    // clock that plays through Rubber Band has its stretcher primed here, on the caller's
+    // thread, so that the first buffer it plays costs the audio thread no more than any other.
     void preroll(double frames, double rate);
 
     // One label per device channel (kLabel*); extra labels are ignored, missing ones are none.
@@ -123,6 +125,16 @@ private:
         int32_t first = -1, second = -1; // source channels, -1 none
         float firstGain = 0, secondGain = 0;
     };
+    // A stretcher primed off the audio thread by a preroll, and the reader it has read ahead
+    // with: the audio thread takes them over once, unless a seek came after the preroll.
+    struct Primed {
+        uint64_t id = 0; // 0: nothing primed
+        uint64_t seekCount = 0;
+        SourceReader reader;
+        double position = 0; // frames at the source rate
+        int direction = 1;
+        bool looping = false;
+    };
     struct Config {
         const EditList* edits = nullptr;
         int32_t channels = 0;
@@ -131,6 +143,10 @@ private:
         RubberBandTimeStretcher* pitchStretcher = nullptr;
         std::array<TrackInsert, kMaxInserts> inserts{};
         int32_t insertCount = 0;
+        // Moves on when the timeline, its format or the stretcher change: the engine must start
+        // afresh. New routes, inserts or a new master keep it, so the sound runs on unbroken.
+        uint64_t engineGeneration = 0;
+        Primed primed;
     };
     struct CallbackSlot {
         std::atomic<uint32_t> armed{0}; // the arm count while armed, 0 otherwise
@@ -140,19 +156,33 @@ private:
         bool used = false; // main side
     };
 
+    // How a pass plays at `speed` (|rate|): tempo and pitch for the stretcher, and whether a
+    // plain resample does (the pitch moves with the tempo). Any thread.
+    struct EnginePlan {
+        double tempo = 1;
+        double pitchScale = 1;
+        bool plain = true;
+    };
+    EnginePlan planEngine(const Config& config, double speed, bool stretching) const noexcept;
+
     // Builds the configuration from the main side's state and swaps it in.
     void publish();
     void updatePitchStretcher();
+    // Primes the spare stretcher for a stopped clock and swaps it in; false when the clock
+    // plays or a plain resample will play it (the audio thread gets that ready itself).
+    bool primeStretcher(double frames, double rate);
     Route routeFor(uint32_t label, int32_t sourceChannels) const;
 
-    // Audio thread.
-    // Its own rate times its masters'.
+    // Its own rate times its masters'. Any thread.
     double chainRate() const noexcept;
+
+    // Audio thread.
     bool renderedIn(const audio::RenderPass& pass) const noexcept;
     double effectiveRate(const audio::RenderPass& pass) const noexcept;
     // Keeps a slaved clock on its master's time; returns a factor for this pass's tempo.
     double followMaster(const audio::RenderPass& pass, int direction) noexcept;
     void restart(const Config& config, TimeStretcher* engine, int direction) noexcept;
+    void takeOverPrimed(const Config& config) noexcept;
     void stopAtEnd(double ownRate) noexcept;
     void fireCallbacks(double rate, bool stoppedAtEnd) noexcept;
     void meter(int32_t channels, int32_t frames, bool silent) noexcept;
@@ -171,6 +201,11 @@ private:
     double clockRate_ = 44100;
     uint32_t quality_ = kDefaultQuality;
     std::unique_ptr<RubberBandTimeStretcher> pitchStretcher_;
+    // The one a preroll primes: no pass can reach it. Kept for the next preroll, so that its
+    // memory stays allocated and touched.
+    std::unique_ptr<RubberBandTimeStretcher> spareStretcher_;
+    Primed primed_;
+    uint64_t primedCount_ = 0;
     std::vector<uint32_t> labels_;
     std::vector<TrackInsert> inserts_;
     std::shared_ptr<MoviePlayer> master_;
@@ -204,6 +239,8 @@ private:
     CubicStretcher cubic_;
     SourceReader reader_;
     const Config* seenConfig_ = nullptr;
+    uint64_t seenEngineGeneration_ = 0;
+    uint64_t takenPrimedID_ = 0;
     TimeStretcher* engine_ = nullptr;
     int direction_ = 0;
     bool ready_ = false; // the engine's state matches pos_

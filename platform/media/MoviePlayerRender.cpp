@@ -92,6 +92,30 @@ void MoviePlayer::restart(const Config& config, TimeStretcher* engine, int direc
     ready_ = true;
 }
 
+void MoviePlayer::takeOverPrimed(const Config& config) noexcept {
+    reader_ = config.primed.reader;
+    pos_ = config.primed.position;
+    engine_ = config.pitchStretcher;
+    direction_ = config.primed.direction;
+    readyLooping_ = config.primed.looping;
+    ready_ = true;
+}
+
+MoviePlayer::EnginePlan MoviePlayer::planEngine(const Config& config, double speed,
+                                                bool stretching) const noexcept {
+    EnginePlan plan;
+    plan.tempo = speed * config.sourceRate / deviceRate_;
+    const double pitchFactor = (preservesPitch_ ? 1.0 : speed) *
+                               std::exp2(double(pitchCents_.load(std::memory_order_relaxed)) / 1200.0);
+    plan.pitchScale = pitchFactor * config.sourceRate / deviceRate_;
+    // Once playing through Rubber Band it stays there until the next start: switching engines
+    // restarts the stretch, which costs a burst of work and a seam in the sound (a tempo slider
+    // passing through normal speed with the pitch kept would do that).
+    plan.plain = !config.pitchStretcher ||
+                 (std::abs(plan.pitchScale - plan.tempo) <= kSamePitch * plan.tempo && !stretching);
+    return plan;
+}
+
 void MoviePlayer::stopAtEnd(double ownRate) noexcept {
     // The main thread may have set another rate meanwhile: that one stands.
     rate_.compare_exchange_strong(ownRate, 0.0, std::memory_order_relaxed);
@@ -159,9 +183,10 @@ void MoviePlayer::publishPosition(uint64_t seekCount) noexcept {
 
 void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device) noexcept {
     const Config& config = *config_.load(std::memory_order_acquire);
-    if (&config != seenConfig_) {
-        // A new timeline, stretcher or set of routes: start the engine afresh from the position.
-        seenConfig_ = &config;
+    seenConfig_ = &config;
+    if (config.engineGeneration != seenEngineGeneration_) {
+        // A new timeline or stretcher: start the engine afresh from the position.
+        seenEngineGeneration_ = config.engineGeneration;
         ready_ = false;
     }
     const uint64_t seekCount = seekCount_.load(std::memory_order_acquire);
@@ -169,6 +194,11 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         seenSeekCount_ = seekCount;
         pos_ = seekFrame_.load(std::memory_order_relaxed);
         ready_ = false;
+    }
+    if (config.primed.id != takenPrimedID_) {
+        takenPrimedID_ = config.primed.id;
+        if (config.primed.seekCount == seekCount)
+            takeOverPrimed(config);
     }
     const double ownRate = rate_.load(std::memory_order_relaxed);
     const double rate = effectiveRate(pass);
@@ -185,18 +215,11 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
 
     // Which engine: a plain resample when the pitch moves with the tempo, else Rubber Band.
     const double plannedRate = rate != 0 ? rate : prerollRate_.load(std::memory_order_relaxed);
-    const double speed = std::abs(plannedRate);
-    double tempo = speed * config.sourceRate / deviceRate_;
-    const double pitchFactor = (preservesPitch_ ? 1.0 : speed) *
-                               std::exp2(double(pitchCents_.load(std::memory_order_relaxed)) / 1200.0);
-    const double pitchScale = pitchFactor * config.sourceRate / deviceRate_;
-    // Once playing through Rubber Band it stays there until the next start: switching engines
-    // restarts the stretch, which costs a burst of work and a seam in the sound (a tempo slider
-    // passing through normal speed with the pitch kept would do that).
-    const bool stretching = wasPlaying_ && engine_ == config.pitchStretcher;
-    const bool plain =
-        !config.pitchStretcher || (std::abs(pitchScale - tempo) <= kSamePitch * tempo && !stretching);
-    TimeStretcher* engine = plain ? static_cast<TimeStretcher*>(&cubic_) : config.pitchStretcher;
+    const EnginePlan plan =
+        planEngine(config, std::abs(plannedRate), wasPlaying_ && engine_ == config.pitchStretcher);
+    double tempo = plan.tempo;
+    const double pitchScale = plan.pitchScale;
+    TimeStretcher* engine = plan.plain ? static_cast<TimeStretcher*>(&cubic_) : config.pitchStretcher;
     const int direction = plannedRate < 0 ? -1 : 1;
     const bool looping = looping_.load(std::memory_order_relaxed);
     const bool stale = !ready_ || engine != engine_ || direction != direction_ || looping != readyLooping_;

@@ -40,6 +40,11 @@ RubberBandTimeStretcher::RubberBandTimeStretcher(double sampleRate, int32_t chan
       stretcher_(std::make_unique<RB>(size_t(sampleRate), size_t(channels_), RenderQualityOptions(quality))),
       input_(size_t(channels_) * kFeedFrames) {
     stretcher_->setMaxProcessSize(kFeedFrames);
+    // Rubber Band sizes its output buffers for the largest time ratio it has been given and
+    // grows them (allocating and copying) when a larger one comes: grown here once, so that a
+    // tempo change on the audio thread allocates nothing.
+    stretcher_->setTimeRatio(kPreparedTimeRatio);
+    stretcher_->setTimeRatio(1.0);
     for (int32_t c = 0; c < channels_; ++c)
         inputPlanes_[size_t(c)] = input_.data() + size_t(c) * kFeedFrames;
 }

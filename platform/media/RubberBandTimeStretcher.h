@@ -2,7 +2,8 @@
 // Tempo and pitch apart, with Rubber Band in real-time mode: what a movie that keeps its
 // pitch plays through, and what a pitch shift in cents needs. The render-quality level picks
 // the engine and options (RenderQualityOptions). Made and destroyed off the audio thread
-// (it allocates); reset and process are real-time safe.
+// (it allocates); reset and process are real-time safe for time ratios up to
+// kPreparedTimeRatio.
 #include "media/TimeStretcher.h"
 
 #include <array>
@@ -22,6 +23,12 @@ int RenderQualityOptions(uint32_t quality);
 
 class RubberBandTimeStretcher final : public TimeStretcher {
 public:
+    // The slowest stretch (output time / input time) its buffers are made for: half the speed,
+    // past any tempo range a deck keeps its pitch in. Slower still, Rubber Band grows them on
+    // the audio thread. Each unit of it costs a quarter of a megabyte per channel, touched as
+    // the stretch runs through it.
+    static constexpr double kPreparedTimeRatio = 2.0;
+
     RubberBandTimeStretcher(double sampleRate, int32_t channels, uint32_t quality);
     ~RubberBandTimeStretcher() override;
 

@@ -5,7 +5,8 @@
 //
 // Stream frame j is timeline frame j going forwards and timeline frame -j going backwards
 // (wrapped into the timeline when looping); outside the timeline it is silence.
-// Audio thread only: no lock, no allocation.
+// No lock, no allocation: the audio thread's, or a preroll's that primes a stretcher no render
+// pass can reach; one thread at a time.
 #include "media/EditList.h"
 
 #include <cstdint>

@@ -3,8 +3,9 @@
 // (CubicStretcher: plain resampling, where the pitch moves with the tempo; RubberBandTimeStretcher:
 // tempo and pitch apart), so that a player can switch between them and a test can swap in a fake.
 //
-// Construction and destruction on any thread but the audio thread; everything else on the
-// audio thread only: no lock, no allocation, no system call, no exception.
+// Construction and destruction on any thread but the audio thread; everything else on one
+// thread at a time, the audio thread while a render pass can reach the stretcher (a preroll
+// primes one that none can): no lock, no allocation, no system call, no exception.
 #include "media/SourceReader.h"
 
 #include <cstdint>

@@ -33,6 +33,7 @@ TEST(EngineThreads, DecksChangeEverythingWhileTheNullDevicePlaysThem) {
     const auto file = ToneFile("threads.wav", {440, 550}, 0.3);
     const int32_t master = OpenOnNull(file, true);
     const int32_t cue = OpenOnNull(file, true);
+    const int32_t loading = OpenOnNull(file, true); // a deck loaded again and again
     int32_t timeBase = 0;
     ASSERT_EQ(media::GetMovieTimeBase(master, &timeBase), 0);
     ASSERT_EQ(media::SetMovieMasterTimeBase(cue, timeBase), 0);
@@ -76,6 +77,14 @@ TEST(EngineThreads, DecksChangeEverythingWhileTheNullDevicePlaysThem) {
                                                                  : media::kRenderQualityLow);
         if (step % 20 == 0)
             SetLabels(cue, {step % 40 == 0 ? media::kLabelMono : media::kLabelNone, media::kLabelRight});
+        // Prerolled while it stands (its stretcher primed on this thread), now and then played.
+        const int32_t loadRate = 60000 + (step % 3) * 5000;
+        if (step % 6 == 0)
+            media::StopMovie(loading);
+        if (step % 6 < 3)
+            media::PrerollMovie(loading, (step % 10) * 441, loadRate);
+        if (step % 6 == 3)
+            media::SetMovieRate(loading, loadRate);
         float average[2], peak[2];
         int32_t channels = 0;
         media::GetTrackAudioVolumeLevels(master, 1, 2, average, peak, &channels);
@@ -89,6 +98,7 @@ TEST(EngineThreads, DecksChangeEverythingWhileTheNullDevicePlaysThem) {
     media::DisposeCallBack(atZero);
     EXPECT_EQ(media::DisposeMovie(master), 0);
     EXPECT_EQ(media::DisposeMovie(cue), 0);
+    EXPECT_EQ(media::DisposeMovie(loading), 0);
     media::MoviesTask();
 }
 

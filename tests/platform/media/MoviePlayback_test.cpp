@@ -8,10 +8,13 @@
 #include "media/MoviePlayer.h"
 #include "media/Movies.h"
 #include "media/TimeBase.h"
+#include "media/TrackInserts.h"
 #include "media/Tracks.h"
 #include "support/AudioFixtures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace media = platform::media;
@@ -188,11 +191,96 @@ TEST(MoviePlayback, PrerolledPitchLockStartsWithinOneBuffer) {
     Movie movie(ToneFile("preroll.wav", {440}, 2.0), true);
     ASSERT_EQ(media::PrerollMovie(movie, 22050, 65536), 0);
     EXPECT_DOUBLE_EQ(Seconds(movie), 0.5);
-    Render(256); // the preroll happens on the audio thread, still silent
+    Render(256); // still silent
     ASSERT_EQ(media::SetMovieRate(movie, 70778), 0);
     const auto out = Render(256);
     EXPECT_GT(Rms(out[0]), 0.1);
     EXPECT_EQ(media::PrerollMovie(movie, -1, 65536), status::kInvalidTime);
+}
+
+constexpr int32_t kPitchKeptRate = 68157; // 1.04 in 16.16
+
+// The left channel of a pitch-kept movie started at 0.5 s at 1.04x, in 256-frame buffers:
+// `before` runs while it is stopped, `during` once a quarter second has played.
+std::vector<float> PitchKeptRun(const std::filesystem::path& file, const std::function<void(int32_t)>& before,
+                                const std::function<void(int32_t)>& during) {
+    Movie movie(file, true);
+    EXPECT_EQ(media::SetMovieTimeValue(movie, 22050), 0);
+    before(movie);
+    EXPECT_EQ(media::SetMovieRate(movie, kPitchKeptRate), 0);
+    auto out = RenderInBuffers(kRate / 4, 256)[0];
+    during(movie);
+    const auto rest = RenderInBuffers(kRate / 4, 256)[0];
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+// The first frame where two renders differ; -1 when they are the same.
+long FirstDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return ia == a.end() && ib == b.end() ? -1 : long(ia - a.begin());
+}
+
+void Nothing(int32_t) {}
+
+TEST(MoviePlayback, APrerollPrimesTheStretchSoThatTheStartPlaysAtOnceAsAnUnpreparedOneWould) {
+    const auto file = ToneFile("primed.wav", {440, 660}, 2.0);
+    const auto reference = PitchKeptRun(file, Nothing, Nothing);
+    EXPECT_GT(Rms(std::vector<float>(reference.begin(), reference.begin() + 256)), 0.1)
+        << "from the first buffer";
+    struct Case {
+        const char* name;
+        std::function<void(int32_t)> before;
+    };
+    const Case cases[] = {
+        {"prerolled there", [](int32_t m) { EXPECT_EQ(media::PrerollMovie(m, 22050, kPitchKeptRate), 0); }},
+        {"prerolled, with a buffer rendered before the start",
+         [](int32_t m) {
+             EXPECT_EQ(media::PrerollMovie(m, 22050, kPitchKeptRate), 0);
+             Render(256);
+         }},
+        {"prerolled twice",
+         [](int32_t m) {
+             EXPECT_EQ(media::PrerollMovie(m, 0, kPitchKeptRate), 0);
+             EXPECT_EQ(media::PrerollMovie(m, 22050, kPitchKeptRate), 0);
+         }},
+        {"prerolled elsewhere, then moved back",
+         [](int32_t m) {
+             EXPECT_EQ(media::PrerollMovie(m, 44100, kPitchKeptRate), 0);
+             EXPECT_EQ(media::SetMovieTimeValue(m, 22050), 0);
+         }},
+        {"prerolled backwards",
+         [](int32_t m) { EXPECT_EQ(media::PrerollMovie(m, 22050, -kPitchKeptRate), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FirstDifference(PitchKeptRun(file, c.before, Nothing), reference), -1);
+    }
+}
+
+TEST(MoviePlayback, NewRoutesAndInsertsKeepAPlayingStretchUnbroken) {
+    const auto file = ToneFile("unbroken.wav", {440, 660}, 2.0);
+    const auto preroll = [](int32_t m) { EXPECT_EQ(media::PrerollMovie(m, 22050, kPitchKeptRate), 0); };
+    const auto reference = PitchKeptRun(file, preroll, Nothing);
+    static int passThrough = 0;
+    media::TrackInsert insert;
+    insert.userData = &passThrough;
+    insert.process = [](void*, uint32_t, uint32_t, const float* const*, float* const*) { return int32_t(0); };
+    struct Case {
+        const char* name;
+        std::function<void(int32_t)> during;
+    };
+    const Case cases[] = {
+        {"an insert registered", [&](int32_t m) { EXPECT_EQ(media::RegisterTrackInsert(m, 1, insert), 0); }},
+        {"the channel labels set again",
+         [](int32_t m) {
+             SetLabels(m, {L, R});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FirstDifference(PitchKeptRun(file, preroll, c.during), reference), -1);
+    }
 }
 
 TEST(MoviePlayback, MovieAndTrackVolumesScaleTheOutput) {
