@@ -54,6 +54,16 @@ int32_t CopyOpenFile(platform::PhoneFileService& service, uint32_t file, uint64_
         cancelled);
 }
 
+// A file rewritten while it was read may have the old size's worth of mixed bytes: a file
+// that grew would otherwise pass as a whole copy.
+int32_t CheckSizeUnchanged(platform::PhoneFileService& service, uint32_t connection, const std::string& path,
+                           uint64_t copiedBytes) {
+    const platform::PhoneFileSize::Lookup after = platform::PhoneFileSize::LookUp(service, connection, path);
+    if (after.status != 0)
+        return after.status;
+    return after.bytes == copiedBytes ? 0 : kiPhoneFileError;
+}
+
 } // namespace
 
 int32_t RetrieveTrackFromiPhone(platform::PhoneFileService& service, uint32_t connection,
@@ -71,9 +81,11 @@ int32_t RetrieveTrackFromiPhone(platform::PhoneFileService& service, uint32_t co
     uint32_t file = 0;
     if (const int32_t status = service.FileOpen(connection, path, file))
         return status;
-    const int32_t status = CopyOpenFile(service, file, size.bytes, progress, track, cancelled);
+    int32_t status = CopyOpenFile(service, file, size.bytes, progress, track, cancelled);
     // The copy is complete or abandoned either way; a failed close loses nothing of it.
     service.FileClose(file);
+    if (status == 0)
+        status = CheckSizeUnchanged(service, connection, path, size.bytes);
     if (status != 0)
         std::vector<uint8_t>().swap(track);
     return status;

@@ -84,11 +84,30 @@ TEST_F(RetrieveTrackTest, UnusableSizesAre999WithoutOpeningTheFile) {
     EXPECT_EQ(fake_->Calls(PhoneStep::KeyValueClose), int(std::size(cases)));
 }
 
-TEST_F(RetrieveTrackTest, AFileThatShrinksWhileReadEndsWith999) {
-    fake_->ChangeAfterReads(kTrack, 1, PatternBytes(1500000));
-    EXPECT_EQ(Retrieve(), kiPhoneFileError);
-    EXPECT_TRUE(track_.empty()) << "no half copy is handed out";
-    EXPECT_EQ(percents_, (std::vector<uint32_t>{42, 60}));
+TEST_F(RetrieveTrackTest, AFileThatChangesSizeWhileReadEndsWith999) {
+    const struct {
+        const char* name;
+        size_t newSize;
+        std::vector<uint32_t> percents;
+    } cases[] = {
+        {"shrinks", 1500000, {42, 60}},
+        // Its first 2,500,000 bytes arrive: only the size looked up again shows the change.
+        {"grows", 2600000, {42, 84, 100}},
+    };
+    for (const auto& c : cases) {
+        fake_->SetFile(kTrack, PatternBytes(2500000));
+        fake_->ChangeAfterReads(kTrack, 1, PatternBytes(c.newSize, 7));
+        EXPECT_EQ(Retrieve(), kiPhoneFileError) << c.name;
+        EXPECT_TRUE(track_.empty()) << c.name << ": no mixed copy is handed out";
+        EXPECT_EQ(percents_, c.percents) << c.name;
+    }
+}
+
+TEST_F(RetrieveTrackTest, AFailedSizeLookUpAfterTheCopyGivesItsStatus) {
+    fake_->FailStep(PhoneStep::FileInfoOpen, -5003, 1);
+    EXPECT_EQ(Retrieve(), -5003);
+    EXPECT_TRUE(track_.empty());
+    EXPECT_EQ(fake_->Calls(PhoneStep::FileRead), 3) << "the whole file was read first";
 }
 
 TEST_F(RetrieveTrackTest, WithoutAConnectionIs999) {
