@@ -481,7 +481,9 @@ TEST(SongLoaderTask, DestroyingTheRecordWhileItsTaskRunsStopsAndJoinsIt) {
     record->settings.CalculateStartPoint = true;
     record->settings.CalculateAutoGain = true;
     record->settings.NumberOfSecondsForAutoGain = 20;
-    const void* address = record.get();
+    // The messages name the record by its address, looked up after it is gone; volatile so that
+    // the optimiser does not take the lookup for a use of the freed record.
+    const volatile uintptr_t address = reinterpret_cast<uintptr_t>(record.get());
     MessageLog log;
     std::thread opener;
     {
@@ -493,7 +495,7 @@ TEST(SongLoaderTask, DestroyingTheRecordWhileItsTaskRunsStopsAndJoinsIt) {
     }
     // The task went on to open its movie, saw the cancellation and ended without a word.
     platform::tasks::MainEventQueue().dispatchPending();
-    EXPECT_EQ(log.take(address), Stages({1, 2}));
+    EXPECT_EQ(log.take(reinterpret_cast<const void*>(address)), Stages({1, 2}));
 }
 
 TEST(SongLoaderTask, DestroyingRecordsAtAnyMomentOfTheirTasksIsClean) {
