@@ -197,7 +197,8 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
     }
     if (config.primed.id != takenPrimedID_) {
         takenPrimedID_ = config.primed.id;
-        if (config.primed.seekCount == seekCount)
+        // Id 0 is a primed stretcher given up (a new timeline or stretcher): nothing to take.
+        if (config.primed.id != 0 && config.primed.seekCount == seekCount)
             takeOverPrimed(config);
     }
     const double ownRate = rate_.load(std::memory_order_relaxed);
