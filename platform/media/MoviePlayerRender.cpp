@@ -80,12 +80,17 @@ double MoviePlayer::followMaster(const audio::RenderPass& pass, int direction) n
     return 1.0 + std::clamp(direction * drift * 2.0, -kMaxCatchUp, kMaxCatchUp);
 }
 
+void MoviePlayer::startStream(const EditList* edits, int32_t channels, double position, int direction,
+                              bool looping, SourceReader& reader, TimeStretcher& engine) noexcept {
+    const double stream = direction * position;
+    const double head = std::floor(stream);
+    reader.start(edits, channels, int64_t(head), direction, looping);
+    engine.reset(reader, stream - head);
+}
+
 void MoviePlayer::restart(const Config& config, TimeStretcher* engine, int direction) noexcept {
     const bool looping = looping_.load(std::memory_order_relaxed);
-    const double stream = direction * pos_;
-    const double head = std::floor(stream);
-    reader_.start(config.edits, config.channels, int64_t(head), direction, looping);
-    engine->reset(reader_, stream - head);
+    startStream(config.edits, config.channels, pos_, direction, looping, reader_, *engine);
     engine_ = engine;
     direction_ = direction;
     readyLooping_ = looping;
