@@ -187,8 +187,7 @@ bool MoviePlayer::primeStretcher(double frames, double rate) {
     const EnginePlan plan = planEngine(*config_owner_, std::abs(rate), false);
     if (plan.plain)
         return false;
-    if (!spareStretcher_ || spareStretcher_->quality() != pitchStretcher_->quality() ||
-        spareStretcher_->channels() != pitchStretcher_->channels())
+    if (!spareStretcher_)
         spareStretcher_ = std::make_unique<RubberBandTimeStretcher>(clockRate_, channels_, quality_);
     // Started as the audio thread restarts an engine, then primed with no output asked: its
     // start pad fed and its start delay worked off.

@@ -206,7 +206,8 @@ private:
     uint32_t quality_ = kDefaultQuality;
     std::unique_ptr<RubberBandTimeStretcher> pitchStretcher_;
     // The one a preroll primes: no pass can reach it. Kept for the next preroll, so that its
-    // memory stays allocated and touched.
+    // memory stays allocated and touched; dropped whenever pitchStretcher_ is remade, so that
+    // it is always made like that one.
     std::unique_ptr<RubberBandTimeStretcher> spareStretcher_;
     Primed primed_;
     uint64_t primedCount_ = 0;
