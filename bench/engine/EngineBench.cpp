@@ -23,6 +23,7 @@
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
 #include "support/AudioFixtures.h"
+#include "support/DeckRates.h"
 #include "support/OneCore.h"
 #include "support/TempDir.h"
 
@@ -51,16 +52,6 @@ constexpr double kFileSeconds = 70; // long enough for the decks of the 60 s nul
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The rate of a deck for buffer n: around normal speed, moving a little every buffer as a
-// tempo slider and pitch bend do (0.92 to 1.08).
-double DeckRate(int deck, int buffer) {
-    return 1.0 + 0.08 * std::sin(0.01 * buffer + 1.7 * deck + 0.3);
-}
-
-int32_t Fixed(double rate) {
-    return int32_t(rate * 65536.0);
 }
 
 struct Fixture {
@@ -117,16 +108,7 @@ struct EqInsert {
 // Seconds to render `seconds` of the virtual device in 256-frame buffers, the masters' rates
 // moving every buffer.
 double RenderDecks(const std::vector<int32_t>& masters, double seconds) {
-    std::vector<float> left(kBuffer), right(kBuffer);
-    float* planes[] = {left.data(), right.data()};
-    const int buffers = int(seconds * kRate / kBuffer);
-    const auto start = Clock::now();
-    for (int b = 0; b < buffers; ++b) {
-        for (size_t d = 0; d < masters.size(); ++d)
-            media::SetMovieRate(masters[d], Fixed(DeckRate(int(d), b)));
-        audio::DeviceOutputs::RenderVirtualDevice(kBuffer, 2, planes);
-    }
-    return Since(start);
+    return testsupport::RenderDecks(masters, seconds, kRate, kBuffer);
 }
 
 struct Decks {
@@ -194,7 +176,7 @@ double BareRubberBand(const Fixture& fixture, double seconds) {
     for (int b = 0; b < buffers; ++b)
         for (int d = 0; d < kDecks; ++d) {
             RB& rb = *stretchers[size_t(d)];
-            rb.setTimeRatio(1.0 / DeckRate(d, b));
+            rb.setTimeRatio(1.0 / testsupport::DeckRate(d, b));
             while (rb.available() < kBuffer) {
                 const size_t need = std::clamp<size_t>(rb.getSamplesRequired(), 1, 2048);
                 const float* in[] = {fixture.planes[0].data() + read[size_t(d)],
@@ -231,8 +213,7 @@ void BusyMainThread(const std::vector<int32_t>& masters, double seconds) {
     for (int b = 0; Since(start) < seconds; ++b) {
         for (int i = 0; i < 200000; ++i)
             sink = sink + std::sqrt(double(i));
-        for (size_t d = 0; d < masters.size(); ++d)
-            media::SetMovieRate(masters[d], Fixed(DeckRate(int(d), b)));
+        testsupport::SetDeckRates(masters, b);
         media::MoviesTask();
     }
 }
@@ -246,7 +227,8 @@ audio::NullDeviceStatistics NullDeviceUnderLoad(const Fixture& fixture, double s
     // Loaded one deck after another, each prerolled as a load ends.
     for (size_t d = 0; d < decks.masters.size(); ++d)
         for (const int32_t movie : {decks.masters[d], decks.cues[d]}) {
-            media::PrerollMovie(movie, 44100 * int64_t(d), Fixed(DeckRate(int(d), 0)));
+            media::PrerollMovie(movie, 44100 * int64_t(d),
+                                testsupport::FixedRate(testsupport::DeckRate(int(d), 0)));
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     for (const int32_t master : decks.masters)
@@ -338,11 +320,11 @@ bool Start(const Fixture& fixture) {
     int64_t worstBuffers = 0;
     double worstSeconds = 0;
     for (int i = 0; i < 50; ++i) {
-        media::PrerollMovie(movie, 0, Fixed(1.04));
+        media::PrerollMovie(movie, 0, testsupport::FixedRate(1.04));
         std::this_thread::sleep_for(std::chrono::milliseconds(10 + i % 7));
         first.buffer = -1;
         const auto started = Clock::now();
-        media::SetMovieRate(movie, Fixed(1.04));
+        media::SetMovieRate(movie, testsupport::FixedRate(1.04));
         // Counted once the call has returned: a busy machine may hold this thread up in between.
         const int64_t before = counter.buffers;
         while (first.buffer < 0)

@@ -10,7 +10,6 @@
 #include "Ambiro/DJInsertCallbacks.h"
 #include "Ambiro/DJInsertData.h"
 #include "audio/AudioContext.h"
-#include "audio/DeviceOutputs.h"
 #include "audio/DeviceRegistry.h"
 #include "media/DataRef.h"
 #include "media/MoviePlayback.h"
@@ -18,12 +17,11 @@
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
 #include "support/AudioFixtures.h"
+#include "support/DeckRates.h"
 #include "support/OneCore.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -34,21 +32,11 @@ namespace media = platform::media;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRate = 44100;
 constexpr int kBuffer = 256; // frames per device buffer
 constexpr int kDecks = 4;
 constexpr int kRuns = 5;
 constexpr double kFileSeconds = 30;
-
-int32_t Fixed(double rate) {
-    return int32_t(rate * 65536.0);
-}
-
-// Around normal speed, moving a little every buffer (0.92 to 1.08).
-double DeckRate(int deck, int buffer) {
-    return 1.0 + 0.08 * std::sin(0.01 * buffer + 1.7 * deck + 0.3);
-}
 
 int32_t Open(const std::string& file, bool preservesPitch) {
     int32_t context = 0, movie = 0;
@@ -106,16 +94,7 @@ struct Decks {
     double render(double seconds) const {
         for (size_t d = 0; d < masters.size(); ++d)
             media::SetMovieTimeValue(masters[d], 44100 * int64_t(d));
-        std::vector<float> left(kBuffer), right(kBuffer);
-        float* planes[] = {left.data(), right.data()};
-        const int buffers = int(seconds * kRate / kBuffer);
-        const auto start = Clock::now();
-        for (int b = 0; b < buffers; ++b) {
-            for (size_t d = 0; d < masters.size(); ++d)
-                media::SetMovieRate(masters[d], Fixed(DeckRate(int(d), b)));
-            audio::DeviceOutputs::RenderVirtualDevice(kBuffer, 2, planes);
-        }
-        return std::chrono::duration<double>(Clock::now() - start).count();
+        return testsupport::RenderDecks(masters, seconds, kRate, kBuffer);
     }
 };
 

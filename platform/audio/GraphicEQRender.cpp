@@ -45,10 +45,10 @@ private:
 #endif
 };
 
-using ChannelState = std::array<double, 2 * kBands>; // as GraphicEQ's own
-
 // Clears filter memory too small to matter, so that decaying state never turns denormal.
-void FlushTiny(ChannelState& state) {
+// `State`: GraphicEQ's filter memory of one channel.
+template <typename State>
+void FlushTiny(State& state) {
     for (double& word : state)
         if (std::abs(word) < kStateFloor)
             word = 0.0;
@@ -57,9 +57,9 @@ void FlushTiny(ChannelState& state) {
 #if defined(__SSE2__)
 // Two channels at once, one in each lane of the vector registers: the operations and their
 // order are the single-channel loop's, so the samples come out the same, in about half the time.
-template <typename Filters>
-void ProcessPair(const Filters& filters, ChannelState& stateA, ChannelState& stateB, const float* srcA,
-                 const float* srcB, float* dstA, float* dstB, uint32_t frames, uint32_t stride) {
+template <typename Filters, typename State>
+void ProcessPair(const Filters& filters, State& stateA, State& stateB, const float* srcA, const float* srcB,
+                 float* dstA, float* dstB, uint32_t frames, uint32_t stride) {
     // Each coefficient in both lanes, made once per buffer rather than once per sample.
     struct Coefficients {
         __m128d b0, b1, b2, a1, a2;

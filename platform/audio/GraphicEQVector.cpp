@@ -157,8 +157,9 @@ template <int W, typename Filters, typename State>
             dstB[at - kLag * stride] = wave.Output(1);
         }
     };
+    // Filling, full (when the buffer is longer than the chain), draining.
     uint32_t t = 0;
-    for (; t < frames + kLag && (t < kLag || t >= frames); ++t)
+    for (; t < kLag; ++t)
         step.template operator()<true>(t);
     for (; t < frames; ++t)
         step.template operator()<false>(t);

@@ -187,19 +187,16 @@ bool MoviePlayer::primeStretcher(double frames, double rate) {
     const EnginePlan plan = planEngine(*config_owner_, std::abs(rate), false);
     if (plan.plain)
         return false;
-    if (!spareStretcher_ || spareStretcher_->quality() != pitchStretcher_->quality() ||
-        spareStretcher_->channels() != pitchStretcher_->channels())
+    if (!spareStretcher_)
         spareStretcher_ = std::make_unique<RubberBandTimeStretcher>(clockRate_, channels_, quality_);
-    // As the audio thread restarts an engine (MoviePlayerRender.cpp), then primed with no
-    // output asked: its start pad fed and its start delay worked off.
+    // Started as the audio thread restarts an engine, then primed with no output asked: its
+    // start pad fed and its start delay worked off.
     Primed primed;
     primed.direction = rate < 0 ? -1 : 1;
     primed.looping = looping();
     primed.position = frames;
-    const double stream = primed.direction * frames;
-    const double head = std::floor(stream);
-    primed.reader.start(edits_.get(), channels(), int64_t(head), primed.direction, primed.looping);
-    spareStretcher_->reset(primed.reader, stream - head);
+    startStream(edits_.get(), channels(), frames, primed.direction, primed.looping, primed.reader,
+                *spareStretcher_);
     std::array<float*, kMaxChannels> none{};
     spareStretcher_->process(primed.reader, plan.tempo, plan.pitchScale, none.data(), 0);
     primed.id = ++primedCount_;

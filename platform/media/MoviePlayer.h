@@ -182,6 +182,10 @@ private:
     // Keeps a slaved clock on its master's time; returns a factor for this pass's tempo.
     double followMaster(const audio::RenderPass& pass, int direction) noexcept;
     void restart(const Config& config, TimeStretcher* engine, int direction) noexcept;
+    // Starts `reader` at `position` (frames at the source rate) in `direction` and resets
+    // `engine` on it. The audio thread's restart, and a preroll's on the spare stretcher.
+    static void startStream(const EditList* edits, int32_t channels, double position, int direction,
+                            bool looping, SourceReader& reader, TimeStretcher& engine) noexcept;
     void takeOverPrimed(const Config& config) noexcept;
     void stopAtEnd(double ownRate) noexcept;
     void fireCallbacks(double rate, bool stoppedAtEnd) noexcept;
@@ -202,7 +206,8 @@ private:
     uint32_t quality_ = kDefaultQuality;
     std::unique_ptr<RubberBandTimeStretcher> pitchStretcher_;
     // The one a preroll primes: no pass can reach it. Kept for the next preroll, so that its
-    // memory stays allocated and touched.
+    // memory stays allocated and touched; dropped whenever pitchStretcher_ is remade, so that
+    // it is always made like that one.
     std::unique_ptr<RubberBandTimeStretcher> spareStretcher_;
     Primed primed_;
     uint64_t primedCount_ = 0;

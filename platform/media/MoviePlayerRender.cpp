@@ -80,12 +80,17 @@ double MoviePlayer::followMaster(const audio::RenderPass& pass, int direction) n
     return 1.0 + std::clamp(direction * drift * 2.0, -kMaxCatchUp, kMaxCatchUp);
 }
 
+void MoviePlayer::startStream(const EditList* edits, int32_t channels, double position, int direction,
+                              bool looping, SourceReader& reader, TimeStretcher& engine) noexcept {
+    const double stream = direction * position;
+    const double head = std::floor(stream);
+    reader.start(edits, channels, int64_t(head), direction, looping);
+    engine.reset(reader, stream - head);
+}
+
 void MoviePlayer::restart(const Config& config, TimeStretcher* engine, int direction) noexcept {
     const bool looping = looping_.load(std::memory_order_relaxed);
-    const double stream = direction * pos_;
-    const double head = std::floor(stream);
-    reader_.start(config.edits, config.channels, int64_t(head), direction, looping);
-    engine->reset(reader_, stream - head);
+    startStream(config.edits, config.channels, pos_, direction, looping, reader_, *engine);
     engine_ = engine;
     direction_ = direction;
     readyLooping_ = looping;
@@ -197,7 +202,8 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
     }
     if (config.primed.id != takenPrimedID_) {
         takenPrimedID_ = config.primed.id;
-        if (config.primed.seekCount == seekCount)
+        // Id 0 is a primed stretcher given up (a new timeline or stretcher): nothing to take.
+        if (config.primed.id != 0 && config.primed.seekCount == seekCount)
             takeOverPrimed(config);
     }
     const double ownRate = rate_.load(std::memory_order_relaxed);

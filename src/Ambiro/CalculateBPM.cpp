@@ -2,6 +2,7 @@
 
 #include "Ambiro/AmbiroStatus.h"
 #include "Ambiro/AnalysisExtraction.h"
+#include "Ambiro/ExtractionPlanes.h"
 #include "Ambiro/OnsetLookAhead.h"
 #include "Ambiro/SendMessages.h"
 #include "Ambiro/beattracker/CBeatTracker_If.h"
@@ -11,7 +12,6 @@
 #include <climits>
 #include <cmath>
 #include <optional>
-#include <vector>
 
 namespace Ambiro {
 
@@ -100,11 +100,7 @@ int32_t CalculateBPM(SongLoaderData& record, int32_t movie) {
     if (const int err = CBeatTracker_If::CreateInstance(tracker.instance, int(uint32_t(rate)), int(channels)))
         return err;
 
-    std::vector<std::vector<float>> samples(channels, std::vector<float>(kBlockFrames));
-    std::vector<const float*> planes;
-    for (const auto& plane : samples)
-        planes.push_back(plane.data());
-    std::vector<AudioBuffer> buffers(channels);
+    ExtractionPlanes block(channels, kBlockFrames);
     const double limit = record.job.FractionOfSongForBPM * rate * double(WholeSeconds(movie));
     StartLookAhead(record, movie, rate, channels, limit, lookAhead);
     if (lookAhead)
@@ -116,13 +112,11 @@ int32_t CalculateBPM(SongLoaderData& record, int32_t movie) {
     while (!complete && limit > double(fed)) {
         if (record.cancelled())
             return kAmbiroCancelled;
-        for (uint32_t c = 0; c < channels; ++c)
-            buffers[c] = AudioBuffer{1, uint32_t(kBlockFrames * sizeof(float)), samples[c].data()};
         uint32_t frames = kBlockFrames;
-        if (const int32_t err = extraction.fill(&frames, buffers, &complete, uint32_t(fed)))
+        if (const int32_t err = extraction.fill(&frames, block.buffers(), &complete, uint32_t(fed)))
             return err;
         SendSongLoaderMessage(record, kSongLoaderMessage_Progress, Progress::kBPMBlock, uint32_t(fed));
-        if (const int err = tracker.instance->PreAnalysis(planes.data(), int(frames))) {
+        if (const int err = tracker.instance->PreAnalysis(block.planes(), int(frames))) {
             SendSongLoaderMessage(record, kSongLoaderMessage_AnalysisError, AnalysisError::kPreAnalysisBlock,
                                   uint32_t(fed), 0.0, err);
             return err;

@@ -1,5 +1,6 @@
 #include "Ambiro/OnsetLookAhead.h"
 
+#include "Ambiro/ExtractionPlanes.h"
 #include "Ambiro/beattracker/COnsetTracking.h"
 #include "media/AudioExtraction.h"
 
@@ -130,22 +131,17 @@ void OnsetLookAhead::Read(Run& run) {
     int frame = std::max(run.first - 2, 0);
     if (SetMovieAudioExtractionTime(extraction.id, TimeRecord{int64_t(frame) * kHop, sampleRate_}) != 0)
         return;
-    std::vector<std::vector<float>> planes(static_cast<size_t>(channels_), std::vector<float>(kBlockFrames));
-    std::vector<const float*> planePointers;
-    for (const auto& plane : planes)
-        planePointers.push_back(plane.data());
-    std::vector<AudioBuffer> buffers(static_cast<size_t>(channels_));
+    ExtractionPlanes block(uint32_t(channels_), kBlockFrames);
     // The mono mix from the start of `frame` on: `fill` samples.
     std::vector<float> mono(size_t(frameSize_) + kBlockFrames);
     int fill = 0;
     while (frame < run.end && !Stopping()) {
-        for (size_t c = 0; c < planes.size(); ++c)
-            buffers[c] = AudioBuffer{1, uint32_t(kBlockFrames * sizeof(float)), planes[c].data()};
         uint32_t frames = kBlockFrames;
         uint32_t flags = 0;
-        if (MovieAudioExtractionFillBuffer(extraction.id, &frames, buffers, &flags) != 0 || frames == 0)
+        if (MovieAudioExtractionFillBuffer(extraction.id, &frames, block.buffers(), &flags) != 0 ||
+            frames == 0)
             return;
-        COnsetTracking::MixToMono(planePointers.data(), channels_, 0, int(frames), mono.data() + fill);
+        COnsetTracking::MixToMono(block.planes(), channels_, 0, int(frames), mono.data() + fill);
         fill += int(frames);
         int at = 0;
         for (; fill - at >= frameSize_ && frame < run.end; ++frame, at += kHop) {

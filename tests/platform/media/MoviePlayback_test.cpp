@@ -283,6 +283,19 @@ TEST(MoviePlayback, NewRoutesAndInsertsKeepAPlayingStretchUnbroken) {
     }
 }
 
+TEST(MoviePlayback, ANewStretcherAfterAPrimedStartPlaysOnFromThePosition) {
+    // Prerolled where it stands (no seek), then the stretcher is remade while it plays.
+    Movie movie(ToneFile("remade.wav", {440, 660}, 2.0), true);
+    ASSERT_EQ(media::PrerollMovie(movie, 0, kPitchKeptRate), 0);
+    ASSERT_EQ(media::SetMovieRate(movie, kPitchKeptRate), 0);
+    RenderInBuffers(kRate / 2, 256);
+    const double before = Seconds(movie);
+    ASSERT_EQ(media::SetMovieRenderQuality(movie, media::kRenderQualityHigh), 0);
+    const auto out = RenderInBuffers(kRate / 4, 256)[0];
+    EXPECT_GT(Seconds(movie), before);
+    EXPECT_TRUE(Sounds(std::vector<float>(out.end() - kRate / 8, out.end())));
+}
+
 TEST(MoviePlayback, MovieAndTrackVolumesScaleTheOutput) {
     Movie movie(ToneFile("volume.wav", {440}, 2.0, 0.25));
     int32_t track = 0;
