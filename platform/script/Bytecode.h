@@ -10,7 +10,7 @@
 // - Integer arithmetic works in the instruction's type and wraps in two's complement; Single
 //   and Double in IEEE arithmetic.
 // - Indexes, array bounds and the counts of the string built-ins arrive as Int64.
-// - Each function's frame holds its `slots` (parameters first, in order), each starting at the
+// - Each function's frame holds its `variables` (parameters first, in order), each starting at the
 //   zero value of its type (an array slot: an empty array) when the function is entered;
 //   globals likewise at the start of every run.
 #include "script/ScriptTypes.h"
@@ -116,8 +116,8 @@ struct FunctionInfo {
     std::string name;  // as declared; "" for the script's body
     int32_t entry = 0; // index of its first instruction
     int32_t parameterCount = 0;
-    std::vector<Type> slots; // parameters, then the locals the function declares
-    Type result;             // Void for a Sub and for the body
+    std::vector<Type> variables; // parameters, then the locals the function declares
+    Type result;                 // Void for a Sub and for the body
 };
 
 struct Program {

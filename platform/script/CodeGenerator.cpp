@@ -125,8 +125,8 @@ const CodeGenerator::Symbol* CodeGenerator::Declare(const std::string& name, Typ
 }
 
 int32_t CodeGenerator::NewHiddenSlot(Type type) {
-    function_->slots.push_back(type);
-    return int32_t(function_->slots.size() - 1);
+    function_->variables.push_back(type);
+    return int32_t(function_->variables.size() - 1);
 }
 
 void CodeGenerator::EmitLoad(const Symbol& symbol, int line) {

@@ -57,7 +57,7 @@ void ExpectRunnable(const Program& program, const ContextBindings& context, cons
     for (size_t f = 0; f < program.functions.size(); ++f) {
         const FunctionInfo& function = program.functions[f];
         ASSERT_LT(size_t(function.entry), program.code.size()) << source;
-        ASSERT_LE(size_t(function.parameterCount), function.slots.size()) << source;
+        ASSERT_LE(size_t(function.parameterCount), function.variables.size()) << source;
         size_t end =
             f + 1 < program.functions.size() ? size_t(program.functions[f + 1].entry) : program.code.size();
         for (size_t i = size_t(function.entry); i < end; ++i)
@@ -74,7 +74,7 @@ void ExpectRunnable(const Program& program, const ContextBindings& context, cons
             break;
         case Op::LoadLocal:
         case Op::StoreLocal:
-            ASSERT_LT(size_t(instruction.a), function.slots.size()) << source;
+            ASSERT_LT(size_t(instruction.a), function.variables.size()) << source;
             break;
         case Op::LoadGlobal:
         case Op::StoreGlobal:
