@@ -74,6 +74,9 @@ private:
     bool CompileValueAs(const Expr& expr, Type to, int errorNumber);
     // Converts the value `depth` places below the top; false when no implicit conversion exists.
     bool EmitConversion(Type from, Type to, int line, int depth = 0);
+    // Where a Boolean is needed: a Boolean, or a Variant converted to one (checked when run);
+    // anything else reports `errorNumber`.
+    bool EmitBoolean(Type type, int line, int depth, int errorNumber);
     ExprType CompileLiteral(const Expr& expr);
     ExprType CompileUnary(const Expr& expr);
     ExprType CompileBinary(const Expr& expr);
@@ -113,9 +116,9 @@ private:
     void CompileDo(const Stmt& stmt);
     void CompileExit(const Stmt& stmt);
     void CompileReturn(const Stmt& stmt);
-    // A condition: Boolean, else error 2. Emits a jump taken when the condition is
-    // `jumpWhen`; returns it for patching.
-    std::optional<size_t> CompileCondition(const Expr& condition, bool jumpWhen);
+    // A condition: Boolean (or a Variant), else error 2. Emits a jump taken when the condition
+    // is `jumpWhen`; returns it for patching.
+    size_t CompileCondition(const Expr& condition, bool jumpWhen);
     void CompileBound(const Expr& bound);
     void EmitRoutineEnd(int line);
 

@@ -127,6 +127,14 @@ bool CodeGenerator::EmitConversion(Type from, Type to, int line, int depth) {
     return true;
 }
 
+bool CodeGenerator::EmitBoolean(Type type, int line, int depth, int errorNumber) {
+    if (type.isArray || (type.kind != TypeKind::Boolean && type.kind != TypeKind::Variant)) {
+        Error(line, errorNumber);
+        return false;
+    }
+    return EmitConversion(type, Scalar(TypeKind::Boolean), line, depth);
+}
+
 CodeGenerator::ExprType CodeGenerator::CompileLiteral(const Expr& expr) {
     switch (expr.kind) {
     case ExprKind::IntegerLiteral:
@@ -170,10 +178,8 @@ CodeGenerator::ExprType CodeGenerator::CompileUnary(const Expr& expr) {
         Emit(Op::Negate, expr.line, kind);
         return Scalar(kind);
     case ExprKind::Not:
-        if (kind != TypeKind::Boolean) {
-            Error(expr.line, kLogicNeedsBooleans);
+        if (!EmitBoolean(*operand, expr.line, 0, kLogicNeedsBooleans))
             return std::nullopt;
-        }
         Emit(Op::Not, expr.line, TypeKind::Boolean);
         return Scalar(TypeKind::Boolean);
     default: // Is Nil
@@ -210,10 +216,9 @@ CodeGenerator::ExprType CodeGenerator::CompileBinary(const Expr& expr) {
     if (!left || !right)
         return std::nullopt;
     if (expr.op == BinaryOp::Xor) {
-        if (left->kind != TypeKind::Boolean || right->kind != TypeKind::Boolean) {
-            Error(expr.line, kLogicNeedsBooleans);
+        if (!EmitBoolean(*left, expr.line, 1, kLogicNeedsBooleans) ||
+            !EmitBoolean(*right, expr.line, 0, kLogicNeedsBooleans))
             return std::nullopt;
-        }
         Emit(Op::Xor, expr.line, TypeKind::Boolean);
         return Scalar(TypeKind::Boolean);
     }
@@ -226,12 +231,7 @@ CodeGenerator::ExprType CodeGenerator::CompileLogic(const Expr& expr) {
     bool isAnd = expr.op == BinaryOp::And;
     bool failed = false;
     auto check = [&](const ExprType& type) {
-        if (!type) {
-            failed = true;
-        } else if (type->kind != TypeKind::Boolean) {
-            Error(expr.line, kLogicNeedsBooleans);
-            failed = true;
-        }
+        failed |= !type || !EmitBoolean(*type, expr.line, 0, kLogicNeedsBooleans);
     };
     check(CompileValue(*expr.left));
     // And and Or skip their right operand once the left one decides.

@@ -169,17 +169,16 @@ void CodeGenerator::CompileCall(const Stmt& stmt) {
     Emit(Op::Pop, stmt.line);
 }
 
-std::optional<size_t> CodeGenerator::CompileCondition(const Expr& condition, bool jumpWhen) {
-    ExprType type = CompileValue(condition);
-    if (type && type->kind != TypeKind::Boolean)
-        Error(condition.line, kTypeMismatch);
+size_t CodeGenerator::CompileCondition(const Expr& condition, bool jumpWhen) {
+    if (ExprType type = CompileValue(condition))
+        EmitBoolean(*type, condition.line, 0, kTypeMismatch);
     return Emit(jumpWhen ? Op::JumpIfTrue : Op::JumpIfFalse, condition.line);
 }
 
 void CodeGenerator::CompileIf(const Stmt& stmt) {
     std::vector<size_t> ends;
     for (const IfBranch& branch : stmt.branches) {
-        size_t next = *CompileCondition(*branch.condition, false);
+        size_t next = CompileCondition(*branch.condition, false);
         CompileNestedBlock(branch.body);
         ends.push_back(Emit(Op::Jump, branch.line));
         PatchJump(next, Here());
@@ -328,7 +327,7 @@ void CodeGenerator::CompileFor(const Stmt& stmt) {
 
 void CodeGenerator::CompileWhile(const Stmt& stmt) {
     size_t top = Here();
-    size_t done = *CompileCondition(*stmt.condition, false);
+    size_t done = CompileCondition(*stmt.condition, false);
     loops_.push_back(LoopContext{ExitKind::While, {}});
     CompileNestedBlock(stmt.body);
     Emit(Op::Jump, stmt.line, TypeKind::Void, int32_t(top));
@@ -342,11 +341,11 @@ void CodeGenerator::CompileDo(const Stmt& stmt) {
     size_t top = Here();
     std::vector<size_t> exits;
     if (stmt.preTest != LoopTest::None)
-        exits.push_back(*CompileCondition(*stmt.condition, stmt.preTest == LoopTest::Until));
+        exits.push_back(CompileCondition(*stmt.condition, stmt.preTest == LoopTest::Until));
     loops_.push_back(LoopContext{ExitKind::Do, std::move(exits)});
     CompileNestedBlock(stmt.body);
     if (stmt.postTest != LoopTest::None) {
-        size_t again = *CompileCondition(*stmt.postCondition, stmt.postTest == LoopTest::While);
+        size_t again = CompileCondition(*stmt.postCondition, stmt.postTest == LoopTest::While);
         PatchJump(again, top);
     } else {
         Emit(Op::Jump, stmt.line, TypeKind::Void, int32_t(top));

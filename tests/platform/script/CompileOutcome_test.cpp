@@ -123,6 +123,8 @@ const std::vector<Case>& Cases() {
          Lines({"Dim x As Integer", "If x = 0 Then x = 1 Else x = 2",
                 "If x = 1 Then If x > 0 Then x = 3 Else x = 4"}),
          0, 0},
+        {"Variants where Booleans are needed",
+         Lines({"Dim v As Variant = True", "If v Then v = Not v", "While v And v Or v Xor v", "Wend"}), 0, 0},
         {"whitespace only", Lines({"   ", "\t", ""}), 0, 0},
 
         // ---- errors, each number at least once ----
