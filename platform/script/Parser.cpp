@@ -91,10 +91,14 @@ private:
             throw SyntaxError{Peek().line};
         Take();
     }
-    // Consumes the rest of the statement and its end.
-    void SkipToEndOfStatement() {
+    // Passes over the rest of the statement, up to its end.
+    void DropRestOfStatement() {
         while (!Peek().EndsStatement())
             Take();
+    }
+    // Consumes the rest of the statement and its end.
+    void SkipToEndOfStatement() {
+        DropRestOfStatement();
         Take();
     }
     bool SkipBlankStatement() {
@@ -171,16 +175,14 @@ private:
         } catch (const SyntaxError& error) {
             diagnostics_.Report(error.line, kSyntaxError);
             headerFailed = true;
-            while (!Peek().EndsStatement())
-                Take();
+            DropRestOfStatement();
             return std::make_unique<Expr>();
         }
     }
     void EndHeader(bool headerFailed) {
         if (!headerFailed && !Peek().EndsStatement()) {
             diagnostics_.Report(Peek().line, kSyntaxError);
-            while (!Peek().EndsStatement())
-                Take();
+            DropRestOfStatement();
         }
         Take();
     }
@@ -375,8 +377,7 @@ private:
         if (!headerFailed && !Accept(Keyword::Then)) {
             diagnostics_.Report(Peek().line, kSyntaxError);
             headerFailed = true;
-            while (!Peek().EndsStatement())
-                Take();
+            DropRestOfStatement();
         }
         if (!headerFailed && !Peek().EndsStatement()) {
             // One-line form: If c Then s [Else s]; it may hold another one-line If.
@@ -403,6 +404,7 @@ private:
             if (!failed && !Accept(Keyword::Then)) {
                 diagnostics_.Report(Peek().line, kSyntaxError);
                 failed = true;
+                DropRestOfStatement();
             }
             EndHeader(failed);
             branch.body = ParseBlock();
@@ -423,8 +425,7 @@ private:
         if (!Accept(Keyword::Case)) {
             diagnostics_.Report(Peek().line, kSyntaxError);
             headerFailed = true;
-            while (!Peek().EndsStatement())
-                Take();
+            DropRestOfStatement();
             stmt->value = std::make_unique<Expr>();
         } else {
             stmt->value = ParseHeaderExpression(headerFailed);

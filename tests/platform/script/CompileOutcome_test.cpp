@@ -262,6 +262,26 @@ TEST(CompileOutcome, LaterLinesAreReportedAfterAnError) {
     EXPECT_EQ(found, (std::vector<std::pair<int, int>>{{0, 11}, {2, 10}, {3, 2}, {5, 1}}));
 }
 
+// A statement that makes no sense costs one error: its block still finds its end, so the
+// lines after it are checked as they stand.
+TEST(CompileOutcome, BrokenHeadersStillMatchTheirEnds) {
+    const std::string sources[] = {
+        Lines({"Dim x As Integer", "If x = Then", "x = 1", "End If", "x = 2"}),
+        Lines({"Dim x As Integer", "If x = 1 Then", "ElseIf x = 2 x = 3", "x = 4", "End If"}),
+        Lines({"Dim x As Integer", "While x <", "x = 1", "Wend"}),
+        Lines({"Dim x As Integer", "For x = 1 To", "Next x"}),
+        Lines({"Dim x As Integer", "Select x", "Case 1", "End Select"}),
+        Lines({"Sub S(a As)", "Dim x As Integer", "End Sub", "Dim y As Integer"}),
+        Lines({"Dim x As Integer", "If x = 1 Then", "Sub Inner()", "x = 2", "End Sub", "End If"}),
+        Lines({"Do Until", "Loop"}),
+    };
+    for (const std::string& source : sources) {
+        auto errors = CompileErrors(source);
+        ASSERT_EQ(errors.size(), 1u) << source;
+        EXPECT_EQ(errors[0].number, 1) << source;
+    }
+}
+
 TEST(CompileOutcome, ReportingStopsAtOneHundredErrors) {
     std::string source;
     for (int i = 0; i < 500; ++i)
