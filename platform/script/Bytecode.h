@@ -116,9 +116,19 @@ struct FunctionInfo {
     std::string name;  // as declared; "" for the script's body
     int32_t entry = 0; // index of its first instruction
     int32_t parameterCount = 0;
+    // The most values the function's instructions ever hold on the stack at once, so that a
+    // frame's stack can be made once, at entry.
+    int32_t maxStack = 0;
     std::vector<Type> variables; // parameters, then the locals the function declares
     Type result;                 // Void for a Sub and for the body
 };
+
+// How many values an instruction takes from the stack and leaves on it.
+struct StackUse {
+    int pops = 0;
+    int pushes = 0;
+};
+StackUse StackUseOf(const Instruction& instruction);
 
 struct Program {
     std::vector<Instruction> code;

@@ -3,6 +3,8 @@
 #include "script/AsciiNames.h"
 #include "script/CompileErrors.h"
 
+#include <algorithm>
+
 namespace platform::script {
 
 CodeGenerator::CodeGenerator(const ContextBindings& context, Diagnostics& diagnostics)
@@ -78,6 +80,9 @@ void CodeGenerator::EmitRoutineEnd(int line) {
 size_t CodeGenerator::Emit(Op op, int line, TypeKind type, int32_t a, int32_t b) {
     program_.code.push_back(Instruction{op, type, a, b});
     program_.lines.push_back(line);
+    StackUse use = StackUseOf(program_.code.back());
+    stackDepth_ += use.pushes - use.pops;
+    function_->maxStack = std::max(function_->maxStack, stackDepth_);
     return program_.code.size() - 1;
 }
 

@@ -131,6 +131,9 @@ private:
     RoutineKind routineKind_ = RoutineKind::Body;
     FunctionInfo* function_ = nullptr; // the function being compiled
     std::vector<LoopContext> loops_;
+    // Values on the stack after the last instruction emitted, on the path that reaches it;
+    // nothing stays on the stack from one statement to the next.
+    int32_t stackDepth_ = 0;
 };
 
 } // namespace platform::script

@@ -239,6 +239,7 @@ CodeGenerator::ExprType CodeGenerator::CompileLogic(const Expr& expr) {
     check(CompileValue(*expr.right));
     size_t end = Emit(Op::Jump, expr.line);
     PatchJump(decided, Here());
+    --stackDepth_; // here the stack is as the first jump left it
     Emit(Op::PushInteger, expr.line, TypeKind::Boolean, isAnd ? 0 : 1);
     PatchJump(end, Here());
     if (failed)

@@ -17,6 +17,7 @@ void CodeGenerator::CompileNestedBlock(const Block& block) {
 }
 
 void CodeGenerator::CompileStatement(const Stmt& stmt) {
+    stackDepth_ = 0;
     switch (stmt.kind) {
     case StmtKind::Dim:
         return CompileDim(stmt);

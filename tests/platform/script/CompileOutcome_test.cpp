@@ -1,5 +1,6 @@
 // One table of sources and what compiling them gives: a program, or the first error's number
 // and line. Sources are composed as the program composes them, lines ending in CR.
+#include "ProgramChecks.h"
 #include "ScriptTestContext.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,10 @@ TEST(CompileOutcome, EachSourceGivesItsOutcome) {
         if (c.error == 0) {
             EXPECT_TRUE(errors.empty())
                 << c.what << ": first error " << errors.front().number << " at line " << errors.front().line;
+            if (auto program = platform::script::Compile(c.source, TestContext(), {})) {
+                ASSERT_NO_FATAL_FAILURE(ExpectRunnable(*program, TestContext(), c.what));
+                ASSERT_NO_FATAL_FAILURE(ExpectBalancedStacks(*program, c.what));
+            }
             continue;
         }
         ASSERT_FALSE(errors.empty()) << c.what << ": compiled";

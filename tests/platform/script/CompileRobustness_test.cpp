@@ -1,5 +1,6 @@
 // Scripts come from third parties: no source may crash the compiler, overflow its stack or
 // make it loop, and what it accepts must be a program the machine can run safely.
+#include "ProgramChecks.h"
 #include "ScriptTestContext.h"
 #include "script/CompileErrors.h"
 
@@ -49,57 +50,6 @@ TEST(CompileRobustness, NestingUpToTheLimitCompiles) {
     EXPECT_EQ(FirstError("Dim x As Integer = 1" + Repeat(" + 1", 200)), 0);
 }
 
-// What a machine relies on: every index an instruction carries points inside its table.
-void ExpectRunnable(const Program& program, const ContextBindings& context, const std::string& source) {
-    ASSERT_FALSE(program.functions.empty()) << source;
-    ASSERT_EQ(program.code.size(), program.lines.size()) << source;
-    std::vector<size_t> frameOf(program.code.size(), 0);
-    for (size_t f = 0; f < program.functions.size(); ++f) {
-        const FunctionInfo& function = program.functions[f];
-        ASSERT_LT(size_t(function.entry), program.code.size()) << source;
-        ASSERT_LE(size_t(function.parameterCount), function.variables.size()) << source;
-        size_t end =
-            f + 1 < program.functions.size() ? size_t(program.functions[f + 1].entry) : program.code.size();
-        for (size_t i = size_t(function.entry); i < end; ++i)
-            frameOf[i] = f;
-    }
-    for (size_t i = 0; i < program.code.size(); ++i) {
-        const Instruction& instruction = program.code[i];
-        const FunctionInfo& function = program.functions[frameOf[i]];
-        switch (instruction.op) {
-        case Op::Jump:
-        case Op::JumpIfFalse:
-        case Op::JumpIfTrue:
-            ASSERT_LT(size_t(instruction.a), program.code.size()) << source;
-            break;
-        case Op::LoadLocal:
-        case Op::StoreLocal:
-            ASSERT_LT(size_t(instruction.a), function.variables.size()) << source;
-            break;
-        case Op::LoadGlobal:
-        case Op::StoreGlobal:
-            ASSERT_LT(size_t(instruction.a), program.globals.size()) << source;
-            break;
-        case Op::PushConstant:
-            ASSERT_LT(size_t(instruction.a), program.constants.size()) << source;
-            break;
-        case Op::Call:
-            ASSERT_LT(size_t(instruction.a), program.functions.size()) << source;
-            ASSERT_EQ(instruction.b, program.functions[size_t(instruction.a)].parameterCount) << source;
-            break;
-        case Op::CallHost:
-            ASSERT_LT(size_t(instruction.a), context.Operations().size()) << source;
-            break;
-        case Op::GetProperty:
-        case Op::SetProperty:
-            ASSERT_LT(size_t(instruction.a), context.Properties().size()) << source;
-            break;
-        default:
-            break;
-        }
-    }
-}
-
 void CompileAndCheck(const std::string& source) {
     std::vector<ReportedError> errors;
     auto program = Compile(source, TestContext(), [&](int line, int number, std::string_view message) {
@@ -115,8 +65,10 @@ void CompileAndCheck(const std::string& source) {
         ASSERT_LE(error.line, lastLine) << source;
         ASSERT_NE(error.message, "Unknown error") << source;
     }
-    if (program)
+    if (program) {
         ExpectRunnable(*program, TestContext(), source);
+        ExpectBalancedStacks(*program, source);
+    }
 }
 
 const std::vector<std::string>& Seeds() {
@@ -250,9 +202,11 @@ TEST(CompileRobustness, RandomAndMutatedSourcesNeverBreakTheCompiler) {
     }
 }
 
-TEST(CompileRobustness, TheSeedsCompile) {
-    for (const std::string& seed : Seeds())
+TEST(CompileRobustness, TheSeedsCompileToBalancedStacks) {
+    for (const std::string& seed : Seeds()) {
         EXPECT_TRUE(CompileErrors(seed).empty()) << seed;
+        ASSERT_NO_FATAL_FAILURE(CompileAndCheck(seed));
+    }
 }
 
 } // namespace
