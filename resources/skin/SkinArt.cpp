@@ -65,8 +65,8 @@ void Slot(QPainter& g, const QRectF& r) {
     g.restore();
 }
 
-void SevenSegment(QPainter& g, const QRectF& r, QChar glyph, double t) {
-    // Segments a-g, lit per glyph.
+void SevenSegment(QPainter& g, const QRect& r, QChar glyph, int verticalWidth) {
+    // Segments a-g lit per glyph; index 10 is the minus sign, 11 the blank.
     static const std::array<const char*, 12> lit = {"abcdef", "bc",  "abdeg",   "abcdg",  "bcfg", "acdfg",
                                                     "acdefg", "abc", "abcdefg", "abcdfg", "g",    ""};
     int index = 11;
@@ -75,23 +75,25 @@ void SevenSegment(QPainter& g, const QRectF& r, QChar glyph, double t) {
     else if (glyph == QLatin1Char('-'))
         index = 10;
     const QString on = QString::fromLatin1(lit[index]);
-    const double x0 = r.left() + 1, x1 = r.right() - 1;
-    const double y0 = r.top() + 1, y1 = r.bottom() - 1, ym = (y0 + y1) / 2;
-    struct Segment {
-        char name;
-        QPointF from, to;
+    // Whole pixels: the horizontal strokes one pixel thick, the vertical ones
+    // `verticalWidth` wide, meeting at the corners.
+    const int left = r.left(), top = r.top(), w = r.width(), h = r.height(), tv = verticalWidth;
+    const int middle = top + (h - 1) / 2;
+    const int right = left + w - tv, bottom = top + h - 1;
+    const std::pair<char, QRect> segments[] = {
+        {'a', QRect(left + 1, top, w - 2, 1)},
+        {'b', QRect(right, top + 1, tv, middle - top - 1)},
+        {'c', QRect(right, middle + 1, tv, bottom - middle - 1)},
+        {'d', QRect(left + 1, bottom, w - 2, 1)},
+        {'e', QRect(left, middle + 1, tv, bottom - middle - 1)},
+        {'f', QRect(left, top + 1, tv, middle - top - 1)},
+        {'g', QRect(left + 1, middle, w - 2, 1)},
     };
-    const Segment segments[] = {{'a', {x0 + t, y0}, {x1 - t, y0}},     {'b', {x1, y0 + t}, {x1, ym - t / 2}},
-                                {'c', {x1, ym + t / 2}, {x1, y1 - t}}, {'d', {x0 + t, y1}, {x1 - t, y1}},
-                                {'e', {x0, ym + t / 2}, {x0, y1 - t}}, {'f', {x0, y0 + t}, {x0, ym - t / 2}},
-                                {'g', {x0 + t, ym}, {x1 - t, ym}}};
-    g.save();
-    for (const Segment& s : segments) {
-        const bool isLit = on.contains(QLatin1Char(s.name));
-        g.setPen(QPen(isLit ? kLcdLit : kLcdUnlit, t, Qt::SolidLine, Qt::FlatCap));
-        g.drawLine(s.from, s.to);
-    }
-    g.restore();
+    // Unlit strokes first, so a lit one keeps the corner it shares with them.
+    for (const bool litPass : {false, true})
+        for (const auto& [name, rect] : segments)
+            if (on.contains(QLatin1Char(name)) == litPass)
+                g.fillRect(rect, litPass ? kLcdLit : kLcdUnlit);
 }
 
 void Text(QPainter& g, const QRectF& r, const QString& text, int pixelSize, const QColor& colour, bool bold,

@@ -29,7 +29,7 @@ void Lcd(QPainter& g, const QRectF& r);
 // A recessed slot (fader track).
 void Slot(QPainter& g, const QRectF& r);
 // Seven-segment glyph in the rectangle: "0"-"9", "-" (minus), " " (blank).
-void SevenSegment(QPainter& g, const QRectF& r, QChar glyph, double thickness);
+void SevenSegment(QPainter& g, const QRect& r, QChar glyph, int verticalWidth);
 // Text in DejaVu Sans of that pixel size, centred in the rectangle.
 void Text(QPainter& g, const QRectF& r, const QString& text, int pixelSize, const QColor& colour,
           bool bold = true, Qt::Alignment align = Qt::AlignCenter);

@@ -24,18 +24,18 @@ Row Embedded(const QString& name, int w, int h, const QString& shared, std::func
 
 // --- LCD pieces -----------------------------------------------------------------------
 
-void LcdGlyph(QImage& image, QChar glyph, double thickness) {
+void LcdGlyph(QImage& image, QChar glyph, int verticalWidth) {
     Paint(image, [&](QPainter& g) {
         g.setRenderHint(QPainter::Antialiasing, false);
         g.fillRect(image.rect(), kLcdGlass);
-        SevenSegment(g, QRectF(0.5, 0.5, image.width() - 2.0, image.height() - 2.0), glyph, thickness);
+        SevenSegment(g, image.rect().adjusted(1, 1, -1, -1), glyph, verticalWidth);
     });
 }
 
 void LcdLabel(QImage& image, const QString& text, bool lit) {
     Paint(image, [&](QPainter& g) {
         g.fillRect(image.rect(), kLcdGlass);
-        Text(g, QRectF(image.rect()), text, 7, lit ? kLcdLit : kLcdUnlit);
+        Text(g, QRectF(image.rect()), text, 6, lit ? kLcdLit : kLcdUnlit, false);
     });
 }
 
@@ -435,7 +435,7 @@ void AddDigits(std::vector<Row>& rows) {
             rows.push_back({QStringLiteral("numgraphics/%1/%2.png").arg(prefix, d.file), w, h,
                             Kind::ExternalFile, prefix + QStringLiteral(" digit"), [d, small](QImage& image) {
                                 if (!d.thin) {
-                                    LcdGlyph(image, d.glyph, small ? 2.0 : 1.6);
+                                    LcdGlyph(image, d.glyph, small ? 2 : 1);
                                     return;
                                 }
                                 LcdShape(image, d.lit, [&](QPainter& g, const QColor& c) {
@@ -533,9 +533,9 @@ std::vector<Row> MakeRows() {
     lcdPair(QStringLiteral("remainon"), QStringLiteral("remainoff"), 24, 7, QStringLiteral("REM"));
     lcdPair(QStringLiteral("elapsedon"), QStringLiteral("elapsedoff"), 26, 7, QStringLiteral("ELAP"));
     lcdPair(QStringLiteral("singleon"), QStringLiteral("singleoff"), 21, 7, QStringLiteral("SGL"));
-    lcdPair(QStringLiteral("conton"), QStringLiteral("contoff"), 17, 7, QStringLiteral("CNT"));
+    lcdPair(QStringLiteral("conton"), QStringLiteral("contoff"), 17, 7, QStringLiteral("CONT"));
     lcdPair(QStringLiteral("loopon"), QStringLiteral("loopoff"), 17, 7, QStringLiteral("LOOP"));
-    lcdPair(QStringLiteral("nexton"), QStringLiteral("nextoff"), 17, 7, QStringLiteral("NXT"));
+    lcdPair(QStringLiteral("nexton"), QStringLiteral("nextoff"), 17, 7, QStringLiteral("NEXT"));
     rows.push_back(Embedded(QStringLiteral("colonon"), 2, 9, QString(), [](QImage& i) {
         LcdShape(i, true, [](QPainter& g, const QColor& c) {
             g.fillRect(QRect(0, 2, 2, 2), c);
