@@ -2,6 +2,7 @@
 #include "core/BuildInfo.h"
 #include "core/Exceptions.h"
 #include "support/TempDir.h"
+#include "support/qt/ResourcesCopy.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -35,20 +36,6 @@ void Clear() {
     ModGraphics::SmallNumArr.fill(QImage());
     ModGraphics::VSmallNumArr.fill(QImage());
     ModGraphics::GeneralPrefsToolbarItemPictures.fill(QImage());
-}
-
-// A copy of the build's resources folder that a test may break.
-QString CopyOfResources(const TempDir& temp) {
-    const QString from = BuildInfo::ResourcesFolder();
-    const QString to = QString::fromStdString(temp.path().string()) + QStringLiteral("/resources");
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        EXPECT_TRUE(QFile::copy(file, target));
-    }
-    return to;
 }
 
 TEST(ModGraphics, FillsAllSixArraysFromTheResourcesFolder) {
