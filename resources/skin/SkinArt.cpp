@@ -161,18 +161,16 @@ void KnobFrame(QImage& image, double angle, const QColor& cap, QRgb pointer, boo
         const double cx = image.width() / 2.0, cy = image.height() / 2.0;
         const double radius = std::min(cx, cy) - 1.0;
         g.setPen(Qt::NoPen);
-        // Shadow, knurled ring, cap.
-        g.setBrush(QColor(0, 0, 0, 110));
-        g.drawEllipse(QPointF(cx + 0.5, cy + 1.0), radius, radius);
+        // Knurled ring, cap.
         QRadialGradient ring(QPointF(cx - 3, cy - 4), radius * 1.6);
         ring.setColorAt(0, QColor(92, 94, 100));
         ring.setColorAt(1, QColor(24, 25, 28));
         g.setBrush(ring);
         g.drawEllipse(QPointF(cx, cy), radius, radius);
         for (int notch = 0; notch < 24; ++notch) {
-            g.setPen(QPen(QColor(14, 14, 16), 1));
+            g.setPen(QPen(QColor(14, 14, 16), 1, Qt::SolidLine, Qt::FlatCap));
             const double a = notch * 15.0 + angle;
-            g.drawLine(Polar(cx, cy, a, radius - 2), Polar(cx, cy, a, radius));
+            g.drawLine(Polar(cx, cy, a, radius - 2.5), Polar(cx, cy, a, radius - 1));
         }
         g.setPen(Qt::NoPen);
         QRadialGradient top(QPointF(cx - 2, cy - 3), radius);
@@ -185,6 +183,18 @@ void KnobFrame(QImage& image, double angle, const QColor& cap, QRgb pointer, boo
         g.setPen(QPen(QColor::fromRgb(pointer), 2, Qt::SolidLine, Qt::RoundCap));
         g.drawLine(Polar(cx, cy, angle, 3.5), Polar(cx, cy, angle, radius - 1.5));
     });
+    // A knob draws each frame straight over the last one, nothing erased: every pixel is
+    // either fully drawn or left alone, and the same ones in every frame, so a frame
+    // over any other shows exactly itself.
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(line[x]);
+            line[x] = alpha < 128 ? 0
+                                  : qRgb(qRed(line[x]) * 255 / alpha, qGreen(line[x]) * 255 / alpha,
+                                         qBlue(line[x]) * 255 / alpha);
+        }
+    }
 }
 
 void FaderCap(QImage& image, bool horizontal, bool active) {

@@ -577,11 +577,11 @@ std::vector<Row> MakeRows() {
     }));
     rows.push_back(Embedded(QStringLiteral("gainback"), 54, 46, QStringLiteral("knob"), [](QImage& i) {
         KnobBackdrop(i, QString(), true);
-        Paint(i, [&](QPainter& g) { Text(g, QRectF(0, 38, 54, 8), QStringLiteral("GAIN"), 7, kLabel); });
+        Paint(i, [&](QPainter& g) { Text(g, QRectF(0, 40, 54, 6), QStringLiteral("GAIN"), 6, kLabel); });
     }));
     rows.push_back(Embedded(QStringLiteral("cuelevelback"), 54, 46, QStringLiteral("knob"), [](QImage& i) {
         KnobBackdrop(i, QString(), true);
-        Paint(i, [&](QPainter& g) { Text(g, QRectF(0, 38, 54, 8), QStringLiteral("CUE MIX"), 7, kLabel); });
+        Paint(i, [&](QPainter& g) { Text(g, QRectF(0, 40, 54, 6), QStringLiteral("CUE MIX"), 6, kLabel); });
     }));
     rows.push_back(Embedded(QStringLiteral("eqtwister_on_back"), 54, 46, QStringLiteral("knob"),
                             [](QImage& i) { KnobBackdrop(i, QString(), true); }));

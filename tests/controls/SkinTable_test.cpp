@@ -118,6 +118,29 @@ TEST(SkinTable, KnobSetsHoldSeventyTwoFilesPointingAsTheirNamesSay) {
     }
 }
 
+// Knob frames are drawn over one another with nothing erased: each pixel is drawn fully
+// or not at all, the same pixels in every frame of a set.
+TEST(SkinTable, KnobFramesCoverTheSamePixelsWithoutPartialTransparency) {
+    for (const QString& set : SkinTable::kKnobSets) {
+        SCOPED_TRACE(set.toStdString());
+        QImage coverage;
+        for (int i = 0; i < SkinTable::kKnobFrames; ++i) {
+            const QImage frame = QImage(ExternalImages() + SkinTable::KnobFramePath(set, i))
+                                     .convertToFormat(QImage::Format_ARGB32);
+            QImage drawn(frame.size(), QImage::Format_Mono);
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x) {
+                    const int alpha = qAlpha(frame.pixel(x, y));
+                    ASSERT_TRUE(alpha == 0 || alpha == 255) << "frame " << i << " at " << x << "," << y;
+                    drawn.setPixel(x, y, alpha ? 1 : 0);
+                }
+            if (coverage.isNull())
+                coverage = drawn;
+            EXPECT_EQ(drawn, coverage) << "frame " << i;
+        }
+    }
+}
+
 QByteArray DigestOfFolder(const QString& folder) {
     QStringList files;
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
