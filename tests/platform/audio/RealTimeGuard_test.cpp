@@ -9,6 +9,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -62,6 +63,9 @@ TEST(RealTimeGuard, FailsTheTestOnABreachInARenderPass) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!QUENDAL_GUARD_WATCHES_LOCKS && std::string(c.reported) != "allocation" &&
+            std::string(c.reported) != "free")
+            continue;
         const int64_t before = rtguard::BreachCount();
         theHeld = theMalloc(10);
         theWork = c.work;

@@ -114,12 +114,16 @@ struct Install {
     }
 } theInstall;
 
-// The next definition of a replaced call: a sanitizer's interceptor or the C library's.
+// The next definition of a replaced call: a sanitizer's interceptor or the C library's. The
+// condition-variable calls have an older version beside the current one, and a plain lookup
+// finds the older: they are looked up by their current version.
 template <typename F>
 F Next(const char* name, std::atomic<F>& cache) {
     F next = cache.load(std::memory_order_acquire);
     if (!next) {
-        next = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+        void* found =
+            std::strncmp(name, "pthread_cond_", 13) == 0 ? dlvsym(RTLD_NEXT, name, "GLIBC_2.3.2") : nullptr;
+        next = reinterpret_cast<F>(found ? found : dlsym(RTLD_NEXT, name));
         cache.store(next, std::memory_order_release);
     }
     return next;
@@ -151,6 +155,7 @@ using rtguard::Breach;
         return rtguard::Next(#name, next) args;                                                              \
     }
 
+#if QUENDAL_GUARD_WATCHES_LOCKS
 QUENDAL_GUARD_FORWARD(int, pthread_mutex_lock, (pthread_mutex_t * mutex), (mutex), "mutex lock")
 QUENDAL_GUARD_FORWARD(int, pthread_mutex_timedlock, (pthread_mutex_t * mutex, const struct timespec* until),
                       (mutex, until), "mutex lock")
@@ -171,6 +176,7 @@ QUENDAL_GUARD_FORWARD(int, clock_nanosleep,
                       (clockid_t clock, int flags, const struct timespec* duration, struct timespec* left),
                       (clock, flags, duration, left), "sleep")
 QUENDAL_GUARD_FORWARD(int, usleep, (useconds_t microseconds), (microseconds), "sleep")
+#endif
 
 #if !QUENDAL_GUARD_SANITIZER_HOOKS
 // The C library's allocator under its own names: no lookup needed, so no allocation while

@@ -7,9 +7,17 @@
 //
 // In sanitizer builds it sees allocations through the sanitizers' malloc and free hooks;
 // elsewhere it replaces malloc and friends (they pass on to the C library's). Locks, waits
-// and sleeps it replaces in every build (they pass on to the next definition: the
-// sanitizer's interceptor or the C library's).
+// and sleeps it replaces (they pass on to the next definition: the sanitizer's interceptor or
+// the C library's).
 #include <cstdint>
+
+// Under ThreadSanitizer locks, waits and sleeps are left alone: its suppressions of calls made
+// by uninstrumented libraries would no longer apply to calls passed on by the guard.
+#if defined(__SANITIZE_THREAD__)
+#define QUENDAL_GUARD_WATCHES_LOCKS 0
+#else
+#define QUENDAL_GUARD_WATCHES_LOCKS 1
+#endif
 
 namespace rtguard {
 
