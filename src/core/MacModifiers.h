@@ -1,0 +1,37 @@
+#pragma once
+// The one table that maps the Mac modifier keys to this desktop's, for menu shortcuts, clicks
+// and the modifier bits sent to controller scripts.
+//
+//   Mac       here    why
+//   Command   Ctrl    the application key of every Linux desktop (Cut, Copy, Quit ...)
+//   Shift     Shift
+//   Option    Meta    (the Super / Windows key) Ctrl+Alt is the desktops' own: Ctrl+Alt+L locks
+//                     the screen on KDE Plasma and Xfce, Ctrl+Alt+T opens a terminal, Ctrl+Alt
+//                     with arrows or F-keys switches workspaces and consoles; Ctrl+Meta with a
+//                     letter or digit is left to applications by GNOME, KDE Plasma and Xfce
+//   Control   Alt
+#include <QKeySequence>
+#include <QString>
+#include <cstdint>
+
+namespace MacModifiers {
+
+struct Mapping {
+    const char* macName; // as the menu tables write it: "Cmd", "Shift", "Option", "Control"
+    Qt::KeyboardModifier here;
+    uint16_t macBit; // the Mac event-record bit: cmdKey, shiftKey, optionKey, controlKey
+};
+
+inline constexpr Mapping kTable[] = {
+    {"Cmd", Qt::ControlModifier, 0x0100},
+    {"Shift", Qt::ShiftModifier, 0x0200},
+    {"Option", Qt::MetaModifier, 0x0800},
+    {"Control", Qt::AltModifier, 0x1000},
+};
+
+// A shortcut written with Mac modifiers ("Cmd+Shift+Option+L") as this desktop's keys.
+QKeySequence ShortcutFromMacText(const QString& text);
+// The Mac modifier bits of the modifiers held here.
+uint16_t MacModifierBits(Qt::KeyboardModifiers modifiers);
+
+} // namespace MacModifiers
