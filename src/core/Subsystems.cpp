@@ -5,6 +5,7 @@
 #include "controllers/DJControllersStandIn.h"
 #include "controls/ModGraphics.h"
 #include "core/AmbiroHelpBook.h"
+#include "core/AmbiroPlugin.h"
 #include "library/DeviceLibrariesStandIn.h"
 #include "library/SongDatabaseStandIn.h"
 #include "library/iTunesLibraryStandIn.h"
@@ -25,6 +26,7 @@ std::optional<Subsystems>& Installed() {
 
 Subsystems Subsystems::Standard() {
     Subsystems s;
+    s.audioPlugIn = std::make_unique<AmbiroPlugin::Library>();
     s.helpBook = std::make_unique<AmbiroHelpBook>();
     s.setupAssistant = std::make_unique<SetupAssistantStandIn>();
     s.skinGraphics = std::make_unique<ModGraphicsLoader>();
