@@ -6,7 +6,7 @@
 #include "controls/SkinGraphicsStandIn.h"
 #include "core/AmbiroHelpBook.h"
 #include "library/DeviceLibrariesStandIn.h"
-#include "library/SongDatabaseStandIn.h"
+#include "library/database/V4CCSongDatabase.h"
 #include "library/iTunesLibraryStandIn.h"
 #include "prefs/PreferenceWindowsStandIn.h"
 #include "prefs/SetupAssistantStandIn.h"
@@ -30,7 +30,7 @@ Subsystems Subsystems::Standard() {
     s.skinGraphics = std::make_unique<SkinGraphicsStandIn>();
     s.outputDevices = std::make_unique<FoundOutputDevices>();
     s.controllers = std::make_unique<DJControllersStandIn>();
-    s.songDatabase = std::make_unique<SongDatabaseStandIn>();
+    s.songDatabase = std::make_unique<V4CCSongDatabase>();
     s.audioEnvironment = std::make_unique<AudioEnvironmentStandIn>();
     s.preferenceWindows = std::make_unique<PreferenceWindowsStandIn>();
     s.iTunes = std::make_unique<iTunesLibraryStandIn>();
