@@ -4,8 +4,11 @@
 #include <QProcess>
 #include <QString>
 
+// `program` is the build tree's unless another copy is named.
 inline void StartProgramInHome(QProcess& quendal, const QString& home,
-                               const QProcessEnvironment& extra = QProcessEnvironment()) {
+                               const QProcessEnvironment& extra = QProcessEnvironment(),
+                               const QString& program = QStringLiteral(QUENDAL_TEST_BINARY_DIR
+                                                                       "/src/quendal")) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("HOME"), home);
@@ -15,5 +18,5 @@ inline void StartProgramInHome(QProcess& quendal, const QString& home,
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     environment.insert(extra);
     quendal.setProcessEnvironment(environment);
-    quendal.start(QStringLiteral(QUENDAL_TEST_BINARY_DIR "/src/quendal"), {});
+    quendal.start(program, {});
 }
