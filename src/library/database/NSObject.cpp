@@ -7,11 +7,13 @@
 #include "library/database/SelectorCache.h"
 #include "objrt/Exceptions.h"
 
+#include <atomic>
 #include <memory>
 
 namespace {
 
-bool cocoaInited = false;
+// Any of the program's threads may make the first owned wrapper.
+std::atomic<bool> cocoaInited{false};
 std::unique_ptr<AutoReleaseTimer> AutoReleaseAtom;
 
 SelectorCache retain_Sel("retain");
