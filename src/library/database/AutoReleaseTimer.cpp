@@ -4,9 +4,8 @@
 
 AutoReleaseTimer::AutoReleaseTimer() {
     ModV4CC::V4CC_RefreshPool();
-    timer_.setInterval(kPeriodMilliseconds);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Event_Action(); });
-    timer_.start();
+    SetMode(ModeMultiple);
+    SetPeriod(kPeriodMilliseconds);
 }
 
 void AutoReleaseTimer::Event_Action() {

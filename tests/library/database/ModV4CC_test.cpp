@@ -6,6 +6,7 @@
 #include "library/database/NSString.h"
 #include "objrt/Runtime.h"
 #include "support/TempDir.h"
+#include "support/qt/SteppedClock.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -125,38 +126,46 @@ const platform::objrt::Class& ProbeClass() {
 }
 
 TEST_F(ModV4CCTest, ThePoolTimerReleasesTheOldPoolBeforeMakingTheNext) {
+    SteppedClock clock;
     NSObject::StartManagingMemory();
     ASSERT_TRUE(NSObject::IsManagingMemory());
-    const NSAutoreleasePool* first = ModV4CC::V4CC_Pool.get();
-    ASSERT_NE(first, nullptr);
-    const int64_t firstId = first->ObjCRefAsInteger;
+    ASSERT_NE(ModV4CC::V4CC_Pool, nullptr);
+    const int64_t firstPool = ModV4CC::V4CC_Pool->ObjCRefAsInteger;
     NSObject::StartManagingMemory();
-    EXPECT_EQ(ModV4CC::V4CC_Pool->ObjCRefAsInteger, firstId)
-        << "a second start makes no second timer or pool";
+    EXPECT_EQ(clock.ArmedTimers(), 1) << "a second start makes no second timer";
+    EXPECT_EQ(ModV4CC::V4CC_Pool->ObjCRefAsInteger, firstPool) << "nor a second pool";
 
     const platform::objrt::Id probe = platform::objrt::Insert(std::make_unique<Probe>(), ProbeClass());
     platform::objrt::Autorelease(probe);
-    AutoReleaseTimer timer; // the same work as the running timer's tick, without its 5000 ms
-    EXPECT_EQ(timer.Timer().interval(), AutoReleaseTimer::kPeriodMilliseconds);
-    EXPECT_TRUE(timer.Timer().isActive());
-    EXPECT_TRUE(drainedWithNoSharedPool);
-    EXPECT_EQ(platform::objrt::Find(probe), nullptr);
-    EXPECT_NE(ModV4CC::V4CC_Pool->ObjCRefAsInteger, firstId);
+    clock.AdvanceMs(AutoReleaseTimer::kPeriodMilliseconds - 1);
+    EXPECT_NE(platform::objrt::Find(probe), nullptr) << "not yet";
+    clock.AdvanceMs(1);
+    EXPECT_EQ(platform::objrt::Find(probe), nullptr) << "drained by the tick";
+    EXPECT_TRUE(drainedWithNoSharedPool) << "the old pool went before the new one was made";
+    EXPECT_NE(ModV4CC::V4CC_Pool->ObjCRefAsInteger, firstPool);
 
     drainedWithNoSharedPool = false;
     const platform::objrt::Id second = platform::objrt::Insert(std::make_unique<Probe>(), ProbeClass());
     platform::objrt::Autorelease(second);
-    timer.Event_Action();
+    clock.AdvanceMs(AutoReleaseTimer::kPeriodMilliseconds);
+    EXPECT_EQ(platform::objrt::Find(second), nullptr) << "and again every period";
     EXPECT_TRUE(drainedWithNoSharedPool);
-    EXPECT_EQ(platform::objrt::Find(second), nullptr);
 
+    NSObject::StopManagingMemory();
+    EXPECT_FALSE(NSObject::IsManagingMemory());
+    EXPECT_EQ(clock.ArmedTimers(), 0);
+    const int64_t lastPool = ModV4CC::V4CC_Pool->ObjCRefAsInteger;
+    clock.AdvanceMs(3 * AutoReleaseTimer::kPeriodMilliseconds);
+    ASSERT_NE(ModV4CC::V4CC_Pool, nullptr);
+    EXPECT_EQ(ModV4CC::V4CC_Pool->ObjCRefAsInteger, lastPool) << "after the stop the last pool stays";
+}
+
+TEST_F(ModV4CCTest, RefreshingThePoolTwiceLeavesOneValidPool) {
     ModV4CC::V4CC_RefreshPool();
     ModV4CC::V4CC_RefreshPool();
     ASSERT_NE(ModV4CC::V4CC_Pool, nullptr);
-    EXPECT_FALSE(ModV4CC::V4CC_Pool->IsNil());
-    NSObject::StopManagingMemory();
-    EXPECT_FALSE(NSObject::IsManagingMemory());
-    EXPECT_NE(ModV4CC::V4CC_Pool, nullptr) << "the last pool stays after the stop";
+    const platform::objrt::Id pool = ModV4CC::V4CC_Pool->ObjCRefAsInteger;
+    EXPECT_EQ(platform::objrt::RetainCount(pool), 1);
 }
 
 } // namespace
