@@ -7,7 +7,7 @@
 #include "core/AmbiroHelpBook.h"
 #include "core/AmbiroPlugin.h"
 #include "library/DeviceLibrariesStandIn.h"
-#include "library/SongDatabaseStandIn.h"
+#include "library/database/V4CCSongDatabase.h"
 #include "library/iTunesLibraryStandIn.h"
 #include "prefs/PreferenceWindowsStandIn.h"
 #include "prefs/SetupAssistantStandIn.h"
@@ -32,7 +32,7 @@ Subsystems Subsystems::Standard() {
     s.skinGraphics = std::make_unique<ModGraphicsLoader>();
     s.outputDevices = std::make_unique<FoundOutputDevices>();
     s.controllers = std::make_unique<DJControllersStandIn>();
-    s.songDatabase = std::make_unique<SongDatabaseStandIn>();
+    s.songDatabase = std::make_unique<V4CCSongDatabase>();
     s.audioEnvironment = std::make_unique<AudioEnvironmentStandIn>();
     s.preferenceWindows = std::make_unique<PreferenceWindowsStandIn>();
     s.iTunes = std::make_unique<iTunesLibraryStandIn>();

@@ -1,8 +1,8 @@
 #pragma once
 // Starts the program itself as a desktop session would, but headless and in a home of
 // its own: HOME and the XDG folders below `home`, and a sound card: ALSA's configuration is
-// one of the home's, with a default device that discards what it plays. The build tree's program unless
-// `program` names another copy.
+// one of the home's, with a default device that discards what it plays. The build tree's
+// program unless `program` names another copy.
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
