@@ -53,6 +53,12 @@ QTAudioContextInsertRegistryInfo RegistryInfoFor(DJInsert& insert, const QByteAr
     return info;
 }
 
+QTAudioContextInsertRegistryInfo RemovalInfoFor(DJInsert& insert) {
+    QTAudioContextInsertRegistryInfo info;
+    info.SetUserDataPtr(uint64_t(insert.GetDJInsertDataRef()));
+    return info;
+}
+
 int32_t RegisterTrackInsert(DJInsert* insert, int64_t movie, int32_t track) {
     DJInsert& checked = Checked(insert);
     ModLogging::LogInfoEvent(QStringLiteral("In QTAudioContextInsert.RegisterTrackInsert"));
@@ -82,8 +88,7 @@ int32_t RegisterTrackInsert(DJInsert* insert, int64_t movie, int32_t track) {
 int32_t RemoveTrackInsert(DJInsert* insert, int64_t movie, int32_t track) {
     DJInsert& checked = Checked(insert);
     ModLogging::LogInfoEvent(QStringLiteral("In QTAudioContextInsert.RemoveTrackInsert"));
-    QTAudioContextInsertRegistryInfo info;
-    info.SetUserDataPtr(uint64_t(checked.GetDJInsertDataRef()));
+    const QTAudioContextInsertRegistryInfo info = RemovalInfoFor(checked);
     ModLogging::LogInfoEvent(QStringLiteral("Created QTAudioContextInsertRegistryInfo"));
     return SetRegistry(movie, track, info);
 }

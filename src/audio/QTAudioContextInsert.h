@@ -19,5 +19,7 @@ int32_t RemoveTrackInsert(DJInsert* insert, int64_t movie, int32_t track);
 
 // The registration record of the insert over a layout block (its address and size).
 QTAudioContextInsertRegistryInfo RegistryInfoFor(DJInsert& insert, const QByteArray& layout);
+// The removal record: the insert's user data, every other field 0.
+QTAudioContextInsertRegistryInfo RemovalInfoFor(DJInsert& insert);
 
 } // namespace QTAudioContextInsert
