@@ -9,10 +9,11 @@ namespace media = platform::media;
 
 namespace {
 
-// Handles adopted and still owned by a living object.
+// Handles adopted and still owned by a living object. Never destroyed: a movie released at
+// program end, after the statics, still finds it.
 std::map<int32_t, std::weak_ptr<Movie>>& Adopted() {
-    static std::map<int32_t, std::weak_ptr<Movie>> adopted;
-    return adopted;
+    static auto* adopted = new std::map<int32_t, std::weak_ptr<Movie>>;
+    return *adopted;
 }
 
 } // namespace
