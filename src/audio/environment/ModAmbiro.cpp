@@ -46,6 +46,11 @@ void ArmStop(int deck) {
                       deck, media::kTriggerAtStop, 0, 0);
 }
 
+// The end-of-track callback only.
+void RemoveStopCallback(int deck) {
+    Dispose(AtDeck(MasterMovieStop_CallbackPointer, deck), MasterMovieStop_ProcUPP[size_t(deck)]);
+}
+
 // The deck a callback's reference value names.
 int DeckOf(int64_t refCon) {
     if (refCon < 1 || refCon > 4)
@@ -62,8 +67,9 @@ AMB_Base& CheckedAmbiro() {
 }
 
 void MasterMovieStop_RegisterCallback(int deck, int32_t movie) {
-    // A second registration would leave two armed: two procedures at one end.
-    MasterMovieStop_RemoveCallback(deck);
+    // A second registration would leave two armed: two procedures at one end. The slaving
+    // set up just before by the same load stays.
+    RemoveStopCallback(deck);
     int32_t timeBase = 0;
     media::GetMovieTimeBase(movie, &timeBase);
     int32_t record = 0;
@@ -74,7 +80,7 @@ void MasterMovieStop_RegisterCallback(int deck, int32_t movie) {
 }
 
 void MasterMovieStop_RemoveCallback(int deck) {
-    Dispose(AtDeck(MasterMovieStop_CallbackPointer, deck), MasterMovieStop_ProcUPP[size_t(deck)]);
+    RemoveStopCallback(deck);
     // The slaving callback goes with the master movie's end-of-track callback: it holds the
     // old master's clock, and a firing queued for an emptied deck has no cue movie to start.
     SlaveMovies_RemoveCallback(deck);

@@ -166,10 +166,10 @@ TEST_F(EndOfTrackTest, ASecondRegistrationReplacesTheFirst) {
     Load();
     ModAmbiro::MasterMovieStop_RegisterCallback(1, master);
     rack.Deck(1).isPlaying = true;
-    rack.Deck(1).playMode = RackDeck::kLoop;
+    rack.Deck(1).playMode = RackDeck::kContinuous;
     PlayToEnd();
-    EXPECT_EQ(rack.log, (std::vector<std::string>{"CDPlayer 1 CueSong", "CDPlayer 1 PlayPauseSong"}))
-        << "one procedure at one end";
+    EXPECT_EQ(rack.log, (std::vector<std::string>{"CDPlayer 1 RunNewAutoTrackStarter"}))
+        << "one procedure at one end: one track change";
 }
 
 TEST_F(EndOfTrackTest, RemovingIsHarmlessTwiceAndClearsAllEightEntries) {
@@ -216,7 +216,7 @@ protected:
     SlavingTest() : EndOfTrackTest(2) {}
 
     // Deck 1 with a master and a cue movie of a mono tone, heard on channels 0 and 1,
-    // enslaved as a two-movie load does it.
+    // enslaved and with its end-of-track callback registered after, as a two-movie load does.
     void LoadSlaved() {
         master = tones.Make({220}, 4);
         cue = tones.Make({220}, 4);
@@ -226,6 +226,7 @@ protected:
         EXPECT_EQ(ModQuicktimeExtensions::MapMovieToMonoDeviceChannel(master, 0), 0);
         EXPECT_EQ(ModQuicktimeExtensions::MapMovieToMonoDeviceChannel(cue, 1), 0);
         ModAmbiro::Slaved_Shared_EnslaveMovies(1, master, cue);
+        ModAmbiro::MasterMovieStop_RegisterCallback(1, master);
     }
 
     int32_t cue = 0;
