@@ -11,6 +11,7 @@
 #include "media/TimeBase.h"
 #include "support/Tones.h"
 #include "support/qt/FakeRack.h"
+#include "support/qt/SteppedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,26 @@ TEST_F(EndOfTrackTest, AnErrorInACallbackGoesToTheUnhandledExceptionReport) {
         << recorder.Messages()[0].toStdString();
     EXPECT_TRUE(app.QuitRequested());
     EXPECT_EQ(RateOf(master), 0) << "the movie stopped before the error";
+}
+
+TEST(MovieTasking, WhileAnEnvironmentExistsItsTimerDeliversCallbacksEveryTenMilliseconds) {
+    SteppedClock clock;
+    ToneMovies tones;
+    FakeRack rack;
+    ModAmbiro::Ambiro = std::make_unique<TestEnvironment>(1, true);
+    const int32_t master = tones.Make({220}, kTrackSeconds);
+    ModAmbiro::Ambiro->ConvertMovieHandlesToMovies(1, master, 0);
+    ModAmbiro::MasterMovieStop_RegisterCallback(1, master);
+    rack.Deck(1).isPlaying = true;
+    media::SetMovieRate(master, 65536);
+    tones.Render(int32_t(kRate * kTrackSeconds * 2));
+    clock.AdvanceMs(9);
+    EXPECT_TRUE(rack.log.empty());
+    clock.AdvanceMs(1);
+    EXPECT_EQ(rack.log, (std::vector<std::string>{"CDPlayer 1 SetIsPaused", "CDPlayer 1 CueSong"}));
+    ModAmbiro::MasterMovieStop_RemoveAllCallbacks();
+    ModAmbiro::Ambiro.reset();
+    EXPECT_EQ(clock.ArmedTimers(), 0) << "no servicing without an environment";
 }
 
 namespace {
