@@ -96,6 +96,9 @@ struct FakeAudioEnvironment : AudioEnvironment, Recorder {
     }
     void MasterMovieStop_RemoveAllCallbacks() override { Add("MasterMovieStop_RemoveAllCallbacks"); }
     void ReleaseDeckMovies(int deck) override { Add(QStringLiteral("ReleaseDeckMovies(%1)").arg(deck)); }
+    void TaskAllChannels() override {}
+    bool MovieIsLoaded(int) override { return false; }
+    bool UsesInternalMixerAndCrossfader() override { return false; }
 
 private:
     bool exists_ = false;
