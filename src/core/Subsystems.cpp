@@ -3,7 +3,7 @@
 #include "audio/AudioEnvironmentStandIn.h"
 #include "audio/FoundOutputDevices.h"
 #include "controllers/DJControllersStandIn.h"
-#include "controls/SkinGraphicsStandIn.h"
+#include "controls/ModGraphics.h"
 #include "core/AmbiroHelpBook.h"
 #include "library/DeviceLibrariesStandIn.h"
 #include "library/SongDatabaseStandIn.h"
@@ -27,7 +27,7 @@ Subsystems Subsystems::Standard() {
     Subsystems s;
     s.helpBook = std::make_unique<AmbiroHelpBook>();
     s.setupAssistant = std::make_unique<SetupAssistantStandIn>();
-    s.skinGraphics = std::make_unique<SkinGraphicsStandIn>();
+    s.skinGraphics = std::make_unique<ModGraphicsLoader>();
     s.outputDevices = std::make_unique<FoundOutputDevices>();
     s.controllers = std::make_unique<DJControllersStandIn>();
     s.songDatabase = std::make_unique<SongDatabaseStandIn>();

@@ -2,6 +2,7 @@
 
 #include "ModalRecorder.h"
 #include "StartUpFakes.h"
+#include "controls/ModGraphics.h"
 #include "core/App.h"
 #include "core/AppProgressWindow.h"
 #include "core/EasyPrefs.h"
@@ -9,8 +10,10 @@
 #include "core/ModMsgBox.h"
 #include "core/ModPrefs.h"
 #include "support/TempDir.h"
+#include "support/qt/ResourcesCopy.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -101,7 +104,51 @@ protected:
         Subsystems::Install(RecordingSubsystems(trace, answers, std::move(controllers)));
         return ModPrefs::InitialiseApplication();
     }
+    // Starts with the real skin pictures of `resources` in place of the recording fake.
+    bool StartWithSkin(const QString& resources) {
+        Subsystems subsystems = RecordingSubsystems(trace, answers, std::move(controllers));
+        subsystems.skinGraphics = std::make_unique<ModGraphicsLoader>(resources);
+        Subsystems::Install(std::move(subsystems));
+        return ModPrefs::InitialiseApplication();
+    }
 };
+
+TEST_F(StartUp, FillsTheSkinPicturesAtInitializingGraphicsAndGoesOnWithoutAMissingFrame) {
+    WriteLibraryFile();
+    const QString resources = CopyOfResources(home);
+    ASSERT_TRUE(QFile::remove(
+        resources + QStringLiteral("/ExternalImages/twisterknobs/grey_on/twister_grey_on_b095.png")));
+    ModGraphics::GreyTwisterArr_On.fill(QImage());
+    ModGraphics::SmallNumArr.fill(QImage());
+    ModGraphics::GeneralPrefsToolbarItemPictures.fill(QImage());
+    bool filledBeforeTheDevices = false;
+    trace.onCall = [&](const QString& call) {
+        if (call == QLatin1String("FindAllOutputDevices"))
+            filledBeforeTheDevices = !ModGraphics::GreyTwisterArr_On[16].isNull() &&
+                                     !ModGraphics::SmallNumArr[13].isNull() &&
+                                     !ModGraphics::GeneralPrefsToolbarItemPictures[8].isNull();
+    };
+    ModalRecorder recorder;
+    EXPECT_TRUE(StartWithSkin(resources));
+    EXPECT_TRUE(filledBeforeTheDevices);
+    EXPECT_TRUE(ModGraphics::GreyTwisterArr_On[17].isNull());
+    EXPECT_FALSE(ModGraphics::GreyTwisterArr_On[18].isNull());
+    EXPECT_TRUE(recorder.Messages().isEmpty());
+}
+
+TEST_F(StartUp, WithoutTheSkinFilesFolderTheFatalMessageShowsAndTheProgramQuits) {
+    WriteLibraryFile();
+    const QString resources =
+        QString::fromStdString(home.path().string()) + QStringLiteral("/empty-resources");
+    QDir().mkpath(resources);
+    ModalRecorder recorder;
+    app.CatchUnhandled([&] { StartWithSkin(resources); });
+    ASSERT_EQ(recorder.Messages().size(), 1);
+    EXPECT_TRUE(recorder.Messages()[0].contains(QStringLiteral("NilObjectException")))
+        << recorder.Messages()[0].toStdString();
+    EXPECT_TRUE(app.QuitRequested());
+    EXPECT_FALSE(trace.calls.contains(QStringLiteral("FindAllOutputDevices")));
+}
 
 TEST_F(StartUp, RunsEveryStepInOrderWithoutADialogAndSavesAtQuit) {
     WriteLibraryFile();

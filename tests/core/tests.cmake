@@ -3,3 +3,8 @@ add_dependencies(${test_target} quendal)
 # Key presses and window activation in the menu tests.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 target_link_libraries(${test_target} PRIVATE Qt6::Test)
+# The preferences tests read their files from data/ beside them. Given to that one
+# file only: __FILE__ is relative under a compiler cache, and an absolute path in every
+# file's flags would keep the cache from serving another checkout.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ModPrefs_test.cpp TARGET_DIRECTORY ${test_target}
+                            PROPERTIES COMPILE_DEFINITIONS QUENDAL_PREFS_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data")

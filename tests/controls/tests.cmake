@@ -1,0 +1,4 @@
+# The skin tests read the generator's table and run the generator itself.
+target_link_libraries(${test_target} PRIVATE quendal-skin-table)
+add_dependencies(${test_target} quendal-skin-generator)
+target_compile_definitions(${test_target} PRIVATE QUENDAL_SKIN_GENERATOR="$<TARGET_FILE:quendal-skin-generator>")

@@ -1,0 +1,112 @@
+#include "support/qt/TestRack.h"
+
+#include "controls/SkinPictures.h"
+
+namespace {
+
+struct Layout {
+    const char* name;
+    int firstIndex; // ControlRegistry::kNoIndex for a single control
+    int lastIndex;
+    int width;
+    int height;
+    const char* backdrop; // empty: none
+};
+
+// The rack's drawn controls with their sizes and the backdrops the rack gives them.
+const Layout kControls[] = {
+    {"CDPlayer", 1, 4, 446, 174, "cdplayerback_nofocus_pitchlockon"},
+    {"CDTrackPositionSlider", 1, 4, 144, 16, ""},
+    {"CDTempoSlider", 1, 4, 45, 162, "pitchback"},
+    {"CDJogWheel", 1, 4, 101, 101, "JogWheelRC_Backdrop"},
+    {"ChannelCueSwitch", 1, 4, 39, 31, "cueswitchback"},
+    {"ChannelVU", 1, 4, 10, 100, "VUCanvasRC_Backdrop"},
+    {"MasterVULeft", ControlRegistry::kNoIndex, ControlRegistry::kNoIndex, 10, 100, "VUCanvasRC_Backdrop"},
+    {"MasterVURight", ControlRegistry::kNoIndex, ControlRegistry::kNoIndex, 10, 100, "VUCanvasRC_Backdrop"},
+    {"ChannelGain", 1, 4, 54, 46, "gainback"},
+    {"CueLevelTwister", ControlRegistry::kNoIndex, ControlRegistry::kNoIndex, 54, 46, "cuelevelback"},
+    {"ChannelLow", 1, 4, 54, 46, "eqtwister_on_back"},
+    {"ChannelMid", 1, 4, 54, 46, "eqtwister_on_back"},
+    {"ChannelHi", 1, 4, 54, 46, "eqtwister_on_back"},
+    {"ChannelVolSlider", 0, 4, 51, 119, "volumesliderback"},
+    {"CrossFader", ControlRegistry::kNoIndex, ControlRegistry::kNoIndex, 119, 55, "crossfadeback"},
+    {"CrossfaderSelecter", 1, 8, 42, 32, "crossfadeselect"}, // left 1-4, right 5-8
+};
+
+const std::pair<const char*, int> kDevices[] = {
+    {"RackDeviceInternalMixers", 1},
+    {"RackDeviceCrossfaders", 1},
+    {"RackDeviceCDPlayerPairs", 1},
+    {"RackDeviceCDPlayerPairs", 2},
+};
+
+QString Backdrop(const Layout& row, int index) {
+    const QString name = QString::fromLatin1(row.backdrop);
+    if (name == QLatin1String("crossfadeselect"))
+        return name + (index <= 4 ? QStringLiteral("left") : QStringLiteral("right"));
+    return name;
+}
+
+bool CarriesButtons(const QString& name) {
+    return name == QLatin1String("CDPlayer") || name == QLatin1String("ChannelCueSwitch") ||
+           name == QLatin1String("CrossfaderSelecter");
+}
+
+} // namespace
+
+bool TestDeckCanvas::Minimised() const {
+    const ControlRegistry* rack = ControlRegistry::Rack();
+    if (!rack)
+        return false;
+    const int pair = ControlIndex() <= 2 ? 1 : 2;
+    const auto* device = rack->Find<RackDeviceLayout>(QStringLiteral("RackDeviceCDPlayerPairs"), pair);
+    return device && device->Minimised();
+}
+
+TestRack::TestRack(const Make& make) : window_(std::make_unique<QWidget>()) {
+    window_->setObjectName(QStringLiteral("Rack"));
+    window_->resize(1040, 620);
+    for (const auto& [name, index] : kDevices) {
+        auto* device = new FakeRackDevice;
+        device->setParent(window_.get());
+        registry_.Add(*device, QString::fromLatin1(name), index);
+    }
+    for (const Layout& row : kControls) {
+        const QString name = QString::fromLatin1(row.name);
+        for (int index = row.firstIndex; index <= row.lastIndex; ++index) {
+            DrawnCanvas* control = make ? make(name, index, window_.get()) : nullptr;
+            if (!control) {
+                if (name == QLatin1String("CDPlayer"))
+                    control = new TestDeckCanvas;
+                else if (CarriesButtons(name))
+                    control = new PressButtonCanvas;
+                else
+                    control = new DrawnCanvas;
+                control->setParent(window_.get());
+            }
+            control->SetControl(name, index);
+            control->resize(row.width, row.height);
+            if (*row.backdrop)
+                control->SetBackdrop(SkinPictures::Named(Backdrop(row, index)));
+            registry_.Add(*control, name, index);
+            if (auto* buttons = dynamic_cast<PressButtonCanvas*>(control))
+                buttons->Event_Open();
+        }
+    }
+    for (const auto& [name, period] : {std::pair{"CDSoundTimer", 30}, std::pair{"MultiVUTimer", 100}}) {
+        auto* timer = new StartStopTimer(window_.get());
+        timer->setObjectName(QString::fromLatin1(name));
+        timer->SetPeriod(period);
+        registry_.Add(*timer, QString::fromLatin1(name));
+    }
+    ControlRegistry::SetRack(&registry_);
+}
+
+TestRack::~TestRack() {
+    if (ControlRegistry::Rack() == &registry_)
+        ControlRegistry::SetRack(nullptr);
+}
+
+FakeRackDevice& TestRack::Device(const QString& name, int index) {
+    return registry_.Get<FakeRackDevice>(name, index);
+}
