@@ -42,8 +42,8 @@ StreamedSound::StreamedSound(std::unique_ptr<StreamDecoder> decoder)
     for (int64_t b = 0; b < blocks; ++b)
         table_[size_t(b)].store(-1, std::memory_order_relaxed);
     // A track that fits the cache is decoded whole now and stays; a longer one has its first
-    // block ready before anyone can play it.
-    for (int64_t b = 0; b < (blocks <= kCacheBlocks ? blocks : 1); ++b)
+    // blocks ready before anyone can play it.
+    for (int64_t b = 0; b < (blocks <= kCacheBlocks ? blocks : kStartBlocks); ++b)
         decodeBlock(b);
     if (blocks > kCacheBlocks)
         worker_ = std::thread([this] { run(); });
@@ -131,6 +131,8 @@ void StreamedSound::run() {
 }
 
 bool StreamedSound::inWindow(int64_t block) const {
+    if (block < kStartBlocks)
+        return true;
     for (const auto& reader : readers_) {
         const int64_t frame = reader.frame.load(std::memory_order_relaxed);
         if (frame < 0)

@@ -29,9 +29,11 @@ public:
     static constexpr int32_t kBlocksAhead = 6;  // decoded ahead of a reader, in its direction
     static constexpr int32_t kBlocksBehind = 2; // kept behind it (a scratch back, a short loop)
     static constexpr int32_t kReaders = 6;      // readers followed at once (players, extraction)
+    static constexpr int32_t kStartBlocks = 2;  // kept from the open on: a loop over the whole
+                                                // track wraps there, a deck returns there
 
     // Opens stream `streamIndex` of `data` (StreamDecoder::Open's errors) and decodes its
-    // first block, so that it plays at once.
+    // first blocks, so that it plays at once.
     static int32_t Open(const ContainerData& data, int streamIndex,
                         std::shared_ptr<const StreamedSound>* out);
     ~StreamedSound() override; // stops the worker: returns within milliseconds
