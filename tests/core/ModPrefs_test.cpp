@@ -18,7 +18,7 @@ using namespace prefstest;
 namespace {
 
 std::filesystem::path dataFile(const char* name) {
-    return std::filesystem::path(__FILE__).parent_path() / "data" / name;
+    return std::filesystem::path(QUENDAL_TEST_DATA_DIR) / name;
 }
 
 class ModPrefsTest : public ::testing::Test {
