@@ -7,6 +7,7 @@
 #include "core/QuitSignals.h"
 #include "core/SystemConsole.h"
 #include "core/WindowOrder.h"
+#include "core/time/Clock.h"
 #include "texts/ModLocalisation.h"
 
 #include <QApplication>
@@ -75,7 +76,7 @@ void App::Event_Close() {
 
 bool App::Event_UnhandledException(std::exception_ptr error) {
     SystemConsole::WriteLines(
-        ExceptionReport::StackDump(ExceptionReport::StackOf(error), QDateTime::currentDateTime()));
+        ExceptionReport::StackDump(ExceptionReport::StackOf(error), Clock::Current().WallClock()));
     if (reportingException_) {
         Quit(0);
         return false;

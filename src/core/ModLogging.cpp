@@ -2,10 +2,10 @@
 
 #include "core/DebugWindow.h"
 #include "core/SystemConsole.h"
+#include "core/time/Clock.h"
 
 #include <QCoreApplication>
 
-#include <chrono>
 #include <mutex>
 
 namespace ModLogging {
@@ -21,11 +21,8 @@ std::mutex& ClockMutex() {
 
 int64_t lastLogTime = 0;
 
-// steady_clock is CLOCK_MONOTONIC: microseconds since boot on Linux.
 int64_t MicrosecondClock() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return Clock::Current().Microseconds();
 }
 
 // Build-time switch: also list every console line in the debug window. Off: nothing

@@ -1,6 +1,7 @@
 #include "core/ModLogging.h"
 
 #include "core/ConsoleCapture.h"
+#include "support/qt/SteppedClock.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -41,18 +42,20 @@ TEST(ModLogging, ControllerLineMeasuresFromTheRestartedClock) {
 }
 
 TEST(ModLogging, OpenLogRestartsTheClockEachTime) {
+    SteppedClock clock;
     ModLogging::OpenLog();
     const int64_t first = ModLogging::LastLogTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    clock.AdvanceUs(2000);
     ModLogging::OpenLog();
-    EXPECT_GE(ModLogging::LastLogTime() - first, 2000);
+    EXPECT_EQ(ModLogging::LastLogTime() - first, 2000);
 }
 
 TEST(ModLogging, HooksWriteNothingAndLeaveTheClock) {
+    SteppedClock clock;
     ConsoleCapture console;
     ModLogging::StartLog();
     const int64_t before = ModLogging::LastLogTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    clock.AdvanceUs(1000);
     ModLogging::LogInfoEvent(QStringLiteral("-iiiiiiii- step"));
     ModLogging::LogiParseEvent(QStringLiteral("parse"));
     ModLogging::LogXML(QStringLiteral("<xml/>"));

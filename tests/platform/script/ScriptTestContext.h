@@ -1,0 +1,31 @@
+#pragma once
+// A context like a controller's, small enough to read at a glance, and a helper that
+// compiles a source and collects its compile-error events.
+#include "script/Compiler.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scripttest {
+
+struct ReportedError {
+    int line;
+    int number;
+    std::string message;
+};
+
+// The ten typed parameter getters, DebugLog(String), ButtonIsDown(Variant) As Boolean with its
+// setter, CallInterfaceScript(String, Variant...) As Integer, BitWise_BitAnd(Integer, Integer)
+// As Integer, CDPlayer_SetPitch(Double, Integer), Pick overloaded on (Integer), (Int64) and
+// (String, String), the read-only property ControllerName As String and the read/write
+// property Initialised As Boolean.
+const platform::script::ContextBindings& TestContext();
+
+// Every error the compile reported, in order.
+std::vector<ReportedError> CompileErrors(std::string_view source);
+
+// The lines joined with carriage returns, as the program composes its scripts.
+std::string Lines(std::initializer_list<std::string_view> lines);
+
+} // namespace scripttest
