@@ -33,6 +33,9 @@ if(QUENDAL_UNITY)
   # In a batch every source is an included file, so each fixture class in an anonymous namespace
   # would be reported as a header type of internal linkage.
   add_compile_options(-Wno-subobject-linkage)
+  # The batches include their sources by absolute path: mapping the checkout's top away keeps
+  # __FILE__, the debug information and so the compiler cache's keys the same in every checkout.
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 endif()
 
 # Sources whose file-local names clash with another source's in the same batch, relative to the
@@ -56,6 +59,3 @@ function(quendal_unity_exclusions)
   list(TRANSFORM QUENDAL_UNITY_EXCLUDED PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE _files)
   set_source_files_properties(${_files} TARGET_DIRECTORY ${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
-# The batches include their sources by absolute path: mapping the checkout's top away keeps
-# __FILE__, the debug information and so the compiler cache's keys the same in every checkout.
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
