@@ -17,19 +17,22 @@ if(QUENDAL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   endif()
 endif()
 
-# Unity builds: each target compiles its sources in batches, one compiler run per batch, so the
+# Unity builds: a target compiles its sources in batches, one compiler run per batch, so the
 # headers (Qt's, GoogleTest's and the standard library's, about half of a test file's compile
-# time under the sanitizers) are parsed once per batch instead of once per file. A source that
-# cannot share a batch (file-local names clashing with another file's) is listed below; a source
-# with its own compile options or definitions is left out by CMake itself. Off by default until
-# every source of the tree is known to build in batches; CI and the compiler cache work either way.
-# (Precompiled headers are not used: GCC's are not reproducible, so every file compiled with one
-# would miss the compiler cache in another checkout.)
-option(QUENDAL_UNITY "Compile each target's sources in unity batches" OFF)
-set(QUENDAL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
-if(QUENDAL_UNITY)
+# time under the sanitizers) are parsed once per batch instead of once per file: the media tests
+# take 2.7 times less CPU time so. QUENDAL_UNITY_TARGETS names the targets built so, those known
+# to build in batches; ALL builds every target so, an empty list none. A source that cannot share
+# a batch (file-local names clashing with another file's) is listed below; a source with its own
+# compile options or definitions is left out by CMake itself.
+# (No precompiled headers: GCC's are not reproducible, so every file compiled with one would miss
+# the compiler cache in another checkout.)
+set(QUENDAL_UNITY_TARGETS quendal-platform ambiro-core test_platform_media
+    CACHE STRING "Targets compiled in unity batches (ALL for every target)")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+if(QUENDAL_UNITY_TARGETS STREQUAL "ALL")
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUENDAL_UNITY_BATCH_SIZE})
+endif()
+if(QUENDAL_UNITY_TARGETS)
   # In a batch every source is an included file, so each fixture class in an anonymous namespace
   # would be reported as a header type of internal linkage.
   add_compile_options(-Wno-subobject-linkage)
@@ -53,9 +56,13 @@ set(QUENDAL_UNITY_EXCLUDED
     tests/Ambiro/beattracker/COnsetTracking_test.cpp
     tests/platform/media/TimeBase_test.cpp)
 
-# Marks the listed sources in the folders of the given targets (a source's properties belong to
-# the folder whose CMakeLists.txt made its target).
-function(quendal_unity_exclusions)
+# Called once every target exists: turns batches on for the chosen targets and marks the listed
+# sources in the folders of the given targets (a source's properties belong to the folder whose
+# CMakeLists.txt made its target).
+function(quendal_unity_batches)
+  if(QUENDAL_UNITY_TARGETS AND NOT QUENDAL_UNITY_TARGETS STREQUAL "ALL")
+    set_target_properties(${QUENDAL_UNITY_TARGETS} PROPERTIES UNITY_BUILD ON)
+  endif()
   list(TRANSFORM QUENDAL_UNITY_EXCLUDED PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE _files)
   set_source_files_properties(${_files} TARGET_DIRECTORY ${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
