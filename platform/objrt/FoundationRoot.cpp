@@ -9,7 +9,7 @@ Arg Alloc(const Message& message) {
     return Insert(AllocateInstance(message.object), message.object.isa());
 }
 
-Arg Init(const Message& message) {
+Arg InitMethod(const Message& message) {
     return message.self;
 }
 
@@ -36,7 +36,7 @@ ClassDefinition RootClassDefinition() {
     ClassDefinition root;
     root.name = "NSObject";
     root.allocate = [] { return std::make_unique<Object>(); };
-    root.instanceMethods = {{"init", Init},
+    root.instanceMethods = {{"init", InitMethod},
                             {"retain", RetainMethod},
                             {"release", ReleaseMethod},
                             {"autorelease", AutoreleaseMethod},

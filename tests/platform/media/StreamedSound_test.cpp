@@ -19,7 +19,7 @@ namespace status = platform::status;
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kStreamRate = 44100;
 // Longer than the cache holds, so that blocks are decoded on demand and dropped again.
 constexpr int kFrames = int(StreamedSound::kBlockFrames) * (StreamedSound::kCacheBlocks + 40) + 123;
 
@@ -27,14 +27,14 @@ constexpr int kFrames = int(StreamedSound::kBlockFrames) * (StreamedSound::kCach
 const std::filesystem::path& LongWav() {
     static const std::filesystem::path file = [] {
         auto path = mediatest::TheFixtures().path("long.wav");
-        testsupport::WriteWav16(path, kRate, 2, testsupport::TestSignal(kFrames, 2, kRate));
+        testsupport::WriteWav16(path, kStreamRate, 2, testsupport::TestSignal(kFrames, 2, kStreamRate));
         return path;
     }();
     return file;
 }
 
 float SampleAt(int64_t frame, int channel) {
-    static const std::vector<int16_t> signal = testsupport::TestSignal(kFrames, 2, kRate);
+    static const std::vector<int16_t> signal = testsupport::TestSignal(kFrames, 2, kStreamRate);
     return float(signal[size_t(frame) * 2 + size_t(channel)]) / 32768.0f;
 }
 
@@ -140,7 +140,7 @@ TEST(StreamedSound, AFileCutShortGivesSilenceAndAnError) {
     ASSERT_EQ(mediatest::OpenFromURL(file, &movie), 0);
     std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2); // a stick pulled
     ASSERT_EQ(MovieAudioExtractionBegin(movie, 0, &extraction), 0);
-    ASSERT_EQ(SetMovieAudioExtractionTime(extraction, TimeRecord{kFrames - 20000, kRate}), 0);
+    ASSERT_EQ(SetMovieAudioExtractionTime(extraction, TimeRecord{kFrames - 20000, kStreamRate}), 0);
     std::vector<float> left(4096), right(4096);
     AudioBuffer buffers[] = {{1, uint32_t(left.size() * sizeof(float)), left.data()},
                              {1, uint32_t(right.size() * sizeof(float)), right.data()}};
