@@ -10,18 +10,16 @@
 
 namespace {
 
-// An installed layout (<prefix>/bin/quendal, <prefix>/lib/quendal/) holding the program and
-// Ambiro but not the engine module.
+// The program installed (<prefix>/bin/quendal, <prefix>/lib/quendal/) with its engine module
+// taken away again.
 std::filesystem::path InstallWithoutEngine(const std::filesystem::path& prefix) {
-    const std::filesystem::path build = QUENDAL_TEST_BINARY_DIR "/src";
-    std::filesystem::create_directories(prefix / "bin");
-    std::filesystem::create_directories(prefix / "lib/quendal");
-    // The program finds its folders from its own path, so it must be a file there, not a link.
-    std::error_code linkFailed;
-    std::filesystem::create_hard_link(build / "quendal", prefix / "bin/quendal", linkFailed);
-    if (linkFailed)
-        std::filesystem::copy_file(build / "quendal", prefix / "bin/quendal");
-    std::filesystem::create_symlink(build / "libAmbiro.so", prefix / "lib/quendal/libAmbiro.so");
+    QProcess install;
+    install.start(QStringLiteral("cmake"),
+                  {QStringLiteral("--install"), QStringLiteral(QUENDAL_TEST_BINARY_DIR),
+                   QStringLiteral("--prefix"), QString::fromStdString(prefix.string())});
+    EXPECT_TRUE(install.waitForFinished(120000));
+    EXPECT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    std::filesystem::remove(prefix / "lib/quendal/libquendal-sqlengine.so");
     return prefix / "bin/quendal";
 }
 
