@@ -410,8 +410,9 @@ void Run::Builtin(const Instruction& in) {
         break;
     case Op::Left:
     case Op::Right: {
-        const int64_t count = Clamp(Pop().integer, 0, int64_t(Top().text.size()));
+        const int64_t wanted = Pop().integer;
         std::string& text = Top().text;
+        const int64_t count = Clamp(wanted, 0, int64_t(text.size()));
         text = in.op == Op::Left ? text.substr(0, size_t(count)) : text.substr(text.size() - size_t(count));
         break;
     }

@@ -16,7 +16,11 @@ namespace {
 
 using namespace platform::script;
 
-std::string ScriptLines(const std::string& bytes) {
+std::string ScriptLines(std::string bytes) {
+    if (bytes.ends_with('\n')) // ends the last line; it does not start another
+        bytes.pop_back();
+    if (bytes.ends_with('\r'))
+        bytes.pop_back();
     std::string source;
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\n' && i > 0 && bytes[i - 1] == '\r')
