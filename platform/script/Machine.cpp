@@ -111,6 +111,19 @@ int64_t Clamp(int64_t value, int64_t low, int64_t high) {
     return std::min(std::max(value, low), high);
 }
 
+bool IsIntegerKind(TypeKind kind) {
+    return kind >= TypeKind::Int8 && kind <= TypeKind::UInt64;
+}
+
+// WrapInteger for the common types, without a call.
+int64_t Wrap(TypeKind kind, uint64_t bits) {
+    if (kind == TypeKind::Int32)
+        return int64_t(int32_t(uint32_t(bits)));
+    if (kind == TypeKind::Int64 || kind == TypeKind::UInt64)
+        return int64_t(bits);
+    return WrapInteger(kind, bits);
+}
+
 struct Frame {
     int32_t function = 0;
     size_t base = 0;      // the stack index of its first variable
@@ -130,6 +143,26 @@ private:
         return value;
     }
     Value& Top() { return stack_.back(); }
+    // Copies a variable onto the stack; a number copies without touching the text or array.
+    void PushCopy(const Value& source) {
+        if (IsIntegerKind(source.kind) && !source.array) {
+            Value& value = stack_.emplace_back();
+            value.kind = source.kind;
+            value.integer = source.integer;
+        } else {
+            stack_.push_back(source);
+        }
+    }
+    void PopInto(Value& slot) {
+        if (IsIntegerKind(stack_.back().kind) && IsIntegerKind(slot.kind) && !slot.array &&
+            !stack_.back().array) {
+            slot.integer = stack_.back().integer;
+            slot.kind = stack_.back().kind;
+        } else {
+            slot = std::move(stack_.back());
+        }
+        stack_.pop_back();
+    }
     void Step() {
         if (++steps_ > kStepBudget)
             Fail(RuntimeErrorKind::StepBudgetExhausted);
@@ -171,9 +204,12 @@ void Run::Execute(int32_t& pc) {
         const Instruction& in = program_.code[size_t(pc)];
         ++pc;
         switch (in.op) {
-        case Op::PushInteger:
-            stack_.push_back(IntegerValue(in.type, in.a));
+        case Op::PushInteger: {
+            Value& value = stack_.emplace_back();
+            value.kind = in.type;
+            value.integer = in.a;
             break;
+        }
         case Op::PushConstant: {
             const Constant& constant = constants[size_t(in.a)];
             if (constant.type == TypeKind::String)
@@ -194,16 +230,16 @@ void Run::Execute(int32_t& pc) {
             stack_.pop_back();
             break;
         case Op::LoadLocal:
-            stack_.push_back(stack_[frames_.back().base + size_t(in.a)]);
+            PushCopy(stack_[frames_.back().base + size_t(in.a)]);
             break;
         case Op::StoreLocal:
-            stack_[frames_.back().base + size_t(in.a)] = Pop();
+            PopInto(stack_[frames_.back().base + size_t(in.a)]);
             break;
         case Op::LoadGlobal:
-            stack_.push_back(globals_[size_t(in.a)]);
+            PushCopy(globals_[size_t(in.a)]);
             break;
         case Op::StoreGlobal:
-            globals_[size_t(in.a)] = Pop();
+            PopInto(globals_[size_t(in.a)]);
             break;
         case Op::LoadElement: {
             const int64_t index = Pop().integer;
@@ -240,6 +276,11 @@ void Run::Execute(int32_t& pc) {
         }
         case Op::Convert: {
             Value& value = stack_[stack_.size() - 1 - size_t(in.b)];
+            if (IsIntegerKind(in.type) && IsIntegerKind(value.kind) && !value.array) {
+                value.integer = Wrap(in.type, uint64_t(value.integer));
+                value.kind = in.type;
+                break;
+            }
             auto converted = Convert(value, in.type);
             if (!converted)
                 Fail(RuntimeErrorKind::TypeMismatch);
@@ -249,9 +290,29 @@ void Run::Execute(int32_t& pc) {
         case Op::Add:
         case Op::Subtract:
         case Op::Multiply:
-        case Op::Divide:
+            if (IsIntegerKind(in.type)) {
+                const uint64_t y = uint64_t(stack_.back().integer);
+                stack_.pop_back();
+                Value& left = stack_.back();
+                const uint64_t x = uint64_t(left.integer);
+                left.integer = Wrap(in.type, in.op == Op::Add        ? x + y
+                                             : in.op == Op::Subtract ? x - y
+                                                                     : x * y);
+                break;
+            }
+            [[fallthrough]];
         case Op::IntegerDivide:
         case Op::Modulo:
+            if (IsIntegerKind(in.type) && !IsUnsigned(in.type) && stack_.back().integer > 0) {
+                const int64_t y = stack_.back().integer;
+                stack_.pop_back();
+                Value& left = stack_.back();
+                left.integer =
+                    Wrap(in.type, uint64_t(in.op == Op::Modulo ? left.integer % y : left.integer / y));
+                break;
+            }
+            [[fallthrough]];
+        case Op::Divide:
         case Op::Power: {
             Value right = Pop();
             Top() = Arithmetic(in.op, in.type, Top(), right);
@@ -276,8 +337,14 @@ void Run::Execute(int32_t& pc) {
         case Op::LessEqual:
         case Op::Greater:
         case Op::GreaterEqual: {
-            Value right = Pop();
-            const std::partial_ordering order = Compare(in.type, Top(), right);
+            std::partial_ordering order = std::partial_ordering::equivalent;
+            if (IsIntegerKind(in.type) || in.type == TypeKind::Boolean) {
+                order = CompareIntegers(in.type, stack_[stack_.size() - 2].integer, stack_.back().integer);
+                stack_.pop_back();
+            } else {
+                Value right = Pop();
+                order = Compare(in.type, Top(), right);
+            }
             bool result = false;
             switch (in.op) {
             case Op::Equal:
@@ -299,7 +366,13 @@ void Run::Execute(int32_t& pc) {
                 result = order >= 0;
                 break;
             }
-            Top() = BooleanValue(result);
+            Value& top = Top();
+            if (IsIntegerKind(top.kind) || top.kind == TypeKind::Boolean) {
+                top.kind = TypeKind::Boolean;
+                top.integer = result ? 1 : 0;
+            } else {
+                top = BooleanValue(result);
+            }
             break;
         }
         case Op::IsNil:
@@ -319,13 +392,17 @@ void Run::Execute(int32_t& pc) {
             pc = in.a;
             break;
         case Op::JumpIfFalse:
-        case Op::JumpIfTrue:
-            if (ToBoolean(Pop()) == (in.op == Op::JumpIfTrue)) {
+        case Op::JumpIfTrue: {
+            const bool condition = stack_.back().kind == TypeKind::Boolean ? stack_.back().integer != 0
+                                                                           : ToBoolean(stack_.back());
+            stack_.pop_back();
+            if (condition == (in.op == Op::JumpIfTrue)) {
                 if (in.a < pc)
                     Step();
                 pc = in.a;
             }
             break;
+        }
         case Op::Call:
             Step();
             Enter(in.a, pc);
