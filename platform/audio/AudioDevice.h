@@ -19,6 +19,9 @@ struct AudioDevice {
     DeviceKind kind = DeviceKind::Null;
     double sampleRate = 44100; // frames per second the device's stream runs at
     int32_t backendIndex = -1; // the device's index in PortAudio's list; -1 for built-in devices
+    // What earlier versions stored for this device ("alsa:" and PortAudio's name, " #2" for a
+    // repeated name); recognised once in old settings. Empty for built-in devices.
+    std::string oldUniqueID;
 };
 
 } // namespace platform::audio

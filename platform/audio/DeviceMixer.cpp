@@ -1,9 +1,25 @@
 #include "audio/DeviceMixer.h"
+#include "audio/RenderPassWatcher.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 namespace platform::audio {
+
+namespace {
+
+std::atomic<RenderPassWatcher> theWatcher{nullptr};
+
+} // namespace
+
+void SetRenderPassWatcher(RenderPassWatcher watcher) {
+    theWatcher.store(watcher, std::memory_order_release);
+}
+
+RenderPassWatcher TheRenderPassWatcher() noexcept {
+    return theWatcher.load(std::memory_order_acquire);
+}
 
 DeviceMixer::DeviceMixer(int32_t channels, double sampleRate)
     : channels_(channels), sampleRate_(sampleRate), scratch_(size_t(channels) * kMaxRenderFrames),

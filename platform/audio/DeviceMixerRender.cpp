@@ -2,6 +2,7 @@
 // no system call, no exception.
 #include "audio/DeviceMixer.h"
 #include "audio/DeviceRegistry.h"
+#include "audio/RenderPassWatcher.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,12 +20,17 @@ inline float Clamp(float x) {
 
 void DeviceMixer::renderPass(float* const* out, int32_t frames) noexcept {
     const uint64_t begun = passes_.fetch_add(1) + 1; // odd: a pass runs
+    const RenderPassWatcher watcher = TheRenderPassWatcher();
+    if (watcher)
+        watcher(true);
     for (int32_t c = 0; c < channels_; ++c)
         std::fill(out[c], out[c] + frames, 0.0f);
     const RenderPass pass{begun / 2 + 1, frames, channels_, sampleRate_, this};
     for (auto& slot : voices_)
         if (RenderVoice* voice = slot.load())
             voice->renderAdd(pass, out);
+    if (watcher)
+        watcher(false);
     passes_.fetch_add(1);
 }
 

@@ -1,9 +1,9 @@
 #include "audio/DeviceRegistry.h"
 
-#include "audio/PortAudioSystem.h"
-#include "audio/Status.h"
-
 #include "audio/HandleTable.h"
+#include "audio/PortAudioSystem.h"
+#include "audio/SoundSystemDevices.h"
+#include "audio/Status.h"
 
 #include <algorithm>
 #include <mutex>
@@ -105,12 +105,32 @@ int32_t ScanSoundSystemDevices() {
         devices.push_back(std::move(device));
     }
     r.devices = std::move(devices);
-    const bool defaultGone = !r.find(r.defaultID);
-    if ((defaultGone || r.defaultID == r.devices.front().id) && defaultIndex >= 0)
+    // The sound system's default is the default everywhere; with no default of its own its
+    // first device, and with no device at all the null device.
+    if (defaultIndex >= 0)
         r.defaultID = r.devices[size_t(defaultIndex) + 2].id;
-    else if (defaultGone)
-        r.defaultID = r.devices.front().id;
+    else
+        r.defaultID = r.devices.size() > 2 ? r.devices[2].id : r.devices.front().id;
     return status::kNoErr;
+}
+
+std::string CurrentUniqueID(std::string_view storedID) {
+    auto& r = TheRegistry();
+    std::lock_guard guard(r.lock);
+    if (storedID.empty() || r.find(storedID))
+        return std::string(storedID);
+    const auto withOldID = [&](auto matches) {
+        return std::find_if(r.devices.begin(), r.devices.end(), [&](const AudioDevice& d) {
+            return !d.oldUniqueID.empty() && matches(d.oldUniqueID);
+        });
+    };
+    auto it = withOldID([&](const std::string& old) { return old == storedID; });
+    if (it == r.devices.end()) {
+        const std::string key = SoundSystemDevices::OldUniqueIDKey(storedID);
+        it =
+            withOldID([&](const std::string& old) { return SoundSystemDevices::OldUniqueIDKey(old) == key; });
+    }
+    return it == r.devices.end() ? std::string(storedID) : it->uniqueID;
 }
 
 } // namespace platform::audio::DeviceRegistry

@@ -1,8 +1,9 @@
 #pragma once
 // The output devices of the process. The null device always exists and is the default
-// device until a real one takes its place; the virtual device is the one tests render.
+// device while the sound system has none; the virtual device is the one tests render.
 #include "audio/AudioDevice.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,10 +31,15 @@ int32_t SetDefaultDevice(std::string_view uniqueID);
 int32_t SetVirtualDeviceChannels(int32_t channels);
 
 // Asks the sound system (PortAudio: ALSA and JACK) for its output devices and puts them after
-// the null and virtual devices. A device keeps its registry ID across scans while its unique
-// ID stays; devices that are gone leave the list. When the default device is the null device
-// or is gone, the system's default output device (if any) becomes the default.
+// the null and virtual devices, in the order of SoundSystemDevices::Arrange. A device keeps
+// its registry ID across scans while its unique ID stays; devices that are gone leave the
+// list. The sound system's default output device becomes the default device (its first
+// device when it names none, the null device when it has none).
 // kAudioDeviceBusy (list unchanged) while a device of the sound system is open.
 int32_t ScanSoundSystemDevices();
+
+// The unique ID a stored setting means now: the same text when a device has it (or none
+// matches), else the unique ID of the device that an earlier version stored under it.
+std::string CurrentUniqueID(std::string_view storedID);
 
 } // namespace platform::audio::DeviceRegistry

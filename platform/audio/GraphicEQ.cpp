@@ -11,7 +11,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kMaxChannels = 8;
 constexpr double kMinSampleRateHz = 8000.0;
 constexpr double kMaxSampleRateHz = 384000.0;
 // Highest usable centre as a share of the sample rate; above it a peaking section is squeezed
@@ -64,6 +63,8 @@ GraphicEQ::GraphicEQ(int channels, double sampleRateHz) : channels_(channels), s
     if (!ok_)
         return;
     state_.assign(size_t(channels), {});
+    rampFrames_ = std::max(uint32_t(kRampSeconds * sampleRateHz), kRampStepFrames);
+    rampDone_ = rampFrames_;
 
     for (int k = 0; k < kBands; ++k) {
         BandGeometry& band = bands_[size_t(k)];

@@ -7,7 +7,9 @@
 // Threads: construct on the main thread; SetParameter may then be called from any thread at
 // any time while one audio thread calls Process. Gains travel through atomics and a
 // generation counter; the audio thread redesigns its filters (no lock, no allocation) at the
-// start of the first buffer after a change.
+// start of the first buffer after a change, and glides to them over kRampSeconds (each
+// section's gain moves in amplitude, in steps of kRampStepFrames), so that no knob move, a
+// kill included, clicks. The first design after construction or Reset applies at once.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -18,6 +20,10 @@ namespace platform {
 class GraphicEQ {
 public:
     static constexpr int kBandCount = 10;
+    static constexpr int kMaxChannels = 8;
+    // How long a knob move takes to arrive, and how many frames share one step of it.
+    static constexpr double kRampSeconds = 0.05;
+    static constexpr uint32_t kRampStepFrames = 16;
     // Slider range in dB. Gains outside it are clamped, so no setting can produce inf or NaN.
     static constexpr float kMinGainDB = -96.0f;
     static constexpr float kMaxGainDB = 24.0f;
@@ -96,7 +102,16 @@ private:
     // The section's gain in dB at the angular frequency whose cosine is `cosW`. Evaluated from
     // the design terms, so it stays exact and positive even at a deep notch.
     static double ResponseDB(const BandGeometry& band, Peak peak, double cosW);
-    void Redesign();
+    // Each section's linear gain at its centre for the sliders as they stand.
+    std::array<double, kBandCount> DesignGains() const;
+    // filters_ from current_.
+    void SetFilters();
+    // Starts the glide to the sliders' new setting (at once for the first design).
+    void BeginRamp();
+    // Moves the glide on by `frames` frames and sets filters_ for them.
+    void StepRamp(uint32_t frames);
+    // The cascade over `frames` frames with the filters as they stand.
+    void Filter(const float* const* in, float* const* out, uint32_t frames, uint32_t stride);
     // Two channels through the cascade with AVX2 and FMA or with AVX-512 (GraphicEQVector.cpp);
     // callers check that the processor has them.
     static void ProcessPairWide(Instructions instructions, const Cascade& filters, ChannelState& stateA,
@@ -118,7 +133,12 @@ private:
 
     // Audio thread only.
     uint32_t designedGeneration_ = 0;
+    bool designed_ = false; // false until the first design, and again after Reset
     Cascade filters_{};
+    // Each section's linear gain at its centre: where a glide started, where it goes, where it is.
+    std::array<double, kBandCount> rampFrom_{}, rampTo_{}, current_{};
+    uint32_t rampFrames_ = 1;         // the glide's length at this sample rate
+    uint32_t rampDone_ = 1;           // frames of the glide gone: rampFrames_ when none runs
     std::vector<ChannelState> state_; // per channel
 };
 

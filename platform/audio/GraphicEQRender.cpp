@@ -120,7 +120,7 @@ double GraphicEQ::ResponseDB(const BandGeometry& band, Peak peak, double cosW) {
                              (offset + peak.denominator * peak.denominator * sinSquared));
 }
 
-void GraphicEQ::Redesign() {
+std::array<double, kBands> GraphicEQ::DesignGains() const {
     std::array<double, kBands> slider{};
     std::array<double, kBands> gain{};
     for (int k = 0; k < kBands; ++k)
@@ -153,14 +153,48 @@ void GraphicEQ::Redesign() {
             for (int j = 0; j < kBands; ++j)
                 gain[size_t(i)] += interaction_[size_t(i)][size_t(j)] * error[size_t(j)];
     }
-    design();
+    std::array<double, kBands> centreGains{};
     for (int k = 0; k < kBands; ++k)
-        filters_[size_t(k)] = ToBiquad(bands_[size_t(k)], peaks[size_t(k)]);
+        centreGains[size_t(k)] =
+            std::pow(10.0, std::clamp(gain[size_t(k)], kMinFilterDB, kMaxFilterDB) / 20.0);
+    return centreGains;
+}
+
+void GraphicEQ::SetFilters() {
+    for (int k = 0; k < kBands; ++k)
+        filters_[size_t(k)] = ToBiquad(bands_[size_t(k)],
+                                       DesignPeak(bands_[size_t(k)], 20.0 * std::log10(current_[size_t(k)])));
+}
+
+void GraphicEQ::BeginRamp() {
+    rampTo_ = DesignGains();
+    if (!designed_) {
+        designed_ = true;
+        current_ = rampTo_;
+        rampDone_ = rampFrames_;
+        SetFilters();
+        return;
+    }
+    rampFrom_ = current_; // a move during a glide glides on from where it is
+    rampDone_ = 0;
+}
+
+void GraphicEQ::StepRamp(uint32_t frames) {
+    rampDone_ = std::min(rampDone_ + frames, rampFrames_);
+    // Each section's gain at its centre moves in amplitude along a smoothstep: the sound's level
+    // changes without a kink, and slowly where it is loud (a kill starts gently, ends quickly).
+    const double x = double(rampDone_) / double(rampFrames_);
+    const double share = x * x * (3.0 - 2.0 * x);
+    for (int k = 0; k < kBands; ++k)
+        current_[size_t(k)] = rampFrom_[size_t(k)] + share * (rampTo_[size_t(k)] - rampFrom_[size_t(k)]);
+    SetFilters();
 }
 
 void GraphicEQ::Reset() {
     for (auto& channel : state_)
         channel.fill(0.0);
+    designed_ = false; // no glide into a fresh start
+    designedGeneration_ = 0;
 }
 
 void GraphicEQ::Process(const float* const* in, float* const* out, uint32_t frames, uint32_t stride) {
@@ -172,10 +206,28 @@ void GraphicEQ::Process(const float* const* in, float* const* out, uint32_t fram
     }
     const uint32_t generation = generation_.load(std::memory_order_acquire);
     if (generation != designedGeneration_) {
-        Redesign();
+        BeginRamp();
         designedGeneration_ = generation;
     }
     [[maybe_unused]] DenormalsOff denormalsOff;
+    const float* inAt[kMaxChannels];
+    float* outAt[kMaxChannels];
+    for (uint32_t done = 0; done < frames;) {
+        uint32_t count = frames - done;
+        if (rampDone_ < rampFrames_) {
+            count = std::min(count, kRampStepFrames);
+            StepRamp(count);
+        }
+        for (int c = 0; c < channels_; ++c) {
+            inAt[c] = in[c] + size_t(done) * stride;
+            outAt[c] = out[c] + size_t(done) * stride;
+        }
+        Filter(inAt, outAt, count, stride);
+        done += count;
+    }
+}
+
+void GraphicEQ::Filter(const float* const* in, float* const* out, uint32_t frames, uint32_t stride) {
 #if defined(__x86_64__)
     if (instructions_ != Instructions::Baseline) {
         for (int c = 0; c < channels_; c += 2) {

@@ -1,7 +1,6 @@
 #include "audio/HardwareDevices.h"
 
 #include "audio/DeviceRegistry.h"
-#include "fourcc/FourCC.h"
 
 #include <algorithm>
 #include <mutex>
@@ -10,26 +9,33 @@ namespace platform::audio {
 
 namespace {
 
-// The registry's devices, those of the sound system first so that a machine with a sound
-// card lists it before the null device. The virtual device is hidden: it sounds only where
-// a test renders it, so a person who chose it from a menu would hear nothing.
+// The registry's devices, those of the sound system first in the registry's order. The null
+// device is listed only when the sound system has no device: a person who has a sound card
+// never means the silent one. The virtual device is hidden: it sounds only where a test
+// renders it, so a person who chose it from a menu would hear nothing. Hidden devices are
+// still found by their IDs, so a setting that names one keeps working.
 class RegistrySource : public HardwareDeviceSource {
 public:
     std::vector<HardwareDevice> Devices() const override {
         std::vector<HardwareDevice> devices;
         for (const AudioDevice& device : DeviceRegistry::Devices())
             devices.push_back(FromRegistry(device));
-        std::stable_partition(devices.begin(), devices.end(),
-                              [](const HardwareDevice& d) { return d.transportType != kBuiltIn; });
+        const auto builtIn =
+            std::stable_partition(devices.begin(), devices.end(), [](const HardwareDevice& d) {
+                return d.transportType != kBuiltInTransportType;
+            });
+        if (builtIn != devices.begin())
+            std::for_each(builtIn, devices.end(), [](HardwareDevice& d) { d.hidden = true; });
         return devices;
     }
     int32_t DefaultOutputDeviceID() const override { return DeviceRegistry::DefaultDevice().id; }
     // The sound system's devices join the registry; while one of them plays the list stays.
     void Refresh() const override { DeviceRegistry::ScanSoundSystemDevices(); }
+    std::string CurrentUniqueID(const std::string& storedID) const override {
+        return DeviceRegistry::CurrentUniqueID(storedID);
+    }
 
 private:
-    static constexpr uint32_t kBuiltIn = FourCC("virt");
-
     static HardwareDevice FromRegistry(const AudioDevice& device) {
         const bool builtIn = device.kind == DeviceKind::Null || device.kind == DeviceKind::Virtual;
         HardwareDevice out;
@@ -37,7 +43,7 @@ private:
         out.uniqueID = device.uniqueID;
         out.name = device.name;
         out.manufacturer = builtIn ? "Quendal" : "";
-        out.transportType = builtIn ? kBuiltIn : 0;
+        out.transportType = builtIn ? kBuiltInTransportType : 0;
         out.outputChannels = device.outputChannels;
         out.hidden = device.kind == DeviceKind::Virtual;
         return out;
@@ -92,6 +98,10 @@ bool FindHardwareDevice(int32_t id, HardwareDevice* out) {
         }
     }
     return false;
+}
+
+std::string CurrentHardwareUniqueID(const std::string& storedID) {
+    return CurrentSource()->CurrentUniqueID(storedID);
 }
 
 int32_t DefaultOutputHardwareDeviceID() {

@@ -1,11 +1,13 @@
 #include "audio/PortAudioSystem.h"
 
 #include "audio/DeviceRegistry.h"
+#include "audio/SoundSystemDevices.h"
 #include "audio/Status.h"
 
+#include <algorithm>
 #include <alsa/asoundlib.h>
 #include <cstdlib>
-#include <map>
+#include <jack/jack.h>
 #include <mutex>
 #include <portaudio.h>
 #include <string>
@@ -25,23 +27,34 @@ State& TheState() {
     return state;
 }
 
-// ALSA reports every plug-in it cannot open on stderr while PortAudio probes the device
-// list; on a machine without a sound card that is a page of noise for nothing.
+// While PortAudio probes the device list, ALSA reports every plug-in it cannot open and JACK
+// every failed connection when no server runs: a page of noise on the console for nothing.
+// They reach the console only when the user asks for a trace (QUENDAL_TRACE).
 void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void QuietJackMessage(const char*) {}
 
-struct HostPrefix {
+void QuietProbingMessages() {
+    const char* trace = std::getenv("QUENDAL_TRACE");
+    if (trace && *trace)
+        return;
+    snd_lib_error_set_handler(QuietAlsaError);
+    jack_set_error_function(QuietJackMessage);
+    jack_set_info_function(QuietJackMessage);
+}
+
+struct HostName {
     PaHostApiTypeId type;
-    const char* prefix;
+    const char* name;
 };
-constexpr HostPrefix kHosts[] = {
-    {paALSA, "alsa:"},
-    {paJACK, "jack:"},
+constexpr HostName kHosts[] = {
+    {paALSA, "alsa"},
+    {paJACK, "jack"},
 };
 
-const char* PrefixOf(PaHostApiTypeId type) {
+const char* HostNameOf(PaHostApiTypeId type) {
     for (const auto& host : kHosts)
         if (host.type == type)
-            return host.prefix;
+            return host.name;
     return nullptr;
 }
 
@@ -53,6 +66,47 @@ int32_t ChannelsOf(const PaDeviceInfo& info) {
     if (info.maxOutputChannels >= kAnyChannelCount)
         return 2;
     return std::min(info.maxOutputChannels, DeviceRegistry::kMaxOutputChannels);
+}
+
+// The ids of the sound cards present, by card number.
+SoundSystemDevices::CardIDs AlsaCardIDs() {
+    SoundSystemDevices::CardIDs ids;
+    snd_ctl_card_info_t* info = nullptr;
+    if (snd_ctl_card_info_malloc(&info) < 0)
+        return ids;
+    int card = -1;
+    while (snd_card_next(&card) == 0 && card >= 0) {
+        snd_ctl_t* control = nullptr;
+        const std::string name = "hw:" + std::to_string(card);
+        if (snd_ctl_open(&control, name.c_str(), 0) < 0)
+            continue;
+        if (snd_ctl_card_info(control, info) >= 0)
+            ids[card] = snd_ctl_card_info_get_id(info);
+        snd_ctl_close(control);
+    }
+    snd_ctl_card_info_free(info);
+    return ids;
+}
+
+std::vector<SoundSystemDevices::ListedDevice> PortAudioOutputDevices() {
+    std::vector<SoundSystemDevices::ListedDevice> listed;
+    const PaDeviceIndex defaultIndex = Pa_GetDefaultOutputDevice();
+    for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+        const PaHostApiInfo* host = info ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
+        const char* hostName = host ? HostNameOf(host->type) : nullptr;
+        if (!hostName || !info->name || info->maxOutputChannels < 1)
+            continue;
+        SoundSystemDevices::ListedDevice device;
+        device.host = hostName;
+        device.name = info->name;
+        device.outputChannels = ChannelsOf(*info);
+        device.sampleRate = info->defaultSampleRate > 0 ? info->defaultSampleRate : 44100.0;
+        device.backendIndex = i;
+        device.isDefault = i == defaultIndex;
+        listed.push_back(std::move(device));
+    }
+    return listed;
 }
 
 } // namespace
@@ -68,33 +122,24 @@ int32_t ScanOutputDevices(std::vector<AudioDevice>* out, int32_t* outDefaultInde
     *outDefaultIndex = -1;
     if (state.initialised)
         Pa_Terminate();
-    snd_lib_error_set_handler(QuietAlsaError);
+    QuietProbingMessages();
     // A scan must never start a JACK server as a side effect.
     setenv("JACK_NO_START_SERVER", "1", 0);
+    // ALSA rereads its configuration files only when asked; PortAudio lists the plug-ins of
+    // the configuration ALSA holds, so a changed ~/.asoundrc needs this to show.
+    snd_config_update();
     state.initialised = Pa_Initialize() == paNoError;
     if (!state.initialised)
         return status::kNoErr;
-    const PaDeviceIndex defaultIndex = Pa_GetDefaultOutputDevice();
-    std::map<std::string, int> seen;
-    for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
-        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-        const PaHostApiInfo* host = info ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
-        const char* prefix = host ? PrefixOf(host->type) : nullptr;
-        if (!prefix || info->maxOutputChannels < 1)
-            continue;
-        AudioDevice device;
-        device.uniqueID = std::string(prefix) + info->name;
-        if (const int count = ++seen[device.uniqueID]; count > 1)
-            device.uniqueID += " #" + std::to_string(count);
-        device.name = info->name;
-        device.outputChannels = ChannelsOf(*info);
-        device.kind = DeviceKind::PortAudio;
-        device.sampleRate = info->defaultSampleRate > 0 ? info->defaultSampleRate : 44100.0;
-        device.backendIndex = i;
-        if (i == defaultIndex)
-            *outDefaultIndex = int32_t(out->size());
-        out->push_back(std::move(device));
-    }
+    const std::vector<SoundSystemDevices::ListedDevice> listed = PortAudioOutputDevices();
+    *out = SoundSystemDevices::Arrange(listed, AlsaCardIDs());
+    const auto isDefault = [&](const AudioDevice& device) {
+        return std::any_of(listed.begin(), listed.end(), [&](const SoundSystemDevices::ListedDevice& l) {
+            return l.isDefault && l.backendIndex == device.backendIndex;
+        });
+    };
+    if (const auto it = std::find_if(out->begin(), out->end(), isDefault); it != out->end())
+        *outDefaultIndex = int32_t(it - out->begin());
     return status::kNoErr;
 }
 

@@ -9,11 +9,11 @@
 
 namespace platform::audio::PortAudioSystem {
 
-// Starts PortAudio (again) and lists its output devices of the ALSA and JACK host APIs, in
-// PortAudio's order; *outDefaultIndex is the position in the list of the system's default
-// output device, or -1. kAudioDeviceBusy while a PortAudio stream is open; an empty list
-// when PortAudio cannot start. Unique IDs are "alsa:" or "jack:" and the device's name
-// (with " #2", " #3" ... when a host lists the same name again); the registry fills in ids.
+// Starts PortAudio (again) and lists its output devices of the ALSA and JACK host APIs in the
+// order and with the unique IDs of SoundSystemDevices::Arrange; *outDefaultIndex is the
+// position in the list of the system's default output device, or -1. kAudioDeviceBusy while
+// a PortAudio stream is open; an empty list when PortAudio cannot start. The registry fills
+// in ids.
 int32_t ScanOutputDevices(std::vector<AudioDevice>* out, int32_t* outDefaultIndex);
 
 // Bookkeeping of open streams, so that a scan never pulls PortAudio from under one.

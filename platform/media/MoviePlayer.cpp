@@ -105,10 +105,22 @@ void MoviePlayer::updatePitchStretcher() {
     if (!needed || fits || channels_ <= 0)
         return;
     auto old = std::move(pitchStretcher_);
-    pitchStretcher_ = std::make_unique<RubberBandTimeStretcher>(clockRate_, channels_, quality_);
+    pitchStretcher_ = makeStretcher();
     spareStretcher_.reset();
     primed_ = {};
     publish(); // the old stretcher is no longer reachable once publish returns
+}
+
+std::unique_ptr<RubberBandTimeStretcher> MoviePlayer::makeStretcher() const {
+    // A slaved clock's catch-up moves its tempo by up to 1 % past its speed.
+    constexpr double kCatchUpMargin = 1.02;
+    const double toDevice = clockRate_ / deviceRate_;
+    StretchRange range;
+    range.slowestTempo = kSlowestStretchSpeed * toDevice / kCatchUpMargin;
+    range.fastestTempo = kFastestStretchSpeed * toDevice * kCatchUpMargin;
+    range.lowestPitch = toDevice / kPitchSpan;
+    range.highestPitch = toDevice * kPitchSpan;
+    return std::make_unique<RubberBandTimeStretcher>(clockRate_, channels_, quality_, range);
 }
 
 void MoviePlayer::setSound(std::shared_ptr<const EditList> edits, int32_t channels, double sampleRate) {
@@ -140,6 +152,8 @@ double MoviePlayer::rate() const {
 }
 
 void MoviePlayer::seek(double frames) {
+    if (edits_) // the first buffer after a jump plays the sound, not a block still decoding
+        edits_->prefetch(int64_t(frames));
     seekFrame_.store(frames, std::memory_order_relaxed);
     seekCount_.fetch_add(1, std::memory_order_release);
 }
@@ -188,7 +202,7 @@ bool MoviePlayer::primeStretcher(double frames, double rate) {
     if (plan.plain)
         return false;
     if (!spareStretcher_)
-        spareStretcher_ = std::make_unique<RubberBandTimeStretcher>(clockRate_, channels_, quality_);
+        spareStretcher_ = makeStretcher();
     // Started as the audio thread restarts an engine, then primed with no output asked: its
     // start pad fed and its start delay worked off.
     Primed primed;

@@ -46,6 +46,13 @@ public:
     static constexpr int32_t kMaxChannels = SourceReader::kMaxChannels;
     static constexpr double kMaxRate = 64.0; // source speed, either way
     static constexpr uint32_t kDefaultQuality = 0x40;
+    // The speeds (|rate|) and pitch factors Rubber Band plays; outside them a movie plays by
+    // plain resampling, its pitch moving with its speed (its stretcher's buffers would
+    // otherwise grow on the audio thread; 1 / kSlowestStretchSpeed costs a quarter of a
+    // megabyte per channel per device-to-source rate ratio).
+    static constexpr double kSlowestStretchSpeed = 0.25;
+    static constexpr double kFastestStretchSpeed = 4.0;
+    static constexpr double kPitchSpan = 4.0; // two octaves either way
 
     // Attached to the device's mixer at once; silent until it has a sound and a rate.
     MoviePlayer(std::shared_ptr<audio::OpenDevice> device, bool preservesPitch);
@@ -113,7 +120,8 @@ public:
     // Callback slots of this movie's clock (TimeBase.cpp): -1 when all are taken.
     int32_t allocateCallbackSlot();
     void releaseCallbackSlot(int32_t slot);
-    // Arms a slot; fires once, then disarms itself. armCount != 0 tells armings apart.
+    // Arms a slot; fires once, then disarms itself. armCount != 0 tells armings apart. A firing
+    // the full queue of fired callbacks cannot take stays due and is queued at a later pass.
     void armCallback(int32_t slot, int32_t callBack, uint32_t type, double seconds, uint32_t armCount);
     void disarmCallback(int32_t slot);
 
@@ -168,6 +176,8 @@ private:
     // Builds the configuration from the main side's state and swaps it in.
     void publish();
     void updatePitchStretcher();
+    // A stretcher for the current sound, made for every tempo and pitch this player gives one.
+    std::unique_ptr<RubberBandTimeStretcher> makeStretcher() const;
     // Primes the spare stretcher for a stopped clock and swaps it in; false when the clock
     // plays or a plain resample will play it (the audio thread gets that ready itself).
     bool primeStretcher(double frames, double rate);
@@ -259,6 +269,8 @@ private:
     std::array<float*, kMaxChannels> workPlanes_{};
     std::array<double, kMaxChannels> sumSquares_{};
     std::array<float, kMaxChannels> bufferPeak_{};
+    // Per callback slot: the arm count of a firing the full queue could not take, else 0.
+    std::array<uint32_t, kMaxCallbacks> undelivered_{};
 };
 
 } // namespace platform::media

@@ -116,7 +116,10 @@ MoviePlayer::EnginePlan MoviePlayer::planEngine(const Config& config, double spe
     // Once playing through Rubber Band it stays there until the next start: switching engines
     // restarts the stretch, which costs a burst of work and a seam in the sound (a tempo slider
     // passing through normal speed with the pitch kept would do that).
+    // Outside the stretcher's range it would allocate: a plain resample takes over from the
+    // position, so the sound runs on without a gap (its pitch then moves with the speed).
     plan.plain = !config.pitchStretcher ||
+                 !config.pitchStretcher->range().covers(plan.tempo, plan.pitchScale) ||
                  (std::abs(plan.pitchScale - plan.tempo) <= kSamePitch * plan.tempo && !stretching);
     return plan;
 }
@@ -128,17 +131,29 @@ void MoviePlayer::stopAtEnd(double ownRate) noexcept {
 
 void MoviePlayer::fireCallbacks(double rate, bool stoppedAtEnd) noexcept {
     const double seconds = pos_ / seenConfig_->sourceRate;
-    for (auto& slot : callbacks_) {
+    for (size_t i = 0; i < callbacks_.size(); ++i) {
+        CallbackSlot& slot = callbacks_[i];
         uint32_t armed = slot.armed.load(std::memory_order_acquire);
         if (armed == 0)
             continue;
         const uint32_t type = slot.type.load(std::memory_order_relaxed);
-        // At or past the time: a clock that starts beyond it (a cued track) still fires.
-        const bool due = type == kCallBackAtTime
-                             ? rate > 0 && seconds >= slot.seconds.load(std::memory_order_relaxed)
-                             : stoppedAtEnd;
-        if (due && slot.armed.compare_exchange_strong(armed, 0, std::memory_order_acq_rel))
-            TheFiredCallbacks().push({slot.callBack.load(std::memory_order_relaxed), armed});
+        // At or past the time: a clock that starts beyond it (a cued track) still fires. A firing
+        // that found the queue full is still due at the next pass, playing or not.
+        const bool due =
+            undelivered_[i] == armed ||
+            (type == kCallBackAtTime ? rate > 0 && seconds >= slot.seconds.load(std::memory_order_relaxed)
+                                     : stoppedAtEnd);
+        if (!due)
+            continue;
+        // Queued first, disarmed after: a full queue leaves the slot armed for a later pass. Should
+        // the main thread re-arm or cancel it in between, the queued firing carries the old arm
+        // count and is dropped at delivery.
+        if (!TheFiredCallbacks().push({slot.callBack.load(std::memory_order_relaxed), armed})) {
+            undelivered_[i] = armed;
+            continue;
+        }
+        undelivered_[i] = 0;
+        slot.armed.compare_exchange_strong(armed, 0, std::memory_order_acq_rel);
     }
 }
 
@@ -238,6 +253,7 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         wasPlaying_ = false;
         if (metering)
             meter(config.channels, pass.frames, true);
+        fireCallbacks(0, false); // what the full queue could not take before
         publishPosition(seekCount);
         return;
     }

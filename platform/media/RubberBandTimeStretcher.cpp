@@ -35,18 +35,47 @@ int RenderQualityOptions(uint32_t quality) {
     return kBaseOptions | options;
 }
 
-RubberBandTimeStretcher::RubberBandTimeStretcher(double sampleRate, int32_t channels, uint32_t quality)
-    : quality_(quality), channels_(std::clamp(channels, 1, SourceReader::kMaxChannels)),
+RubberBandTimeStretcher::RubberBandTimeStretcher(double sampleRate, int32_t channels, uint32_t quality,
+                                                 StretchRange range)
+    : quality_(quality), channels_(std::clamp(channels, 1, SourceReader::kMaxChannels)), range_(range),
       stretcher_(std::make_unique<RB>(size_t(sampleRate), size_t(channels_), RenderQualityOptions(quality))),
       input_(size_t(channels_) * kFeedFrames) {
     stretcher_->setMaxProcessSize(kFeedFrames);
-    // Rubber Band sizes its output buffers for the largest time ratio it has been given and
-    // grows them (allocating and copying) when a larger one comes: grown here once, so that a
-    // tempo change on the audio thread allocates nothing.
-    stretcher_->setTimeRatio(kPreparedTimeRatio);
-    stretcher_->setTimeRatio(1.0);
     for (int32_t c = 0; c < channels_; ++c)
         inputPlanes_[size_t(c)] = input_.data() + size_t(c) * kFeedFrames;
+    prepare();
+}
+
+void RubberBandTimeStretcher::prepare() {
+    // Its resampler keeps two filter states and swaps them at each change of pitch; each grows
+    // to the widest ratio it has met (and to the largest phase table, which a ratio near 1 with
+    // a long fraction needs). So every corner is met twice, the states taking turns.
+    const double awkwardPitch = 1.0 - 1.0 / 65537.0;
+    const double corners[][2] = {
+        {range_.slowestTempo, range_.lowestPitch},
+        {range_.fastestTempo, range_.highestPitch},
+        {range_.slowestTempo, range_.highestPitch},
+        {range_.fastestTempo, range_.lowestPitch},
+        {1.0, awkwardPitch},
+    };
+    for (int32_t c = 0; c < channels_; ++c)
+        std::fill_n(inputPlanes_[size_t(c)], kFeedFrames, 0.0f);
+    for (int round = 0; round < 2; ++round)
+        for (const auto& corner : corners) {
+            stretcher_->setTimeRatio(1.0 / corner[0]);
+            stretcher_->setPitchScale(corner[1]);
+            for (int block = 0; block < 4; ++block) {
+                stretcher_->process(inputPlanes_.data(), size_t(kFeedFrames), false);
+                for (int available = stretcher_->available(); available > 0;
+                     available = stretcher_->available())
+                    stretcher_->retrieve(inputPlanes_.data(), size_t(std::min(available, int(kFeedFrames))));
+                for (int32_t c = 0; c < channels_; ++c)
+                    std::fill_n(inputPlanes_[size_t(c)], kFeedFrames, 0.0f);
+            }
+        }
+    stretcher_->setTimeRatio(timeRatio_);
+    stretcher_->setPitchScale(pitchScale_);
+    stretcher_->reset();
 }
 
 RubberBandTimeStretcher::~RubberBandTimeStretcher() = default;

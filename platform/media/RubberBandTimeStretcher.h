@@ -2,8 +2,8 @@
 // Tempo and pitch apart, with Rubber Band in real-time mode: what a movie that keeps its
 // pitch plays through, and what a pitch shift in cents needs. The render-quality level picks
 // the engine and options (RenderQualityOptions). Made and destroyed off the audio thread
-// (it allocates); reset and process are real-time safe for time ratios up to
-// kPreparedTimeRatio.
+// (it allocates); reset and process are real-time safe for the tempos and pitch scales of the
+// range it was made for.
 #include "media/TimeStretcher.h"
 
 #include <array>
@@ -21,19 +21,29 @@ namespace platform::media {
 // engine (R2) up to the high level, the finer engine (R3) for the maximum.
 int RenderQualityOptions(uint32_t quality);
 
+// The tempos (source frames per output frame) and pitch scales a stretcher is made for.
+// Rubber Band sizes its buffers for the widest stretch and resampling ratios it has met and
+// grows them (allocating) when a wider one comes: a stretcher meets the range's corners once
+// at construction, so that nothing inside the range allocates on the audio thread. Each unit
+// of the slowest stretch (1 / slowestTempo) costs a quarter of a megabyte per channel.
+struct StretchRange {
+    double slowestTempo = 0.5, fastestTempo = 2.0;
+    double lowestPitch = 0.5, highestPitch = 2.0;
+
+    bool covers(double tempo, double pitch) const noexcept {
+        return tempo >= slowestTempo && tempo <= fastestTempo && pitch >= lowestPitch &&
+               pitch <= highestPitch;
+    }
+};
+
 class RubberBandTimeStretcher final : public TimeStretcher {
 public:
-    // The slowest stretch (output time / input time) its buffers are made for: half the speed,
-    // past any tempo range a deck keeps its pitch in. Slower still, Rubber Band grows them on
-    // the audio thread. Each unit of it costs a quarter of a megabyte per channel, touched as
-    // the stretch runs through it.
-    static constexpr double kPreparedTimeRatio = 2.0;
-
-    RubberBandTimeStretcher(double sampleRate, int32_t channels, uint32_t quality);
+    RubberBandTimeStretcher(double sampleRate, int32_t channels, uint32_t quality, StretchRange range = {});
     ~RubberBandTimeStretcher() override;
 
     uint32_t quality() const { return quality_; }
     int32_t channels() const { return channels_; }
+    const StretchRange& range() const { return range_; }
 
     void reset(SourceReader& source, double phase) noexcept override;
     void process(SourceReader& source, double tempo, double pitch, float* const* out,
@@ -42,11 +52,14 @@ public:
 private:
     static constexpr int32_t kFeedFrames = 2048; // input frames per process call at most
 
+    // Meets the range's corners on silence, so that Rubber Band's buffers reach their size.
+    void prepare();
     void prime() noexcept;
     void feed(SourceReader& source, int32_t frames) noexcept;
 
     uint32_t quality_;
     int32_t channels_;
+    StretchRange range_;
     std::unique_ptr<RubberBand::RubberBandStretcher> stretcher_;
     std::vector<float> input_; // channels x kFeedFrames
     std::array<float*, SourceReader::kMaxChannels> inputPlanes_{};

@@ -82,6 +82,11 @@ int32_t DisposeMovieTrack(int32_t track) {
                         });
 }
 
+int32_t GetTrackMovie(int32_t track, int32_t* outMovie) {
+    return ReadObject(&MediaRegistry::tracks, track, status::kInvalidTrack, outMovie,
+                      [](const Track& t, const MediaRegistry&) { return t.movieID; });
+}
+
 int32_t GetTrackMedia(int32_t track, int32_t* outMedia) {
     return ReadObject(&MediaRegistry::tracks, track, status::kInvalidTrack, outMedia,
                       [](const Track& t, const MediaRegistry&) { return t.mediaID; });

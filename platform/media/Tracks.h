@@ -24,6 +24,8 @@ int32_t GetMovieIndTrackType(int32_t movie, int32_t index, uint32_t type, uint32
 // Removes the track (and its media) from its movie.
 int32_t DisposeMovieTrack(int32_t track);
 
+// The movie the track belongs to.
+int32_t GetTrackMovie(int32_t track, int32_t* outMovie);
 int32_t GetTrackMedia(int32_t track, int32_t* outMedia);
 int32_t GetTrackEnabled(int32_t track, bool* outEnabled);
 int32_t GetTrackDuration(int32_t track, int64_t* outDuration);

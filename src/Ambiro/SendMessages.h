@@ -82,6 +82,8 @@ inline constexpr uint32_t kOpeningMovies = 1; // also a count of movies outside 
 inline constexpr uint32_t kNoSoundTrack = 6;  // progress: the movie's index from 0; 'DJos' -1
 inline constexpr uint32_t kTaskWeight = 8;
 inline constexpr uint32_t kPhoneCopy = 11;
+// The task failed unexpectedly (an exception); 'DJos' kMemFullErr or kAmbiroGeneralError.
+inline constexpr uint32_t kUnexpected = 9;
 } // namespace Fatal
 
 // Analysis errors (type 4); 'DJos' carries the failing call's status.

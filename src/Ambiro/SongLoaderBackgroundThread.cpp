@@ -175,4 +175,21 @@ int32_t SongLoaderRunFunction(SongLoaderData& record) {
     return kAmbiroNoErr;
 }
 
+int32_t RunSongLoaderTask(SongLoaderData& record, const std::function<int32_t(SongLoaderData&)>& body) {
+    try {
+        return body(record);
+    } catch (...) {
+        const int32_t err = TaskExceptionError(std::current_exception());
+        DisposeAllMovies(record.results);
+        if (record.cancelled())
+            return kAmbiroCancelled;
+        try {
+            return SendFatal(record, Fatal::kUnexpected, err);
+        } catch (...) {
+            // Not even the message could be sent: the task's end notice still tells the owner.
+            return err;
+        }
+    }
+}
+
 } // namespace Ambiro

@@ -6,6 +6,7 @@
 #include "Ambiro/SongLoaderData.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Ambiro {
 
@@ -13,6 +14,12 @@ namespace Ambiro {
 // 14; otherwise the failing step's status after its fatal message, or kAmbiroCancelled,
 // without a further message, when the record is being destroyed.
 int32_t SongLoaderRunFunction(SongLoaderData& record);
+
+// The task as it runs: `body` (SongLoaderRunFunction but in tests), whose exceptions end it
+// with fatal 9 as its last message ('DJos' TaskExceptionError) after disposing the movies it
+// opened, so that the program never waits for a load that will not end.
+int32_t RunSongLoaderTask(SongLoaderData& record,
+                          const std::function<int32_t(SongLoaderData&)>& body = SongLoaderRunFunction);
 
 // Opens job.NumberOfMoviesNeeded movies into results.OutputMovieHandle, in order; movies
 // opened before a failing one stay in the record. kParamErr for a count outside 1-2,

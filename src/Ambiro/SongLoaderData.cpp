@@ -28,7 +28,7 @@ int32_t SongLoaderData::RunThread(int64_t objectDataAddress) {
     if (task_.id() != 0)
         return platform::tasks::kStatusTaskRunning;
     job = settings;
-    const int32_t err = task_.start([this] { return SongLoaderRunFunction(*this); }, NotifyQueue.id(),
+    const int32_t err = task_.start([this] { return RunSongLoaderTask(*this); }, NotifyQueue.id(),
                                     int64_t(reinterpret_cast<intptr_t>(this)), objectDataAddress);
     TaskID = task_.id();
     return err;

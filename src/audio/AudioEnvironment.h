@@ -1,5 +1,6 @@
 #pragma once
-// The audio environment: the decks' movies and players for the output mode in force.
+// The audio environment as start-up, shutdown, the library, the preferences and the
+// controllers use it: the decks' movies and players for the output mode in force.
 class AudioEnvironment {
 public:
     virtual ~AudioEnvironment() = default;
@@ -14,4 +15,12 @@ public:
     // Drops the environment's master and slave movies and movie players of deck 1-4,
     // in that order, so that they are released.
     virtual void ReleaseDeckMovies(int deck) = 0;
+    // Services every movie once, so that decks keep sounding and their callbacks run while
+    // a long loop holds the main thread. Nothing without an environment.
+    virtual void TaskAllChannels() = 0;
+    // Whether deck 1-4 has a track loaded; false without an environment.
+    virtual bool MovieIsLoaded(int deck) = 0;
+    // Whether the output mode mixes the decks itself (internal mixer and crossfader shown);
+    // false without an environment.
+    virtual bool UsesInternalMixerAndCrossfader() = 0;
 };

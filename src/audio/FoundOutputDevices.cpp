@@ -6,6 +6,10 @@ bool FoundOutputDevices::FindAllOutputDevices() {
     return ModOutputs::FindAllOutputDevices();
 }
 
+QString FoundOutputDevices::CurrentUniqueID(const QString& storedID) const {
+    return ModOutputs::CurrentUniqueID(storedID);
+}
+
 bool FoundOutputDevices::OutputDeviceExists(const QString& uniqueID) const {
     return ModOutputs::OutputDeviceExists(uniqueID);
 }

@@ -7,6 +7,7 @@
 class FoundOutputDevices : public OutputDevices {
 public:
     bool FindAllOutputDevices() override;
+    QString CurrentUniqueID(const QString& storedID) const override;
     bool OutputDeviceExists(const QString& uniqueID) const override;
     int OutputChannelCount(const QString& uniqueID) const override;
 };

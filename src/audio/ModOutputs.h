@@ -54,7 +54,8 @@ extern std::optional<std::vector<OutputDeviceEntry>> GenericOutputDevices;
 // Rebuilds the device list from the attached devices and, when it is not empty, chooses
 // the defaults above; devices handed out earlier stay valid. With no usable device it
 // shows the error box "No Mac OS X devices were found" and returns false, leaving the
-// defaults as they were.
+// defaults as they were. When the only device is the program's silent one it shows the
+// same box, lists that device and returns true.
 bool FindAllOutputDevices();
 // 0 before the first search.
 int GetNumberOfOutputDevices();
@@ -63,6 +64,9 @@ std::shared_ptr<GenericAudioDevice> GetOutputDevice(int index);
 // Whether a listed device has exactly this unique ID (letter case counts, as it does
 // where the device is looked up to play).
 bool OutputDeviceExists(const QString& uniqueID);
+// The unique ID a stored device setting means now: the same text unless an earlier version
+// stored the device under another form of its ID.
+QString CurrentUniqueID(const QString& storedID);
 // The listed device with exactly this unique ID; null when none.
 std::shared_ptr<GenericAudioDevice> FindOutputDevice(const QString& uniqueID);
 

@@ -1,5 +1,6 @@
 // The device search and the device list of the output settings.
 #include "audio/CAAudioHardware.h"
+#include "audio/HardwareDevices.h"
 #include "audio/ModOutputs.h"
 #include "core/ModLogging.h"
 #include "core/ModMsgBox.h"
@@ -67,6 +68,12 @@ bool FindAllOutputDevices() {
         ModMsgBox::ErrorMessageBox(ModLocalisation::Text_NoMacOSXDevicesWereFound());
         return false;
     }
+    // The silent device is listed only when the sound system has no device: the user is told
+    // that none was found, and the program still starts and plays to it.
+    if (std::all_of(list.begin(), list.end(), [](const OutputDeviceEntry& entry) {
+            return entry.device->TransportType() == platform::audio::kBuiltInTransportType;
+        }))
+        ModMsgBox::ErrorMessageBox(ModLocalisation::Text_NoMacOSXDevicesWereFound());
     for (const OutputDeviceEntry& entry : list) {
         const QString name = entry.device->Name();
         LogInfoEvent(QStringLiteral("Found output: ") + name);
@@ -90,6 +97,10 @@ std::shared_ptr<GenericAudioDevice> GetOutputDevice(int index) {
 
 // Compares the unique IDs the devices were listed under: a device unplugged since then
 // reads an empty unique ID, which would make the empty text count as a listed device.
+QString CurrentUniqueID(const QString& storedID) {
+    return QString::fromStdString(platform::audio::CurrentHardwareUniqueID(storedID.toStdString()));
+}
+
 bool OutputDeviceExists(const QString& uniqueID) {
     return FindOutputDevice(uniqueID) != nullptr;
 }

@@ -1,9 +1,11 @@
 #include "audio/MovieProperties.h"
 
 #include "audio/NativeBytes.h"
+#include "audio/QTAudioContextInsertRegistryInfo.h"
 #include "audio/coreaudio/CAAudioChannelLayout.h"
 #include "fourcc/FourCC.h"
 #include "media/MoviePlayback.h"
+#include "media/TrackInserts.h"
 #include "media/Tracks.h"
 
 #include <array>
@@ -49,10 +51,50 @@ int32_t SetDeviceLayout(int32_t movie, const QByteArray& value) {
     return media::SetMovieDeviceChannelLayout(movie, layout->Layout());
 }
 
+// The insert registry is written only.
+int32_t GetNothing(int32_t, QByteArray*) {
+    return kQTPropertyNotSupportedErr;
+}
+
+// The track's place among its movie's sound tracks (from 1), 0 when it is none of them.
+int32_t SoundTrackIndexOf(int32_t movie, int32_t track) {
+    for (int32_t index = 1;; ++index) {
+        int32_t found = 0;
+        if (media::GetMovieIndTrackType(movie, index, FourCC("soun"), media::kMovieTrackMediaType, &found) !=
+                0 ||
+            found == 0)
+            return 0;
+        if (found == track)
+            return index;
+    }
+}
+
+// Registers the record's insert on the track, or with only its user data removes it. The
+// track's own channels go through the insert, so the record's layouts are not read.
+int32_t SetInsertRegistry(int32_t track, const QByteArray& value) {
+    const auto record = QTAudioContextInsertRegistryInfo::FromBytes(value);
+    if (!record)
+        return kQTPropertyBadValueSizeErr;
+    int32_t movie = 0;
+    if (const int32_t status = media::GetTrackMovie(track, &movie))
+        return status;
+    const int32_t soundTrackIndex = SoundTrackIndexOf(movie, track);
+    auto* userData = reinterpret_cast<void*>(uintptr_t(record->userDataPtr));
+    if (record->processDataCallbackPtr == 0)
+        return media::RemoveTrackInsert(movie, soundTrackIndex, userData);
+    media::TrackInsert insert;
+    insert.userData = userData;
+    insert.process = reinterpret_cast<decltype(insert.process)>(uintptr_t(record->processDataCallbackPtr));
+    insert.reset = reinterpret_cast<decltype(insert.reset)>(uintptr_t(record->resetDataCallbackPtr));
+    insert.finalize = reinterpret_cast<decltype(insert.finalize)>(uintptr_t(record->finalizeDataCallbackPtr));
+    return media::RegisterTrackInsert(movie, soundTrackIndex, insert);
+}
+
 constexpr uint32_t kAudio = FourCC("audi");
 constexpr uint32_t kChannelLayoutType = FourCC("clay");
 constexpr uint32_t kFloat32Type = FourCC("fl32");
 constexpr uint32_t kUInt32Type = FourCC("ui32");
+constexpr uint32_t kInsertRegistryType = FourCC("regt");
 
 const std::array kMovieProperties{
     // The channels of the device the movie plays to, and what the movie puts on each.
@@ -69,6 +111,8 @@ const std::array kMovieProperties{
 const std::array kTrackProperties{
     // The channels of the track.
     Property{kAudio, FourCC("tlay"), kChannelLayoutType, GetLayout<media::GetTrackChannelLayout>, nullptr},
+    // Registers or removes a track insert (QTAudioContextInsertRegistryInfo.h).
+    Property{kAudio, FourCC("regt"), kInsertRegistryType, GetNothing, SetInsertRegistry},
 };
 
 template <size_t N>

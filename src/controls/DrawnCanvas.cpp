@@ -90,13 +90,13 @@ void DrawnCanvas::showEvent(QShowEvent* event) {
     }
 }
 
-bool DrawnCanvas::Event_MouseDown(int, int, MacModifiers) {
+bool DrawnCanvas::Event_MouseDown(int, int, MacModifiers::Keys) {
     return false;
 }
 
-void DrawnCanvas::Event_MouseDrag(int, int, MacModifiers) {}
+void DrawnCanvas::Event_MouseDrag(int, int, MacModifiers::Keys) {}
 
-void DrawnCanvas::Event_MouseUp(int, int, MacModifiers) {}
+void DrawnCanvas::Event_MouseUp(int, int, MacModifiers::Keys) {}
 
 void DrawnCanvas::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || tracking_) {
@@ -104,7 +104,7 @@ void DrawnCanvas::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
-    tracking_ = Event_MouseDown(at.x(), at.y(), MacModifiers::From(event->modifiers()));
+    tracking_ = Event_MouseDown(at.x(), at.y(), MacModifiers::KeysFrom(event->modifiers()));
     event->setAccepted(tracking_);
 }
 
@@ -114,7 +114,7 @@ void DrawnCanvas::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
-    Event_MouseDrag(at.x(), at.y(), MacModifiers::From(event->modifiers()));
+    Event_MouseDrag(at.x(), at.y(), MacModifiers::KeysFrom(event->modifiers()));
 }
 
 void DrawnCanvas::mouseReleaseEvent(QMouseEvent* event) {
@@ -124,5 +124,5 @@ void DrawnCanvas::mouseReleaseEvent(QMouseEvent* event) {
     }
     tracking_ = false;
     const QPoint at = event->position().toPoint();
-    Event_MouseUp(at.x(), at.y(), MacModifiers::From(event->modifiers()));
+    Event_MouseUp(at.x(), at.y(), MacModifiers::KeysFrom(event->modifiers()));
 }

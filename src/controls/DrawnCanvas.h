@@ -55,9 +55,9 @@ protected:
     virtual void Event_Paint() {}
     // Framework mouse events, in canvas coordinates. Answer True to get the drags and the
     // release of this press.
-    virtual bool Event_MouseDown(int x, int y, MacModifiers keys);
-    virtual void Event_MouseDrag(int x, int y, MacModifiers keys);
-    virtual void Event_MouseUp(int x, int y, MacModifiers keys);
+    virtual bool Event_MouseDown(int x, int y, MacModifiers::Keys keys);
+    virtual void Event_MouseDrag(int x, int y, MacModifiers::Keys keys);
+    virtual void Event_MouseUp(int x, int y, MacModifiers::Keys keys);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -31,4 +31,9 @@ const platform::plugin::Status& LoadStatus() {
     return Loaded().status;
 }
 
+QString Library::LoadFailure() const {
+    const platform::plugin::Status& status = LoadStatus();
+    return status.ok() ? QString() : QString::fromStdString(status.message);
+}
+
 } // namespace AmbiroPlugin

@@ -2,6 +2,7 @@
 // Ambiro, the audio plug-in library, as the program sees it: loaded once from the plug-in
 // folder the first time it is needed, then reached only through the classes and global
 // functions it registered.
+#include "core/AudioPlugInLibrary.h"
 #include "plugin/PluginHost.h"
 
 namespace AmbiroPlugin {
@@ -9,5 +10,11 @@ namespace AmbiroPlugin {
 // The host holding libAmbiro.so; `LoadStatus()` says whether loading it succeeded.
 const platform::plugin::PluginHost& Host();
 const platform::plugin::Status& LoadStatus();
+
+// libAmbiro.so for start-up's check.
+class Library : public AudioPlugInLibrary {
+public:
+    QString LoadFailure() const override;
+};
 
 } // namespace AmbiroPlugin

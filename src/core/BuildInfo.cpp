@@ -18,11 +18,14 @@ QString ResourcesFolder() {
     return QStringLiteral(QUENDAL_BUILD_RESOURCES);
 }
 
+// Only beside the program: an installed one finds <prefix>/lib/quendal, one in the build tree
+// its own folder. Never a folder named at build time, which may be gone or someone else's.
 QString PluginFolder() {
-    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/quendal");
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString installed = programFolder + QStringLiteral("/../lib/quendal");
     if (QFileInfo(installed).isDir())
         return QDir(installed).canonicalPath();
-    return QStringLiteral(QUENDAL_BUILD_PLUGIN_DIR);
+    return programFolder;
 }
 
 } // namespace BuildInfo

@@ -8,7 +8,8 @@ namespace BuildInfo {
 QString Version();
 // The folder of read-only resources (skins, controller bundles, translations).
 QString ResourcesFolder();
-// The folder that holds libAmbiro.so.
+// The folder that holds libAmbiro.so: <prefix>/lib/quendal for an installed program, the
+// program's own folder in the build tree.
 QString PluginFolder();
 
 } // namespace BuildInfo

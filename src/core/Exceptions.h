@@ -4,10 +4,24 @@
 // message of an uncaught exception is chosen by its kind (ExceptionReport).
 #include "core/RuntimeException.h"
 
+#include <memory>
+
+class NSObject;
+
 // An Objective-C exception that escaped a call through the database bridge.
 class CocoaException : public virtual RuntimeException {
 public:
     using RuntimeException::RuntimeException;
+    // The bridge's: `exceptionObject` wraps the raised object and keeps it retained until the
+    // last copy of this exception goes.
+    explicit CocoaException(std::shared_ptr<NSObject> exceptionObject)
+        : exceptionObject_(std::move(exceptionObject)) {}
+
+    // Null for an exception the bridge did not raise.
+    NSObject* ExceptionObject() const { return exceptionObject_.get(); }
+
+private:
+    std::shared_ptr<NSObject> exceptionObject_;
 };
 
 // One kind of error of the framework, told apart by its tag type.
@@ -26,3 +40,4 @@ using RegExException = ExceptionKind<struct RegExTag>;
 using ShellNotRunningException = ExceptionKind<struct ShellNotRunningTag>;
 using StackOverflowException = ExceptionKind<struct StackOverflowTag>;
 using TypeMismatchException = ExceptionKind<struct TypeMismatchTag>;
+using UnsupportedFormatException = ExceptionKind<struct UnsupportedFormatTag>;

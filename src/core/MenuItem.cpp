@@ -1,5 +1,7 @@
 #include "core/MenuItem.h"
 
+#include "core/MacModifiers.h"
+
 #include <QWidget>
 
 MenuItem::MenuItem(const QString& name, int index, const QString& text, const QString& shortcut,
@@ -10,7 +12,7 @@ MenuItem::MenuItem(const QString& name, int index, const QString& text, const QS
         setSeparator(true);
     else
         setText(text);
-    setShortcut(ShortcutFromText(shortcut));
+    setShortcut(MacModifiers::ShortcutFromMacText(shortcut));
     setEnabled(autoEnable);
 }
 
@@ -31,11 +33,4 @@ void MenuItem::Close() {
             widget->removeAction(this);
     }
     delete this;
-}
-
-QKeySequence MenuItem::ShortcutFromText(const QString& text) {
-    QString qtText = text;
-    qtText.replace(QLatin1String("Cmd"), QLatin1String("Ctrl"));
-    qtText.replace(QLatin1String("Option"), QLatin1String("Alt"));
-    return QKeySequence::fromString(qtText, QKeySequence::PortableText);
 }

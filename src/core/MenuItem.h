@@ -31,9 +31,6 @@ public:
     // Removes the item from its menu and destroys it.
     void Close();
 
-    // "Cmd+Option+L" -> Ctrl+Alt+L; "Esc" -> Escape.
-    static QKeySequence ShortcutFromText(const QString& text);
-
 private:
     friend class Menu;
     // Undoes the flip that choosing a checkable item makes, before the handler runs.

@@ -119,6 +119,20 @@ QStringList devicesOfMode(int mode) {
     }
 }
 
+// Settings stored by an earlier version name a device by an older form of its unique ID:
+// they are given the device's current ID, which the preferences keep from now on.
+void renameDevicesStoredInAnOlderForm() {
+    const OutputDeviceList* devices = Neighbours().outputDevices;
+    if (!devices)
+        return;
+    std::vector<QString*> settings{&Mode1StereoOutputDeviceUniqueID, &Mode2StereoOutputDeviceUniqueID,
+                                   &Mode3MasterOutputDeviceUniqueID, &Mode3CueOutputDeviceUniqueID};
+    for (int deck = 1; deck <= 4; ++deck)
+        settings.push_back(&Mode4CDPlayerOutputDeviceUniqueID[deck]);
+    for (QString* setting : settings)
+        *setting = devices->CurrentUniqueID(*setting);
+}
+
 bool aDeviceIsMissing() {
     const OutputDeviceList* devices = Neighbours().outputDevices;
     if (!devices)
@@ -133,6 +147,7 @@ bool aDeviceIsMissing() {
 void LoadPrefsOutputs() {
     for (const PrefGroup& group : {outputModeGroup(), mode1Group(), mode2Group(), mode3Group(), mode4Group()})
         PrefBindings::Load(group);
+    renameDevicesStoredInAnOlderForm();
     fallBackFromChannelsOutOfRange();
     if (!aDeviceIsMissing())
         return;

@@ -143,6 +143,10 @@ bool InitialiseApplication() {
     Subsystems& s = Subsystems::Current();
     SetPrefsNeighbours(s);
     const ModSystemChecks::SystemFacts system = ModSystemChecks::ThisSystem();
+    if (const QString failure = s.audioPlugIn->LoadFailure(); !failure.isEmpty()) {
+        ModMsgBox::FatalErrorMessageBox(failure);
+        return false;
+    }
     s.helpBook->RegisterMyHelpBook();
 
     const FolderItem olderFolder = GetQuendalv2PrefsFolder();

@@ -5,8 +5,9 @@
 #include "controllers/DJControllersStandIn.h"
 #include "controls/ModGraphics.h"
 #include "core/AmbiroHelpBook.h"
+#include "core/AmbiroPlugin.h"
 #include "library/DeviceLibrariesStandIn.h"
-#include "library/SongDatabaseStandIn.h"
+#include "library/database/V4CCSongDatabase.h"
 #include "library/iTunesLibraryStandIn.h"
 #include "prefs/PreferenceWindowsStandIn.h"
 #include "prefs/SetupAssistantStandIn.h"
@@ -25,12 +26,13 @@ std::optional<Subsystems>& Installed() {
 
 Subsystems Subsystems::Standard() {
     Subsystems s;
+    s.audioPlugIn = std::make_unique<AmbiroPlugin::Library>();
     s.helpBook = std::make_unique<AmbiroHelpBook>();
     s.setupAssistant = std::make_unique<SetupAssistantStandIn>();
     s.skinGraphics = std::make_unique<ModGraphicsLoader>();
     s.outputDevices = std::make_unique<FoundOutputDevices>();
     s.controllers = std::make_unique<DJControllersStandIn>();
-    s.songDatabase = std::make_unique<SongDatabaseStandIn>();
+    s.songDatabase = std::make_unique<V4CCSongDatabase>();
     s.audioEnvironment = std::make_unique<AudioEnvironmentStandIn>();
     s.preferenceWindows = std::make_unique<PreferenceWindowsStandIn>();
     s.iTunes = std::make_unique<iTunesLibraryStandIn>();

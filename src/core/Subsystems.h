@@ -5,6 +5,7 @@
 #include "audio/OutputDevices.h"
 #include "controllers/DJControllers.h"
 #include "controls/SkinGraphics.h"
+#include "core/AudioPlugInLibrary.h"
 #include "core/HelpBook.h"
 #include "library/DeviceLibraries.h"
 #include "library/SongDatabase.h"
@@ -16,6 +17,7 @@
 #include <memory>
 
 struct Subsystems {
+    std::unique_ptr<AudioPlugInLibrary> audioPlugIn;
     std::unique_ptr<HelpBook> helpBook;
     std::unique_ptr<SetupAssistant> setupAssistant;
     std::unique_ptr<SkinGraphics> skinGraphics;

@@ -5,6 +5,7 @@
 #include "Ambiro/iPhoneSupport.h"
 #include "Ambiro/phone/PhoneFixtures.h"
 #include "LoaderFixtures.h"
+#include "TaskExceptions.h"
 #include "audio/DeviceRegistry.h"
 #include "audio/Status.h"
 #include "media/Movies.h"
@@ -298,6 +299,27 @@ TEST(SongLoaderTask, RefusesBadSettingsWithFatalMessages) {
         c.configure(record.settings);
         EXPECT_EQ(RunToEnd(record), c.result);
         EXPECT_EQ(log.take(record), c.messages);
+        EXPECT_EQ(record.results.OutputMovieHandle[0], 0);
+        EXPECT_FALSE(record.results.TaskFinished);
+    }
+}
+
+TEST(SongLoaderTask, AnExceptionEndsTheTaskWithTheFatalErrorLastAndNoMovieLeft) {
+    Tracks tracks;
+    const auto file = tracks.tone("tone.wav", ToneSpec{});
+    for (const auto& c : ambirotest::TaskExceptions()) {
+        SCOPED_TRACE(c.code);
+        MessageLog log;
+        SongLoaderData record;
+        LoadOnNullDevice(record, file);
+        record.job = record.settings;
+        // The movies are open when the failure comes, as for an allocation in an analysis.
+        const int32_t result = RunSongLoaderTask(record, [&](SongLoaderData& r) -> int32_t {
+            EXPECT_EQ(LoadMoviesForBackgroundThread(r), kAmbiroNoErr);
+            std::rethrow_exception(c.error);
+        });
+        EXPECT_EQ(result, c.code);
+        EXPECT_EQ(log.take(record), (std::vector<Message>{Fatal(Fatal::kUnexpected, c.code)}));
         EXPECT_EQ(record.results.OutputMovieHandle[0], 0);
         EXPECT_FALSE(record.results.TaskFinished);
     }

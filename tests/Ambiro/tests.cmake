@@ -5,3 +5,6 @@ target_sources(${test_target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/phone/PhoneFixtu
 # The BPM analysis is checked against the tracker driven alone, by the benchmark's driver.
 target_sources(${test_target} PRIVATE ${PROJECT_SOURCE_DIR}/bench/beattracker/BpmDriver.cpp)
 target_include_directories(${test_target} PRIVATE ${PROJECT_SOURCE_DIR}/bench/beattracker)
+
+# Every render pass of these tests runs under the real-time guard.
+include(${PROJECT_SOURCE_DIR}/tests/support/realtime/guard.cmake)

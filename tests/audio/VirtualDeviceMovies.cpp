@@ -25,17 +25,32 @@ VirtualDeviceMovies::~VirtualDeviceMovies() {
 }
 
 int32_t VirtualDeviceMovies::PlayingMovie(const std::vector<double>& frequencies, double amplitude) {
+    const int32_t movie = StoppedMovie(frequencies, kSeconds, false, amplitude);
+    EXPECT_EQ(media::StartMovie(movie), 0);
+    return movie;
+}
+
+int32_t VirtualDeviceMovies::StoppedMovie(const std::vector<double>& frequencies, double seconds,
+                                          bool preservesPitch, double amplitude) {
     const auto file = folder_.path() / ("tone" + std::to_string(movies_.size()) + ".wav");
-    testsupport::WriteToneWav(file, kRate, frequencies, kSeconds, amplitude);
+    testsupport::WriteToneWav(file, kRate, frequencies, seconds, amplitude);
     media::NewMovieProperties properties;
     EXPECT_EQ(media::DataRefFromURL(testsupport::FileURL(file), &properties.dataRef.emplace()), 0);
+    properties.preservesPitch = preservesPitch;
+    return NewMovie(properties);
+}
+
+int32_t VirtualDeviceMovies::BlankMovie() {
+    return NewMovie(media::NewMovieProperties{});
+}
+
+int32_t VirtualDeviceMovies::NewMovie(media::NewMovieProperties properties) {
     EXPECT_EQ(audio::AudioContextCreateForDevice(audio::DeviceRegistry::kVirtualDeviceUniqueID,
                                                  &properties.audioContext),
               0);
     int32_t movie = 0;
     EXPECT_EQ(media::NewMovieFromProperties(properties, &movie), 0);
     audio::AudioContextRelease(properties.audioContext);
-    EXPECT_EQ(media::StartMovie(movie), 0);
     movies_.push_back(movie);
     return movie;
 }

@@ -19,14 +19,14 @@ protected:
         dot.fill(qRgb(0, 255, 0));
         DrawPicture(dot, 0, 0);
     }
-    bool Event_MouseDown(int x, int y, MacModifiers keys) override {
+    bool Event_MouseDown(int x, int y, MacModifiers::Keys keys) override {
         mouse << QStringLiteral("down %1,%2%3").arg(x).arg(y).arg(keys.command ? " command" : "");
         return answer;
     }
-    void Event_MouseDrag(int x, int y, MacModifiers) override {
+    void Event_MouseDrag(int x, int y, MacModifiers::Keys) override {
         mouse << QStringLiteral("drag %1,%2").arg(x).arg(y);
     }
-    void Event_MouseUp(int x, int y, MacModifiers) override {
+    void Event_MouseUp(int x, int y, MacModifiers::Keys) override {
         mouse << QStringLiteral("up %1,%2").arg(x).arg(y);
     }
 };

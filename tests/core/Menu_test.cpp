@@ -112,8 +112,8 @@ TEST(Menu, LibraryMenuHoldsSwitchesImportsAndTwoDeckSubmenus) {
          {"SwitchToTracksListMenuItem", kNone, "Switch to Tracks List", "Ctrl+L", false},
          {"SwitchToCurrentCDPlayerMenuItem", kNone, "Switch to Current CD Player", "Ctrl+P", false},
          {"SongLibraryMenuDividerItem", 0, "-", "", true},
-         {"CheckForiTunesChangesMenuItem", kNone, "Check for iTunes changes", "Ctrl+Alt+L", false},
-         {"ReImportAllFromiTunesMenuItem", kNone, "Re-import all from iTunes", "Ctrl+Shift+Alt+L", false},
+         {"CheckForiTunesChangesMenuItem", kNone, "Check for iTunes changes", "Ctrl+Meta+L", false},
+         {"ReImportAllFromiTunesMenuItem", kNone, "Re-import all from iTunes", "Ctrl+Shift+Meta+L", false},
          {"SongLibraryMenuDividerItem", 1, "-", "", true},
          {"LoadSelectedTracksMenuItem", kNone, "Load Selected Tracks Into…", "", false},
          {"AppendSelectedTracksMenuItem", kNone, "Append Selected Tracks To…", "", false},
@@ -124,10 +124,10 @@ TEST(Menu, LibraryMenuHoldsSwitchesImportsAndTwoDeckSubmenus) {
                  {"LoadSelectedTracksSubMenuItem", 3, "CD Player 3", "Ctrl+3", false},
                  {"LoadSelectedTracksSubMenuItem", 4, "CD Player 4", "Ctrl+4", false}});
     ExpectItems(menu->Item(QStringLiteral("AppendSelectedTracksMenuItem"))->menu(),
-                {{"AppendSelectedTracksSubMenuItem", 1, "CD Player 1", "Ctrl+Alt+1", false},
-                 {"AppendSelectedTracksSubMenuItem", 2, "CD Player 2", "Ctrl+Alt+2", false},
-                 {"AppendSelectedTracksSubMenuItem", 3, "CD Player 3", "Ctrl+Alt+3", false},
-                 {"AppendSelectedTracksSubMenuItem", 4, "CD Player 4", "Ctrl+Alt+4", false}});
+                {{"AppendSelectedTracksSubMenuItem", 1, "CD Player 1", "Ctrl+Meta+1", false},
+                 {"AppendSelectedTracksSubMenuItem", 2, "CD Player 2", "Ctrl+Meta+2", false},
+                 {"AppendSelectedTracksSubMenuItem", 3, "CD Player 3", "Ctrl+Meta+3", false},
+                 {"AppendSelectedTracksSubMenuItem", 4, "CD Player 4", "Ctrl+Meta+4", false}});
     EXPECT_EQ(menu->Item(QStringLiteral("SongLibraryMenuItem"), 1), nullptr);
     EXPECT_EQ(menu->Item(QStringLiteral("NoSuchItem")), nullptr);
 }

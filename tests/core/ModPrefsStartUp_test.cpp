@@ -245,6 +245,20 @@ TEST_F(StartUp, WithoutAnOutputDeviceTellsTheUserAndEnds) {
     EXPECT_FALSE(ModPrefs::PrefsLoaded);
 }
 
+TEST_F(StartUp, WithoutTheAudioPlugInLibraryShowsTheFatalMessageNamingItAndStartsNothing) {
+    answers.audioPlugInFailure =
+        QStringLiteral("cannot load plug-in \"/opt/lib/quendal/libAmbiro.so\": No such file or directory");
+    ModalRecorder recorder;
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(recorder.Messages(),
+              QStringList{QStringLiteral("Unable to continue:\r") + answers.audioPlugInFailure +
+                          QStringLiteral("\rQuendal will now quit.")});
+    EXPECT_TRUE(app.QuitRequested());
+    EXPECT_TRUE(trace.calls.isEmpty()) << trace.calls.join(u',').toStdString();
+    ModPrefs::CloseApplication();
+    EXPECT_FALSE(QFile::exists(PrefsFile())) << "nothing was loaded, so nothing is written";
+}
+
 TEST_F(StartUp, WithoutAControllerShowsTheFatalMessageQuitsAndLeavesThePreferencesFileAlone) {
     const std::string existing = "PrefsCompletedSetupAssistant\r\nTRUE\r\nSomethingOfAnOlderVersion\r\n42";
     WritePrefsFile(existing);

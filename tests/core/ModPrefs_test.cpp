@@ -175,6 +175,20 @@ TEST_F(ModPrefsTest, AMissingOutputDeviceOfTheModeInForceIsReportedThenChosenAga
     }
 }
 
+TEST_F(ModPrefsTest, DevicesStoredUnderAnOlderFormOfTheirIDAreRenamedAndSavedSoWithoutAMessage) {
+    library.standardFile = itemOf(folders.dir.write("iTunes Music Library.xml", "<plist/>"));
+    devices.renamed = {{"alsa:USB Audio: - (hw:1,0)", "B"}, {"alsa:default #2", "A"}};
+    ASSERT_TRUE(openAndLoad("OutputMode\n4\nMode4CDPlayerOutputDevice2UniqueID\nalsa:USB Audio: - (hw:1,0)\n"
+                            "Mode1StereoOutputDeviceUniqueID\nalsa:default #2\n"));
+    EXPECT_EQ(ModOutputs::Mode4CDPlayerOutputDeviceUniqueID[2], "B");
+    EXPECT_EQ(ModOutputs::Mode1StereoOutputDeviceUniqueID, "A");
+    EXPECT_TRUE(recorder.Dialogs().isEmpty());
+    EXPECT_TRUE(windows.shown.isEmpty());
+    const std::string saved = saveAll();
+    EXPECT_NE(saved.find("Mode4CDPlayerOutputDevice2UniqueID\nB\n"), std::string::npos);
+    EXPECT_EQ(saved.find("hw:1,0"), std::string::npos);
+}
+
 TEST_F(ModPrefsTest, TheOutputWindowsChoicesAreKept) {
     library.standardFile = itemOf(folders.dir.write("iTunes Music Library.xml", "<plist/>"));
     windows.onOutputPreferences = [] { ModOutputs::Mode1StereoOutputDeviceUniqueID = "B"; };

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -66,7 +67,13 @@ public:
         int channels;
     };
     std::vector<Device> devices;
+    // Stored unique ID -> the ID the device has now.
+    std::map<QString, QString> renamed;
 
+    QString CurrentUniqueID(const QString& storedID) const override {
+        const auto it = renamed.find(storedID);
+        return it == renamed.end() ? storedID : it->second;
+    }
     bool OutputDeviceExists(const QString& uniqueID) const override { return find(uniqueID) != nullptr; }
     int OutputChannelCount(const QString& uniqueID) const override {
         const Device* device = find(uniqueID);

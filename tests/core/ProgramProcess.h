@@ -1,11 +1,19 @@
 #pragma once
 // Starts the program itself as a desktop session would, but headless and in a home of
-// its own: HOME and the XDG folders below `home`.
+// its own: HOME and the XDG folders below `home`, and a sound card: ALSA's configuration is
+// one of the home's, with a default device that discards what it plays. The build tree's
+// program unless `program` names another copy.
+#include <QByteArray>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 
+inline constexpr const char* kRackIsUp = "-iiiiiiii- Done Rack\n";
+
 inline void StartProgramInHome(QProcess& quendal, const QString& home,
-                               const QProcessEnvironment& extra = QProcessEnvironment()) {
+                               const QProcessEnvironment& extra = QProcessEnvironment(),
+                               const QString& program = QStringLiteral(QUENDAL_TEST_BINARY_DIR
+                                                                       "/src/quendal")) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("HOME"), home);
@@ -13,7 +21,23 @@ inline void StartProgramInHome(QProcess& quendal, const QString& home,
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    const QString alsaConfiguration = home + QStringLiteral("/asound.conf");
+    QFile alsa(alsaConfiguration);
+    if (alsa.open(QIODevice::WriteOnly))
+        alsa.write("pcm.default { type null }\n");
+    environment.insert(QStringLiteral("ALSA_CONFIG_PATH"), alsaConfiguration);
     environment.insert(extra);
     quendal.setProcessEnvironment(environment);
-    quendal.start(QStringLiteral(QUENDAL_TEST_BINARY_DIR "/src/quendal"), {});
+    quendal.start(program, {});
+}
+
+// What the program traced on its console until its rack came up (it runs with QUENDAL_TRACE
+// set), or until it ended.
+inline QByteArray ConsoleUntilTheRackIsUp(QProcess& quendal) {
+    QByteArray console;
+    while (!console.contains(kRackIsUp) && quendal.state() == QProcess::Running) {
+        quendal.waitForReadyRead(1000);
+        console += quendal.readAllStandardError();
+    }
+    return console;
 }

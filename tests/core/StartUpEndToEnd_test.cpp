@@ -39,13 +39,8 @@ TEST(StartUpEndToEnd, ReachesTheRackWithoutADialogAndSavesOnSigterm) {
     StartProgramInHome(quendal, folder, trace);
     ASSERT_TRUE(quendal.waitForStarted(10000)) << quendal.errorString().toStdString();
 
-    QByteArray console;
-    const QByteArray rackUp = "-iiiiiiii- Done Rack\n";
-    while (!console.contains(rackUp) && quendal.state() == QProcess::Running) {
-        quendal.waitForReadyRead(1000);
-        console += quendal.readAllStandardError();
-    }
-    ASSERT_TRUE(console.contains(rackUp)) << console.toStdString();
+    QByteArray console = ConsoleUntilTheRackIsUp(quendal);
+    ASSERT_TRUE(console.contains(kRackIsUp)) << console.toStdString();
 
     ::kill(pid_t(quendal.processId()), SIGTERM);
     ASSERT_TRUE(quendal.waitForFinished(20000));

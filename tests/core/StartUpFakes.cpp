@@ -18,6 +18,11 @@ private:
     StartUpAnswers answers_;
 };
 
+struct FakeAudioPlugIn : AudioPlugInLibrary, Recorder {
+    using Recorder::Recorder;
+    QString LoadFailure() const override { return Answers().audioPlugInFailure; }
+};
+
 struct FakeHelpBook : HelpBook, Recorder {
     using Recorder::Recorder;
     int RegisterMyHelpBook() override { return Add("RegisterMyHelpBook"), 0; }
@@ -41,6 +46,7 @@ struct FakeOutputDevices : OutputDevices, Recorder {
             ModMsgBox::ErrorMessageBox(ModLocalisation::Text_NoMacOSXDevicesWereFound());
         return Answers().outputDeviceFound;
     }
+    QString CurrentUniqueID(const QString& storedID) const override { return storedID; }
     bool OutputDeviceExists(const QString&) const override { return Answers().outputDeviceFound; }
     int OutputChannelCount(const QString&) const override { return 2; }
 };
@@ -90,6 +96,9 @@ struct FakeAudioEnvironment : AudioEnvironment, Recorder {
     }
     void MasterMovieStop_RemoveAllCallbacks() override { Add("MasterMovieStop_RemoveAllCallbacks"); }
     void ReleaseDeckMovies(int deck) override { Add(QStringLiteral("ReleaseDeckMovies(%1)").arg(deck)); }
+    void TaskAllChannels() override {}
+    bool MovieIsLoaded(int) override { return false; }
+    bool UsesInternalMixerAndCrossfader() override { return false; }
 
 private:
     bool exists_ = false;
@@ -148,6 +157,7 @@ struct FakeRackWindow : RackWindow, Recorder {
 Subsystems RecordingSubsystems(StartUpTrace& trace, const StartUpAnswers& answers,
                                std::vector<std::unique_ptr<FakeController>> controllers) {
     Subsystems s;
+    s.audioPlugIn = std::make_unique<FakeAudioPlugIn>(trace, answers);
     s.helpBook = std::make_unique<FakeHelpBook>(trace, answers);
     s.setupAssistant = std::make_unique<FakeSetupAssistant>(trace, answers);
     s.skinGraphics = std::make_unique<FakeSkinGraphics>(trace, answers);

@@ -21,6 +21,7 @@ struct StartUpTrace {
 };
 
 struct StartUpAnswers {
+    QString audioPlugInFailure; // empty: the audio plug-in library loaded
     bool assistantCompletes = true;
     bool outputDeviceFound = true;
     bool controllersLoad = true;

@@ -1,5 +1,6 @@
 #include "Ambiro/iPhoneConnector/iPhoneConnectorBackgroundThread.h"
 
+#include "Ambiro/AmbiroStatus.h"
 #include "Ambiro/iPhoneConnector/iPhoneConnectorData.h"
 #include "Ambiro/iPhoneConnector/iPhoneConnectorSendMessages.h"
 #include "Ambiro/iPhoneSupport.h"
@@ -35,8 +36,16 @@ public:
     iPhoneConnectorTask(iPhoneConnectorData& record, uint32_t device)
         : record_(record), device_(device), service_(record.Service()) {}
 
+    // An exception ends the task with fatal 13 as its last message, so that the program
+    // never waits for a copy that will not end.
     int32_t Run() {
-        const int32_t result = Steps();
+        int32_t result = 0;
+        try {
+            result = Steps();
+        } catch (...) {
+            const int32_t err = TaskExceptionError(std::current_exception());
+            result = Cancelled() ? kiPhoneCopyCancelled : SendUnexpected(err);
+        }
         if (result == kiPhoneCopyCancelled && openedConnection_)
             service_.CloseConnection(connection_);
         return result;
@@ -142,6 +151,15 @@ private:
     }
 
     bool Cancelled() const { return record_.cancelled_; }
+
+    int32_t SendUnexpected(int32_t err) {
+        try {
+            return Fail(Fatal::kUnexpected, err, err);
+        } catch (...) {
+            // Not even the message could be sent: the task's end notice still tells the owner.
+            return err;
+        }
+    }
 
     int32_t Fail(uint32_t status, int32_t osStatus, int32_t result) {
         Send(kiPhoneConnectorMessage_FatalError, status, nullptr, 0, osStatus);

@@ -60,6 +60,8 @@ inline constexpr uint32_t kFileOpen = 9;
 inline constexpr uint32_t kNoMemory = 10; // 'ICos' 0, or 999 for a size above the cap
 inline constexpr uint32_t kFileRead = 11;
 inline constexpr uint32_t kSizeChanged = 12; // 'ICos' 999: the file ended early or changed size
+// The task failed unexpectedly (an exception); 'ICos' kMemFullErr or kAmbiroGeneralError.
+inline constexpr uint32_t kUnexpected = 13;
 } // namespace iPhoneConnectorFatal
 
 // Non-fatal errors (type 3).

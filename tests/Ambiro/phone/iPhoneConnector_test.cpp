@@ -1,9 +1,12 @@
+#include "Ambiro/AmbiroStatus.h"
+#include "Ambiro/TaskExceptions.h"
 #include "Ambiro/iPhoneConnector/iPhoneConnectorBackgroundThread.h"
 #include "Ambiro/iPhoneConnector/iPhoneConnectorData.h"
 #include "Ambiro/iPhoneConnector/iPhoneConnectorSendMessages.h"
 #include "Ambiro/iPhoneSupport.h"
 #include "ConnectorMessages.h"
 #include "PhoneFixtures.h"
+#include "audio/Status.h"
 #include "phone/ImobiledeviceBackend.h"
 #include "tasks/TaskStatus.h"
 
@@ -225,4 +228,33 @@ TEST(ConnectorOnRealPhones, FailsAtConnectingWithoutTheUsbMuxDaemon) {
     EXPECT_EQ(log.TakeMessages(),
               (std::vector<ConnectorMessage>{kStarted, {kFatal, 1, platform::kPhoneErrNoDevice}}));
     unsetenv("USBMUXD_SOCKET_ADDRESS");
+}
+
+// A phone whose connection throws, as an allocation deep inside a library may.
+class ThrowingPhone : public FakePhoneBackend {
+public:
+    explicit ThrowingPhone(std::exception_ptr error) : error_(std::move(error)) {}
+    int32_t Connect(const std::string&, std::unique_ptr<platform::PhoneLink>&) override {
+        std::rethrow_exception(error_);
+    }
+
+private:
+    std::exception_ptr error_;
+};
+
+TEST(ConnectorExceptions, AnExceptionEndsTheTaskWithTheFatalErrorAsItsLastMessage) {
+    for (const auto& c : ambirotest::TaskExceptions()) {
+        SCOPED_TRACE(c.code);
+        platform::PhoneFileService service(std::make_unique<ThrowingPhone>(c.error));
+        tasks::EventQueue queue;
+        MessageLog log(queue);
+        iPhoneConnectorData record(service, queue);
+        record.iPhoneDevicePtr = service.AddDevice("");
+        ASSERT_EQ(record.RunThread(0), tasks::kStatusOK);
+        tasks::Notification end;
+        ASSERT_EQ(tasks::WaitOnQueue(record.NotifyQueue(), &end, std::chrono::seconds(10)), tasks::kStatusOK);
+        EXPECT_EQ(end.param3, c.code);
+        EXPECT_EQ(log.TakeMessages(), (std::vector<ConnectorMessage>{
+                                          kStarted, {kFatal, iPhoneConnectorFatal::kUnexpected, c.code}}));
+    }
 }

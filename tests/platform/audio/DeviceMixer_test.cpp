@@ -25,8 +25,11 @@ public:
                 channels[c][i] += value_;
         lastPass = pass.number;
         frames += pass.frames;
+        // Busy rather than asleep: a render pass must not sleep (the real-time guard watches).
         if (slow)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+                 std::chrono::steady_clock::now() < until;) {
+            }
         inside = false;
     }
     std::atomic<uint64_t> lastPass{0};

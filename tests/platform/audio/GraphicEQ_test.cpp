@@ -298,3 +298,52 @@ TEST(GraphicEQ, SettersRaceTheAudioThreadSafely) {
     eq.Reset();
     EXPECT_EQ(Render(eq, tone), Render(fresh, tone));
 }
+
+namespace {
+
+// The largest step between neighbouring samples of samples[from, to).
+double LargestStep(const std::vector<float>& samples, size_t from, size_t to) {
+    double largest = 0;
+    for (size_t i = std::max<size_t>(from, 1); i < to; ++i)
+        largest = std::max(largest, std::abs(double(samples[i]) - double(samples[i - 1])));
+    return largest;
+}
+
+TEST(GraphicEQ, KnobMovesGlideWithoutAStepLargerThanTheSteadySignals) {
+    constexpr double kRate = 48000;
+    struct Move {
+        const char* name;
+        double hz;
+        int first, last;
+        float fromDB, toDB;
+    };
+    const Move moves[] = {
+        {"bass kill on 60 Hz", 60, 0, 2, 0, -96},
+        {"bass back from a kill", 60, 0, 2, -96, 0},
+        {"full bass boost on 60 Hz", 60, 1, 1, 0, 24},
+        {"treble kill on 10 kHz", 10000, 7, 9, 0, -96},
+        {"full treble boost on 10 kHz", 10000, 8, 9, 0, 24},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        GraphicEQ eq(1, kRate);
+        SetBands(eq, move.first, move.last, move.fromDB);
+        const std::vector<float> in = Sine(move.hz, kRate, 1.5, 0.5);
+        std::vector<float> out(in.size());
+        const size_t moveAt = 256 * 140; // about 0.75 s in, at a buffer's start
+        for (size_t start = 0; start < in.size(); start += 256) {
+            if (start == moveAt)
+                SetBands(eq, move.first, move.last, move.toDB);
+            const float* inPlane = &in[start];
+            float* outPlane = &out[start];
+            eq.Process(&inPlane, &outPlane, uint32_t(std::min<size_t>(256, in.size() - start)), 1);
+        }
+        const double before = LargestStep(out, moveAt - size_t(0.2 * kRate), moveAt);
+        const double after = LargestStep(out, in.size() - size_t(0.2 * kRate), in.size());
+        const double during = LargestStep(out, moveAt, in.size() - size_t(0.2 * kRate));
+        // A peaking section whose gain moves rings a little at its centre: within 2 %.
+        EXPECT_LE(during, std::max(before, after) * 1.02) << before << " " << after;
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // delivery only through MoviesTask.
 #include "PlaybackFixtures.h"
 #include "audio/Status.h"
+#include "media/FiredCallbackQueue.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
 #include "media/TimeBase.h"
@@ -101,6 +102,33 @@ TEST(TimeBase, CallbackAtATimeFiresAtOrPastItGoingForwardsOnly) {
         ASSERT_EQ(media::StopMovie(movie), 0);
         media::MoviesTask();
         EXPECT_EQ(atTime.calls.size(), c.fires ? 1u : 0u);
+    }
+}
+
+TEST(TimeBase, ACallbackThatFiresIntoAFullQueueIsDeliveredLater) {
+    Movie movie(ToneFile("full-queue.wav", {440}, 0.5));
+    for (const uint32_t type : {media::kCallBackAtTime, media::kCallBackAtExtremes}) {
+        SCOPED_TRACE(type);
+        Recorded callback(movie, type);
+        SetSeconds(movie, 0.3);
+        const bool atTime = type == media::kCallBackAtTime;
+        ASSERT_EQ(media::CallMeWhen(callback.id, callback.proc(), 5,
+                                    atTime ? media::kTriggerTimeFwd : media::kTriggerAtStop, 240, 600),
+                  0);
+        // The main thread has not tasked for a long time: the queue is full of firings.
+        int filled = 0;
+        while (media::TheFiredCallbacks().push({-1, 1}))
+            ++filled;
+        ASSERT_EQ(filled, int(media::FiredCallbackQueue::kCapacity));
+        ASSERT_EQ(media::SetMovieRate(movie, 65536), 0);
+        RenderInBuffers(kRate / 4, 256); // past the time and the end
+        media::MoviesTask();             // drains the queue; the callback was not in it
+        EXPECT_TRUE(callback.calls.empty());
+        RenderInBuffers(256, 256);
+        EXPECT_EQ(media::MoviesTask(), 1);
+        EXPECT_EQ(callback.calls, std::vector<int64_t>{5});
+        RenderInBuffers(256, 256);
+        EXPECT_EQ(media::MoviesTask(), 0) << "once";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "media/RubberBandTimeStretcher.h"
 #include "support/Tones.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -68,7 +69,10 @@ TEST(RubberBandTimeStretcher, KeepsThePitchWhileTheTempoChangesAndShiftsItAlone)
         const auto out = Stretch(stretcher, reader, c.tempo, c.pitch, 44100);
         EXPECT_NEAR(testsupport::ToneFrequency(out, 44100, 4410) / 500, c.pitch, 0.01 * c.pitch);
         EXPECT_NEAR(double(reader.head()) / 44100, c.tempo, 0.1) << "input consumed at the tempo";
-        EXPECT_GT(std::abs(out[0]) + std::abs(out[1]), 0.0f) << "no start delay left in the output";
+        // No start delay left in the output but, when Rubber Band resamples (a pitch shift), its
+        // resampler's filter memory: a reset keeps its fill (about 30 frames here).
+        const auto sounding = std::find_if(out.begin(), out.end(), [](float x) { return x != 0.0f; });
+        EXPECT_LT(sounding - out.begin(), c.pitch == 1.0 ? 1 : 64);
     }
 }
 

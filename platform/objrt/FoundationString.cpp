@@ -1,0 +1,59 @@
+#include "objrt/Foundation.h"
+#include "objrt/FoundationClasses.h"
+
+namespace platform::objrt {
+
+namespace {
+
+class StringObject : public Object {
+public:
+    std::string text;
+};
+
+Arg StringWithUTF8String(const Message& message) {
+    const auto* bytes = reinterpret_cast<const char*>(message.args.empty() ? 0 : message.args[0]);
+    if (!bytes)
+        Raise(kInvalidArgumentException, "stringWithUTF8String: with a nil address");
+    return NewString(bytes);
+}
+
+// The address of the string's bytes, NUL-terminated; valid while the string lives.
+Arg UTF8String(const Message& message) {
+    return reinterpret_cast<Arg>(Receiver<StringObject>(message).text.c_str());
+}
+
+Arg Length(const Message& message) {
+    return Arg(Receiver<StringObject>(message).text.size());
+}
+
+} // namespace
+
+ClassDefinition StringClassDefinition() {
+    ClassDefinition definition;
+    definition.name = "NSString";
+    definition.superclass = "NSObject";
+    definition.allocate = [] { return std::make_unique<StringObject>(); };
+    definition.instanceMethods = {{"UTF8String", UTF8String}, {"length", Length}};
+    definition.classMethods = {{"stringWithUTF8String:", StringWithUTF8String}};
+    return definition;
+}
+
+Id NewString(std::string text) {
+    static const Class* stringClass = LookUpClass("NSString");
+    auto string = std::make_unique<StringObject>();
+    string->text = std::move(text);
+    const Id id = Insert(std::move(string), *stringClass);
+    Autorelease(id);
+    return id;
+}
+
+std::string StringValue(Id string) {
+    const std::shared_ptr<Object> object = Find(string);
+    const auto* text = dynamic_cast<const StringObject*>(object.get());
+    if (!text)
+        Raise(kInvalidArgumentException, string ? "an object that is no NSString where a string is needed"
+                                                : "a nil string where a string is needed");
+    return text->text;
+}
+
+} // namespace platform::objrt

@@ -1,0 +1,11 @@
+#pragma once
+// The song database engine as start-up and shutdown see it: ModV4CC.
+#include "library/SongDatabase.h"
+
+class V4CCSongDatabase : public SongDatabase {
+public:
+    bool V4CC_Initialise() override;
+    void V4CC_ShutDown() override;
+    // The background queries' message handler arrives with the background queries.
+    void InstallBackgroundQueryThreadMessageProc() override {}
+};

@@ -1,0 +1,151 @@
+#pragma once
+// The rack window as the rest of the program sees it: its controls, looked up by name and
+// index at each use. A lookup answers the control's role (deck, jog wheel, knob, fader, ...),
+// never a control class, so that audio, song loading, controllers and tests reach the decks
+// and the mixer without the window's widgets. `ModPrefs::myRack()` is the window from its
+// creation to its close, else null. Main thread only.
+#include "core/Exceptions.h"
+
+#include <QString>
+#include <string_view>
+
+// Any control of the rack; the roles below derive from it.
+class RackControl {
+public:
+    virtual ~RackControl() = default;
+};
+
+// The controls' names, with the indexes they take (kNoIndex: a single control).
+namespace RackControls {
+inline constexpr int kNoIndex = -1;
+inline constexpr std::string_view CDPlayer = "CDPlayer";                           // 1-4: RackDeck
+inline constexpr std::string_view CDJogWheel = "CDJogWheel";                       // 1-4: RackJogWheel
+inline constexpr std::string_view CDCurrentTrackText = "CDCurrentTrackText";       // 1-4: RackText
+inline constexpr std::string_view CDCurrentTrackBox = "CDCurrentTrackBox";         // 1-4: RackRefreshable
+inline constexpr std::string_view CDTrackPositionSlider = "CDTrackPositionSlider"; // 1-4: RackTrackPosition
+inline constexpr std::string_view ChannelVolSlider = "ChannelVolSlider"; // 0 master, 1-4 channels: RackFader
+inline constexpr std::string_view CueLevelTwister = "CueLevelTwister";   // kNoIndex: RackKnob
+inline constexpr std::string_view CrossFader = "CrossFader";             // kNoIndex: RackCrossfader
+inline constexpr std::string_view ChannelGain = "ChannelGain";           // 1-4: RackKnob
+inline constexpr std::string_view ChannelLow = "ChannelLow";             // 1-4: RackKnob
+inline constexpr std::string_view ChannelMid = "ChannelMid";             // 1-4: RackKnob
+inline constexpr std::string_view ChannelHi = "ChannelHi";               // 1-4: RackKnob
+inline constexpr std::string_view RackDeviceInternalMixers = "RackDeviceInternalMixers"; // 1: RackDevice
+inline constexpr std::string_view RackDeviceCrossfaders = "RackDeviceCrossfaders";       // 1: RackDevice
+inline constexpr std::string_view RackLibraryDataGrid = "RackLibraryDataGrid";   // kNoIndex: RackRefreshable
+inline constexpr std::string_view MasterCDSoundPlayer = "MasterCDSoundPlayer";   // 1-4: MasterMoviePlayer
+inline constexpr std::string_view SlaveCDSoundPlayer = "SlaveCDSoundPlayer";     // 1-4: SlaveMoviePlayer
+inline constexpr std::string_view StutterCDSoundPlayer = "StutterCDSoundPlayer"; // 1-4: StutterMoviePlayer
+} // namespace RackControls
+
+// A deck ("CDPlayer" 1-4).
+class RackDeck : public RackControl {
+public:
+    enum PlayModes { kSingle = 0, kContinuous = 1, kLoop = 2, kNext = 3 };
+    virtual bool IsPlaying() const = 0;
+    virtual bool IsStuttering() const = 0;
+    virtual bool OutputIsCue() const = 0; // the channel's cue switch is on
+    virtual int PlayMode() const = 0;     // PlayModes
+    // Stops a playing deck and returns it, cued, to its last cue location.
+    virtual void CueSong() = 0;
+    // Pauses a playing deck, else plays it from where it is.
+    virtual void PlayPauseSong() = 0;
+    virtual void SetIsPaused() = 0;
+    // Moves to the next track of the deck's list (after the last, the first) and loads it.
+    virtual void NextTrack() = 0;
+    // Replaces the deck's AutoTrackStarter with a new one for this deck and runs it: the
+    // deck's NextTrack is queued and runs after the caller has returned.
+    virtual void RunNewAutoTrackStarter() = 0;
+};
+
+// A deck's jog wheel ("CDJogWheel" 1-4).
+class RackJogWheel : public RackControl {
+public:
+    virtual bool MovingOuterDial() const = 0; // the outer ring is being turned (a scan)
+    virtual double outerAngle() const = 0;    // below 0 while turned backwards
+    // Ends jogging, puts the deck's tempo back and syncs the deck's position.
+    virtual void JogWheelStop() = 0;
+};
+
+// A knob: cue level, channel gain and the EQ knobs.
+class RackKnob : public RackControl {
+public:
+    virtual int knobVal0to255() const = 0;
+    virtual int knobVal0to512() const = 0; // 256 at the centre
+    virtual void MovedAction() = 0;
+    // Shows the protected look while the deck's track is a protected AAC (EQ knobs).
+    virtual void CurrentMovieHasChanged() = 0;
+};
+
+// A fader ("ChannelVolSlider" 0 master, 1-4 channels).
+class RackFader : public RackControl {
+public:
+    virtual int knobVal0to255() const = 0; // 255 at the top
+    virtual void MovedAction() = 0;
+};
+
+// The crossfader.
+class RackCrossfader : public RackControl {
+public:
+    virtual double ChannelAmount0to1(int channel) const = 0; // gain of mixer channel 1-4
+    virtual double Left0to1() const = 0;
+    virtual double Right0to1() const = 0;
+    virtual void MovedAction() = 0;
+};
+
+// A rack device that can be hidden (the internal mixer, the crossfader).
+class RackDevice : public RackControl {
+public:
+    virtual bool Hidden() const = 0;
+};
+
+// A deck's title line.
+class RackText : public RackControl {
+public:
+    virtual void SetText(const QString& text) = 0;
+};
+
+// A control redrawn on request (with its background erased).
+class RackRefreshable : public RackControl {
+public:
+    virtual void Refresh() = 0;
+};
+
+// A deck's track position bar.
+class RackTrackPosition : public RackControl {
+public:
+    virtual void DrawTrackPosition() = 0;
+};
+
+class Rack {
+public:
+    virtual ~Rack() = default;
+
+    // The control of that name and index (RackControls::kNoIndex for a single control), or null.
+    virtual RackControl* Control(std::string_view name, int index) const = 0;
+
+    // The control in its role, or null when there is none or it has another role.
+    template <class Role>
+    Role* Find(std::string_view name, int index = RackControls::kNoIndex) const {
+        return dynamic_cast<Role*>(Control(name, index));
+    }
+
+    // The same, for a use that needs it: a missing control raises the nil-object error.
+    template <class Role>
+    Role& Checked(std::string_view name, int index = RackControls::kNoIndex) const {
+        if (Role* role = Find<Role>(name, index))
+            return *role;
+        throw NilObjectException(QStringLiteral("No rack control %1(%2)")
+                                     .arg(QString::fromUtf8(name.data(), qsizetype(name.size())))
+                                     .arg(index));
+    }
+};
+
+namespace ModPrefs {
+// The rack window from its creation to its close, else null.
+Rack* myRack();
+// The rack window sets itself when it is made and null when it closes (tests: a fake).
+void SetMyRack(Rack* rack);
+// myRack(), or the nil-object error where a use needs the window.
+Rack& CheckedRack();
+} // namespace ModPrefs

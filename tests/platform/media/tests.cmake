@@ -1,0 +1,2 @@
+# Every render pass of these tests runs under the real-time guard.
+include(${PROJECT_SOURCE_DIR}/tests/support/realtime/guard.cmake)

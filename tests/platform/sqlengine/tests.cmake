@@ -1,0 +1,2 @@
+# The engine's tests link its core directly rather than loading the module.
+target_link_libraries(${test_target} PRIVATE quendal-sqlengine-core)

@@ -1,0 +1,162 @@
+#pragma once
+// A rack window for tests: every control of the rack's table with recording stand-ins for
+// the decks, jog wheels, knobs, faders and devices, and the twelve real movie players. Each
+// call on a control is written to one log ("CDPlayer 2 CueSong"); a test may hook a deck's
+// or jog wheel's calls to act on them. While a FakeRack lives it is ModPrefs::myRack().
+#include "audio/environment/MoviePlayerControl.h"
+#include "rack/Rack.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+class FakeRack;
+
+// What every fake control shares: its place in the rack and the log.
+class FakeControlBase {
+public:
+    FakeControlBase(FakeRack& rack, std::string name, int index)
+        : rack_(rack), name_(std::move(name)), index_(index) {}
+
+protected:
+    void Record(const std::string& call) const;
+
+private:
+    FakeRack& rack_;
+    std::string name_;
+    int index_;
+};
+
+class FakeDeck : public RackDeck, public FakeControlBase {
+public:
+    using FakeControlBase::FakeControlBase;
+    bool isPlaying = false;
+    bool isStuttering = false;
+    bool outputIsCue = false;
+    int playMode = kSingle;
+    // Runs after each call is logged, with the call's name.
+    std::function<void(const std::string&)> onCall;
+
+    bool IsPlaying() const override { return isPlaying; }
+    bool IsStuttering() const override { return isStuttering; }
+    bool OutputIsCue() const override { return outputIsCue; }
+    int PlayMode() const override { return playMode; }
+    void CueSong() override { Called("CueSong"); }
+    void PlayPauseSong() override { Called("PlayPauseSong"); }
+    void SetIsPaused() override { Called("SetIsPaused"); }
+    void NextTrack() override { Called("NextTrack"); }
+    void RunNewAutoTrackStarter() override { Called("RunNewAutoTrackStarter"); }
+
+private:
+    void Called(const std::string& call);
+};
+
+class FakeJogWheel : public RackJogWheel, public FakeControlBase {
+public:
+    using FakeControlBase::FakeControlBase;
+    bool movingOuterDial = false;
+    double angle = 0;
+    bool MovingOuterDial() const override { return movingOuterDial; }
+    double outerAngle() const override { return angle; }
+    void JogWheelStop() override;
+};
+
+class FakeKnob : public RackKnob, public FakeControlBase {
+public:
+    using FakeControlBase::FakeControlBase;
+    int value512 = 256;
+    int knobVal0to255() const override { return value512 * 255 / 512; }
+    int knobVal0to512() const override { return value512; }
+    void MovedAction() override { Record("MovedAction"); }
+    void CurrentMovieHasChanged() override { Record("CurrentMovieHasChanged"); }
+};
+
+class FakeFader : public RackFader, public FakeControlBase {
+public:
+    using FakeControlBase::FakeControlBase;
+    int value255 = 255;
+    int knobVal0to255() const override { return value255; }
+    void MovedAction() override { Record("MovedAction"); }
+};
+
+class FakeCrossfader : public RackCrossfader, public FakeControlBase {
+public:
+    using FakeControlBase::FakeControlBase;
+    double left = 1, right = 1;
+    double ChannelAmount0to1(int) const override { return 1; }
+    double Left0to1() const override { return left; }
+    double Right0to1() const override { return right; }
+    void MovedAction() override { Record("MovedAction"); }
+};
+
+class FakeDevice : public RackDevice, public FakeControlBase {
+public:
+    using FakeControlBase::FakeControlBase;
+    bool hidden = false;
+    bool Hidden() const override { return hidden; }
+};
+
+class FakeText : public RackText, public FakeControlBase {
+public:
+    using FakeControlBase::FakeControlBase;
+    QString text;
+    void SetText(const QString& value) override {
+        text = value;
+        Record("SetText");
+    }
+};
+
+class FakeRefreshable : public RackRefreshable, public FakeControlBase {
+public:
+    using FakeControlBase::FakeControlBase;
+    void Refresh() override { Record("Refresh"); }
+};
+
+class FakeTrackPosition : public RackTrackPosition, public FakeControlBase {
+public:
+    using FakeControlBase::FakeControlBase;
+    void DrawTrackPosition() override { Record("DrawTrackPosition"); }
+};
+
+class FakeRack : public Rack {
+public:
+    // Every control of the rack's table; installed as ModPrefs::myRack().
+    FakeRack();
+    ~FakeRack() override;
+    FakeRack(const FakeRack&) = delete;
+    FakeRack& operator=(const FakeRack&) = delete;
+
+    RackControl* Control(std::string_view name, int index) const override;
+
+    // The fake behind a control; fails the test when it is not there or not of that type.
+    template <class Fake>
+    Fake& Get(std::string_view name, int index = RackControls::kNoIndex) const {
+        auto* fake = dynamic_cast<Fake*>(Control(name, index));
+        if (fake == nullptr)
+            throw std::logic_error("no such fake rack control");
+        return *fake;
+    }
+    FakeDeck& Deck(int deck) const { return Get<FakeDeck>(RackControls::CDPlayer, deck); }
+    FakeJogWheel& JogWheel(int deck) const { return Get<FakeJogWheel>(RackControls::CDJogWheel, deck); }
+
+    // Takes a control out of the rack (a window that lacks it).
+    void Remove(std::string_view name, int index = RackControls::kNoIndex);
+
+    // Every call on a control so far, "<name> <index> <call>" (index -1 for a single control).
+    std::vector<std::string> log;
+
+private:
+    template <class Fake>
+    void Add(std::string_view name, int first, int last);
+
+    std::map<std::pair<std::string, int>, std::unique_ptr<RackControl>> controls_;
+};
+
+} // namespace testsupport
