@@ -2,12 +2,34 @@
 
 #include "script/Compiler.h"
 
+#include <optional>
+
 namespace platform::script {
 
 bool Script::Precompile() {
     static const ContextBindings kNoContext;
-    program_ = Compile(Source, Context ? *Context : kNoContext, CompilerError);
-    return program_.has_value();
+    std::optional<Program> program = Compile(Source, Context ? *Context : kNoContext, CompilerError);
+    program_ = program ? std::make_shared<const Program>(std::move(*program)) : nullptr;
+    return program_ != nullptr;
+}
+
+bool Script::Run() {
+    if (!program_)
+        return true;
+    const std::shared_ptr<const Program> program = program_;
+    ++activeRuns_;
+    const std::optional<RuntimeError> error = Execute(*program, Host);
+    --activeRuns_;
+    if (!error)
+        return true;
+    if (RuntimeErrorEvent) {
+        try {
+            RuntimeErrorEvent(error->line, *error);
+        } catch (...) {
+            // the handler's own failure must not escape a run
+        }
+    }
+    return false;
 }
 
 } // namespace platform::script

@@ -34,6 +34,21 @@ const ContextBindings& TestContext() {
     return context;
 }
 
+Value TestHost::CallOperation(int id, std::span<Value> arguments) {
+    const OperationBinding& operation = TestContext().Operations()[size_t(id)];
+    if (onCall_) {
+        if (auto answer = onCall_(operation.name, arguments))
+            return std::move(*answer);
+    }
+    if (operation.name == "DebugLog" && log_)
+        log_(arguments[0].text);
+    return DefaultValue(operation.result.kind);
+}
+
+Value TestHost::GetProperty(int id) {
+    return DefaultValue(TestContext().Properties()[size_t(id)].type.kind);
+}
+
 std::vector<ReportedError> CompileErrors(std::string_view source) {
     std::vector<ReportedError> errors;
     auto program = Compile(source, TestContext(), [&](int line, int number, std::string_view message) {

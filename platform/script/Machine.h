@@ -1,0 +1,54 @@
+#pragma once
+// The machine that runs a compiled program. A run keeps everything it changes in its own
+// frames, so a host operation may run another program (or this one) to its end before it
+// returns. Each run is bounded: a budget of steps (jumps back, calls and host calls), a depth
+// of nested calls, and the size of its strings and arrays.
+#include "script/Bytecode.h"
+#include "script/Value.h"
+
+#include <cstdint>
+#include <exception>
+#include <span>
+#include <string>
+
+namespace platform::script {
+
+// What the running script reaches on its context object, by the ids of its ContextBindings.
+// An operation or property may throw: the run ends with a run-time error at its line.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    // Arguments arrive in the declared parameter types (a variadic tail as Variants); the
+    // result must be of the declared result type (ignored for an operation without one).
+    virtual Value CallOperation(int id, std::span<Value> arguments) = 0;
+    virtual Value GetProperty(int id) = 0;
+    virtual void SetProperty(int id, Value value) = 0;
+};
+
+enum class RuntimeErrorKind {
+    DivisionByZero,
+    IndexOutOfBounds,
+    TypeMismatch,
+    StepBudgetExhausted,
+    CallDepthExceeded,
+    StringTooLong,
+    ArrayTooLarge,
+    HostException,
+};
+
+struct RuntimeError {
+    RuntimeErrorKind kind = RuntimeErrorKind::TypeMismatch;
+    int line = 0;
+    std::exception_ptr hostException; // what a host operation threw, for HostException
+};
+
+// "division by zero", "step budget exhausted", ...; a host exception adds what it says.
+std::string RuntimeErrorText(const RuntimeError& error);
+
+inline constexpr int64_t kStepBudget = 10'000'000;
+inline constexpr int kMaxCallDepth = 256;
+
+// Runs the program's body to its end; the error that ended it early, if any. Never throws.
+std::optional<RuntimeError> Execute(const Program& program, ScriptHost* host);
+
+} // namespace platform::script
