@@ -1,7 +1,7 @@
-#A libFuzzer target for the script compiler, built only by Clang(the CI's GCC has no
-#libFuzzer) : cmake - DCMAKE_CXX_COMPILER = clang++..., then run
-#build / ... / tests / fuzz_script_compiler with a corpus folder.
-if (CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+# A libFuzzer target for the script compiler, built only by Clang (the CI's GCC has no
+# libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++, build fuzz_script_compiler, then run
+# build/.../tests/fuzz_script_compiler with a corpus folder.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   file(GLOB script_compiler_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/script/*.cpp)
   add_executable(fuzz_script_compiler ${PROJECT_SOURCE_DIR}/tests/fuzz/script/ScriptCompiler_fuzz.cpp
                                       ${script_compiler_sources})
