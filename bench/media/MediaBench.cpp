@@ -10,10 +10,10 @@
 #include "media/Movies.h"
 #include "media/Tracks.h"
 #include "support/AudioFixtures.h"
+#include "support/BestTime.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -28,14 +28,7 @@ constexpr int kRuns = 5; // the best of several: the machine is shared
 constexpr double kSeconds = 300;
 
 double BestSeconds(const std::function<void()>& run) {
-    double best = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best =
-            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+    return testsupport::BestWallSeconds(kRuns, run);
 }
 
 bool Generate(const std::string& codec, const std::string& bitrate, const std::string& file, double seconds) {

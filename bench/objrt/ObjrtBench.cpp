@@ -8,6 +8,7 @@
 #include "library/database/NSObject.h"
 #include "library/database/SelectorCache.h"
 #include "objrt/Runtime.h"
+#include "support/BestTime.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -27,14 +28,7 @@ constexpr int kColumns = 29;
 constexpr double kTarget = 1.0 / 20;
 
 double BestSecondsEach(int count, const std::function<void()>& run) {
-    double best = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best =
-            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best / count;
+    return testsupport::BestWallSeconds(kRuns, run) / count;
 }
 
 void Check(int status, int expected, const char* what) {
