@@ -3,6 +3,9 @@
 #include "core/ModPrefs.h"
 #include "deck/CDPlayerTrack.h"
 
+#include <array>
+#include <charconv>
+
 namespace {
 
 // The preferences that say which values go back to a kind of library.
@@ -33,6 +36,16 @@ const WriteBackPreferences* PreferencesFor(const iBaseLibrary& library) {
     return nullptr;
 }
 
+// The double a Single's value reads as: 12.345f is 12.3450002670288... when widened, which
+// the helper would be given as "12.345000267028"; it gets "12.345".
+double AsDecimal(float value) {
+    std::array<char, 64> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
+    double decimal = value;
+    std::from_chars(text.data(), written.ptr, decimal);
+    return decimal;
+}
+
 } // namespace
 
 void CDPlayerTrack::UpdateiTunesWithDirtyValues() {
@@ -59,11 +72,11 @@ void CDPlayerTrack::UpdateiTunesWithDirtyValues(const iTunesHelperRunner& run) {
                                     iTunes ? QStringLiteral("Library") : myiLibrary->Name,
                                     PersistentID(),
                                     startPoint,
-                                    startPoint ? StartPoint() : -1.0,
+                                    startPoint ? AsDecimal(StartPoint()) : -1.0,
                                     autoGain,
                                     autoGain ? static_cast<double>(AutoGain()) : -1.0,
                                     bpm,
-                                    bpm || preciseBPM ? BPM() : -1.0,
+                                    bpm || preciseBPM ? AsDecimal(BPM()) : -1.0,
                                     preciseBPM,
                                     preciseBPM ? *preferences->preciseBPMField : QString()};
     // The record stays alive while its helper runs, so that a failure can mark again the

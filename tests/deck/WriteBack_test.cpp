@@ -258,6 +258,11 @@ protected:
           preferences({}, {true, true, true, true, QStringLiteral("comment; touch y")}) {}
 
     std::shared_ptr<CDPlayerTrack> DirtyTrack() {
+        // Values a Single holds only nearly: 12.345 s and 127.3 BPM.
+        TrackRow row = FullRow();
+        row.startPointMilliseconds = 12345;
+        row.bpm = 127300;
+        source.rows->Put(kUniqueID, row);
         const auto track = CDPlayerTrack::Create(kUniqueID, source.library);
         SetFlags(*track, {true, true, true});
         return track;
@@ -278,8 +283,8 @@ TEST_F(WriteBackThroughTheHelper, TheHelperGetsTheTwelveArgumentsAndNothingElseR
     QDir::setCurrent(previousFolder);
     ASSERT_TRUE(stub.Arguments().has_value());
     EXPECT_EQ(*stub.Arguments(),
-              (QStringList{"false", "My \"iPod\" $(touch x)", kPersistentID, "true", "1.5", "true", "21",
-                           "true", "129", "true", "128.5", "comment; touch y"}));
+              (QStringList{"false", "My \"iPod\" $(touch x)", kPersistentID, "true", "12.345", "true", "21",
+                           "true", "127", "true", "127.3", "comment; touch y"}));
     EXPECT_FALSE(QFile::exists(stub.Folder() + QStringLiteral("/x")));
     EXPECT_FALSE(QFile::exists(stub.Folder() + QStringLiteral("/y")));
     EXPECT_EQ(FlagsOf(*track), (Flags{false, false, false})) << "it succeeded";
