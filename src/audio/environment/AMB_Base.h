@@ -73,6 +73,15 @@ public:
     virtual int32_t GetAudioLevels(int deck, bool master, int32_t& left, int32_t& right);
 
     // --- Stutter loop --------------------------------------------------------------------
+    // The deck's stutter loop: the loop-length preference's seconds of the track that begin
+    // the offset preference's seconds before `position` (seconds), any part before the
+    // track's start as silence, shown in the stutter player and looping, not started.
+    virtual void MakeStutterMovie(int deck, double position);
+    virtual void PlayStutterMovie(int deck);
+    // Stops the loop and empties the stutter player.
+    virtual void RemoveStutterMovie(int deck);
+    // Whether the deck's stutter player shows a movie; the nil-object error without a player.
+    virtual bool StutterMovieIsLoaded(int deck);
     virtual void SetStutterOutput(int deck);
     virtual void SetStutterGain(int deck);
     virtual void SetStutterVolume(int deck);
@@ -96,6 +105,8 @@ public:
 protected:
     // The deck's master movie, or the nil-object error.
     Movie& CheckedMasterMovie(int deck) const;
+    // The deck's stutter player, or the nil-object error.
+    StutterMoviePlayer& CheckedStutterPlayer(int deck) const;
 
 private:
     void SetMoviesProperty(int deck, uint32_t propID, const QByteArray& value);
