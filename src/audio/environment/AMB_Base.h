@@ -8,6 +8,7 @@
 // Units: rates as Double (1.0 normal speed forwards), positions and durations in seconds,
 // pitch as a frequency ratio, render quality as the movie layer's level (0 to 0x7F).
 #include "audio/DJInsert.h"
+#include "audio/environment/ChannelRouting.h"
 #include "audio/environment/Movie.h"
 #include "audio/environment/MoviePlayerControl.h"
 
@@ -107,6 +108,11 @@ protected:
     Movie& CheckedMasterMovie(int deck) const;
     // The deck's stutter player, or the nil-object error.
     StutterMoviePlayer& CheckedStutterPlayer(int deck) const;
+    // While the deck's track and loop are there: the loop to `channel` of its device, then
+    // its gain and volume, also after a failed routing.
+    void RouteStutterMovie(int deck, ChannelRoute route, int channel);
+    // Takes the insert off its movie's sound track and drops it; nothing when either is missing.
+    static void RemoveDJInsert(const MovieRef& movie, std::shared_ptr<DJInsert>& insert);
 
 private:
     void SetMoviesProperty(int deck, uint32_t propID, const QByteArray& value);

@@ -5,6 +5,7 @@
 #include "audio/environment/AMB_Base.h"
 #include "audio/environment/DeckIndex.h"
 #include "core/ModPrefs.h"
+#include "texts/ModLocalisation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,15 @@ void AMB_Base::MakeStutterMovie(int deck, double position) {
     player.SetMovie(std::move(loop));
     player.SetLooping(true);
     SetStutterOutput(deck);
+}
+
+void AMB_Base::RouteStutterMovie(int deck, ChannelRoute route, int channel) {
+    if (!MovieIsLoaded(deck) || !StutterMovieIsLoaded(deck))
+        return;
+    ShowRoutingFailure(ModLocalisation::Text_CouldntMapChannelsForCDPlayer(), deck,
+                       route(CheckedStutterPlayer(deck).Movie()->Handle(), channel));
+    SetStutterGain(deck);
+    SetStutterVolume(deck);
 }
 
 void AMB_Base::PlayStutterMovie(int deck) {

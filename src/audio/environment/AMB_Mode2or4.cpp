@@ -5,7 +5,6 @@
 #include "audio/ModQuicktimeExtensions.h"
 #include "audio/environment/DeckIndex.h"
 #include "core/ModLogging.h"
-#include "core/ModMsgBox.h"
 #include "rack/Rack.h"
 #include "texts/ModLocalisation.h"
 
@@ -17,14 +16,6 @@ using ModLogging::LogInfoEvent;
 constexpr int32_t kUnityGain = 256;
 // Just under unity (256): the deck's level as the external mixer gets it.
 constexpr int32_t kDeckVolume = 255;
-
-// The routing keeps what the movie had when it fails; the user is told.
-void ReportRouting(int deck, int32_t status) {
-    if (status < 0)
-        ModMsgBox::ErrorMessageBox(ModLocalisation::Text_CouldntMapChannelsForCDPlayer() + QLatin1Char(' ') +
-                                       QString::number(deck),
-                                   status);
-}
 
 void SetGainOfFirstSoundTrack(int32_t movie) {
     LogInfoEvent(QStringLiteral("Going to set Gain to %1").arg(kUnityGain));
@@ -134,15 +125,17 @@ bool AMB_Mode2or4::UsesInternalMixerAndCrossfader() {
 
 void AMB_Mode2or4::SetChannelOutputMode2(int deck) {
     if (MovieIsLoaded(deck))
-        ReportRouting(deck, MapMovieToMonoDeviceChannel(MasterMovies[size_t(deck)]->Handle(),
-                                                        ModOutputs::Mode2CDPlayerChannel[size_t(deck)]));
+        ShowRoutingFailure(ModLocalisation::Text_CouldntMapChannelsForCDPlayer(), deck,
+                           MapMovieToMonoDeviceChannel(MasterMovies[size_t(deck)]->Handle(),
+                                                       ModOutputs::Mode2CDPlayerChannel[size_t(deck)]));
 }
 
 void AMB_Mode2or4::SetChannelOutputMode4(int deck) {
     if (MovieIsLoaded(deck))
-        ReportRouting(deck,
-                      MapMovieToStereoDeviceChannels(MasterMovies[size_t(deck)]->Handle(),
-                                                     ModOutputs::Mode4CDPlayerOutputChannel[size_t(deck)]));
+        ShowRoutingFailure(
+            ModLocalisation::Text_CouldntMapChannelsForCDPlayer(), deck,
+            MapMovieToStereoDeviceChannels(MasterMovies[size_t(deck)]->Handle(),
+                                           ModOutputs::Mode4CDPlayerOutputChannel[size_t(deck)]));
 }
 
 void AMB_Mode2or4::SetStutterOutputMode2(int deck) {
@@ -152,12 +145,4 @@ void AMB_Mode2or4::SetStutterOutputMode2(int deck) {
 void AMB_Mode2or4::SetStutterOutputMode4(int deck) {
     RouteStutterMovie(deck, MapMovieToStereoDeviceChannels,
                       AtDeck(ModOutputs::Mode4CDPlayerOutputChannel, deck));
-}
-
-void AMB_Mode2or4::RouteStutterMovie(int deck, int32_t (*route)(int32_t movie, int channel), int channel) {
-    if (!MovieIsLoaded(deck) || !StutterMovieIsLoaded(deck))
-        return;
-    ReportRouting(deck, route(CheckedStutterPlayer(deck).Movie()->Handle(), channel));
-    SetStutterGain(deck);
-    SetStutterVolume(deck);
 }

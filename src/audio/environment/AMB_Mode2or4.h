@@ -38,7 +38,4 @@ public:
     void SetChannelOutputMode4(int deck);
     void SetStutterOutputMode2(int deck);
     void SetStutterOutputMode4(int deck);
-
-private:
-    void RouteStutterMovie(int deck, int32_t (*route)(int32_t movie, int channel), int channel);
 };
