@@ -17,8 +17,6 @@
 
 namespace envtest {
 
-inline constexpr const char* kVirtualDevice = "quendal.virtual";
-
 class ExternalMixer {
 public:
     // `channels`: the virtual device's channel count; `make` makes the environment, with
