@@ -56,6 +56,9 @@ public:
     std::optional<QTAudioVolumeLevels> CuePeakLevels;
 
 protected:
+    // Fills the records in place with the levels of the movie's first sound track: 0 or the
+    // movie layer's status.
+    virtual int32_t ReadTrackLevels(int32_t movie, QTAudioVolumeLevels& average, QTAudioVolumeLevels& peak);
     // While the deck's two movies are there: the master movie to `masterChannel` of its
     // device, then the cue movie to `cueChannel` of its own, each failure told apart.
     void RouteDeckMovies(int deck, ChannelRoute route, int masterChannel, int cueChannel);

@@ -50,6 +50,11 @@ void AMB_SlavedMovies::EnableAudioMetering(int deck) {
     size(cue, QStringLiteral("Slave"), CueAverageLevels, CuePeakLevels);
 }
 
+int32_t AMB_SlavedMovies::ReadTrackLevels(int32_t movie, QTAudioVolumeLevels& average,
+                                          QTAudioVolumeLevels& peak) {
+    return QTGetTrackAudioVolumeLevels(movie, 1, average, peak);
+}
+
 int32_t AMB_SlavedMovies::GetAudioLevels(int deck, bool master, int32_t& left, int32_t& right) {
     return master ? GetMasterAudioLevels(deck, left, right) : GetCueAudioLevels(deck, left, right);
 }
@@ -60,8 +65,7 @@ int32_t AMB_SlavedMovies::GetMasterAudioLevels(int deck, int32_t& left, int32_t&
     // Before any load there is nothing to read into.
     if (rack == nullptr || !movie || !MasterAverageLevels || !MasterPeakLevels)
         return 0;
-    if (const int32_t status =
-            QTGetTrackAudioVolumeLevels(movie->Handle(), 1, *MasterAverageLevels, *MasterPeakLevels))
+    if (const int32_t status = ReadTrackLevels(movie->Handle(), *MasterAverageLevels, *MasterPeakLevels))
         return status;
     const int channels = MasterAverageLevels->GetNumberOfChannels();
     const double levelLeft = channels >= 1 ? MasterAverageLevels->GetVolumeLevelLinear(0) : 0.0;
@@ -85,8 +89,7 @@ int32_t AMB_SlavedMovies::GetCueAudioLevels(int deck, int32_t& left, int32_t& ri
     const MovieRef& movie = AtDeck(SlaveMovies, deck);
     if (!movie || !CueAverageLevels || !CuePeakLevels)
         return 0;
-    if (const int32_t status =
-            QTGetTrackAudioVolumeLevels(movie->Handle(), 1, *CueAverageLevels, *CuePeakLevels))
+    if (const int32_t status = ReadTrackLevels(movie->Handle(), *CueAverageLevels, *CuePeakLevels))
         return status;
     const auto gain =
         float(ModPrefs::CheckedRack().Checked<RackKnob>(Controls::ChannelGain, deck).knobVal0to512());
