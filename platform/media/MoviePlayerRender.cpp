@@ -260,13 +260,16 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
     tempo *= followMaster(pass, direction); // after the choice of engine: a nudge is no pitch change
     if (stale || !ready_)
         restart(config, engine, direction);
+    // A start follows silence: the level set meanwhile holds from its first frame, with no
+    // glide from the level of an earlier play or of a movie never heard.
+    const bool starting = !wasPlaying_;
     wasPlaying_ = true;
 
     const auto length = double(config.edits ? config.edits->frames() : 0);
     const double step = direction * tempo; // frames of position per output frame
     const float gainTo =
         movieGain_.load(std::memory_order_relaxed) * trackGain_.load(std::memory_order_relaxed);
-    const float gainFrom = lastGain_;
+    const float gainFrom = starting ? gainTo : lastGain_;
     bool stopped = false;
     int32_t done = 0;
     while (done < pass.frames) {

@@ -1,6 +1,8 @@
 #include "audio/ModOutputs.h"
 
 #include "audio/CAAudioDevice.h"
+#include "audio/environment/ModAmbiro.h"
+#include "rack/Rack.h"
 
 namespace ModOutputs {
 
@@ -28,22 +30,22 @@ std::optional<std::vector<OutputDeviceEntry>> GenericOutputDevices;
 
 namespace {
 
-const MixerVisibility* theMixerVisibility = nullptr;
+// In play only while the rack window exists, the environment mixes the decks itself, and the
+// rack shows the device.
+bool InPlay(std::string_view device) {
+    const Rack* rack = ModPrefs::myRack();
+    return rack != nullptr && ModAmbiro::Ambiro && ModAmbiro::Ambiro->UsesInternalMixerAndCrossfader() &&
+           !rack->Checked<RackDevice>(device, 1).Hidden();
+}
 
 } // namespace
 
-void SetMixerVisibility(const MixerVisibility* visibility) {
-    theMixerVisibility = visibility;
-}
-
 bool UseInternalMixer() {
-    return theMixerVisibility != nullptr && theMixerVisibility->UsesInternalMixerAndCrossfader() &&
-           !theMixerVisibility->InternalMixerHidden();
+    return InPlay(RackControls::RackDeviceInternalMixers);
 }
 
 bool UseCrossfader() {
-    return theMixerVisibility != nullptr && theMixerVisibility->UsesInternalMixerAndCrossfader() &&
-           !theMixerVisibility->CrossfaderHidden();
+    return InPlay(RackControls::RackDeviceCrossfaders);
 }
 
 } // namespace ModOutputs

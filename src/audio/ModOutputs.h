@@ -5,7 +5,6 @@
 // 1-4; element 0 holds nothing. All four modes are kept, so that switching modes finds
 // the earlier choices again.
 #include "audio/GenericAudioDevice.h"
-#include "audio/MixerVisibility.h"
 
 #include <QString>
 #include <array>
@@ -70,10 +69,9 @@ QString CurrentUniqueID(const QString& storedID);
 // The listed device with exactly this unique ID; null when none.
 std::shared_ptr<GenericAudioDevice> FindOutputDevice(const QString& uniqueID);
 
-// Set by the rack window when it is created, null again when it closes.
-void SetMixerVisibility(const MixerVisibility* visibility);
 // Whether the on-screen mixer, or the crossfader, takes part in the sound: false without a
-// rack window, else the environment mixes on screen and the rack shows it.
+// rack window or an environment, else when the environment mixes on screen and the rack
+// shows the device.
 bool UseInternalMixer();
 bool UseCrossfader();
 

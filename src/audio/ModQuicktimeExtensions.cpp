@@ -222,6 +222,11 @@ int32_t QTGetTrackAudioVolumeLevels(int32_t movie, int32_t trackIndex, QTAudioVo
         NativeBytes::Write(averageLevels.AudioVolumeLevels(), 4 + 4 * i, average[size_t(i)]);
         NativeBytes::Write(peakLevels.AudioVolumeLevels(), 4 + 4 * i, peak[size_t(i)]);
     }
+    // The records say how many channels were filled: a channel the track lacks would read as
+    // silence, and a mono track sized for stereo would show a dead right side.
+    const int32_t filled = std::clamp(trackChannels, 0, channels);
+    NativeBytes::Write(averageLevels.AudioVolumeLevels(), 0, filled);
+    NativeBytes::Write(peakLevels.AudioVolumeLevels(), 0, filled);
     return status;
 }
 

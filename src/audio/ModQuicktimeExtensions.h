@@ -70,7 +70,8 @@ int32_t QTNewMovieFromProperties(std::vector<QTNewMoviePropertyElement>& propert
 
 int32_t QTSetMovieAudioVolumeMeteringEnabled(int32_t movie, uint32_t meteringType, bool enable);
 int32_t QTSetTrackAudioVolumeMeteringEnabled(int32_t movie, int32_t trackIndex, bool enable);
-// Fills both records in place with the levels (dB) of as many channels as they hold.
+// Fills both records in place with the levels (dB) of as many channels as they hold and the
+// track has, and sets their channel count to that number; on failure nothing changes.
 int32_t QTGetTrackAudioVolumeLevels(int32_t movie, int32_t trackIndex, QTAudioVolumeLevels& averageLevels,
                                     QTAudioVolumeLevels& peakLevels);
 

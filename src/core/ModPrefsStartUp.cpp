@@ -226,6 +226,7 @@ void CloseApplication() {
     if (s.audioEnvironment->Exists()) {
         for (int deck = 1; deck <= 4; ++deck)
             s.audioEnvironment->ReleaseDeckMovies(deck);
+        s.audioEnvironment->ReleaseAmbiro();
     }
 }
 

@@ -1,7 +1,7 @@
 #include "core/Subsystems.h"
 
-#include "audio/AudioEnvironmentStandIn.h"
 #include "audio/FoundOutputDevices.h"
+#include "audio/environment/AmbiroEnvironment.h"
 #include "controllers/DJControllersStandIn.h"
 #include "controls/ModGraphics.h"
 #include "core/AmbiroHelpBook.h"
@@ -33,7 +33,7 @@ Subsystems Subsystems::Standard() {
     s.outputDevices = std::make_unique<FoundOutputDevices>();
     s.controllers = std::make_unique<DJControllersStandIn>();
     s.songDatabase = std::make_unique<V4CCSongDatabase>();
-    s.audioEnvironment = std::make_unique<AudioEnvironmentStandIn>();
+    s.audioEnvironment = std::make_unique<AmbiroEnvironment>();
     s.preferenceWindows = std::make_unique<PreferenceWindowsStandIn>();
     s.iTunes = std::make_unique<iTunesLibraryStandIn>();
     s.deviceLibraries = std::make_unique<DeviceLibrariesStandIn>();

@@ -2,7 +2,11 @@
 #include "audio/FakeAudioHardware.h"
 #include "audio/FoundOutputDevices.h"
 #include "audio/ModOutputs.h"
+#include "audio/environment/AMB_Mode1.h"
+#include "audio/environment/AMB_Mode2or4.h"
+#include "audio/environment/ModAmbiro.h"
 #include "core/ModalRecorder.h"
+#include "support/qt/FakeRack.h"
 
 #include <gtest/gtest.h>
 
@@ -152,21 +156,14 @@ TEST_F(ModOutputsTest, DevicesHandedOutStayValidAcrossASearch) {
 
 namespace {
 
-struct FakeMixerVisibility : MixerVisibility {
-    bool uses = true;
-    bool mixerHidden = false;
-    bool crossfaderHidden = false;
-    bool UsesInternalMixerAndCrossfader() const override { return uses; }
-    bool InternalMixerHidden() const override { return mixerHidden; }
-    bool CrossfaderHidden() const override { return crossfaderHidden; }
-};
-
 TEST(ModOutputsMixer, MixerAndCrossfaderTakePartOnlyWhenTheEnvironmentMixesAndTheRackShowsThem) {
     EXPECT_FALSE(ModOutputs::UseInternalMixer()); // no rack window yet
     EXPECT_FALSE(ModOutputs::UseCrossfader());
 
+    testsupport::FakeRack rack;
+    EXPECT_FALSE(ModOutputs::UseInternalMixer()) << "no environment yet";
     struct Case {
-        bool uses, mixerHidden, crossfaderHidden, useMixer, useCrossfader;
+        bool mixing, mixerHidden, crossfaderHidden, useMixer, useCrossfader;
     };
     const Case cases[] = {
         {true, false, false, true, true},
@@ -174,16 +171,15 @@ TEST(ModOutputsMixer, MixerAndCrossfaderTakePartOnlyWhenTheEnvironmentMixesAndTh
         {true, false, true, true, false},
         {false, false, false, false, false}, // modes 2 and 4, whatever the rack shows
     };
-    FakeMixerVisibility visibility;
-    ModOutputs::SetMixerVisibility(&visibility);
     for (const Case& c : cases) {
-        visibility.uses = c.uses;
-        visibility.mixerHidden = c.mixerHidden;
-        visibility.crossfaderHidden = c.crossfaderHidden;
+        ModAmbiro::Ambiro = c.mixing ? std::unique_ptr<AMB_Base>(std::make_unique<AMB_Mode1>(false))
+                                     : std::make_unique<AMB_Mode2or4>(false);
+        rack.Get<testsupport::FakeDevice>(RackControls::RackDeviceInternalMixers, 1).hidden = c.mixerHidden;
+        rack.Get<testsupport::FakeDevice>(RackControls::RackDeviceCrossfaders, 1).hidden = c.crossfaderHidden;
         EXPECT_EQ(ModOutputs::UseInternalMixer(), c.useMixer);
         EXPECT_EQ(ModOutputs::UseCrossfader(), c.useCrossfader);
     }
-    ModOutputs::SetMixerVisibility(nullptr);
+    ModAmbiro::Ambiro.reset();
     EXPECT_FALSE(ModOutputs::UseCrossfader());
 }
 

@@ -40,6 +40,14 @@ int32_t VirtualDeviceMovies::StoppedMovie(const std::vector<double>& frequencies
     return NewMovie(properties);
 }
 
+int32_t VirtualDeviceMovies::PatternMovie(int frames) {
+    const auto file = folder_.path() / ("pattern" + std::to_string(movies_.size()) + ".wav");
+    testsupport::WriteWav16(file, kRate, 1, testsupport::TestSignal(frames, 1, kRate));
+    media::NewMovieProperties properties;
+    EXPECT_EQ(media::DataRefFromURL(testsupport::FileURL(file), &properties.dataRef.emplace()), 0);
+    return NewMovie(properties);
+}
+
 int32_t VirtualDeviceMovies::BlankMovie() {
     return NewMovie(media::NewMovieProperties{});
 }

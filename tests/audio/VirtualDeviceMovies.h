@@ -27,6 +27,9 @@ public:
     // it again does no harm.
     int32_t StoppedMovie(const std::vector<double>& frequencies, double seconds, bool preservesPitch,
                          double amplitude = 0.5);
+    // A stopped mono movie of testsupport::TestSignal(frames, 1, kRate): every frame differs
+    // from its neighbours, so a render shows which frames were played.
+    int32_t PatternMovie(int frames);
     // A movie without tracks on the virtual device.
     int32_t BlankMovie();
 

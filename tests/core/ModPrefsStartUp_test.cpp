@@ -170,7 +170,7 @@ TEST_F(StartUp, RunsEveryStepInOrderWithoutADialogAndSavesAtQuit) {
               (QStringList{"CloseDatabase", "CloseAllConnectediPods", "CloseAllConnectediPhones",
                            "ShutdownAllDJControllers", "V4CC_ShutDown", "MasterMovieStop_RemoveAllCallbacks",
                            "ReleaseDeckMovies(1)", "ReleaseDeckMovies(2)", "ReleaseDeckMovies(3)",
-                           "ReleaseDeckMovies(4)"}));
+                           "ReleaseDeckMovies(4)", "ReleaseAmbiro"}));
     const QByteArray saved = ReadPrefsFile();
     EXPECT_TRUE(saved.startsWith("PrefsCompletedSetupAssistant\ntrue\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("PrefsLibraryColumnShow1\ntrue\n"));

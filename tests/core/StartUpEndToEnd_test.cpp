@@ -72,3 +72,37 @@ TEST(StartUpEndToEnd, ReachesTheRackWithoutADialogAndSavesOnSigterm) {
 }
 
 } // namespace
+
+namespace {
+
+// Each output mode's environment is made at start and released at the end, cleanly.
+class EveryOutputMode : public testing::TestWithParam<int> {};
+
+TEST_P(EveryOutputMode, StartsAndEndsOnSigterm) {
+    const testsupport::TempDir home;
+    const QByteArray mode = QByteArray::number(GetParam());
+    home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    home.write("config/Quendal/Quendal preferences",
+               ("PrefsCompletedSetupAssistant\ntrue\nOutputMode\n" + mode + "\n").toStdString());
+    const QString folder = QString::fromStdString(home.path().string());
+    QProcess quendal;
+    QProcessEnvironment trace;
+    trace.insert(QStringLiteral("QUENDAL_TRACE"), QStringLiteral("1"));
+    StartProgramInHome(quendal, folder, trace);
+    ASSERT_TRUE(quendal.waitForStarted(10000)) << quendal.errorString().toStdString();
+    QByteArray console = ConsoleUntilTheRackIsUp(quendal);
+    ASSERT_TRUE(console.contains(kRackIsUp)) << console.toStdString();
+
+    ::kill(pid_t(quendal.processId()), SIGTERM);
+    ASSERT_TRUE(quendal.waitForFinished(20000));
+    console += quendal.readAllStandardError();
+    EXPECT_EQ(quendal.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quendal.exitCode(), 0) << console.toStdString();
+    QFile prefs(folder + QStringLiteral("/config/Quendal/Quendal preferences"));
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(prefs.readAll().contains("\nOutputMode\n" + mode + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EveryOutputMode, testing::Values(1, 2, 3, 4));
+
+} // namespace

@@ -96,6 +96,7 @@ struct FakeAudioEnvironment : AudioEnvironment, Recorder {
     }
     void MasterMovieStop_RemoveAllCallbacks() override { Add("MasterMovieStop_RemoveAllCallbacks"); }
     void ReleaseDeckMovies(int deck) override { Add(QStringLiteral("ReleaseDeckMovies(%1)").arg(deck)); }
+    void ReleaseAmbiro() override { Add("ReleaseAmbiro"); }
     void TaskAllChannels() override {}
     bool MovieIsLoaded(int) override { return false; }
     bool UsesInternalMixerAndCrossfader() override { return false; }

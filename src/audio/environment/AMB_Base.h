@@ -8,6 +8,7 @@
 // Units: rates as Double (1.0 normal speed forwards), positions and durations in seconds,
 // pitch as a frequency ratio, render quality as the movie layer's level (0 to 0x7F).
 #include "audio/DJInsert.h"
+#include "audio/environment/ChannelRouting.h"
 #include "audio/environment/Movie.h"
 #include "audio/environment/MoviePlayerControl.h"
 
@@ -73,6 +74,15 @@ public:
     virtual int32_t GetAudioLevels(int deck, bool master, int32_t& left, int32_t& right);
 
     // --- Stutter loop --------------------------------------------------------------------
+    // The deck's stutter loop: the loop-length preference's seconds of the track that begin
+    // the offset preference's seconds before `position` (seconds), any part before the
+    // track's start as silence, shown in the stutter player and looping, not started.
+    virtual void MakeStutterMovie(int deck, double position);
+    virtual void PlayStutterMovie(int deck);
+    // Stops the loop and empties the stutter player.
+    virtual void RemoveStutterMovie(int deck);
+    // Whether the deck's stutter player shows a movie; the nil-object error without a player.
+    virtual bool StutterMovieIsLoaded(int deck);
     virtual void SetStutterOutput(int deck);
     virtual void SetStutterGain(int deck);
     virtual void SetStutterVolume(int deck);
@@ -96,6 +106,13 @@ public:
 protected:
     // The deck's master movie, or the nil-object error.
     Movie& CheckedMasterMovie(int deck) const;
+    // The deck's stutter player, or the nil-object error.
+    StutterMoviePlayer& CheckedStutterPlayer(int deck) const;
+    // While the deck's track and loop are there: the loop to `channel` of its device, then
+    // its gain and volume, also after a failed routing.
+    void RouteStutterMovie(int deck, ChannelRoute route, int channel);
+    // Takes the insert off its movie's sound track and drops it; nothing when either is missing.
+    static void RemoveDJInsert(const MovieRef& movie, std::shared_ptr<DJInsert>& insert);
 
 private:
     void SetMoviesProperty(int deck, uint32_t propID, const QByteArray& value);

@@ -12,24 +12,20 @@
 #include "fourcc/FourCC.h"
 #include "rack/Rack.h"
 
-namespace {
-
 using platform::FourCC;
 
-// Takes the insert off its movie's sound track (its status is of no use here) and drops it.
-void RemoveInsert(const MovieRef& movie, std::shared_ptr<DJInsert>& insert) {
+// Its status is of no use here.
+void AMB_Base::RemoveDJInsert(const MovieRef& movie, std::shared_ptr<DJInsert>& insert) {
     if (!movie || !insert)
         return;
     QTAudioContextInsert::RemoveTrackInsert(insert.get(), insert->inMovieHandle(), 1);
     insert.reset();
 }
 
-} // namespace
-
 void AMB_Base::ConvertMovieHandlesToMovies(int deck, int64_t handle1, int64_t handle2) {
     ModAmbiro::MasterMovieStop_RemoveCallback(deck);
-    RemoveInsert(AtDeck(MasterMovies, deck), MasterDJInserts[size_t(deck)]);
-    RemoveInsert(SlaveMovies[size_t(deck)], SlaveDJInserts[size_t(deck)]);
+    RemoveDJInsert(AtDeck(MasterMovies, deck), MasterDJInserts[size_t(deck)]);
+    RemoveDJInsert(SlaveMovies[size_t(deck)], SlaveDJInserts[size_t(deck)]);
     if (handle1 > 0)
         MasterMovies[size_t(deck)] = Movie::OpenMovieHandleMBS(handle1);
     if (handle2 > 0)
@@ -39,12 +35,12 @@ void AMB_Base::ConvertMovieHandlesToMovies(int deck, int64_t handle1, int64_t ha
 void AMB_Base::RemoveMovie(int deck) {
     ModAmbiro::MasterMovieStop_RemoveCallback(deck);
     if (MoviePlayerControl* player = AtDeck(MasterMoviePlayers, deck)) {
-        RemoveInsert(MasterMovies[size_t(deck)], MasterDJInserts[size_t(deck)]);
+        RemoveDJInsert(MasterMovies[size_t(deck)], MasterDJInserts[size_t(deck)]);
         player->SetMovie(nullptr);
         MasterMovies[size_t(deck)].reset();
     }
     if (MoviePlayerControl* player = SlaveMoviePlayers[size_t(deck)]) {
-        RemoveInsert(SlaveMovies[size_t(deck)], SlaveDJInserts[size_t(deck)]);
+        RemoveDJInsert(SlaveMovies[size_t(deck)], SlaveDJInserts[size_t(deck)]);
         player->SetMovie(nullptr);
         SlaveMovies[size_t(deck)].reset();
     }

@@ -1,5 +1,9 @@
 #include "audio/environment/ModAmbiro.h"
 
+#include "audio/ModOutputs.h"
+#include "audio/environment/AMB_Mode1.h"
+#include "audio/environment/AMB_Mode2or4.h"
+#include "audio/environment/AMB_Mode3.h"
 #include "audio/environment/DeckIndex.h"
 #include "core/App.h"
 #include "media/MoviePlayback.h"
@@ -64,6 +68,22 @@ AMB_Base& CheckedAmbiro() {
     if (!Ambiro)
         throw NilObjectException(QStringLiteral("There is no audio environment"));
     return *Ambiro;
+}
+
+void InitialiseAmbiro(bool inInitialiseMoviePlayers) {
+    Ambiro.reset();
+    switch (ModOutputs::OutputMode) {
+    case 1:
+        Ambiro = std::make_unique<AMB_Mode1>(inInitialiseMoviePlayers);
+        break;
+    case 2:
+    case 4:
+        Ambiro = std::make_unique<AMB_Mode2or4>(inInitialiseMoviePlayers);
+        break;
+    default:
+        Ambiro = std::make_unique<AMB_Mode3>(inInitialiseMoviePlayers);
+        break;
+    }
 }
 
 void MasterMovieStop_RegisterCallback(int deck, int32_t movie) {

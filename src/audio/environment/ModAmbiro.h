@@ -41,4 +41,10 @@ void SlaveMovies_CallbackProc(int32_t callbackRecord, int64_t inRefCon);
 // The environment, or the nil-object error where a use needs it.
 AMB_Base& CheckedAmbiro();
 
+// Replaces the environment with one for ModOutputs::OutputMode: 1 AMB_Mode1, 2 and 4
+// AMB_Mode2or4, any other AMB_Mode3. The old one is released first, with nothing stopped on
+// its behalf (the callers empty the decks); the new one is stored only once made, so an
+// error from binding the players (no rack window) leaves none.
+void InitialiseAmbiro(bool inInitialiseMoviePlayers);
+
 } // namespace ModAmbiro

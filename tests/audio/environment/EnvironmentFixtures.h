@@ -11,6 +11,7 @@
 namespace envtest {
 
 inline constexpr int kRate = VirtualDeviceMovies::kRate;
+inline constexpr const char* kVirtualDevice = "quendal.virtual";
 
 class TestEnvironment : public AMB_Base {
 public:

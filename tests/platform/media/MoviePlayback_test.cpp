@@ -321,6 +321,25 @@ TEST(MoviePlayback, MovieAndTrackVolumesScaleTheOutput) {
     }
 }
 
+TEST(MoviePlayback, AVolumeSetWhileStoppedHoldsFromTheFirstFrameOfTheStart) {
+    constexpr int kFrames = 4000;
+    const auto samples = testsupport::TestSignal(kFrames, 1, kRate);
+    Movie movie(PatternFile("stopped-volume.wav", kFrames, 1));
+    SetLabels(movie, {M, N});
+    // A new movie, then a played and stopped one: no glide from the level it had before.
+    for (const int16_t volume : {int16_t(0), int16_t(128)}) {
+        SCOPED_TRACE(volume);
+        ASSERT_EQ(media::SetMovieVolume(movie, volume), 0);
+        Render(256);
+        ASSERT_EQ(media::SetMovieTimeValue(movie, 0), 0);
+        ASSERT_EQ(media::StartMovie(movie), 0);
+        const auto out = Render(256)[0];
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_NEAR(out[i], samples[i] / 32768.0f * float(volume) / 256, 1e-6) << "output frame " << i;
+        ASSERT_EQ(media::StopMovie(movie), 0);
+    }
+}
+
 TEST(MoviePlayback, LoudMixesAreClampedToFullScale) {
     Movie movie(ToneFile("loud.wav", {100}, 1.0, 0.9));
     ASSERT_EQ(media::SetMovieVolume(movie, 1024), 0);

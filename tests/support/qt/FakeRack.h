@@ -91,7 +91,8 @@ class FakeCrossfader : public RackCrossfader, public FakeControlBase {
 public:
     using FakeControlBase::FakeControlBase;
     double left = 1, right = 1;
-    double ChannelAmount0to1(int) const override { return 1; }
+    double amount = 1; // every deck's
+    double ChannelAmount0to1(int) const override { return amount; }
     double Left0to1() const override { return left; }
     double Right0to1() const override { return right; }
     void MovedAction() override { Record("MovedAction"); }
