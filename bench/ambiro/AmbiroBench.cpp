@@ -1,7 +1,7 @@
 // Prints two figures of the song loader for a 5-minute stereo track (a 128 BPM drum
 // pattern, MP3 and AAC), each against a baseline measured in this run:
 //   load ratio   = time of a whole load with start point, auto gain and BPM (the whole
-//                  song) / time of the decode alone (making the movie) (target <= 2);
+//                  song) / time of FFmpeg's decode of the whole file alone (target <= 2);
 //   core seconds = CPU time of the whole load per minute of audio (target < 0.2 s).
 // The ratio of the CPU times is printed beside the load ratio: on a shared machine it
 // says more than the wall-clock times do.
@@ -37,11 +37,16 @@ struct Cost {
     double cpu = 1e9;  // seconds of all the process's threads
 };
 
+// Of this process's threads and of the programs it ran.
 double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    double seconds = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    }
+    return seconds;
 }
 
 Cost Best(const std::function<void()>& run) {
@@ -78,14 +83,9 @@ bool Generate(const testsupport::TempDir& dir, const std::string& codec, const s
         {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wav.string(), "-c:a", codec, "-b:a", "192k", file});
 }
 
-void DecodeAlone(const std::string& url) {
-    platform::media::NewMovieProperties properties;
-    properties.dataRef = platform::media::DataRef{};
-    int32_t movie = 0;
-    if (platform::media::DataRefFromURL(url, &*properties.dataRef) != 0 ||
-        platform::media::NewMovieFromProperties(properties, &movie) != 0)
-        std::fprintf(stderr, "cannot decode %s\n", url.c_str());
-    platform::media::DisposeMovie(movie);
+void DecodeAlone(const std::string& file) {
+    if (!testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "f32le", "-y", "/dev/null"}))
+        std::fprintf(stderr, "cannot decode %s\n", file.c_str());
 }
 
 double LoadAndAnalyse(const std::string& url) {
@@ -121,9 +121,9 @@ int main() {
             return 1;
         }
         const std::string url = testsupport::FileURL(file);
-        DecodeAlone(url); // the file in the page cache, FFmpeg's tables made
+        DecodeAlone(file); // the file in the page cache
         double bpm = 0;
-        const Cost decode = Best([&] { DecodeAlone(url); });
+        const Cost decode = Best([&] { DecodeAlone(file); });
         const Cost load = Best([&] { bpm = LoadAndAnalyse(url); });
         const double ratio = load.wall / decode.wall;
         const double corePerMinute = load.cpu / (kSeconds / 60.0);

@@ -2,7 +2,9 @@
 // Where a segment of a timeline takes its frames from: a track's sound, streamed from its
 // file through a cache of decoded blocks (StreamedSound), or planes already in memory
 // (PcmBuffer). Frames are at the source's own sample rate; channels are planar float.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace platform::media {
 
@@ -29,6 +31,13 @@ public:
     // Makes frame `first` ready for a reader about to start there (a seek, a cue jump), so
     // that its first buffer is not silence. Waits a short, bounded time at most.
     virtual void prefetch(int64_t /*first*/) const {}
+
+    // Keeps what waiting readers read decoded in memory while the returned hold lives, so
+    // that several passes over the whole source decode it once; the audio threads' reads
+    // are not changed. `cancel` (which must outlive the hold) stops that decoding; readers
+    // then wait for the source as they would without a hold. Null when the source needs no
+    // hold (its frames are in memory already).
+    virtual std::shared_ptr<void> holdDecoded(const std::atomic<bool>& /*cancel*/) const { return nullptr; }
 };
 
 } // namespace platform::media

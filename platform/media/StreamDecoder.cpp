@@ -37,8 +37,20 @@ int32_t StreamDecoder::Open(const ContainerData& data, int streamIndex, const st
     std::unique_ptr<StreamDecoder> decoder(new StreamDecoder);
     if (const int32_t err = Demuxer::Open(data, &decoder->demuxer_))
         return err;
-    if (!decoder->start(streamIndex, stop))
+    if (!decoder->prepare(streamIndex) || !decoder->findOrigin() || !decoder->measure(stop))
         return stop.load() ? status::kIOErr : status::kNoMovieFound;
+    *out = std::move(decoder);
+    return status::kNoErr;
+}
+
+int32_t StreamDecoder::OpenFromStart(const ContainerData& data, int streamIndex, int64_t frames,
+                                     const std::atomic<bool>& stop, std::unique_ptr<StreamDecoder>* out) {
+    std::unique_ptr<StreamDecoder> decoder(new StreamDecoder);
+    if (const int32_t err = Demuxer::Open(data, &decoder->demuxer_))
+        return err;
+    if (stop.load() || !decoder->prepare(streamIndex) || !decoder->findOrigin())
+        return stop.load() ? status::kIOErr : status::kNoMovieFound;
+    decoder->frames_ = frames;
     *out = std::move(decoder);
     return status::kNoErr;
 }
@@ -47,7 +59,7 @@ StreamDecoder::~StreamDecoder() {
     av_packet_free(&packet_);
 }
 
-bool StreamDecoder::start(int streamIndex, const std::atomic<bool>& stop) {
+bool StreamDecoder::prepare(int streamIndex) {
     AVFormatContext* context = demuxer_->context();
     if (streamIndex < 0 || unsigned(streamIndex) >= context->nb_streams)
         return false;
@@ -61,18 +73,10 @@ bool StreamDecoder::start(int streamIndex, const std::atomic<bool>& stop) {
     preroll_ = std::max<int64_t>(kMinPrerollFrames, kPrerollCodecFrames * stream_->codecpar->frame_size);
     const bool ogg = std::string_view(context->iformat->name) == "ogg";
     tailFrames_ = ogg ? kOggTailSeconds * sampleRate() : 0;
+    return true;
+}
 
-    // Every packet read once: FFmpeg indexes what it reads, so later seeks land on known
-    // packets with exact time stamps, and the stream's true end is found.
-    int64_t endStamp = 0;
-    while (!stop.load(std::memory_order_relaxed) && av_read_frame(context, packet_) >= 0) {
-        if (packet_->stream_index == streamIndex && packet_->pts != AV_NOPTS_VALUE)
-            endStamp = std::max(endStamp, packet_->pts + packet_->duration);
-        av_packet_unref(packet_);
-    }
-    if (stop.load())
-        return false;
-
+bool StreamDecoder::findOrigin() {
     // Frame 0 is the first frame a decode from the start delivers.
     frames_ = INT64_MAX;
     origin_ = 0;
@@ -85,6 +89,24 @@ bool StreamDecoder::start(int streamIndex, const std::atomic<bool>& stop) {
         return true;
     }
     origin_ = pendingStart_;
+    pendingStart_ = 0; // the decoder reads on from frame 0
+    return true;
+}
+
+bool StreamDecoder::measure(const std::atomic<bool>& stop) {
+    if (frames_ == 0)
+        return true;
+    // Every packet read once: FFmpeg indexes what it reads, so later seeks land on known
+    // packets with exact time stamps, and the stream's true end is found.
+    AVFormatContext* context = demuxer_->context();
+    int64_t endStamp = 0;
+    while (!stop.load(std::memory_order_relaxed) && av_read_frame(context, packet_) >= 0) {
+        if (packet_->stream_index == stream_->index && packet_->pts != AV_NOPTS_VALUE)
+            endStamp = std::max(endStamp, packet_->pts + packet_->duration);
+        av_packet_unref(packet_);
+    }
+    if (stop.load())
+        return false;
     endEstimate_ = framesOf(endStamp);
     // The length: the tail decoded to its last frame.
     if (!seekTo(std::max<int64_t>(framesOf(endStamp) - preroll_, 0), stop))

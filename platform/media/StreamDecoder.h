@@ -25,6 +25,10 @@ public:
     // `stop` is polled: kIOErr when it is set before the index is made.
     static int32_t Open(const ContainerData& data, int streamIndex, const std::atomic<bool>& stop,
                         std::unique_ptr<StreamDecoder>* out);
+    // The same without reading the packets first, for a reader that decodes in order from
+    // the start only: `frames` is the stream's length, as Open found it.
+    static int32_t OpenFromStart(const ContainerData& data, int streamIndex, int64_t frames,
+                                 const std::atomic<bool>& stop, std::unique_ptr<StreamDecoder>* out);
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;
@@ -40,7 +44,12 @@ public:
 
 private:
     StreamDecoder() = default;
-    bool start(int streamIndex, const std::atomic<bool>& stop);
+    // Chooses the stream and makes its decoder.
+    bool prepare(int streamIndex);
+    // Decodes from the start until frame 0 is placed; the decoder then reads on from there.
+    bool findOrigin();
+    // The packet index and the exact length.
+    bool measure(const std::atomic<bool>& stop);
     // Positions the decoder so that frame `frame` is the next or a later one it delivers.
     bool seekTo(int64_t frame, const std::atomic<bool>& stop);
     bool seekToTimestamp(int64_t frame);

@@ -25,12 +25,12 @@ int32_t StreamedSound::Open(const ContainerData& data, int streamIndex,
     std::unique_ptr<StreamDecoder> decoder;
     if (const int32_t err = StreamDecoder::Open(data, streamIndex, never, &decoder))
         return err;
-    *out = std::shared_ptr<const StreamedSound>(new StreamedSound(std::move(decoder)));
+    *out = std::shared_ptr<const StreamedSound>(new StreamedSound(data, streamIndex, std::move(decoder)));
     return 0;
 }
 
-StreamedSound::StreamedSound(std::unique_ptr<StreamDecoder> decoder)
-    : channels_(decoder->channels()), sampleRate_(decoder->sampleRate()), frames_(decoder->frames()),
+StreamedSound::StreamedSound(const ContainerData& data, int streamIndex, std::unique_ptr<StreamDecoder> decoder)
+    : data_(data), streamIndex_(streamIndex), channels_(decoder->channels()), sampleRate_(decoder->sampleRate()), frames_(decoder->frames()),
       decoder_(std::move(decoder)) {
     const int64_t blocks = blockCount();
     const auto slots = int32_t(std::min<int64_t>(blocks, kCacheBlocks));
@@ -68,9 +68,30 @@ void StreamedSound::request(int64_t block) const {
     changed_.notify_all();
 }
 
+std::shared_ptr<void> StreamedSound::holdDecoded(const std::atomic<bool>& cancel) const {
+    if (blockCount() <= kCacheBlocks) // decoded whole at the open
+        return nullptr;
+    std::lock_guard guard(lock_);
+    auto fill = fill_.lock();
+    if (!fill) {
+        fill = std::make_shared<SoundFill>(data_, streamIndex_, channels_, frames_, cancel);
+        fill_ = fill;
+    }
+    return fill;
+}
+
 bool StreamedSound::readWaiting(int64_t first, int64_t count, int32_t channels, float* const* out) const {
     if (count <= 0)
         return true;
+    if (first >= 0 && first + count <= frames_) {
+        std::shared_ptr<SoundFill> fill;
+        {
+            std::lock_guard guard(lock_);
+            fill = fill_.lock();
+        }
+        if (fill && fill->read(first, count, channels, out))
+            return true;
+    }
     follow(first);
     for (int64_t done = 0; done < count;) {
         const int64_t at = first + done;

@@ -9,6 +9,7 @@
 // waited for), and extraction and seeks on other threads (readWaiting, prefetch), which wait.
 // A block is handed to a reader by an atomic slot number and pinned while it is copied, so
 // the worker never reuses memory a reader is still copying; no reader takes a lock.
+#include "media/SoundFill.h"
 #include "media/SoundSource.h"
 #include "media/StreamDecoder.h"
 
@@ -47,6 +48,8 @@ public:
     void read(int64_t first, int64_t count, int32_t channels, float* const* out) const noexcept override;
     bool readWaiting(int64_t first, int64_t count, int32_t channels, float* const* out) const override;
     void prefetch(int64_t first) const override;
+    // A fill of the whole sound (SoundFill), shared by every hold while one lives.
+    std::shared_ptr<void> holdDecoded(const std::atomic<bool>& cancel) const override;
 
     // Blocks an audio thread found not decoded, this sound's and every sound's.
     uint64_t missedBlocks() const { return missed_.load(std::memory_order_relaxed); }
@@ -66,7 +69,7 @@ private:
         std::atomic<uint64_t> tick{0};
     };
 
-    StreamedSound(std::unique_ptr<StreamDecoder> decoder);
+    StreamedSound(const ContainerData& data, int streamIndex, std::unique_ptr<StreamDecoder> decoder);
 
     // Audio-safe: follows the reader at `first`, and copies a block if it is decoded.
     void follow(int64_t first) const noexcept;
@@ -87,6 +90,8 @@ private:
     void decodeBlock(int64_t block);
     void request(int64_t block) const;
 
+    const ContainerData data_; // for a fill's own decoder
+    const int streamIndex_;
     const int32_t channels_;
     const int32_t sampleRate_;
     const int64_t frames_;
@@ -106,6 +111,7 @@ private:
     mutable std::mutex lock_;
     mutable std::condition_variable changed_;
     mutable std::vector<int64_t> requests_; // blocks asked for by waiting readers, first first
+    mutable std::weak_ptr<SoundFill> fill_;  // while a hold lives
     std::thread worker_;
 };
 

@@ -9,6 +9,8 @@
 #include "media/Tracks.h"
 #include "support/AudioFixtures.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
@@ -83,6 +85,38 @@ TEST(StreamedSound, WaitingReadersGetEveryFrameWhereverTheyRead) {
     for (auto& reader : readers)
         reader.join();
     EXPECT_FALSE(sound->failed());
+}
+
+TEST(StreamedSound, AHoldServesReadersOfTheWholeTrackAndACancelledOneFallsBack) {
+    // A load's analyses read the track in thirds on several threads; whatever becomes of the
+    // hold's decoding, every frame is right.
+    enum class Cancel { Never, AtOnce, Midway };
+    for (const Cancel when : {Cancel::Never, Cancel::AtOnce, Cancel::Midway}) {
+        SCOPED_TRACE(int(when));
+        const auto sound = OpenLong();
+        ASSERT_TRUE(sound);
+        std::atomic<bool> cancel{when == Cancel::AtOnce};
+        const auto hold = sound->holdDecoded(cancel);
+        ASSERT_TRUE(hold);
+        EXPECT_EQ(sound->holdDecoded(cancel), hold); // one fill for every hold
+        constexpr int kReaders = 3;
+        std::vector<std::thread> readers;
+        for (int r = 0; r < kReaders; ++r)
+            readers.emplace_back([&, r] {
+                const int64_t from = int64_t(kFrames) * r / kReaders, to = int64_t(kFrames) * (r + 1) / kReaders;
+                for (int64_t first = from; first < to; first += 4096) {
+                    if (when == Cancel::Midway && r == 0 && first > (to - from) / 2)
+                        cancel.store(true);
+                    const int64_t count = std::min<int64_t>(4096, to - first);
+                    const auto planes = Frames(first, count, [&](int64_t f, int64_t n, float* const* out) {
+                        EXPECT_TRUE(sound->readWaiting(f, n, 2, out));
+                    });
+                    ExpectSignal(planes, first, "a read under a hold");
+                }
+            });
+        for (auto& reader : readers)
+            reader.join();
+    }
 }
 
 TEST(StreamedSound, TheAudioThreadNeverWaitsAndASeekReadiesItsBlock) {
