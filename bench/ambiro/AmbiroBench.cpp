@@ -84,7 +84,8 @@ bool Generate(const testsupport::TempDir& dir, const std::string& codec, const s
 }
 
 void DecodeAlone(const std::string& file) {
-    if (!testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "f32le", "-y", "/dev/null"}))
+    if (!testsupport::RunProgram(
+            {"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "f32le", "-y", "/dev/null"}))
         std::fprintf(stderr, "cannot decode %s\n", file.c_str());
 }
 

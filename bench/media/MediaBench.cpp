@@ -202,7 +202,7 @@ bool Cancel(const std::string& file) {
     const auto opening = Clock::now();
     if (StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, &sound) != 0)
         return false;
-    std::printf("60-minute MP3: opened and indexed in %.3f s\n", SecondsSince(opening));
+    std::printf("60-minute MP3: opened in %.3f s\n", SecondsSince(opening));
     double worst = 0;
     for (int i = 0; i < 5; ++i) {
         std::vector<float> left(512), right(512);

@@ -115,7 +115,8 @@ constexpr const char* kAudioDemuxers = "mp3,mov,mp4,m4a,aac,wav,aiff,flac,ogg";
 
 } // namespace
 
-int32_t Demuxer::Open(const ContainerData& data, std::unique_ptr<Demuxer>* out) {
+int32_t Demuxer::Open(const ContainerData& data, std::unique_ptr<Demuxer>* out,
+                      const std::atomic<bool>* interrupt) {
     QuietFFmpeg();
     std::unique_ptr<Demuxer> demuxer(new Demuxer);
     AVFormatContext* context = avformat_alloc_context();
@@ -124,7 +125,8 @@ int32_t Demuxer::Open(const ContainerData& data, std::unique_ptr<Demuxer>* out) 
     std::string url;
     if (data.bytes) {
         demuxer->bytes_ = data.bytes;
-        demuxer->memory_.emplace(reinterpret_cast<const uint8_t*>(data.bytes->data()), data.bytes->size());
+        demuxer->memory_.emplace(reinterpret_cast<const uint8_t*>(data.bytes->data()), data.bytes->size(),
+                                 interrupt);
         if (!demuxer->memory_->context()) {
             avformat_free_context(context);
             return status::kMemFullErr;
@@ -134,6 +136,13 @@ int32_t Demuxer::Open(const ContainerData& data, std::unique_ptr<Demuxer>* out) 
         url = data.fileNameHint; // its extension helps the probe
     } else {
         url = "file:" + data.path; // never a protocol named by the path itself
+    }
+    // FFmpeg's file reads copy the callback when the file is opened.
+    if (interrupt) {
+        context->interrupt_callback.callback = [](void* flag) {
+            return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+        };
+        context->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(interrupt);
     }
     // Only local files may be opened and only audio containers read, so that a track never
     // makes the program reach out to the network or to files it does not name.

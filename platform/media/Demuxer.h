@@ -4,6 +4,7 @@
 #include "media/ChannelLayout.h"
 #include "media/MemoryIO.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,8 +38,11 @@ struct ContainerStream {
 class Demuxer {
 public:
     // kFileNotFound or kPermissionErr when the file cannot be opened, kNoMovieFound when the
-    // data is no container we read, kMemFullErr when FFmpeg runs out of memory.
-    static int32_t Open(const ContainerData& data, std::unique_ptr<Demuxer>* out);
+    // data is no container we read, kMemFullErr when FFmpeg runs out of memory. Once
+    // `*interrupt` (if given; it must outlive the demuxer) is set, every read fails at once,
+    // so that a long read or seek in progress ends.
+    static int32_t Open(const ContainerData& data, std::unique_ptr<Demuxer>* out,
+                        const std::atomic<bool>* interrupt = nullptr);
     ~Demuxer();
     Demuxer(const Demuxer&) = delete;
     Demuxer& operator=(const Demuxer&) = delete;

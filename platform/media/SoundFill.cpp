@@ -11,7 +11,8 @@ namespace platform::media {
 SoundFill::SoundFill(ContainerData data, int streamIndex, int32_t channels, int64_t frames,
                      const std::atomic<bool>& cancel)
     : data_(std::move(data)), streamIndex_(streamIndex), channels_(channels), frames_(frames),
-      cancel_(cancel), chunks_(size_t((frames + kChunkFrames - 1) / kChunkFrames)), planes_(size_t(channels)) {}
+      cancel_(cancel), chunks_(size_t((frames + kChunkFrames - 1) / kChunkFrames)),
+      planes_(size_t(channels)) {}
 
 SoundFill::~SoundFill() = default;
 
@@ -29,7 +30,8 @@ bool SoundFill::fillTo(int64_t end) {
             break;
         if (failed_ || cancel_.load(std::memory_order_relaxed))
             return false;
-        if (!decoder_ && StreamDecoder::OpenFromStart(data_, streamIndex_, frames_, cancel_, &decoder_) != 0) {
+        if (!decoder_ &&
+            StreamDecoder::OpenFromStart(data_, streamIndex_, frames_, cancel_, &decoder_) != 0) {
             failed_ = true;
             return false;
         }

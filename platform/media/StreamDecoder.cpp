@@ -1,6 +1,7 @@
 #include "media/StreamDecoder.h"
 
 #include "audio/Status.h"
+#include "media/Mp3GaplessLength.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +28,8 @@ constexpr int kSeekTries = 5;
 // Ogg stamps the packets of a page from the page's end, which the last page of a stream
 // trims: a seek landing in the stream's last seconds starts this far before its end instead.
 constexpr int64_t kOggTailSeconds = 10;
+// Packets an index made after the open reads between two looks at what readers need.
+constexpr int kIndexPacketsAtOnce = 2048;
 // Frames a decoder may hold before any carries a time stamp (none of our formats lacks them).
 constexpr int64_t kMaxUnplacedFrames = 1 << 20;
 
@@ -35,12 +38,58 @@ constexpr int64_t kMaxUnplacedFrames = 1 << 20;
 int32_t StreamDecoder::Open(const ContainerData& data, int streamIndex, const std::atomic<bool>& stop,
                             std::unique_ptr<StreamDecoder>* out) {
     std::unique_ptr<StreamDecoder> decoder(new StreamDecoder);
-    if (const int32_t err = Demuxer::Open(data, &decoder->demuxer_))
+    if (const int32_t err = Demuxer::Open(data, &decoder->demuxer_, &decoder->interrupted_))
         return err;
-    if (!decoder->prepare(streamIndex) || !decoder->findOrigin() || !decoder->measure(stop))
-        return stop.load() ? status::kIOErr : status::kNoMovieFound;
+    if (!decoder->prepare(streamIndex))
+        return status::kNoMovieFound;
+    // An MP3 that says its exact length in its first frame is indexed later (indexSome);
+    // any other stream is read through now, for its length.
+    int64_t length = 0;
+    const bool mp3 = std::string_view(decoder->demuxer_->context()->iformat->name) == "mp3";
+    if (mp3 && Mp3GaplessLength(data, &length)) {
+        if (!decoder->findOrigin(true))
+            return status::kNoMovieFound;
+        decoder->frames_ = std::min(decoder->frames_, length); // 0 when it has no frame at all
+        decoder->indexed_ = false;
+    } else {
+        // The packets first: a demuxer that cannot seek before it has read them (a FLAC
+        // without a seek table) then finds the start.
+        const int64_t endStamp = decoder->readAllPackets(stop);
+        if (stop.load() || !decoder->findOrigin(false) || !decoder->measureTail(endStamp, stop))
+            return stop.load() ? status::kIOErr : status::kNoMovieFound;
+    }
     *out = std::move(decoder);
     return status::kNoErr;
+}
+
+bool StreamDecoder::indexSome(const std::atomic<bool>& stop) {
+    if (indexed_)
+        return true;
+    // FFmpeg indexes every packet it reads, and what it has indexed runs from the start
+    // without a gap (a seek past it reads up to there): read on from its last packet.
+    AVFormatContext* context = demuxer_->context();
+    if (!scanning_) { // a decode moved the demuxer since the last stretch
+        const int count = avformat_index_get_entries_count(stream_);
+        const AVIndexEntry* last = count > 0 ? avformat_index_get_entry(stream_, count - 1) : nullptr;
+        const int64_t stamp = last ? last->timestamp : INT64_MIN;
+        positioned_ = false; // the next decode seeks again
+        if (avformat_seek_file(context, stream_->index, INT64_MIN, stamp, stamp, 0) < 0) {
+            indexed_ = true; // seeks still land exactly, reading on from what is indexed
+            return true;
+        }
+        scanning_ = true;
+    }
+    for (int i = 0; i < kIndexPacketsAtOnce; ++i) {
+        if (stop.load(std::memory_order_relaxed))
+            return false;
+        const bool ended = av_read_frame(context, packet_) < 0;
+        av_packet_unref(packet_);
+        if (ended) {
+            indexed_ = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 int32_t StreamDecoder::OpenFromStart(const ContainerData& data, int streamIndex, int64_t frames,
@@ -48,7 +97,7 @@ int32_t StreamDecoder::OpenFromStart(const ContainerData& data, int streamIndex,
     std::unique_ptr<StreamDecoder> decoder(new StreamDecoder);
     if (const int32_t err = Demuxer::Open(data, &decoder->demuxer_))
         return err;
-    if (stop.load() || !decoder->prepare(streamIndex) || !decoder->findOrigin())
+    if (stop.load() || !decoder->prepare(streamIndex) || !decoder->findOrigin(true))
         return stop.load() ? status::kIOErr : status::kNoMovieFound;
     decoder->frames_ = frames;
     *out = std::move(decoder);
@@ -76,11 +125,14 @@ bool StreamDecoder::prepare(int streamIndex) {
     return true;
 }
 
-bool StreamDecoder::findOrigin() {
-    // Frame 0 is the first frame a decode from the start delivers.
+bool StreamDecoder::findOrigin(bool fresh) {
+    // Frame 0 is the first frame a decode from the start delivers. A demuxer that has read
+    // nothing yet gives the packets as a first decode reads them; else it seeks there.
     frames_ = INT64_MAX;
     origin_ = 0;
-    if (!seekToTimestamp(INT64_MIN))
+    if (fresh)
+        positioned_ = true;
+    else if (!seekToTimestamp(INT64_MIN))
         return false;
     while (!placed_ && decodeNext()) {
     }
@@ -93,11 +145,9 @@ bool StreamDecoder::findOrigin() {
     return true;
 }
 
-bool StreamDecoder::measure(const std::atomic<bool>& stop) {
-    if (frames_ == 0)
-        return true;
-    // Every packet read once: FFmpeg indexes what it reads, so later seeks land on known
-    // packets with exact time stamps, and the stream's true end is found.
+int64_t StreamDecoder::readAllPackets(const std::atomic<bool>& stop) {
+    // FFmpeg indexes what it reads, so later seeks land on known packets with exact time
+    // stamps, and the stream's true end is found.
     AVFormatContext* context = demuxer_->context();
     int64_t endStamp = 0;
     while (!stop.load(std::memory_order_relaxed) && av_read_frame(context, packet_) >= 0) {
@@ -105,8 +155,12 @@ bool StreamDecoder::measure(const std::atomic<bool>& stop) {
             endStamp = std::max(endStamp, packet_->pts + packet_->duration);
         av_packet_unref(packet_);
     }
-    if (stop.load())
-        return false;
+    return endStamp;
+}
+
+bool StreamDecoder::measureTail(int64_t endStamp, const std::atomic<bool>& stop) {
+    if (frames_ == 0)
+        return true;
     endEstimate_ = framesOf(endStamp);
     // The length: the tail decoded to its last frame.
     if (!seekTo(std::max<int64_t>(framesOf(endStamp) - preroll_, 0), stop))
@@ -153,6 +207,7 @@ bool StreamDecoder::seekToTimestamp(int64_t frame) {
         sought = avformat_seek_file(context, stream_->index, INT64_MIN, stamp, stamp, 0);
     }
     positioned_ = decoder_.flush() && sought >= 0;
+    scanning_ = false;
     placed_ = false;
     ended_ = false;
     return positioned_;
@@ -180,6 +235,7 @@ bool StreamDecoder::seekTo(int64_t frame, const std::atomic<bool>& stop) {
 bool StreamDecoder::decodeNext() {
     if (ended_)
         return false;
+    scanning_ = false;
     for (;;) {
         const int read = av_read_frame(demuxer_->context(), packet_);
         if (read < 0) {

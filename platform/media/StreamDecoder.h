@@ -20,9 +20,9 @@ namespace platform::media {
 class StreamDecoder {
 public:
     // Opens its own demuxer on `data` and a decoder for stream `streamIndex` (Demuxer.h's
-    // errors; kNoMovieFound when the stream cannot be decoded), then reads the packets once
-    // so that every later seek is exact and the length is known to the frame.
-    // `stop` is polled: kIOErr when it is set before the index is made.
+    // errors; kNoMovieFound when the stream cannot be decoded), and finds the stream's
+    // exact length: from an MP3's first frame where it says it, else by reading the packets
+    // once. `stop` is polled: kIOErr when it is set before the length is known.
     static int32_t Open(const ContainerData& data, int streamIndex, const std::atomic<bool>& stop,
                         std::unique_ptr<StreamDecoder>* out);
     // The same without reading the packets first, for a reader that decodes in order from
@@ -37,6 +37,15 @@ public:
     int32_t sampleRate() const { return decoder_.sampleRate(); }
     int64_t frames() const { return frames_; } // the stream's exact length
 
+    // Every seek is exact; one far beyond what FFmpeg has indexed reads the packets up to
+    // there first. A stream whose length came without reading its packets is indexed here,
+    // a stretch at a time (between decodes, on the decoder's thread): true once it is whole.
+    bool indexSome(const std::atomic<bool>& stop);
+
+    // Makes every read of the file fail from now on, so that a seek or index in progress on
+    // the decoder's thread ends within one read. Any thread; the decoder is then done.
+    void interrupt() { interrupted_.store(true, std::memory_order_relaxed); }
+
     // Frames [first, first + count) into out[0 .. channels() - 1]; silence past the end.
     // False, with silence for what is missing, when the data ended early (the file was cut
     // or changed) or `stop` was set.
@@ -47,9 +56,13 @@ private:
     // Chooses the stream and makes its decoder.
     bool prepare(int streamIndex);
     // Decodes from the start until frame 0 is placed; the decoder then reads on from there.
-    bool findOrigin();
-    // The packet index and the exact length.
-    bool measure(const std::atomic<bool>& stop);
+    // `fresh`: the demuxer has read no packet yet.
+    bool findOrigin(bool fresh);
+    // Reads every packet once (FFmpeg indexes them): where the last one ends, in the
+    // stream's time base.
+    int64_t readAllPackets(const std::atomic<bool>& stop);
+    // The exact length: the stream decoded from shortly before `endStamp` to its last frame.
+    bool measureTail(int64_t endStamp, const std::atomic<bool>& stop);
     // Positions the decoder so that frame `frame` is the next or a later one it delivers.
     bool seekTo(int64_t frame, const std::atomic<bool>& stop);
     bool seekToTimestamp(int64_t frame);
@@ -60,7 +73,10 @@ private:
     int64_t framesOf(int64_t stamp) const; // stream time base -> frames since the origin
     int64_t stampOf(int64_t frame) const;  // the reverse
 
+    std::atomic<bool> interrupted_{false}; // before the demuxers, which read it
     std::unique_ptr<Demuxer> demuxer_;
+    bool indexed_ = true;   // every packet has been read once
+    bool scanning_ = false; // the demuxer is where indexSome left it
     AVStream* stream_ = nullptr;
     AVPacket* packet_ = nullptr;
     AudioStreamDecoder decoder_;
@@ -69,7 +85,7 @@ private:
     int64_t frames_ = 0;
     int64_t endEstimate_ = INT64_MAX; // frames: where the last packet ends, by its stamp
     int64_t tailFrames_ = 0;          // a seek into the last this many frames starts before them
-    bool positioned_ = false;         // the decoder reads on from where it was placed
+    bool positioned_ = false;         // the decoder reads on from where it was placed (else: seek)
     bool placed_ = false;             // pendingStart_ is known
     bool ended_ = false;              // the demuxer has no more packets
     int64_t pendingStart_ = 0;        // frame number of the decoder's plane index 0

@@ -13,9 +13,11 @@ constexpr auto kPollWhileReading = std::chrono::milliseconds(5);
 constexpr auto kPollWhileIdle = std::chrono::milliseconds(40);
 // The longest a seek waits for its first block: past this it plays silence until it comes.
 constexpr auto kPrefetchWait = std::chrono::milliseconds(250);
-// A seek within this many frames of a block's start readies the block before it too,
-// which a reader going backwards reads first.
+// A seek readies the blocks a reader starting there reads in its first buffers: from this
+// many frames before it (a reader going backwards) to this many after it (a reader going
+// forwards, a stretcher priming itself with a burst of frames at once).
 constexpr int64_t kPrefetchBefore = 4096;
+constexpr int64_t kPrefetchAfter = 8192;
 
 } // namespace
 
@@ -29,9 +31,10 @@ int32_t StreamedSound::Open(const ContainerData& data, int streamIndex,
     return 0;
 }
 
-StreamedSound::StreamedSound(const ContainerData& data, int streamIndex, std::unique_ptr<StreamDecoder> decoder)
-    : data_(data), streamIndex_(streamIndex), channels_(decoder->channels()), sampleRate_(decoder->sampleRate()), frames_(decoder->frames()),
-      decoder_(std::move(decoder)) {
+StreamedSound::StreamedSound(const ContainerData& data, int streamIndex,
+                             std::unique_ptr<StreamDecoder> decoder)
+    : data_(data), streamIndex_(streamIndex), channels_(decoder->channels()),
+      sampleRate_(decoder->sampleRate()), frames_(decoder->frames()), decoder_(std::move(decoder)) {
     const int64_t blocks = blockCount();
     const auto slots = int32_t(std::min<int64_t>(blocks, kCacheBlocks));
     pool_ = std::make_unique_for_overwrite<float[]>(size_t(slots) * size_t(channels_) * size_t(kBlockFrames));
@@ -54,6 +57,7 @@ StreamedSound::~StreamedSound() {
         std::lock_guard guard(lock_);
         stop_.store(true);
     }
+    decoder_->interrupt(); // a long seek or index read in progress ends
     changed_.notify_all();
     if (worker_.joinable())
         worker_.join();
@@ -121,15 +125,23 @@ bool StreamedSound::readWaiting(int64_t first, int64_t count, int32_t channels, 
 void StreamedSound::prefetch(int64_t first) const {
     if (first < 0 || first >= frames_ || !worker_.joinable())
         return;
+    // The reader starts here: the worker fills its window from now on, not once it has read.
+    follow(first, true);
     const int64_t block = first / kBlockFrames;
-    if (first % kBlockFrames < kPrefetchBefore && block > 0)
-        request(block - 1);
+    const int64_t low = std::max<int64_t>(first - kPrefetchBefore, 0) / kBlockFrames;
+    const int64_t high = std::min(first + kPrefetchAfter, frames_ - 1) / kBlockFrames;
     request(block);
+    for (int64_t b = low; b <= high; ++b)
+        if (b != block)
+            request(b);
     std::unique_lock guard(lock_);
     changed_.wait_for(guard, kPrefetchWait, [&] {
-        return (resident(block) &&
-                (block == 0 || first % kBlockFrames >= kPrefetchBefore || resident(block - 1))) ||
-               stop_.load();
+        if (stop_.load())
+            return true;
+        for (int64_t b = low; b <= high; ++b)
+            if (!resident(b))
+                return false;
+        return true;
     });
 }
 
@@ -143,6 +155,8 @@ void StreamedSound::run() {
             decodeBlock(block);
             continue;
         }
+        if (!decoder_->indexSome(stop_)) // between the blocks readers need
+            continue;
         const uint64_t ticks = ticks_.load(std::memory_order_relaxed);
         std::unique_lock guard(lock_);
         changed_.wait_for(guard, ticks != ticksSeen ? kPollWhileReading : kPollWhileIdle,

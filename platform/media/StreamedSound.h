@@ -71,8 +71,9 @@ private:
 
     StreamedSound(const ContainerData& data, int streamIndex, std::unique_ptr<StreamDecoder> decoder);
 
-    // Audio-safe: follows the reader at `first`, and copies a block if it is decoded.
-    void follow(int64_t first) const noexcept;
+    // Audio-safe: follows the reader at `first` (a `jump` there tells nothing of its
+    // direction), and copies a block if it is decoded.
+    void follow(int64_t first, bool jump = false) const noexcept;
     bool copyBlock(int64_t block, int64_t from, int64_t count, int32_t channels, float* const* out,
                    int64_t offset) const noexcept;
     // Frames from `at` on (at most `left`) that one block holds, or the silence around the sound.
@@ -111,7 +112,7 @@ private:
     mutable std::mutex lock_;
     mutable std::condition_variable changed_;
     mutable std::vector<int64_t> requests_; // blocks asked for by waiting readers, first first
-    mutable std::weak_ptr<SoundFill> fill_;  // while a hold lives
+    mutable std::weak_ptr<SoundFill> fill_; // while a hold lives
     std::thread worker_;
 };
 

@@ -21,13 +21,13 @@ float* StreamedSound::slotPlane(int32_t slot, int32_t channel) const {
     return pool_.get() + (size_t(slot) * size_t(channels_) + size_t(channel)) * size_t(kBlockFrames);
 }
 
-void StreamedSound::follow(int64_t first) const noexcept {
+void StreamedSound::follow(int64_t first, bool jump) const noexcept {
     const uint64_t tick = ticks_.fetch_add(1, std::memory_order_relaxed) + 1;
     Reader* oldest = &readers_[0];
     for (auto& reader : readers_) {
         const int64_t last = reader.frame.load(std::memory_order_relaxed);
         if (last >= 0 && std::abs(first - last) <= kSameReaderFrames) {
-            if (first != last)
+            if (first != last && !jump)
                 reader.direction.store(first > last ? 1 : -1, std::memory_order_relaxed);
             reader.frame.store(first, std::memory_order_relaxed);
             reader.tick.store(tick, std::memory_order_relaxed);

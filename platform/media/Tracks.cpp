@@ -156,7 +156,6 @@ int32_t GetMovieSound(int32_t movie, MovieSound* outSound) {
     return status::kNoErr;
 }
 
-
 std::shared_ptr<void> HoldMovieSoundDecoded(int32_t movie, const std::atomic<bool>& cancel) {
     MovieSound sound;
     if (GetMovieSound(movie, &sound) != status::kNoErr)

@@ -26,7 +26,9 @@ struct Container {
 };
 
 const Container kContainers[] = {
+    // An MP3 says its exact length in its first frame: it is indexed after the open.
     {"cbr.mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}},
+    {"vbr.mp3", {"-c:a", "libmp3lame", "-q:a", "4"}},
     // VBR without a header: the container cannot say its length, the index does.
     {"vbr-no-header.mp3", {"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"}},
     {"aac.m4a", {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "0"}},
@@ -107,11 +109,21 @@ protected:
 TEST_P(StreamedDecode, EveryFrameEqualsTheWholeFileDecode) {
     ASSERT_EQ(decoder_->channels(), kChannels);
     ASSERT_EQ(decoder_->sampleRate(), kRate);
-    EXPECT_EQ(decoder_->frames(), length()) << "the exact length, from the index";
+    EXPECT_EQ(decoder_->frames(), length()) << "the exact length";
 
     constexpr int64_t kBlock = 8192;
     for (int64_t first = 0; first < length(); first += kBlock)
         expectSame(first, kBlock, "reading on");
+    {
+        // A decoder that only reads on from the start (a load's whole-track fill) needs no index.
+        auto indexed = std::move(decoder_);
+        ASSERT_EQ(StreamDecoder::OpenFromStart(ContainerData{file_.string(), nullptr, ""}, 0, length(), stop_,
+                                               &decoder_),
+                  0);
+        for (int64_t first = 0; first < length(); first += kBlock)
+            expectSame(first, kBlock, "reading on from the start alone");
+        decoder_ = std::move(indexed);
+    }
 
     if (!GetParam().exactAfterSeeks)
         return;
@@ -121,6 +133,9 @@ TEST_P(StreamedDecode, EveryFrameEqualsTheWholeFileDecode) {
         expectSame(first, std::uniform_int_distribution<int64_t>(1, 5000)(random), "at a random seek");
     }
 
+    // The seeks above landed on what FFmpeg had indexed so far; those below on the whole index.
+    while (!decoder_->indexSome(stop_)) {
+    }
     for (int64_t first = (length() - 1) / kBlock * kBlock; first >= 0; first -= kBlock)
         expectSame(first, kBlock, "backwards");
 

@@ -103,7 +103,8 @@ TEST(StreamedSound, AHoldServesReadersOfTheWholeTrackAndACancelledOneFallsBack) 
         std::vector<std::thread> readers;
         for (int r = 0; r < kReaders; ++r)
             readers.emplace_back([&, r] {
-                const int64_t from = int64_t(kFrames) * r / kReaders, to = int64_t(kFrames) * (r + 1) / kReaders;
+                const int64_t from = int64_t(kFrames) * r / kReaders,
+                              to = int64_t(kFrames) * (r + 1) / kReaders;
                 for (int64_t first = from; first < to; first += 4096) {
                     if (when == Cancel::Midway && r == 0 && first > (to - from) / 2)
                         cancel.store(true);
