@@ -8,13 +8,32 @@
 
 namespace platform::media {
 
-SoundFill::SoundFill(ContainerData data, int streamIndex, int32_t channels, int64_t frames,
-                     const std::atomic<bool>& cancel)
+SoundFill::SoundFill(ContainerData data, int streamIndex, int32_t channels, int64_t frames)
     : data_(std::move(data)), streamIndex_(streamIndex), channels_(channels), frames_(frames),
-      cancel_(cancel), chunks_(size_t((frames + kChunkFrames - 1) / kChunkFrames)),
-      planes_(size_t(channels)) {}
+      chunks_(size_t((frames + kChunkFrames - 1) / kChunkFrames)), planes_(size_t(channels)) {}
 
 SoundFill::~SoundFill() = default;
+
+// The holds have a lock of their own: the last one going stops a chunk being decoded
+// under the other.
+void SoundFill::attach(const std::atomic<bool>* cancel) {
+    std::lock_guard guard(holdsLock_);
+    holds_.push_back(cancel);
+    unwanted_.store(false, std::memory_order_relaxed);
+}
+
+void SoundFill::detach(const std::atomic<bool>* cancel) {
+    std::lock_guard guard(holdsLock_);
+    holds_.erase(std::find(holds_.begin(), holds_.end(), cancel));
+    unwanted_.store(holds_.empty(), std::memory_order_relaxed);
+}
+
+bool SoundFill::wanted() const {
+    std::lock_guard guard(holdsLock_);
+    return std::any_of(holds_.begin(), holds_.end(), [](const std::atomic<bool>* cancel) {
+        return !cancel->load(std::memory_order_relaxed);
+    });
+}
 
 float* SoundFill::chunkPlane(int64_t chunk, int32_t channel) const {
     return chunks_[size_t(chunk)].get() + size_t(channel) * size_t(kChunkFrames);
@@ -28,11 +47,11 @@ bool SoundFill::fillTo(int64_t end) {
         const int64_t at = filled_.load(std::memory_order_relaxed);
         if (at >= end)
             break;
-        if (failed_ || cancel_.load(std::memory_order_relaxed))
+        if (failed_ || !wanted())
             return false;
         if (!decoder_ &&
-            StreamDecoder::OpenFromStart(data_, streamIndex_, frames_, cancel_, &decoder_) != 0) {
-            failed_ = true;
+            StreamDecoder::OpenFromStart(data_, streamIndex_, frames_, unwanted_, &decoder_) != 0) {
+            failed_ = !unwanted_.load();
             return false;
         }
         const int64_t chunk = at / kChunkFrames;
@@ -46,8 +65,8 @@ bool SoundFill::fillTo(int64_t end) {
         for (int32_t c = 0; c < channels_; ++c)
             planes_[size_t(c)] = chunkPlane(chunk, c);
         const int64_t count = std::min(kChunkFrames, frames_ - at);
-        if (!decoder_->decode(at, count, planes_.data(), cancel_)) {
-            failed_ = true;
+        if (!decoder_->decode(at, count, planes_.data(), unwanted_)) {
+            failed_ = !unwanted_.load(); // else a later hold decodes that chunk again
             return false;
         }
         filled_.store(at + count, std::memory_order_release);

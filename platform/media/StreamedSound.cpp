@@ -75,13 +75,28 @@ void StreamedSound::request(int64_t block) const {
 std::shared_ptr<void> StreamedSound::holdDecoded(const std::atomic<bool>& cancel) const {
     if (blockCount() <= kCacheBlocks) // decoded whole at the open
         return nullptr;
-    std::lock_guard guard(lock_);
-    auto fill = fill_.lock();
-    if (!fill) {
-        fill = std::make_shared<SoundFill>(data_, streamIndex_, channels_, frames_, cancel);
-        fill_ = fill;
+    struct Hold {
+        std::shared_ptr<SoundFill> fill;
+        const std::atomic<bool>* cancel = nullptr;
+        ~Hold() {
+            if (fill)
+                fill->detach(cancel);
+        }
+    };
+    std::shared_ptr<SoundFill> fill;
+    {
+        std::lock_guard guard(lock_);
+        fill = fill_.lock();
+        if (!fill) {
+            fill = std::make_shared<SoundFill>(data_, streamIndex_, channels_, frames_);
+            fill_ = fill;
+        }
     }
-    return fill;
+    fill->attach(&cancel);
+    auto hold = std::make_shared<Hold>();
+    hold->fill = std::move(fill);
+    hold->cancel = &cancel;
+    return hold;
 }
 
 bool StreamedSound::readWaiting(int64_t first, int64_t count, int32_t channels, float* const* out) const {
