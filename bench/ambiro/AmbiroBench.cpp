@@ -1,8 +1,10 @@
 // Prints two figures of the song loader for a 5-minute stereo track (a 128 BPM drum
 // pattern, MP3 and AAC), each against a baseline measured in this run:
 //   load ratio   = time of a whole load with start point, auto gain and BPM (the whole
-//                  song) / time of the decode alone (making the movie) (target <= 2);
-//   core seconds = CPU time of the whole load per minute of audio (target < 0.2 s).
+//                  song) / time of FFmpeg's decode of the whole file alone (target <= 2);
+//   core seconds = CPU time of the whole load per minute of audio (target < 0.2 s);
+//   cancel       = the longest a loader's destructor takes when it is destroyed while its
+//                  load of a 60-minute MP3 decodes and analyses (target <= 50 ms).
 // The ratio of the CPU times is printed beside the load ratio: on a shared machine it
 // says more than the wall-clock times do.
 // Exits with 1 when a figure misses its target. Build it without sanitizers.
@@ -20,8 +22,10 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,17 +35,23 @@ constexpr int kRate = 44100;
 constexpr double kSeconds = 300;
 constexpr double kMaxLoadRatio = 2.0;
 constexpr double kMaxCoreSecondsPerMinute = 0.2;
+constexpr double kMaxCancelSeconds = 0.05;
 
 struct Cost {
     double wall = 1e9; // seconds
     double cpu = 1e9;  // seconds of all the process's threads
 };
 
+// Of this process's threads and of the programs it ran.
 double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    double seconds = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    }
+    return seconds;
 }
 
 Cost Best(const std::function<void()>& run) {
@@ -78,29 +88,47 @@ bool Generate(const testsupport::TempDir& dir, const std::string& codec, const s
         {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wav.string(), "-c:a", codec, "-b:a", "192k", file});
 }
 
-void DecodeAlone(const std::string& url) {
-    platform::media::NewMovieProperties properties;
-    properties.dataRef = platform::media::DataRef{};
-    int32_t movie = 0;
-    if (platform::media::DataRefFromURL(url, &*properties.dataRef) != 0 ||
-        platform::media::NewMovieFromProperties(properties, &movie) != 0)
-        std::fprintf(stderr, "cannot decode %s\n", url.c_str());
-    platform::media::DisposeMovie(movie);
+void DecodeAlone(const std::string& file) {
+    if (!testsupport::RunProgram(
+            {"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "f32le", "-y", "/dev/null"}))
+        std::fprintf(stderr, "cannot decode %s\n", file.c_str());
 }
 
-double LoadAndAnalyse(const std::string& url) {
-    Ambiro::SongLoaderData record;
+void LoadSettings(Ambiro::SongLoaderData& record, const std::string& url) {
     record.settings.FileLocation = url;
     record.settings.AudioDeviceUID1 = std::string(platform::audio::DeviceRegistry::kNullDeviceUniqueID);
     record.settings.NumberOfSecondsForStartPoint = 30;
     record.settings.NumberOfSecondsForAutoGain = 10;
     record.settings.FractionOfSongForBPM = 1.0;
     record.settings.ForceDisposalOfMoviesOnDestroy = true;
+}
+
+double LoadAndAnalyse(const std::string& url) {
+    Ambiro::SongLoaderData record;
+    LoadSettings(record, url);
     platform::tasks::Notification notice;
     if (record.RunThread(0) != 0 || record.NotifyQueue.wait(&notice, std::chrono::minutes(5)) != 0 ||
         notice.param3 != 0)
         std::fprintf(stderr, "the load of %s failed\n", url.c_str());
     return record.results.FoundBPM;
+}
+
+// The longest destruction of a loader at several moments of its load of `url`.
+double WorstCancelSeconds(const std::string& url) {
+    double worst = 0;
+    for (const int ms : {100, 400, 900, 1600}) {
+        auto record = std::make_unique<Ambiro::SongLoaderData>();
+        LoadSettings(*record, url);
+        if (record->RunThread(0) != 0)
+            return 1e9;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        const auto start = std::chrono::steady_clock::now();
+        record.reset();
+        worst =
+            std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    platform::tasks::MainEventQueue().dispatchPending();
+    return worst;
 }
 
 } // namespace
@@ -121,9 +149,9 @@ int main() {
             return 1;
         }
         const std::string url = testsupport::FileURL(file);
-        DecodeAlone(url); // the file in the page cache, FFmpeg's tables made
+        DecodeAlone(file); // the file in the page cache
         double bpm = 0;
-        const Cost decode = Best([&] { DecodeAlone(url); });
+        const Cost decode = Best([&] { DecodeAlone(file); });
         const Cost load = Best([&] { bpm = LoadAndAnalyse(url); });
         const double ratio = load.wall / decode.wall;
         const double corePerMinute = load.cpu / (kSeconds / 60.0);
@@ -131,7 +159,17 @@ int main() {
                     load.cpu / decode.cpu, corePerMinute, bpm);
         met = met && ratio <= kMaxLoadRatio && corePerMinute < kMaxCoreSecondsPerMinute;
     }
-    std::printf("targets: load ratio <= %.1f, core seconds per minute < %.2f: %s\n", kMaxLoadRatio,
-                kMaxCoreSecondsPerMinute, met ? "met" : "MISSED");
+    // An hour of the MP3, its frames copied twelve times over.
+    const std::string hour = (dir.path() / "hour.mp3").string();
+    if (!testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-stream_loop", "11", "-i",
+                                  (dir.path() / "drums.mp3").string(), "-c", "copy", hour})) {
+        std::fprintf(stderr, "cannot make the hour's track\n");
+        return 1;
+    }
+    const double cancel = WorstCancelSeconds(testsupport::FileURL(hour));
+    std::printf("loader destroyed during a load of 60 minutes: %.1f ms at worst\n", cancel * 1000);
+    met = met && cancel <= kMaxCancelSeconds;
+    std::printf("targets: load ratio <= %.1f, core seconds per minute < %.2f, cancel <= %.0f ms: %s\n",
+                kMaxLoadRatio, kMaxCoreSecondsPerMinute, kMaxCancelSeconds * 1000, met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

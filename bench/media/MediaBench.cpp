@@ -1,22 +1,34 @@
-// Prints three figures of the movie layer, each against a baseline measured in this run:
-//   decode ratio  = time to make a movie of a 5-minute file / time of
-//                   `ffmpeg -i FILE -f f32le -y /dev/null` (target <= 1.15), MP3 and AAC;
-//   memory ratio  = resident memory growth for two movies of one track / decoded PCM size (<= 1.1);
-//   extraction    = track duration / time to extract it whole as 16-bit mono (>= 200).
+// Prints the figures of the streaming movie layer, each against a baseline measured in this
+// run (a 60-minute and a 5-minute MP3 are generated in a temporary folder first):
+//   first buffer   = time from opening the 60-minute file to its first buffer of sound /
+//                    FFmpeg's decode of the whole file (target <= 0.02);
+//   memory         = resident growth for a playing master and cue movie of the 60-minute
+//                    track / the same for the 5-minute track (target <= 1.1);
+//   four decks     = blocks the audio threads found not decoded while four decks played with
+//                    pitch kept, seeking, reversing and looping for 60 s on the null device (0);
+//   extraction     = time to extract the 5-minute track whole as 16-bit mono / FFmpeg's
+//                    decode of it (target <= 1.5, the whole load's ratio to the decode today);
+//   cancel         = time to dispose of a sound while its worker decodes (target <= 50 ms).
 // Exits with 1 when a figure misses its target. Build it without sanitizers.
 #include "fourcc/FourCC.h"
 #include "media/AudioExtraction.h"
 #include "media/DataRef.h"
+#include "media/MoviePlayback.h"
 #include "media/Movies.h"
+#include "media/StreamedSound.h"
 #include "media/Tracks.h"
 #include "support/AudioFixtures.h"
 #include "support/BestTime.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -24,32 +36,31 @@ using namespace platform::media;
 
 namespace {
 
-constexpr int kRuns = 5; // the best of several: the machine is shared
-constexpr double kSeconds = 300;
+using Clock = std::chrono::steady_clock;
 
-double BestSeconds(const std::function<void()>& run) {
-    return testsupport::BestWallSeconds(kRuns, run);
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-bool Generate(const std::string& codec, const std::string& bitrate, const std::string& file, double seconds) {
+bool Generate(const std::string& file, double seconds) {
     // A synthetic stereo programme: two tones with noise, so the encoder has work to do.
     return testsupport::RunProgram(
         {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
          "aevalsrc=0.4*sin(440*2*PI*t)+0.1*random(0)|0.4*sin(554*2*PI*t)+0.1*random(1)"
          ":s=44100:d=" +
              std::to_string(seconds),
-         "-c:a", codec, "-b:a", bitrate, file});
+         "-c:a", "libmp3lame", "-b:a", "192k", "-compression_level", "9", file});
 }
 
-int32_t Open(const std::string& file, int32_t* movie) {
+int32_t Open(const std::string& file, int32_t* movie, bool preservesPitch = false) {
     NewMovieProperties properties;
     properties.dataRef = DataRef{};
+    properties.preservesPitch = preservesPitch;
     if (const int32_t err = DataRefFromURL(testsupport::FileURL(file), &*properties.dataRef))
         return err;
     return NewMovieFromProperties(properties, movie);
 }
 
-// Resident memory of the process: the decoded planes are mapped outside the heap.
 size_t ResidentBytes() {
     size_t pages = 0, resident = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -62,61 +73,113 @@ size_t ResidentBytes() {
 
 bool Report(const char* name, double value, double target, bool atMost) {
     const bool met = atMost ? value <= target : value >= target;
-    std::printf("%-34s %8.3f  (target %s %.2f)  %s\n", name, value, atMost ? "<=" : ">=", target,
+    std::printf("%-40s %10.4f  (target %s %.3f)  %s\n", name, value, atMost ? "<=" : ">=", target,
                 met ? "ok" : "MISSED");
     return met;
 }
 
-double FFmpegDecodeSeconds(const std::string& file) {
-    return BestSeconds([&] {
+double FFmpegDecodeSeconds(const std::string& file, int runs) {
+    return testsupport::BestWallSeconds(runs, [&] {
         testsupport::RunProgram(
             {"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "f32le", "-y", "/dev/null"});
     });
 }
 
-// `startup`: FFmpeg's time for a file of a tenth of a second, which is mostly its start;
-// the ratio without it is printed for information, the target is on the ratio with it.
-bool DecodeRatio(const char* name, const std::string& file, double startup) {
-    const double ffmpeg = FFmpegDecodeSeconds(file);
-    bool opened = true;
-    const double ours = BestSeconds([&] {
+bool FirstBuffer(const std::string& file, double wholeDecode) {
+    bool sounded = true;
+    const double seconds = testsupport::BestWallSeconds(3, [&] {
         int32_t movie = 0;
-        opened = opened && Open(file, &movie) == 0;
-        DisposeMovie(movie); // the last movie of the track: the next run decodes again
+        MovieSound sound;
+        std::vector<float> left(512), right(512);
+        float* out[] = {left.data(), right.data()};
+        sounded = sounded && Open(file, &movie) == 0 && GetMovieSound(movie, &sound) == 0;
+        if (sounded) {
+            sound.edits->read(1200, 512, 2, out); // past the encoder's delay, where the tones are
+            sounded = std::any_of(left.begin(), left.end(), [](float s) { return s != 0; });
+        }
+        sound = {};
+        DisposeMovie(movie); // the last movie of the track: the next run opens it afresh
     });
-    std::printf("%s: movie %.3f s, ffmpeg %.3f s (of which start-up %.3f s; ratio without it %.3f)\n", name,
-                ours, ffmpeg, startup, ours / std::max(ffmpeg - startup, 1e-3));
-    return opened && Report((std::string(name) + " decode ratio").c_str(), ours / ffmpeg, 1.15, true);
+    std::printf("60-minute MP3: first buffer after %.3f s, whole decode %.3f s\n", seconds, wholeDecode);
+    return sounded && Report("first buffer / whole-file decode", seconds / wholeDecode, 0.02, true);
 }
 
-bool MemoryRatio(const std::string& file) {
+// Resident growth of a playing master and cue movie of `file`.
+double PlayingGrowth(const std::string& file) {
     const size_t before = ResidentBytes();
     int32_t master = 0, cue = 0;
-    if (Open(file, &master) != 0 || Open(file, &cue) != 0)
-        return false;
+    if (Open(file, &master, true) != 0 || Open(file, &cue) != 0)
+        return 0;
+    StartMovie(master);
+    StartMovie(cue);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    SetMovieTimeValue(master, 44100 * 100);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const size_t after = ResidentBytes();
-    MovieSound sound;
-    GetMovieSound(master, &sound);
-    const double pcmBytes = double(sound.edits->frames()) * sound.channels * sizeof(float);
-    std::printf("two movies: %.1f MB resident, decoded PCM %.1f MB\n", double(after - before) / 1e6,
-                pcmBytes / 1e6);
-    sound = {};
     DisposeMovie(master);
     DisposeMovie(cue);
-    return Report("two movies / decoded PCM", double(after - before) / pcmBytes, 1.1, true);
+    return double(after - std::min(after, before));
 }
 
-bool ExtractionSpeed(const std::string& file) {
-    int32_t movie = 0;
-    if (Open(file, &movie) != 0)
-        return false;
-    std::vector<uint8_t> block(2 * 4096);
+bool MemoryRatio(const std::string& shortFile, const std::string& longFile) {
+    PlayingGrowth(shortFile); // what the first movie of a run sets up once (devices, threads)
+    const double shortGrowth = PlayingGrowth(shortFile);
+    const double longGrowth = PlayingGrowth(longFile);
+    std::printf("playing master and cue: 5 minutes %.2f MB, 60 minutes %.2f MB resident\n", shortGrowth / 1e6,
+                longGrowth / 1e6);
+    return Report("memory 60 min / 5 min", longGrowth / std::max(shortGrowth, 1.0), 1.1, true);
+}
+
+bool FourDecks(const std::vector<std::string>& files) {
+    std::vector<int32_t> decks;
+    for (const auto& file : files) {
+        int32_t movie = 0;
+        if (Open(file, &movie, true) != 0)
+            return false;
+        decks.push_back(movie);
+    }
+    const uint64_t missedBefore = StreamedSound::MissedBlocksOfAll();
+    std::mt19937 random(3);
+    const auto start = Clock::now();
+    for (int step = 0; SecondsSince(start) < 60; ++step) {
+        for (size_t d = 0; d < decks.size(); ++d) {
+            const int32_t movie = decks[d];
+            switch ((step + int(d)) % 4) {
+            case 0: // a cue jump
+                SetMovieTimeValue(movie, std::uniform_int_distribution<int64_t>(0, 44100LL * 3500)(random));
+                SetMovieRate(movie, 0x10000 + int32_t(d) * 0x1000);
+                break;
+            case 1: // backwards
+                SetMovieRate(movie, -0x10000);
+                break;
+            case 2: // a loop over the track's end
+                SetMovieLooping(movie, true);
+                SetMovieTimeValue(movie, 44100LL * 3600 - 20000);
+                SetMovieRate(movie, 0x18000);
+                break;
+            default: // a slow scratch
+                SetMovieRate(movie, -0x4000);
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    for (const int32_t movie : decks)
+        DisposeMovie(movie);
+    const auto missed = double(StreamedSound::MissedBlocksOfAll() - missedBefore);
+    std::printf("four decks for 60 s: %.0f blocks missing\n", missed);
+    return Report("four decks: blocks missing", missed, 0, true);
+}
+
+bool Extraction(const std::string& file, double wholeDecode) {
     uint64_t frames = 0;
-    const double seconds = BestSeconds([&] {
-        int32_t extraction = 0;
+    const double seconds = testsupport::BestWallSeconds(3, [&] {
+        int32_t movie = 0, extraction = 0;
+        Open(file, &movie);
         MovieAudioExtractionBegin(movie, 0, &extraction);
         StreamDescription format{44100, platform::FourCC("lpcm"), 0x26, 2, 1, 2, 1, 16, 0};
         SetMovieAudioExtractionDescription(extraction, format);
+        std::vector<uint8_t> block(2 * 4096);
         uint32_t flags = 0;
         frames = 0;
         while (!(flags & kExtractionComplete)) {
@@ -127,28 +190,55 @@ bool ExtractionSpeed(const std::string& file) {
             frames += count;
         }
         MovieAudioExtractionEnd(extraction);
+        DisposeMovie(movie);
     });
-    DisposeMovie(movie);
-    std::printf("extraction: %.1f s of audio in %.4f s\n", double(frames) / 44100, seconds);
-    return Report("16-bit mono extraction x real time", double(frames) / 44100 / seconds, 200, false);
+    std::printf("open and extract 5 minutes: %.3f s (%.0f x real time), whole decode %.3f s\n", seconds,
+                double(frames) / 44100 / seconds, wholeDecode);
+    return Report("open and extraction / whole-file decode", seconds / wholeDecode, 1.5, true);
+}
+
+bool Cancel(const std::string& file) {
+    std::shared_ptr<const StreamedSound> sound;
+    const auto opening = Clock::now();
+    if (StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, &sound) != 0)
+        return false;
+    std::printf("60-minute MP3: opened in %.3f s\n", SecondsSince(opening));
+    double worst = 0;
+    for (int i = 0; i < 5; ++i) {
+        std::vector<float> left(512), right(512);
+        float* out[] = {left.data(), right.data()};
+        sound->read(44100LL * 600 * (i + 1), 512, 2, out); // sends the worker off decoding there
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto start = Clock::now();
+        sound.reset();
+        worst = std::max(worst, SecondsSince(start));
+        if (i < 4 && StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, &sound) != 0)
+            return false;
+    }
+    return Report("dispose during a decode (ms)", worst * 1000, 50, true);
 }
 
 } // namespace
 
 int main() {
     testsupport::TempDir dir;
-    const std::string mp3 = (dir.path() / "programme.mp3").string();
-    const std::string aac = (dir.path() / "programme.m4a").string();
-    const std::string tiny = (dir.path() / "tiny.mp3").string();
-    if (!Generate("libmp3lame", "320k", mp3, kSeconds) || !Generate("aac", "256k", aac, kSeconds) ||
-        !Generate("libmp3lame", "320k", tiny, 0.1)) {
+    const std::string hour = (dir.path() / "hour.mp3").string();
+    const std::string five = (dir.path() / "five.mp3").string();
+    if (!Generate(hour, 3600) || !Generate(five, 300)) {
         std::fprintf(stderr, "ffmpeg could not make the test files\n");
         return 1;
     }
-    const double startup = FFmpegDecodeSeconds(tiny);
-    bool met = DecodeRatio("MP3 320 kbit/s", mp3, startup);
-    met = DecodeRatio("AAC 256 kbit/s", aac, startup) && met;
-    met = MemoryRatio(mp3) && met;
-    met = ExtractionSpeed(mp3) && met;
+    std::vector<std::string> decks;
+    for (int d = 0; d < 4; ++d) { // four tracks, not one shared
+        decks.push_back((dir.path() / ("deck" + std::to_string(d) + ".mp3")).string());
+        std::filesystem::copy_file(hour, decks.back());
+    }
+    const double hourDecode = FFmpegDecodeSeconds(hour, 1);
+    const double fiveDecode = FFmpegDecodeSeconds(five, 3);
+    bool met = FirstBuffer(hour, hourDecode);
+    met = MemoryRatio(five, hour) && met;
+    met = Extraction(five, fiveDecode) && met;
+    met = Cancel(hour) && met;
+    met = FourDecks(decks) && met;
     return met ? 0 : 1;
 }

@@ -102,11 +102,14 @@ int32_t Fill(Extraction& e, uint32_t* ioFrames, std::span<AudioBuffer> buffers, 
         // Samples delivered as they are decoded: no pass through the scratch planes.
         for (uint32_t c = 0; c < outChannels; ++c)
             e.outputPointers[c] = static_cast<float*>(buffers[c].data);
-        sound.edits->read(e.position, frames, e.sourceChannels, e.outputPointers.data());
+        if (!sound.edits->readWaiting(e.position, frames, e.sourceChannels, e.outputPointers.data()))
+            return status::kIOErr; // the file was cut or changed under the track
     } else {
         for (int64_t done = 0; done < frames; done += kBlockFrames) {
             const int64_t block = std::min(kBlockFrames, frames - done);
-            sound.edits->read(e.position + done, block, e.sourceChannels, e.scratchPointers.data());
+            if (!sound.edits->readWaiting(e.position + done, block, e.sourceChannels,
+                                          e.scratchPointers.data()))
+                return status::kIOErr;
             for (uint32_t c = 0; c < outChannels; ++c)
                 e.write(OutputChannel(e, c, block), size_t(block),
                         static_cast<uint8_t*>(buffers[c].data) + size_t(done) * e.format.bytesPerFrame);

@@ -18,16 +18,23 @@ AudioStreamDecoder::~AudioStreamDecoder() {
     avcodec_free_context(&codec_);
 }
 
-bool AudioStreamDecoder::open(const AVStream& stream, int64_t expectedFrames) {
-    const AVCodec* decoder = avcodec_find_decoder(stream.codecpar->codec_id);
+bool AudioStreamDecoder::open(const AVStream& stream) {
+    stream_ = &stream;
+    return openCodec();
+}
+
+bool AudioStreamDecoder::openCodec() {
+    avcodec_free_context(&codec_);
+    const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
     if (!decoder)
         return false;
     codec_ = avcodec_alloc_context3(decoder);
-    frame_ = av_frame_alloc();
-    if (!codec_ || !frame_ || avcodec_parameters_to_context(codec_, stream.codecpar) < 0)
+    if (!frame_)
+        frame_ = av_frame_alloc();
+    if (!codec_ || !frame_ || avcodec_parameters_to_context(codec_, stream_->codecpar) < 0)
         return false;
     codec_->thread_count = 0; // as many threads as the decoder can use
-    codec_->pkt_timebase = stream.time_base;
+    codec_->pkt_timebase = stream_->time_base;
     if (avcodec_open2(codec_, decoder, nullptr) < 0)
         return false;
     channels_ = codec_->ch_layout.nb_channels;
@@ -36,9 +43,6 @@ bool AudioStreamDecoder::open(const AVStream& stream, int64_t expectedFrames) {
         return false;
     planes_.resize(size_t(channels_));
     tailPointers_.resize(size_t(channels_));
-    if (expectedFrames > 0)
-        for (auto& plane : planes_)
-            plane.reserve(size_t(expectedFrames)); // a hint: the planes grow when it was short
     return true;
 }
 
@@ -56,7 +60,13 @@ void AudioStreamDecoder::receiveFrames() {
             return;
         if (received < 0)
             continue; // a damaged frame; the decoder goes on with the next
+        const int64_t before = frames_;
         append(*frame_);
+        const int64_t stamp = frame_->pts != AV_NOPTS_VALUE ? frame_->pts : frame_->best_effort_timestamp;
+        if (stampIndex_ < 0 && stamp != AV_NOPTS_VALUE && frames_ > before) {
+            stampIndex_ = before;
+            stamp_ = stamp;
+        }
         av_frame_unref(frame_);
     }
 }
@@ -135,25 +145,28 @@ bool AudioStreamDecoder::convert(const AVFrame& frame) {
     return made >= 0;
 }
 
-PcmBuffer AudioStreamDecoder::finish() {
-    decode(nullptr);
-    if (converter_) { // a rate change mid-stream leaves samples inside the resampler
-        const int room = swr_get_out_samples(converter_, 0);
-        if (room > 0) {
-            float* const* out = tail(room);
-            const int made =
-                !out ? 0
-                     : swr_convert(converter_, reinterpret_cast<uint8_t**>(const_cast<float**>(out)), room,
-                                   nullptr, 0);
-            frames_ += std::max(made, 0);
-        }
-    }
-    for (auto& plane : planes_) {
-        plane.resize(size_t(frames_));
-        // Every byte here lives as long as the track is loaded: give the slack back.
-        plane.shrinkToFit();
-    }
-    return PcmBuffer(sampleRate_, std::move(planes_));
+bool AudioStreamDecoder::flush() {
+    // A decoder made afresh rather than flushed: some keep state a flush leaves (AAC's noise
+    // generator), and a decode from the start must equal the first one.
+    const int32_t channels = channels_, rate = sampleRate_;
+    const bool reopened = openCodec() && channels_ == channels && sampleRate_ == rate;
+    swr_free(&converter_); // remade for the next frame, with nothing left inside from before
+    av_channel_layout_uninit(&converterLayout_);
+    discard();
+    return reopened;
+}
+
+void AudioStreamDecoder::discard() {
+    frames_ = 0;
+    stampIndex_ = -1;
+}
+
+bool AudioStreamDecoder::stamped(int64_t* frameIndex, int64_t* stamp) const {
+    if (stampIndex_ < 0)
+        return false;
+    *frameIndex = stampIndex_;
+    *stamp = stamp_;
+    return true;
 }
 
 } // namespace platform::media

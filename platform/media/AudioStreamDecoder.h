@@ -1,7 +1,7 @@
 #pragma once
 // Decodes the packets of one audio stream into planar float at the stream's own sample
-// rate and channel count, appending to planes reserved for the whole track.
-#include "media/PcmBuffer.h"
+// rate and channel count, appending to planes that the caller empties as it takes frames.
+#include "media/FloatPlane.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,19 +27,30 @@ public:
     AudioStreamDecoder& operator=(const AudioStreamDecoder&) = delete;
 
     // False when FFmpeg has no decoder for the stream or refuses to open it.
-    // `expectedFrames` (0 when unknown) sizes the planes once, so that they never grow.
-    bool open(const AVStream& stream, int64_t expectedFrames);
+    bool open(const AVStream& stream);
     // Decodes one packet, or drains the decoder when `packet` is null. A packet the
     // decoder rejects is skipped: a damaged frame must not cost the rest of the track.
     void decode(const AVPacket* packet);
-    // The decoded audio; the decoder is spent afterwards.
-    PcmBuffer finish();
+    // Forgets everything decoded and the decoder's state, for a new start after a seek.
+    // False when the decoder could not be made again as it was.
+    bool flush();
 
+    // The frames decoded since the last discard() or flush(), one plane per channel.
+    int64_t frames() const { return frames_; }
+    const float* plane(int32_t channel) const { return planes_[size_t(channel)].data(); }
+    // Empties the planes (keeping their memory).
+    void discard();
+    // The first of those frames that carried a time stamp: its index in the planes and its
+    // stamp in the stream's time base; false when none did.
+    bool stamped(int64_t* frameIndex, int64_t* stamp) const;
+
+    int32_t channels() const { return channels_; }
     int32_t sampleRate() const { return sampleRate_; }
     // True once memory ran out: the audio is incomplete and must not be used.
     bool outOfMemory() const { return outOfMemory_; }
 
 private:
+    bool openCodec();
     void receiveFrames();
     void append(const AVFrame& frame);
     bool convert(const AVFrame& frame);
@@ -47,6 +58,7 @@ private:
     // Room for `frames` more frames after those written, or null when memory ran out.
     float* const* tail(int64_t frames);
 
+    const AVStream* stream_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVFrame* frame_ = nullptr;
     SwrContext* converter_ = nullptr;
@@ -55,7 +67,9 @@ private:
     int converterRate_ = 0;
     int32_t channels_ = 0;
     int32_t sampleRate_ = 0;
-    int64_t frames_ = 0; // frames written to the planes
+    int64_t frames_ = 0;      // frames written to the planes
+    int64_t stampIndex_ = -1; // see stamped(); -1: none yet
+    int64_t stamp_ = 0;       // in the stream's time base
     bool outOfMemory_ = false;
     std::vector<FloatPlane> planes_;
     std::vector<float*> tailPointers_;

@@ -1,7 +1,6 @@
 #include "media/EditList.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace platform::media {
 
@@ -67,7 +66,8 @@ EditList EditList::inserted(int64_t at, const EditList& piece) const {
     return result;
 }
 
-void EditList::read(int64_t start, int64_t count, int32_t channels, float* const* out) const {
+template <typename Piece>
+void EditList::forEachPiece(int64_t start, int64_t count, Piece piece) const {
     int64_t done = 0;
     // The segment holding `start`: the last one that begins at or before it.
     auto it = std::upper_bound(starts_.begin(), starts_.end(), start);
@@ -85,20 +85,63 @@ void EditList::read(int64_t start, int64_t count, int32_t channels, float* const
             segment = &segments_[index];
             run = std::min(run, starts_[index] + segment->frames - position);
         }
-        for (int32_t c = 0; c < channels; ++c) {
-            float* target = out[c] + done;
-            if (segment && segment->source && c < segment->source->channels()) {
-                const float* from =
-                    segment->source->channel(c) + segment->sourceFrame + (position - starts_[index]);
-                std::memcpy(target, from, size_t(run) * sizeof(float));
-            } else {
-                std::fill(target, target + run, 0.0f);
-            }
-        }
+        const int64_t sourceFrame = segment ? segment->sourceFrame + (position - starts_[index]) : 0;
+        piece(segment && segment->source ? segment->source.get() : nullptr, sourceFrame, run, done);
         done += run;
         if (inside)
             ++index;
     }
+}
+
+namespace {
+
+constexpr int32_t kMaxReadChannels = 64;
+
+// out[c] + offset for every channel, into `shifted`.
+float* const* Shifted(float* const* out, int32_t channels, int64_t offset, float** shifted) {
+    for (int32_t c = 0; c < channels; ++c)
+        shifted[c] = out[c] + offset;
+    return shifted;
+}
+
+void Silent(float* const* out, int32_t channels, int64_t offset, int64_t run) {
+    for (int32_t c = 0; c < channels; ++c)
+        std::fill(out[c] + offset, out[c] + offset + run, 0.0f);
+}
+
+} // namespace
+
+void EditList::read(int64_t start, int64_t count, int32_t channels, float* const* out) const noexcept {
+    channels = std::min(channels, kMaxReadChannels);
+    forEachPiece(start, count, [&](const SoundSource* source, int64_t from, int64_t run, int64_t offset) {
+        float* shifted[kMaxReadChannels];
+        if (source)
+            source->read(from, run, channels, Shifted(out, channels, offset, shifted));
+        else
+            Silent(out, channels, offset, run);
+    });
+}
+
+bool EditList::readWaiting(int64_t start, int64_t count, int32_t channels, float* const* out) const {
+    channels = std::min(channels, kMaxReadChannels);
+    bool complete = true;
+    forEachPiece(start, count, [&](const SoundSource* source, int64_t from, int64_t run, int64_t offset) {
+        float* shifted[kMaxReadChannels];
+        if (source)
+            complete =
+                source->readWaiting(from, run, channels, Shifted(out, channels, offset, shifted)) && complete;
+        else
+            Silent(out, channels, offset, run);
+    });
+    return complete;
+}
+
+void EditList::prefetch(int64_t start) const {
+    // The segment under `start` is what a reader starting there needs first.
+    forEachPiece(start, 1, [](const SoundSource* source, int64_t from, int64_t, int64_t) {
+        if (source)
+            source->prefetch(from);
+    });
 }
 
 } // namespace platform::media

@@ -15,7 +15,8 @@ namespace {
 constexpr int kBufferBytes = 64 * 1024;
 }
 
-MemoryIO::MemoryIO(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {
+MemoryIO::MemoryIO(const uint8_t* bytes, size_t size, const std::atomic<bool>* interrupt)
+    : bytes_(bytes), size_(size), interrupt_(interrupt) {
     auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
     if (!buffer)
         return;
@@ -33,6 +34,8 @@ MemoryIO::~MemoryIO() {
 
 int MemoryIO::Read(void* opaque, uint8_t* buffer, int size) {
     auto* self = static_cast<MemoryIO*>(opaque);
+    if (self->interrupt_ && self->interrupt_->load(std::memory_order_relaxed))
+        return AVERROR_EXIT;
     const size_t count = std::min(size_t(std::max(size, 0)), self->size_ - self->position_);
     if (count == 0)
         return AVERROR_EOF;

@@ -1,5 +1,6 @@
 #pragma once
 // An FFmpeg I/O context reading bytes in memory, for data references to memory.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -9,7 +10,8 @@ namespace platform::media {
 
 class MemoryIO {
 public:
-    MemoryIO(const uint8_t* bytes, size_t size);
+    // Reads fail at once while `*interrupt` (if given) is set.
+    MemoryIO(const uint8_t* bytes, size_t size, const std::atomic<bool>* interrupt = nullptr);
     ~MemoryIO();
     MemoryIO(const MemoryIO&) = delete;
     MemoryIO& operator=(const MemoryIO&) = delete;
@@ -24,6 +26,7 @@ private:
     const uint8_t* bytes_;
     size_t size_;
     size_t position_ = 0;
+    const std::atomic<bool>* interrupt_;
     AVIOContext* context_ = nullptr;
 };
 

@@ -6,7 +6,6 @@
 #include "media/ChannelLayout.h"
 #include "media/EditList.h"
 #include "media/MoviePlayer.h"
-#include "media/PcmBuffer.h"
 
 #include <cstdint>
 #include <memory>

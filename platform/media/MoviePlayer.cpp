@@ -152,6 +152,8 @@ double MoviePlayer::rate() const {
 }
 
 void MoviePlayer::seek(double frames) {
+    if (edits_) // the first buffer after a jump plays the sound, not a block still decoding
+        edits_->prefetch(int64_t(frames));
     seekFrame_.store(frames, std::memory_order_relaxed);
     seekCount_.fetch_add(1, std::memory_order_release);
 }

@@ -13,7 +13,7 @@ namespace platform::media {
 
 namespace {
 
-std::shared_ptr<const Media> MediaOf(const DecodedStream& stream) {
+std::shared_ptr<const Media> MediaOf(const TrackStream& stream) {
     auto media = std::make_shared<Media>();
     media->mediaType = stream.mediaType;
     media->formatCode = stream.formatCode;
@@ -21,21 +21,21 @@ std::shared_ptr<const Media> MediaOf(const DecodedStream& stream) {
     media->duration = stream.duration;
     media->layout = stream.layout;
     media->channels = int32_t(ChannelCount(stream.layout));
-    if (stream.pcm.channels() > 0)
-        media->channels = stream.pcm.channels();
+    if (stream.sound && stream.sound->channels() > 0)
+        media->channels = stream.sound->channels();
     return media;
 }
 
-// One segment over the whole decoded buffer; silence as long as the container says when
-// the audio could not be decoded (a protected track keeps its duration).
-std::shared_ptr<const EditList> EditsOf(const std::shared_ptr<const DecodedSource>& source, size_t index) {
-    const DecodedStream& stream = source->streams[index];
-    if (stream.pcm.frames() == 0)
+// One segment over the whole sound; silence as long as the container says when the audio
+// could not be decoded (a protected track keeps its duration).
+std::shared_ptr<const EditList> EditsOf(const std::shared_ptr<const TrackSource>& source, size_t index) {
+    const TrackStream& stream = source->streams[index];
+    if (!stream.sound || stream.sound->frames() == 0)
         return std::make_shared<const EditList>(Silence(stream.duration));
-    // Aliasing: the buffer keeps the whole decoded source alive, which is what the
-    // cache's weak reference watches.
-    std::shared_ptr<const PcmBuffer> pcm(source, &stream.pcm);
-    return std::make_shared<const EditList>(EditList({Segment{stream.pcm.frames(), pcm, 0}}));
+    // Aliasing: the sound keeps the whole source alive, which is what the cache's weak
+    // reference watches.
+    std::shared_ptr<const SoundSource> sound(source, stream.sound.get());
+    return std::make_shared<const EditList>(EditList({Segment{stream.sound->frames(), sound, 0}}));
 }
 
 void DisposeLocked(MediaRegistry& registry, int32_t movieID, const Movie& movie) {
@@ -50,7 +50,7 @@ void DisposeLocked(MediaRegistry& registry, int32_t movieID, const Movie& movie)
     registry.movies.remove(movieID);
 }
 
-int32_t AddMovie(const std::shared_ptr<const DecodedSource>& source, std::shared_ptr<Movie> movie,
+int32_t AddMovie(const std::shared_ptr<const TrackSource>& source, std::shared_ptr<Movie> movie,
                  int32_t* outMovie) {
     auto& registry = TheMediaRegistry();
     std::lock_guard guard(registry.lock);
@@ -94,7 +94,7 @@ int32_t NewMovieFromProperties(const NewMovieProperties& properties, int32_t* ou
     movie->player = std::make_shared<MoviePlayer>(std::move(device), movie->preservesPitch);
     if (!movie->player->attached())
         return status::kTooManyVoices;
-    std::shared_ptr<const DecodedSource> source;
+    std::shared_ptr<const TrackSource> source;
     if (properties.dataRef) {
         if (const int32_t err = OpenSource(*properties.dataRef, &source))
             return err;

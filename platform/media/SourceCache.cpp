@@ -1,7 +1,8 @@
 #include "media/SourceCache.h"
 
 #include "audio/Status.h"
-#include "media/FfmpegDecoder.h"
+#include "media/Demuxer.h"
+#include "media/StreamedSound.h"
 
 #include <cerrno>
 #include <functional>
@@ -17,7 +18,7 @@ namespace {
 
 struct Cache {
     std::mutex lock;
-    std::map<std::string, std::weak_ptr<const DecodedSource>> entries;
+    std::map<std::string, std::weak_ptr<const TrackSource>> entries;
 };
 
 Cache& TheCache() {
@@ -61,7 +62,38 @@ std::string MemoryKey(const DataRef& ref) {
            ":" + ref.fileNameHint;
 }
 
-std::shared_ptr<const DecodedSource> Lookup(const std::string& key) {
+int32_t OpenContainer(const DataRef& ref, TrackSource* out) {
+    ContainerData data;
+    if (ref.kind == DataRef::Kind::File)
+        data.path = ref.path;
+    else
+        data.bytes = std::make_shared<const std::string>(reinterpret_cast<const char*>(ref.bytes), ref.size);
+    data.fileNameHint = ref.fileNameHint;
+    std::unique_ptr<Demuxer> demuxer;
+    if (const int32_t err = Demuxer::Open(data, &demuxer))
+        return err;
+    for (const ContainerStream& stream : demuxer->streams()) {
+        TrackStream entry;
+        entry.mediaType = stream.mediaType;
+        entry.enabled = stream.enabled;
+        entry.formatCode = stream.formatCode;
+        entry.timeScale = stream.timeScale;
+        entry.duration = stream.duration;
+        entry.layout = stream.layout;
+        if (stream.decodable) {
+            std::shared_ptr<const StreamedSound> sound;
+            if (const int32_t err = StreamedSound::Open(data, stream.index, &sound))
+                return err;
+            entry.timeScale = sound->sampleRate();
+            entry.duration = sound->frames(); // exact: the container's figure may be short
+            entry.sound = std::move(sound);
+        }
+        out->streams.push_back(std::move(entry));
+    }
+    return status::kNoErr;
+}
+
+std::shared_ptr<const TrackSource> Lookup(const std::string& key) {
     auto& cache = TheCache();
     std::lock_guard guard(cache.lock);
     const auto it = cache.entries.find(key);
@@ -70,8 +102,7 @@ std::shared_ptr<const DecodedSource> Lookup(const std::string& key) {
 
 // Stores a fresh decode unless another thread stored the same data meanwhile, in which
 // case that one wins so that both movies share it.
-std::shared_ptr<const DecodedSource> Store(const std::string& key,
-                                           std::shared_ptr<const DecodedSource> fresh) {
+std::shared_ptr<const TrackSource> Store(const std::string& key, std::shared_ptr<const TrackSource> fresh) {
     auto& cache = TheCache();
     std::lock_guard guard(cache.lock);
     for (auto it = cache.entries.begin(); it != cache.entries.end();)
@@ -85,7 +116,7 @@ std::shared_ptr<const DecodedSource> Store(const std::string& key,
 
 } // namespace
 
-int32_t OpenSource(const DataRef& ref, std::shared_ptr<const DecodedSource>* out) {
+int32_t OpenSource(const DataRef& ref, std::shared_ptr<const TrackSource>* out) {
     if (!out)
         return status::kParamErr;
     if (ref.kind == DataRef::Kind::Memory && (!ref.bytes || ref.size == 0))
@@ -101,8 +132,8 @@ int32_t OpenSource(const DataRef& ref, std::shared_ptr<const DecodedSource>* out
         *out = std::move(cached);
         return status::kNoErr;
     }
-    auto fresh = std::make_shared<DecodedSource>();
-    if (const int32_t err = DecodeContainer(ref, fresh.get()))
+    auto fresh = std::make_shared<TrackSource>();
+    if (const int32_t err = OpenContainer(ref, fresh.get()))
         return err;
     *out = Store(key, std::move(fresh));
     return status::kNoErr;

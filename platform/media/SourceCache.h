@@ -1,18 +1,19 @@
 #pragma once
-// Decoded containers shared by every movie made from the same data: a second movie of a
-// track (the cue movie beside the master) costs no second decode and no second PCM copy.
-// The cache holds weak references only: the audio goes when its last movie goes.
+// Opened containers shared by every movie made from the same data: a second movie of a
+// track (the cue movie beside the master) reads the same cache of decoded blocks.
+// The cache holds weak references only: the sound goes when its last movie goes.
 #include "media/DataRef.h"
-#include "media/DecodedSource.h"
+#include "media/TrackSource.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace platform::media {
 
-// The decoded container behind `ref`, decoding it unless a live movie already holds it.
+// The container behind `ref`, opened (its sound streams indexed and ready to stream)
+// unless a live movie already holds it. Bytes in memory are copied once, into the source.
 // A file is the same data while its canonical path, size and modification time are;
 // bytes in memory are the same while their size, content hash and file-name hint are.
-int32_t OpenSource(const DataRef& ref, std::shared_ptr<const DecodedSource>* out);
+int32_t OpenSource(const DataRef& ref, std::shared_ptr<const TrackSource>* out);
 
 } // namespace platform::media

@@ -6,6 +6,7 @@
 #include "media/TimeScale.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace platform::media {
 
@@ -153,6 +154,23 @@ int32_t GetMovieSound(int32_t movie, MovieSound* outSound) {
         return status::kNoSoundTrackInMovie;
     *outSound = std::move(sound);
     return status::kNoErr;
+}
+
+std::shared_ptr<void> HoldMovieSoundDecoded(int32_t movie, const std::atomic<bool>& cancel) {
+    MovieSound sound;
+    if (GetMovieSound(movie, &sound) != status::kNoErr)
+        return nullptr;
+    auto holds = std::make_shared<std::vector<std::shared_ptr<void>>>();
+    std::vector<const SoundSource*> held;
+    for (const Segment& segment : sound.edits->segments()) {
+        const SoundSource* source = segment.source.get();
+        if (!source || std::find(held.begin(), held.end(), source) != held.end())
+            continue;
+        held.push_back(source);
+        if (auto hold = source->holdDecoded(cancel))
+            holds->push_back(std::move(hold));
+    }
+    return holds->empty() ? nullptr : holds;
 }
 
 } // namespace platform::media

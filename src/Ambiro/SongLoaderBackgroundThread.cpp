@@ -11,6 +11,7 @@
 #include "audio/Status.h"
 #include "media/DataRef.h"
 #include "media/Movies.h"
+#include "media/Tracks.h"
 #include "tasks/Task.h"
 
 namespace Ambiro {
@@ -91,9 +92,13 @@ int32_t OpenMovie(SongLoaderData& record, uint32_t index) {
 }
 
 int32_t RunAnalyses(SongLoaderData& record, int32_t movie) {
+    // The analyses each read the track: it is decoded once for all of them and let go after.
+    std::shared_ptr<void> decoded;
     for (const Analysis& analysis : kAnalyses) {
         if (!(record.job.*analysis.requested))
             continue;
+        if (!decoded)
+            decoded = HoldMovieSoundDecoded(movie, *record.cancelFlag());
         SendStage(record, analysis.beginStage);
         const int32_t result = analysis.run(record, movie);
         if (record.cancelled())

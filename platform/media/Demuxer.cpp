@@ -1,12 +1,9 @@
-#include "media/FfmpegDecoder.h"
+#include "media/Demuxer.h"
 
 #include "audio/Status.h"
 #include "fourcc/FourCC.h"
-#include "media/AudioStreamDecoder.h"
-#include "media/MemoryIO.h"
 
 #include <algorithm>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -52,15 +49,6 @@ constexpr CodecFormat kCodecFormats[] = {
 // Sample descriptions whose audio is encrypted: the track is kept (its duration counts)
 // but not decoded.
 constexpr uint32_t kProtectedFormats[] = {FourCC("drms")};
-
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-using FormatContext = std::unique_ptr<AVFormatContext, FormatCloser>;
-
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
 
 // FFmpeg's codec tags pack the first character lowest; ours pack it highest.
 uint32_t FourCCFromCodecTag(uint32_t tag) {
@@ -121,49 +109,71 @@ void QuietFFmpeg() {
     std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
-struct SoundStream {
-    int index;
-    size_t entry; // in DecodedSource::streams
-    std::unique_ptr<AudioStreamDecoder> decoder;
-};
+// The demuxers of the audio containers a music library holds. Playlists, concatenation
+// scripts, HLS and DASH name other files or addresses: a track never opens them.
+constexpr const char* kAudioDemuxers = "mp3,mov,mp4,m4a,aac,wav,aiff,flac,ogg";
 
-int32_t Open(const DataRef& ref, MemoryIO* memory, FormatContext* out) {
+} // namespace
+
+int32_t Demuxer::Open(const ContainerData& data, std::unique_ptr<Demuxer>* out,
+                      const std::atomic<bool>* interrupt) {
+    QuietFFmpeg();
+    std::unique_ptr<Demuxer> demuxer(new Demuxer);
     AVFormatContext* context = avformat_alloc_context();
     if (!context)
         return status::kMemFullErr;
     std::string url;
-    if (memory) {
-        if (!memory->context()) {
+    if (data.bytes) {
+        demuxer->bytes_ = data.bytes;
+        demuxer->memory_.emplace(reinterpret_cast<const uint8_t*>(data.bytes->data()), data.bytes->size(),
+                                 interrupt);
+        if (!demuxer->memory_->context()) {
             avformat_free_context(context);
             return status::kMemFullErr;
         }
-        context->pb = memory->context();
+        context->pb = demuxer->memory_->context();
         context->flags |= AVFMT_FLAG_CUSTOM_IO;
-        url = ref.fileNameHint; // its extension helps the probe
+        url = data.fileNameHint; // its extension helps the probe
     } else {
-        url = "file:" + ref.path; // never a protocol named by the path itself
+        url = "file:" + data.path; // never a protocol named by the path itself
     }
-    // A playlist or reference file may name further URLs; only local files may be opened,
-    // so that a track never makes the program reach out to the network.
+    // FFmpeg's file reads copy the callback when the file is opened.
+    if (interrupt) {
+        context->interrupt_callback.callback = [](void* flag) {
+            return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+        };
+        context->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(interrupt);
+    }
+    // Only local files may be opened and only audio containers read, so that a track never
+    // makes the program reach out to the network or to files it does not name.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", kAudioDemuxers, 0);
     const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0)
         return StatusOfOpenError(opened); // FFmpeg freed the context
-    out->reset(context);
+    demuxer->context_ = context;
     if (avformat_find_stream_info(context, nullptr) < 0)
         return status::kNoMovieFound;
+    *out = std::move(demuxer);
     return status::kNoErr;
 }
 
-void DescribeStreams(const AVFormatContext& context, DecodedSource* source, std::vector<SoundStream>* sound) {
+Demuxer::~Demuxer() {
+    avformat_close_input(&context_);
+}
+
+std::vector<ContainerStream> Demuxer::streams() const {
+    std::vector<ContainerStream> result;
+    const AVFormatContext& context = *context_;
     for (unsigned i = 0; i < context.nb_streams; ++i) {
         const AVStream& stream = *context.streams[i];
         const auto mediaType = MediaTypeOf(stream);
         if (!mediaType)
             continue;
-        DecodedStream entry;
+        ContainerStream entry;
+        entry.index = int(i);
         entry.mediaType = *mediaType;
         entry.enabled = !HasSampleDescriptions(context) || (stream.disposition & AV_DISPOSITION_DEFAULT);
         entry.formatCode = FormatCode(context, *stream.codecpar);
@@ -179,59 +189,11 @@ void DescribeStreams(const AVFormatContext& context, DecodedSource* source, std:
                                                  : 0);
             const bool isProtected = std::find(std::begin(kProtectedFormats), std::end(kProtectedFormats),
                                                entry.formatCode) != std::end(kProtectedFormats);
-            auto decoder = std::make_unique<AudioStreamDecoder>();
-            const int64_t expected = entry.duration + entry.duration / 64 + 4096;
-            if (!isProtected && decoder->open(stream, expected))
-                sound->push_back({int(i), source->streams.size(), std::move(decoder)});
+            entry.decodable = !isProtected && avcodec_find_decoder(stream.codecpar->codec_id) != nullptr;
         }
-        source->streams.push_back(std::move(entry));
+        result.push_back(entry);
     }
-}
-
-} // namespace
-
-int32_t DecodeContainer(const DataRef& ref, DecodedSource* out) {
-    QuietFFmpeg();
-    std::optional<MemoryIO> memory;
-    if (ref.kind == DataRef::Kind::Memory) {
-        if (!ref.bytes || ref.size == 0)
-            return status::kParamErr;
-        memory.emplace(ref.bytes, ref.size);
-    }
-    FormatContext context;
-    if (const int32_t err = Open(ref, memory ? &*memory : nullptr, &context))
-        return err;
-
-    DecodedSource source;
-    std::vector<SoundStream> sound;
-    DescribeStreams(*context, &source, &sound);
-    // Streams no one decodes are dropped by the demuxer before they cost anything.
-    for (unsigned i = 0; i < context->nb_streams; ++i)
-        context->streams[i]->discard = AVDISCARD_ALL;
-    for (const auto& s : sound)
-        context->streams[s.index]->discard = AVDISCARD_DEFAULT;
-
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-    if (!packet)
-        return status::kMemFullErr;
-    // A read error mid-file ends the track where it broke, as a truncated file does.
-    while (!sound.empty() && av_read_frame(context.get(), packet.get()) >= 0) {
-        for (auto& s : sound)
-            if (s.index == packet->stream_index)
-                s.decoder->decode(packet.get());
-        av_packet_unref(packet.get());
-    }
-    for (auto& s : sound) {
-        DecodedStream& entry = source.streams[s.entry];
-        entry.pcm = s.decoder->finish();
-        if (s.decoder->outOfMemory())
-            return status::kMemFullErr;
-        entry.timeScale = entry.pcm.sampleRate();
-        entry.duration = entry.pcm.frames();
-        s.decoder.reset(); // free the codec before the next stream's planes are final
-    }
-    *out = std::move(source);
-    return status::kNoErr;
+    return result;
 }
 
 } // namespace platform::media

@@ -1,0 +1,313 @@
+#include "media/StreamDecoder.h"
+
+#include "audio/Status.h"
+#include "media/Mp3GaplessLength.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace platform::media {
+
+namespace {
+
+// Frames decoded and thrown away before a seek's target: enough for every codec we read to
+// rebuild its state (MP3's bit reservoir reaches back a few frames, AAC and Vorbis overlap
+// one frame, FLAC, ALAC and PCM need none).
+constexpr int64_t kMinPrerollFrames = 8192;
+constexpr int64_t kPrerollCodecFrames = 8;
+// A target this few frames ahead of the decoder is decoded through rather than sought.
+constexpr int64_t kDecodeThroughFrames = 1 << 16;
+// A seek that lands too late is tried again this many times, each four times further back.
+constexpr int kSeekTries = 5;
+// Ogg stamps the packets of a page from the page's end, which the last page of a stream
+// trims: a seek landing in the stream's last seconds starts this far before its end instead.
+constexpr int64_t kOggTailSeconds = 10;
+// Packets an index made after the open reads between two looks at what readers need.
+constexpr int kIndexPacketsAtOnce = 2048;
+// Frames a decoder may hold before any carries a time stamp (none of our formats lacks them).
+constexpr int64_t kMaxUnplacedFrames = 1 << 20;
+
+} // namespace
+
+int32_t StreamDecoder::Open(const ContainerData& data, int streamIndex, const std::atomic<bool>& stop,
+                            std::unique_ptr<StreamDecoder>* out) {
+    std::unique_ptr<StreamDecoder> decoder(new StreamDecoder);
+    if (const int32_t err = Demuxer::Open(data, &decoder->demuxer_, &decoder->interrupted_))
+        return err;
+    if (!decoder->prepare(streamIndex))
+        return status::kNoMovieFound;
+    // An MP3 that says its exact length in its first frame is indexed later (indexSome);
+    // any other stream is read through now, for its length.
+    int64_t length = 0;
+    const bool mp3 = std::string_view(decoder->demuxer_->context()->iformat->name) == "mp3";
+    if (mp3 && Mp3GaplessLength(data, &length)) {
+        if (!decoder->findOrigin(true))
+            return status::kNoMovieFound;
+        decoder->frames_ = std::min(decoder->frames_, length); // 0 when it has no frame at all
+        decoder->indexed_ = false;
+    } else {
+        // The packets first: a demuxer that cannot seek before it has read them (a FLAC
+        // without a seek table) then finds the start.
+        const int64_t endStamp = decoder->readAllPackets(stop);
+        if (stop.load() || !decoder->findOrigin(false) || !decoder->measureTail(endStamp, stop))
+            return stop.load() ? status::kIOErr : status::kNoMovieFound;
+    }
+    *out = std::move(decoder);
+    return status::kNoErr;
+}
+
+bool StreamDecoder::indexSome(const std::atomic<bool>& stop) {
+    if (indexed_)
+        return true;
+    // FFmpeg indexes every packet it reads, and what it has indexed runs from the start
+    // without a gap (a seek past it reads up to there): read on from its last packet.
+    AVFormatContext* context = demuxer_->context();
+    if (!scanning_) { // a decode moved the demuxer since the last stretch
+        const int count = avformat_index_get_entries_count(stream_);
+        const AVIndexEntry* last = count > 0 ? avformat_index_get_entry(stream_, count - 1) : nullptr;
+        const int64_t stamp = last ? last->timestamp : INT64_MIN;
+        positioned_ = false; // the next decode seeks again
+        if (avformat_seek_file(context, stream_->index, INT64_MIN, stamp, stamp, 0) < 0) {
+            indexed_ = true; // seeks still land exactly, reading on from what is indexed
+            return true;
+        }
+        scanning_ = true;
+    }
+    for (int i = 0; i < kIndexPacketsAtOnce; ++i) {
+        if (stop.load(std::memory_order_relaxed))
+            return false;
+        const bool ended = av_read_frame(context, packet_) < 0;
+        av_packet_unref(packet_);
+        if (ended) {
+            indexed_ = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t StreamDecoder::OpenFromStart(const ContainerData& data, int streamIndex, int64_t frames,
+                                     const std::atomic<bool>& stop, std::unique_ptr<StreamDecoder>* out) {
+    std::unique_ptr<StreamDecoder> decoder(new StreamDecoder);
+    if (const int32_t err = Demuxer::Open(data, &decoder->demuxer_))
+        return err;
+    if (stop.load() || !decoder->prepare(streamIndex) || !decoder->findOrigin(true))
+        return stop.load() ? status::kIOErr : status::kNoMovieFound;
+    decoder->frames_ = frames;
+    *out = std::move(decoder);
+    return status::kNoErr;
+}
+
+StreamDecoder::~StreamDecoder() {
+    av_packet_free(&packet_);
+}
+
+bool StreamDecoder::prepare(int streamIndex) {
+    AVFormatContext* context = demuxer_->context();
+    if (streamIndex < 0 || unsigned(streamIndex) >= context->nb_streams)
+        return false;
+    stream_ = context->streams[streamIndex];
+    // The other streams are dropped by the demuxer before they cost anything.
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        context->streams[i]->discard = int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    packet_ = av_packet_alloc();
+    if (!packet_ || !decoder_.open(*stream_))
+        return false;
+    preroll_ = std::max<int64_t>(kMinPrerollFrames, kPrerollCodecFrames * stream_->codecpar->frame_size);
+    const bool ogg = std::string_view(context->iformat->name) == "ogg";
+    tailFrames_ = ogg ? kOggTailSeconds * sampleRate() : 0;
+    return true;
+}
+
+bool StreamDecoder::findOrigin(bool fresh) {
+    // Frame 0 is the first frame a decode from the start delivers. A demuxer that has read
+    // nothing yet gives the packets as a first decode reads them; else it seeks there.
+    frames_ = INT64_MAX;
+    origin_ = 0;
+    if (fresh)
+        positioned_ = true;
+    else if (!seekToTimestamp(INT64_MIN))
+        return false;
+    while (!placed_ && decodeNext()) {
+    }
+    if (!placed_) {
+        frames_ = 0; // a stream without a single frame
+        return true;
+    }
+    origin_ = pendingStart_;
+    pendingStart_ = 0; // the decoder reads on from frame 0
+    return true;
+}
+
+int64_t StreamDecoder::readAllPackets(const std::atomic<bool>& stop) {
+    // FFmpeg indexes what it reads, so later seeks land on known packets with exact time
+    // stamps, and the stream's true end is found.
+    AVFormatContext* context = demuxer_->context();
+    int64_t endStamp = 0;
+    while (!stop.load(std::memory_order_relaxed) && av_read_frame(context, packet_) >= 0) {
+        if (packet_->stream_index == stream_->index && packet_->pts != AV_NOPTS_VALUE)
+            endStamp = std::max(endStamp, packet_->pts + packet_->duration);
+        av_packet_unref(packet_);
+    }
+    return endStamp;
+}
+
+bool StreamDecoder::measureTail(int64_t endStamp, const std::atomic<bool>& stop) {
+    if (frames_ == 0)
+        return true;
+    endEstimate_ = framesOf(endStamp);
+    // The length: the tail decoded to its last frame.
+    if (!seekTo(std::max<int64_t>(framesOf(endStamp) - preroll_, 0), stop))
+        return false;
+    for (;;) {
+        const int64_t before = decoder_.frames();
+        if (!decodeNext() && decoder_.frames() == before)
+            break;
+        if (decoder_.frames() > kMaxUnplacedFrames) { // a long tail: count it, keep no planes
+            pendingStart_ += decoder_.frames();
+            decoder_.discard();
+        }
+    }
+    frames_ = pendingStart_ + decoder_.frames();
+    positioned_ = false;
+    return !stop.load();
+}
+
+int64_t StreamDecoder::framesOf(int64_t stamp) const {
+    return av_rescale_q_rnd(stamp, stream_->time_base, AVRational{1, sampleRate()},
+                            AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX)) -
+           origin_;
+}
+
+int64_t StreamDecoder::stampOf(int64_t frame) const {
+    return av_rescale_q(frame + origin_, AVRational{1, sampleRate()}, stream_->time_base);
+}
+
+bool StreamDecoder::seekToTimestamp(int64_t frame) {
+    // From the very start, the demuxer gives the packets exactly as a first read does
+    // (encoder delay, priming).
+    AVFormatContext* context = demuxer_->context();
+    const int64_t start = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
+    int sought = -1;
+    if (frame <= 0) {
+        // Before the start: an MP4's priming packets are stamped before it, and the decoder
+        // must see them as a first decode does. Not every demuxer seeks there: then the start.
+        const int64_t before = start - av_rescale_q(1, AVRational{1, 1}, stream_->time_base);
+        sought = avformat_seek_file(context, stream_->index, INT64_MIN, before, start, 0);
+        if (sought < 0)
+            sought = avformat_seek_file(context, stream_->index, INT64_MIN, start, start, 0);
+    } else {
+        const int64_t stamp = std::max(stampOf(frame), start);
+        sought = avformat_seek_file(context, stream_->index, INT64_MIN, stamp, stamp, 0);
+    }
+    positioned_ = decoder_.flush() && sought >= 0;
+    scanning_ = false;
+    placed_ = false;
+    ended_ = false;
+    return positioned_;
+}
+
+bool StreamDecoder::seekTo(int64_t frame, const std::atomic<bool>& stop) {
+    int64_t margin = preroll_;
+    for (int attempt = 0; attempt < kSeekTries && !stop.load(std::memory_order_relaxed);
+         ++attempt, margin *= 4) {
+        int64_t target = frame - margin;
+        if (tailFrames_ > 0 && target > endEstimate_ - tailFrames_)
+            target = endEstimate_ - tailFrames_ - margin;
+        if (!seekToTimestamp(target) && target <= 0)
+            return false;
+        while (positioned_ && !placed_ && !stop.load(std::memory_order_relaxed) && decodeNext()) {
+        }
+        if (placed_ && pendingStart_ <= frame)
+            return true;
+        if (target <= 0) // from the start and still not before the frame: the frame is before any
+            return placed_;
+    }
+    return false;
+}
+
+bool StreamDecoder::decodeNext() {
+    if (ended_)
+        return false;
+    scanning_ = false;
+    for (;;) {
+        const int read = av_read_frame(demuxer_->context(), packet_);
+        if (read < 0) {
+            const int64_t before = decoder_.frames();
+            decoder_.decode(nullptr); // the frames the decoder still holds
+            ended_ = true;
+            placePending();
+            return decoder_.frames() > before;
+        }
+        const bool ours = packet_->stream_index == stream_->index;
+        if (ours)
+            decoder_.decode(packet_);
+        av_packet_unref(packet_);
+        if (ours) {
+            placePending();
+            return true;
+        }
+    }
+}
+
+void StreamDecoder::placePending() {
+    if (placed_)
+        return;
+    int64_t index = 0, stamp = 0;
+    if (decoder_.stamped(&index, &stamp)) {
+        pendingStart_ = framesOf(stamp) - index;
+        placed_ = true;
+    } else if (decoder_.frames() > kMaxUnplacedFrames) {
+        decoder_.discard();
+    }
+}
+
+bool StreamDecoder::decode(int64_t first, int64_t count, float* const* out, const std::atomic<bool>& stop) {
+    const int32_t channels = decoder_.channels();
+    auto silence = [&](int64_t from) {
+        for (int32_t c = 0; c < channels; ++c)
+            std::fill(out[c] + from, out[c] + count, 0.0f);
+    };
+    const int64_t have = pendingStart_ + decoder_.frames();
+    const bool readsOn =
+        positioned_ && placed_ && pendingStart_ <= first && first <= have + kDecodeThroughFrames;
+    if (first < frames_ && !readsOn && !seekTo(first, stop)) {
+        silence(0);
+        return false;
+    }
+    int64_t written = 0;
+    while (written < count) {
+        const int64_t at = first + written;
+        if (at >= frames_) { // past the end: silence, as a timeline gives
+            silence(written);
+            return true;
+        }
+        const int64_t end = pendingStart_ + decoder_.frames();
+        if (at < end) {
+            const int64_t offset = at - pendingStart_;
+            const int64_t run = std::min({count - written, end - at, frames_ - at});
+            for (int32_t c = 0; c < channels; ++c)
+                std::memcpy(out[c] + written, decoder_.plane(c) + offset, size_t(run) * sizeof(float));
+            written += run;
+            continue;
+        }
+        // Everything decoded lies before the frames asked for: make room for the next.
+        pendingStart_ = end;
+        decoder_.discard();
+        if (stop.load(std::memory_order_relaxed) || !decodeNext()) {
+            // The data ended before its length: the file was cut or changed under the track.
+            silence(written);
+            positioned_ = false;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace platform::media
