@@ -38,9 +38,12 @@ std::vector<uint32_t> DefaultLabels(int32_t deviceChannels) {
 MoviePlayer::MoviePlayer(std::shared_ptr<audio::OpenDevice> device, bool preservesPitch)
     : device_(std::move(device)), deviceChannels_(device_->mixer().channels()),
       deviceRate_(device_->mixer().sampleRate()), preservesPitch_(preservesPitch),
-      labels_(DefaultLabels(deviceChannels_)), work_(size_t(kMaxChannels) * TimeStretcher::kMaxFrames) {
-    for (int32_t c = 0; c < kMaxChannels; ++c)
+      labels_(DefaultLabels(deviceChannels_)), work_(size_t(kMaxChannels) * TimeStretcher::kMaxFrames),
+      stretched_(work_.size()) {
+    for (int32_t c = 0; c < kMaxChannels; ++c) {
         workPlanes_[size_t(c)] = work_.data() + size_t(c) * TimeStretcher::kMaxFrames;
+        stretchedPlanes_[size_t(c)] = stretched_.data() + size_t(c) * TimeStretcher::kMaxFrames;
+    }
     publish();
     attached_ = device_->mixer().attach(this);
 }
@@ -81,6 +84,7 @@ void MoviePlayer::publish() {
     for (size_t c = 0; c < labels_.size() && c < config->routes.size(); ++c)
         config->routes[c] = routeFor(labels_[c], config->channels);
     config->pitchStretcher = pitchStretcher_.get();
+    config->quality = quality_;
     config->insertCount = int32_t(inserts_.size());
     std::copy(inserts_.begin(), inserts_.end(), config->inserts.begin());
     // The previous configuration's timeline and stretcher are still alive here, so a new one

@@ -9,6 +9,13 @@
 // atomics; what the audio thread reads by pointer (timeline, routes, stretcher, inserts,
 // master) is an immutable configuration swapped atomically and freed only after the render
 // pass in progress has ended.
+//
+// Shared stretches: a clock slaved to a master on the same device, at its own rate 1, playing
+// the same timeline with the same channels, pitch keeping, pitch, quality and looping, takes
+// the master's stretched sound of the pass (before the master's inserts) instead of running a
+// stretcher of its own. It joins where its own engine would start afresh anyway (a start, a
+// seek, a jump back onto its master) and falls back to its own engine, from its master's
+// position, as soon as one of those stops holding.
 #include "audio/DeviceOutputs.h"
 #include "audio/DeviceRegistry.h"
 #include "audio/RenderVoice.h"
@@ -127,6 +134,8 @@ public:
 
     // Audio thread.
     void renderAdd(const audio::RenderPass& pass, float* const* channels) noexcept override;
+    // The number of masters above this clock: masters play first in a pass.
+    int32_t renderRank() const noexcept override;
 
 private:
     struct Route {
@@ -155,6 +164,7 @@ private:
         // afresh. New routes, inserts or a new master keep it, so the sound runs on unbroken.
         uint64_t engineGeneration = 0;
         Primed primed;
+        uint32_t quality = kDefaultQuality;
     };
     struct CallbackSlot {
         std::atomic<uint32_t> armed{0}; // the arm count while armed, 0 otherwise
@@ -197,6 +207,17 @@ private:
     static void startStream(const EditList* edits, int32_t channels, double position, int direction,
                             bool looping, SourceReader& reader, TimeStretcher& engine) noexcept;
     void takeOverPrimed(const Config& config) noexcept;
+    // The master whose stretched sound of this pass this clock may play (null: none), given
+    // that it plays at `ownRate` and `mayJoin` (its own engine starts afresh anyway).
+    const MoviePlayer* sharingMaster(const Config& config, const audio::RenderPass& pass, double ownRate,
+                                     bool mayJoin) const noexcept;
+    // Far enough from its master's time (seconds at the pass's start) that it jumps there.
+    bool offMaster(double masterSeconds) const noexcept;
+    double masterSecondsAtPass(const audio::RenderPass& pass) const noexcept;
+    // Frames [done, done + count) of the pass, stretched into workPlanes_: kept for the clocks
+    // that share them, then through the inserts and meters, and mixed into the device.
+    void playChunk(const Config& config, const audio::RenderPass& pass, float* const* device, int32_t done,
+                   int32_t count, float gainFrom, float gainTo, bool metering) noexcept;
     void stopAtEnd(double ownRate) noexcept;
     void fireCallbacks(double rate, bool stoppedAtEnd) noexcept;
     void meter(int32_t channels, int32_t frames, bool silent) noexcept;
@@ -246,6 +267,13 @@ private:
     std::atomic<const void*> passMixer_{nullptr};
     std::atomic<uint64_t> prerollCount_{0};
     std::atomic<double> prerollRate_{0};
+    // What this clock stretched in the last pass it played, for the slaved clocks that share it:
+    // valid for pass sharedPass_ of mixer sharedMixer_ only (the same audio thread).
+    std::atomic<uint64_t> sharedPass_{0};
+    std::atomic<const void*> sharedMixer_{nullptr};
+    std::atomic<const Config*> sharedConfig_{nullptr};
+    std::atomic<int32_t> sharedFrames_{0};
+    std::atomic<bool> sharedStopped_{false};
     std::array<std::atomic<float>, kMaxChannels> meanSquare_{};
     std::array<std::atomic<float>, kMaxChannels> peak_{};
     std::array<CallbackSlot, kMaxCallbacks> callbacks_{};
@@ -261,12 +289,15 @@ private:
     bool ready_ = false; // the engine's state matches pos_
     bool readyLooping_ = false;
     bool wasPlaying_ = false;
-    double pos_ = 0; // frames at the config's source rate
+    bool sharing_ = false; // the last pass played its master's stretch
+    double pos_ = 0;       // frames at the config's source rate
     uint64_t seenSeekCount_ = 0;
     uint64_t seenPrerollCount_ = 0;
     float lastGain_ = 1;
     std::vector<float> work_; // kMaxChannels x TimeStretcher::kMaxFrames
     std::array<float*, kMaxChannels> workPlanes_{};
+    std::vector<float> stretched_; // kMaxChannels x TimeStretcher::kMaxFrames: the pass before inserts
+    std::array<float*, kMaxChannels> stretchedPlanes_{};
     std::array<double, kMaxChannels> sumSquares_{};
     std::array<float, kMaxChannels> bufferPeak_{};
     // Per callback slot: the arm count of a firing the full queue could not take, else 0.

@@ -4,6 +4,8 @@
 #include "media/FiredCallbackQueue.h"
 #include "media/MoviePlayer.h"
 
+#include "audio/DeviceMixer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,9 +26,25 @@ constexpr double kPeakFallSeconds = 0.75;
 // Two pitch scales this close are the same: the stretch is a plain resample.
 constexpr double kSamePitch = 1e-9;
 
+static_assert(audio::DeviceMixer::kMaxRenderFrames <= TimeStretcher::kMaxFrames,
+              "a pass's stretch is kept whole for the clocks that share it");
+
 double Wrap(double position, double length) {
     const double wrapped = std::fmod(position, length);
     return wrapped < 0 ? wrapped + length : wrapped;
+}
+
+// The same segments of the same sources: two movies of one track.
+bool SameTimeline(const EditList* a, const EditList* b) noexcept {
+    if (a == b)
+        return true;
+    if (!a || !b || a->frames() != b->frames() || a->segments().size() != b->segments().size())
+        return false;
+    return std::equal(a->segments().begin(), a->segments().end(), b->segments().begin(),
+                      [](const Segment& x, const Segment& y) {
+                          return x.frames == y.frames && x.source == y.source &&
+                                 x.sourceFrame == y.sourceFrame;
+                      });
 }
 
 } // namespace
@@ -57,27 +75,49 @@ double MoviePlayer::effectiveRate(const audio::RenderPass& pass) const noexcept 
     return chainRate();
 }
 
-double MoviePlayer::followMaster(const audio::RenderPass& pass, int direction) noexcept {
+double MoviePlayer::masterSecondsAtPass(const audio::RenderPass& pass) const noexcept {
     const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
-    if (!master)
-        return 1.0;
     // A master on the same device that has already played this pass has moved on by a
     // buffer: compare with where its pass began.
-    const double masterSeconds = master->renderedIn(pass)
-                                     ? master->passStartSeconds_.load(std::memory_order_relaxed)
-                                     : master->positionSeconds_.load(std::memory_order_relaxed);
+    return master->renderedIn(pass) ? master->passStartSeconds_.load(std::memory_order_relaxed)
+                                    : master->positionSeconds_.load(std::memory_order_relaxed);
+}
+
+bool MoviePlayer::offMaster(double masterSeconds) const noexcept {
+    return std::abs(masterSeconds - pos_ / seenConfig_->sourceRate) > kMaxSlaveDriftSeconds;
+}
+
+double MoviePlayer::followMaster(const audio::RenderPass& pass, int direction) noexcept {
+    if (!masterForAudio_.load(std::memory_order_acquire))
+        return 1.0;
+    const double masterSeconds = masterSecondsAtPass(pass);
     const double sourceRate = seenConfig_->sourceRate;
     const double drift = masterSeconds - pos_ / sourceRate;
     // Starting, it joins the master exactly (a prerolled clock already there keeps its engine);
     // far off (the master was moved), it jumps.
-    if ((!wasPlaying_ && std::abs(drift) * sourceRate > kSameFrame) ||
-        std::abs(drift) > kMaxSlaveDriftSeconds) {
+    if ((!wasPlaying_ && std::abs(drift) * sourceRate > kSameFrame) || offMaster(masterSeconds)) {
         pos_ = masterSeconds * sourceRate;
         ready_ = false;
         return 1.0;
     }
     // Close (devices' clocks differ a little): catch up over about half a second, by 1 % at most.
     return 1.0 + std::clamp(direction * drift * 2.0, -kMaxCatchUp, kMaxCatchUp);
+}
+
+const MoviePlayer* MoviePlayer::sharingMaster(const Config& config, const audio::RenderPass& pass,
+                                              double ownRate, bool mayJoin) const noexcept {
+    const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
+    if (!master || ownRate != 1.0 || !(sharing_ || mayJoin))
+        return nullptr;
+    if (master->sharedPass_.load(std::memory_order_acquire) != pass.number ||
+        master->sharedMixer_.load(std::memory_order_relaxed) != pass.mixer)
+        return nullptr;
+    const Config& theirs = *master->sharedConfig_.load(std::memory_order_relaxed);
+    const bool alike = master->preservesPitch_ == preservesPitch_ && master->pitchCents() == pitchCents() &&
+                       master->looping() == looping() && theirs.channels == config.channels &&
+                       theirs.sourceRate == config.sourceRate && theirs.quality == config.quality &&
+                       SameTimeline(theirs.edits, config.edits);
+    return alike ? master : nullptr;
 }
 
 void MoviePlayer::startStream(const EditList* edits, int32_t channels, double position, int direction,
@@ -201,6 +241,36 @@ void MoviePlayer::publishPosition(uint64_t seekCount) noexcept {
     appliedSeekCount_.store(seekCount, std::memory_order_release);
 }
 
+int32_t MoviePlayer::renderRank() const noexcept {
+    int32_t rank = 0;
+    for (const MoviePlayer* m = masterForAudio_.load(std::memory_order_acquire);
+         m && rank < RenderVoice::kMaxRenderRank; m = m->masterForAudio_.load(std::memory_order_acquire))
+        ++rank;
+    return rank;
+}
+
+void MoviePlayer::playChunk(const Config& config, const audio::RenderPass& pass, float* const* device,
+                            int32_t done, int32_t count, float gainFrom, float gainTo,
+                            bool metering) noexcept {
+    for (int32_t c = 0; c < config.channels; ++c)
+        std::copy_n(workPlanes_[size_t(c)], count, stretchedPlanes_[size_t(c)] + done);
+    for (int32_t i = 0; i < config.insertCount; ++i) {
+        const TrackInsert& insert = config.inserts[size_t(i)];
+        insert.process(insert.userData, uint32_t(count), uint32_t(config.channels), workPlanes_.data(),
+                       workPlanes_.data());
+    }
+    if (metering)
+        for (int32_t c = 0; c < config.channels; ++c)
+            for (int32_t i = 0; i < count; ++i) {
+                const float x = workPlanes_[size_t(c)][i];
+                sumSquares_[size_t(c)] += double(x) * x;
+                bufferPeak_[size_t(c)] = std::max(bufferPeak_[size_t(c)], std::abs(x));
+            }
+    const float from = gainFrom + (gainTo - gainFrom) * float(done) / float(pass.frames);
+    const float to = gainFrom + (gainTo - gainFrom) * float(done + count) / float(pass.frames);
+    mix(config, device, std::min(pass.channels, int32_t(config.routes.size())), done, count, from, to);
+}
+
 void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device) noexcept {
     const Config& config = *config_.load(std::memory_order_acquire);
     seenConfig_ = &config;
@@ -251,58 +321,61 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
             engine->process(reader_, tempo, pitchScale, workPlanes_.data(), 0);
         }
         wasPlaying_ = false;
+        sharing_ = false;
         if (metering)
             meter(config.channels, pass.frames, true);
         fireCallbacks(0, false); // what the full queue could not take before
         publishPosition(seekCount);
         return;
     }
-    tempo *= followMaster(pass, direction); // after the choice of engine: a nudge is no pitch change
-    if (stale || !ready_)
-        restart(config, engine, direction);
-    wasPlaying_ = true;
-
-    const auto length = double(config.edits ? config.edits->frames() : 0);
-    const double step = direction * tempo; // frames of position per output frame
     const float gainTo =
         movieGain_.load(std::memory_order_relaxed) * trackGain_.load(std::memory_order_relaxed);
     const float gainFrom = lastGain_;
     bool stopped = false;
     int32_t done = 0;
-    while (done < pass.frames) {
-        int32_t count = std::min(pass.frames - done, TimeStretcher::kMaxFrames);
-        if (!looping || length == 0) {
-            const double room = direction > 0 ? length - pos_ : pos_;
-            if (room <= 0) {
-                pos_ = direction > 0 ? length : 0;
-                stopped = true;
-                break;
-            }
-            count = std::min(count, std::max(1, int32_t(std::ceil(room / tempo - 1e-9))));
-        }
-        engine->process(reader_, tempo, pitchScale, workPlanes_.data(), count);
-        pos_ += step * count;
-        if (looping && length > 0)
-            pos_ = Wrap(pos_, length);
-        else
-            pos_ = std::clamp(pos_, 0.0, length);
-        for (int32_t i = 0; i < config.insertCount; ++i) {
-            const TrackInsert& insert = config.inserts[size_t(i)];
-            insert.process(insert.userData, uint32_t(count), uint32_t(config.channels), workPlanes_.data(),
-                           workPlanes_.data());
-        }
-        if (metering)
-            for (int32_t c = 0; c < config.channels; ++c)
-                for (int32_t i = 0; i < count; ++i) {
-                    const float x = workPlanes_[size_t(c)][i];
-                    sumSquares_[size_t(c)] += double(x) * x;
-                    bufferPeak_[size_t(c)] = std::max(bufferPeak_[size_t(c)], std::abs(x));
+    const bool mayJoin =
+        !wasPlaying_ || stale ||
+        (masterForAudio_.load(std::memory_order_relaxed) && offMaster(masterSecondsAtPass(pass)));
+    if (const MoviePlayer* master = sharingMaster(config, pass, ownRate, mayJoin)) {
+        // Its master's stretch of this pass, from where the master began it.
+        done = master->sharedFrames_.load(std::memory_order_relaxed);
+        for (int32_t c = 0; c < config.channels; ++c)
+            std::copy_n(master->stretchedPlanes_[size_t(c)], done, workPlanes_[size_t(c)]);
+        if (done > 0)
+            playChunk(config, pass, device, 0, done, gainFrom, gainTo, metering);
+        pos_ = master->position_.load(std::memory_order_relaxed);
+        stopped = master->sharedStopped_.load(std::memory_order_relaxed);
+        sharing_ = true;
+        ready_ = false; // its own engine starts afresh should it fall back
+    } else {
+        sharing_ = false;
+        tempo *= followMaster(pass, direction); // after the choice of engine: a nudge is no pitch change
+        if (stale || !ready_)
+            restart(config, engine, direction);
+        const auto length = double(config.edits ? config.edits->frames() : 0);
+        const double step = direction * tempo; // frames of position per output frame
+        while (done < pass.frames) {
+            int32_t count = std::min(pass.frames - done, TimeStretcher::kMaxFrames);
+            if (!looping || length == 0) {
+                const double room = direction > 0 ? length - pos_ : pos_;
+                if (room <= 0) {
+                    pos_ = direction > 0 ? length : 0;
+                    stopped = true;
+                    break;
                 }
-        const float from = gainFrom + (gainTo - gainFrom) * float(done) / float(pass.frames);
-        const float to = gainFrom + (gainTo - gainFrom) * float(done + count) / float(pass.frames);
-        mix(config, device, std::min(pass.channels, int32_t(config.routes.size())), done, count, from, to);
-        done += count;
+                count = std::min(count, std::max(1, int32_t(std::ceil(room / tempo - 1e-9))));
+            }
+            engine->process(reader_, tempo, pitchScale, workPlanes_.data(), count);
+            pos_ += step * count;
+            if (looping && length > 0)
+                pos_ = Wrap(pos_, length);
+            else
+                pos_ = std::clamp(pos_, 0.0, length);
+            playChunk(config, pass, device, done, count, gainFrom, gainTo, metering);
+            done += count;
+        }
     }
+    wasPlaying_ = true;
     lastGain_ = gainTo;
     if (metering && done > 0)
         meter(config.channels, done, false);
@@ -310,6 +383,11 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         stopAtEnd(ownRate);
         wasPlaying_ = false;
     }
+    sharedConfig_.store(&config, std::memory_order_relaxed);
+    sharedFrames_.store(done, std::memory_order_relaxed);
+    sharedStopped_.store(stopped, std::memory_order_relaxed);
+    sharedMixer_.store(pass.mixer, std::memory_order_relaxed);
+    sharedPass_.store(pass.number, std::memory_order_release);
     fireCallbacks(rate, stopped);
     publishPosition(seekCount);
 }
