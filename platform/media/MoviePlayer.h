@@ -60,6 +60,9 @@ public:
     static constexpr double kSlowestStretchSpeed = 0.25;
     static constexpr double kFastestStretchSpeed = 4.0;
     static constexpr double kPitchSpan = 4.0; // two octaves either way
+    // How far ahead of the playing position a stretcher primed for a change while playing takes
+    // over: room for the priming and a pass or two.
+    static constexpr double kHandoverLeadSeconds = 0.06;
 
     // Attached to the device's mixer at once; silent until it has a sound and a rate.
     MoviePlayer(std::shared_ptr<audio::OpenDevice> device, bool preservesPitch);
@@ -98,6 +101,10 @@ public:
     // Gets the engine ready to play from `frames` at `rate` before the rate is set. A stopped
     // clock that plays through Rubber Band has its stretcher primed here, on the caller's
     // thread, so that the first buffer it plays costs the audio thread no more than any other.
+    // Seeks, direction and loop changes of a playing clock, and its first nudge from exactly
+    // normal speed with the pitch kept, get their stretcher primed in the same way: a seek's is
+    // taken at the seek; the others' a little ahead of the playing position (kHandoverLeadSeconds),
+    // the clock playing on as before until it gets there.
     void preroll(double frames, double rate);
 
     // One label per device channel (kLabel*); extra labels are ignored, missing ones are none.
@@ -142,11 +149,15 @@ private:
         int32_t first = -1, second = -1; // source channels, -1 none
         float firstGain = 0, secondGain = 0;
     };
-    // A stretcher primed off the audio thread by a preroll, and the reader it has read ahead
-    // with: the audio thread takes them over once, unless a seek came after the preroll.
+    // A stretcher primed off the audio thread, and the reader it has read ahead with: the
+    // audio thread takes them over once. A preroll's and a seek's are taken when the seek count
+    // is seekCount (dropped once it has gone past); a change's while playing (atPosition) when
+    // the clock reaches `position`, the clock playing on as before until then (dropped when it
+    // is past it or stops).
     struct Primed {
         uint64_t id = 0; // 0: nothing primed
         uint64_t seekCount = 0;
+        bool atPosition = false;
         SourceReader reader;
         double position = 0; // frames at the source rate
         int direction = 1;
@@ -188,9 +199,22 @@ private:
     void updatePitchStretcher();
     // A stretcher for the current sound, made for every tempo and pitch this player gives one.
     std::unique_ptr<RubberBandTimeStretcher> makeStretcher() const;
-    // Primes the spare stretcher for a stopped clock and swaps it in; false when the clock
-    // plays or a plain resample will play it (the audio thread gets that ready itself).
-    bool primeStretcher(double frames, double rate);
+    // What a primed stretcher is primed for.
+    struct Handover {
+        double frames = 0; // where it starts, at clockRate
+        double rate = 0;
+        bool looping = false;
+        bool stretching = false; // the clock plays through Rubber Band now
+        bool atPosition = false;
+        uint64_t seekCount = 0;
+    };
+    // Primes the spare stretcher and swaps it in; false when a plain resample will play it (the
+    // audio thread gets that ready itself) or the audio thread may still play the spare.
+    bool primeSpare(const Handover& handover);
+    // A change of a playing clock: primes a stretcher that takes over a little ahead.
+    bool primeAhead(double rate, bool looping, bool stretching);
+    // Sets the seek the audio thread applies at its next pass.
+    void requestSeek(double frames);
     Route routeFor(uint32_t label, int32_t sourceChannels) const;
 
     // Its own rate times its masters'. Any thread.
@@ -207,6 +231,9 @@ private:
     static void startStream(const EditList* edits, int32_t channels, double position, int direction,
                             bool looping, SourceReader& reader, TimeStretcher& engine) noexcept;
     void takeOverPrimed(const Config& config) noexcept;
+    // Source frames from pos_ to a pending handover's position in the direction of play (< 0:
+    // past it).
+    double framesToHandover(const Config& config) const noexcept;
     // The master whose stretched sound of this pass this clock may play (null: none), given
     // that it plays at `ownRate` and `mayJoin` (its own engine starts afresh anyway).
     const MoviePlayer* sharingMaster(const Config& config, const audio::RenderPass& pass, double ownRate,
@@ -223,7 +250,8 @@ private:
     void meter(int32_t channels, int32_t frames, bool silent) noexcept;
     void mix(const Config& config, float* const* device, int32_t deviceChannels, int32_t offset,
              int32_t frames, float gainFrom, float gainTo) noexcept;
-    void publishPosition(uint64_t seekCount) noexcept;
+    // The position and what the main side needs to know of the engine.
+    void publishPass(uint64_t seekCount) noexcept;
 
     // Main side.
     std::shared_ptr<audio::OpenDevice> device_;
@@ -266,6 +294,8 @@ private:
     std::atomic<uint64_t> passNumber_{0};
     std::atomic<const void*> passMixer_{nullptr};
     std::atomic<uint64_t> prerollCount_{0};
+    std::atomic<uint64_t> handledPrimed_{0}; // the last primed id the audio thread took or dropped
+    std::atomic<bool> playingPlain_{false};  // the last pass played by plain resampling
     std::atomic<double> prerollRate_{0};
     // What this clock stretched in the last pass it played, for the slaved clocks that share it:
     // valid for pass sharedPass_ of mixer sharedMixer_ only (the same audio thread).

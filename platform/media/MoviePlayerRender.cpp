@@ -138,12 +138,17 @@ void MoviePlayer::restart(const Config& config, TimeStretcher* engine, int direc
 }
 
 void MoviePlayer::takeOverPrimed(const Config& config) noexcept {
+    takenPrimedID_ = config.primed.id;
     reader_ = config.primed.reader;
     pos_ = config.primed.position;
     engine_ = config.pitchStretcher;
     direction_ = config.primed.direction;
     readyLooping_ = config.primed.looping;
     ready_ = true;
+}
+
+double MoviePlayer::framesToHandover(const Config& config) const noexcept {
+    return (config.primed.position - pos_) * direction_;
 }
 
 MoviePlayer::EnginePlan MoviePlayer::planEngine(const Config& config, double speed,
@@ -234,7 +239,9 @@ void MoviePlayer::mix(const Config& config, float* const* device, int32_t device
     }
 }
 
-void MoviePlayer::publishPosition(uint64_t seekCount) noexcept {
+void MoviePlayer::publishPass(uint64_t seekCount) noexcept {
+    playingPlain_.store(wasPlaying_ && engine_ == &cubic_, std::memory_order_relaxed);
+    handledPrimed_.store(takenPrimedID_, std::memory_order_release);
     const double sourceRate = seenConfig_->sourceRate;
     position_.store(pos_, std::memory_order_relaxed);
     positionSeconds_.store(pos_ / sourceRate, std::memory_order_relaxed);
@@ -285,11 +292,19 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         pos_ = seekFrame_.load(std::memory_order_relaxed);
         ready_ = false;
     }
+    // A primed stretcher: a preroll's or a seek's is taken at its seek; a change's stays pending
+    // while the clock plays on towards its position.
+    bool pending = false;
     if (config.primed.id != takenPrimedID_) {
-        takenPrimedID_ = config.primed.id;
-        // Id 0 is a primed stretcher given up (a new timeline or stretcher): nothing to take.
-        if (config.primed.id != 0 && config.primed.seekCount == seekCount)
+        const Primed& primed = config.primed;
+        if (primed.id == 0) // given up (a new timeline or stretcher)
+            takenPrimedID_ = 0;
+        else if (!primed.atPosition && primed.seekCount == seekCount)
             takeOverPrimed(config);
+        else if (primed.atPosition || primed.seekCount > seekCount)
+            pending = true;
+        else
+            takenPrimedID_ = primed.id; // its seek is gone by
     }
     const double ownRate = rate_.load(std::memory_order_relaxed);
     const double rate = effectiveRate(pass);
@@ -311,12 +326,30 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
     double tempo = plan.tempo;
     const double pitchScale = plan.pitchScale;
     TimeStretcher* engine = plan.plain ? static_cast<TimeStretcher*>(&cubic_) : config.pitchStretcher;
-    const int direction = plannedRate < 0 ? -1 : 1;
-    const bool looping = looping_.load(std::memory_order_relaxed);
-    const bool stale = !ready_ || engine != engine_ || direction != direction_ || looping != readyLooping_;
+    int direction = plannedRate < 0 ? -1 : 1;
+    bool looping = looping_.load(std::memory_order_relaxed);
+    bool stale = !ready_ || engine != engine_ || direction != direction_ || looping != readyLooping_;
+    // Waiting for a primed stretcher, a playing clock plays on as it did (at the new speed); a
+    // change's that it cannot reach playing on is dropped.
+    const bool playOn = pending && rate != 0 && ready_ && wasPlaying_ &&
+                        (!config.primed.atPosition || framesToHandover(config) >= 0);
+    if (pending && config.primed.atPosition && !playOn) {
+        takenPrimedID_ = config.primed.id;
+        pending = false;
+    }
+    if (playOn) {
+        engine = engine_;
+        direction = direction_;
+        looping = readyLooping_;
+        stale = false;
+    } else if (pending && rate != 0) {
+        engine = &cubic_; // a seek's stretcher on its way: this pass cannot start that one
+        stale = stale || engine != engine_;
+    }
+    bool handover = playOn && config.primed.atPosition;
 
     if (rate == 0) {
-        if (preroll && plannedRate != 0 && stale) {
+        if (preroll && plannedRate != 0 && stale && !pending) {
             restart(config, engine, direction);
             engine->process(reader_, tempo, pitchScale, workPlanes_.data(), 0);
         }
@@ -325,7 +358,7 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         if (metering)
             meter(config.channels, pass.frames, true);
         fireCallbacks(0, false); // what the full queue could not take before
-        publishPosition(seekCount);
+        publishPass(seekCount);
         return;
     }
     const float gainTo =
@@ -353,9 +386,23 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         if (stale || !ready_)
             restart(config, engine, direction);
         const auto length = double(config.edits ? config.edits->frames() : 0);
-        const double step = direction * tempo; // frames of position per output frame
+        double step = direction * tempo; // frames of position per output frame
         while (done < pass.frames) {
             int32_t count = std::min(pass.frames - done, TimeStretcher::kMaxFrames);
+            if (handover) {
+                const auto until = int32_t(std::ceil(framesToHandover(config) / tempo - 1e-9));
+                if (until <= 0) {
+                    // There: the primed stretcher goes on from its position.
+                    takeOverPrimed(config);
+                    engine = engine_;
+                    direction = direction_;
+                    looping = readyLooping_;
+                    step = direction * tempo;
+                    handover = false;
+                } else {
+                    count = std::min(count, until);
+                }
+            }
             if (!looping || length == 0) {
                 const double room = direction > 0 ? length - pos_ : pos_;
                 if (room <= 0) {
@@ -389,7 +436,7 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
     sharedMixer_.store(pass.mixer, std::memory_order_relaxed);
     sharedPass_.store(pass.number, std::memory_order_release);
     fireCallbacks(rate, stopped);
-    publishPosition(seekCount);
+    publishPass(seekCount);
 }
 
 } // namespace platform::media
