@@ -60,6 +60,8 @@ public:
     static constexpr double kSlowestStretchSpeed = 0.25;
     static constexpr double kFastestStretchSpeed = 4.0;
     static constexpr double kPitchSpan = 4.0; // two octaves either way
+    // Output frames over which a handover's engine fades in and the one it replaces out.
+    static constexpr int32_t kHandoverFadeFrames = 256;
     // How far ahead of the playing position a stretcher primed for a change while playing takes
     // over: room for the priming and a pass or two.
     static constexpr double kHandoverLeadSeconds = 0.06;
@@ -248,6 +250,8 @@ private:
     void stopAtEnd(double ownRate) noexcept;
     void fireCallbacks(double rate, bool stoppedAtEnd) noexcept;
     void meter(int32_t channels, int32_t frames, bool silent) noexcept;
+    // Mixes the fading engine's next frames into workPlanes_ [0, count) as it fades out.
+    void fadeOut(int32_t channels, double tempo, double pitchScale, int32_t done, int32_t count) noexcept;
     void mix(const Config& config, float* const* device, int32_t deviceChannels, int32_t offset,
              int32_t frames, float gainFrom, float gainTo) noexcept;
     // The position and what the main side needs to know of the engine.
@@ -320,7 +324,11 @@ private:
     bool readyLooping_ = false;
     bool wasPlaying_ = false;
     bool sharing_ = false; // the last pass played its master's stretch
-    double pos_ = 0;       // frames at the config's source rate
+    // The engine a handover replaced, fading out over its last fadeLeft_ frames.
+    TimeStretcher* fadeEngine_ = nullptr;
+    SourceReader fadeReader_;
+    int32_t fadeLeft_ = 0;
+    double pos_ = 0; // frames at the config's source rate
     uint64_t seenSeekCount_ = 0;
     uint64_t seenPrerollCount_ = 0;
     float lastGain_ = 1;

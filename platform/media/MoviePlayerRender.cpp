@@ -135,10 +135,12 @@ void MoviePlayer::restart(const Config& config, TimeStretcher* engine, int direc
     direction_ = direction;
     readyLooping_ = looping;
     ready_ = true;
+    fadeLeft_ = 0;
 }
 
 void MoviePlayer::takeOverPrimed(const Config& config) noexcept {
     takenPrimedID_ = config.primed.id;
+    fadeLeft_ = 0;
     reader_ = config.primed.reader;
     pos_ = config.primed.position;
     engine_ = config.pitchStretcher;
@@ -241,11 +243,30 @@ void MoviePlayer::mix(const Config& config, float* const* device, int32_t device
 
 void MoviePlayer::publishPass(uint64_t seekCount) noexcept {
     playingPlain_.store(wasPlaying_ && engine_ == &cubic_, std::memory_order_relaxed);
-    handledPrimed_.store(takenPrimedID_, std::memory_order_release);
+    if (fadeLeft_ == 0) // the engine a handover replaced is done with
+        handledPrimed_.store(takenPrimedID_, std::memory_order_release);
     const double sourceRate = seenConfig_->sourceRate;
     position_.store(pos_, std::memory_order_relaxed);
     positionSeconds_.store(pos_ / sourceRate, std::memory_order_relaxed);
     appliedSeekCount_.store(seekCount, std::memory_order_release);
+}
+
+void MoviePlayer::fadeOut(int32_t channels, double tempo, double pitchScale, int32_t done,
+                          int32_t count) noexcept {
+    // The pass's stretch buffer is free until playChunk fills it.
+    std::array<float*, kMaxChannels> old{};
+    for (int32_t c = 0; c < channels; ++c)
+        old[size_t(c)] = stretchedPlanes_[size_t(c)] + done;
+    const int32_t frames = std::min(count, fadeLeft_);
+    fadeEngine_->process(fadeReader_, tempo, pitchScale, old.data(), frames);
+    for (int32_t i = 0; i < frames; ++i) {
+        const float in = float(kHandoverFadeFrames - fadeLeft_ + i + 1) / float(kHandoverFadeFrames);
+        for (int32_t c = 0; c < channels; ++c) {
+            float& x = workPlanes_[size_t(c)][i];
+            x = in * x + (1.0f - in) * old[size_t(c)][i];
+        }
+    }
+    fadeLeft_ -= frames;
 }
 
 int32_t MoviePlayer::renderRank() const noexcept {
@@ -355,6 +376,7 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         }
         wasPlaying_ = false;
         sharing_ = false;
+        fadeLeft_ = 0;
         if (metering)
             meter(config.channels, pass.frames, true);
         fireCallbacks(0, false); // what the full queue could not take before
@@ -380,6 +402,7 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         stopped = master->sharedStopped_.load(std::memory_order_relaxed);
         sharing_ = true;
         ready_ = false; // its own engine starts afresh should it fall back
+        fadeLeft_ = 0;
     } else {
         sharing_ = false;
         tempo *= followMaster(pass, direction); // after the choice of engine: a nudge is no pitch change
@@ -392,8 +415,12 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
             if (handover) {
                 const auto until = int32_t(std::ceil(framesToHandover(config) / tempo - 1e-9));
                 if (until <= 0) {
-                    // There: the primed stretcher goes on from its position.
+                    // There: the primed stretcher goes on from its position, the engine it
+                    // replaces fading out beside it (the two may differ by a few frames).
+                    fadeReader_ = reader_;
                     takeOverPrimed(config);
+                    fadeEngine_ = engine;
+                    fadeLeft_ = kHandoverFadeFrames;
                     engine = engine_;
                     direction = direction_;
                     looping = readyLooping_;
@@ -413,6 +440,8 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
                 count = std::min(count, std::max(1, int32_t(std::ceil(room / tempo - 1e-9))));
             }
             engine->process(reader_, tempo, pitchScale, workPlanes_.data(), count);
+            if (fadeLeft_ > 0)
+                fadeOut(config.channels, tempo, pitchScale, done, count);
             pos_ += step * count;
             if (looping && length > 0)
                 pos_ = Wrap(pos_, length);

@@ -38,21 +38,17 @@ struct Change {
     const char* name;
     double rateBefore;
     std::function<void(int32_t movie)> apply;
-    // Whether the sound runs on without a step: a nudge from plain resampling hands over to a
-    // stretcher that starts where it is; a running stretcher has drifted a few frames from its
-    // nominal place, so a handover between two stretchers still steps (no crossfade yet).
-    bool seamless;
 };
 
-TEST(ChangesWhilePlaying, APitchKeptMovieRunsOnWithoutAGapAndANudgeWithoutAStep) {
+TEST(ChangesWhilePlaying, APitchKeptMovieRunsOnWithoutAStepOrAGap) {
     const auto file = ToneFile("changes.wav", {330.0}, 8);
     const auto rate = [](double r) { return int32_t(std::lround(r * 65536)); }; // 16.16
     const Change changes[] = {
-        {"first nudge from exactly normal speed", 1.0, [&](int32_t m) { media::SetMovieRate(m, rate(1.03)); },
-         true},
-        {"a nudge down", 1.0, [&](int32_t m) { media::SetMovieRate(m, rate(0.97)); }, true},
-        {"direction", 1.04, [&](int32_t m) { media::SetMovieRate(m, rate(-1.04)); }, false},
-        {"loop on", 1.04, [](int32_t m) { media::SetMovieLooping(m, true); }, false},
+        {"first nudge from exactly normal speed", 1.0,
+         [&](int32_t m) { media::SetMovieRate(m, rate(1.03)); }},
+        {"a nudge down", 1.0, [&](int32_t m) { media::SetMovieRate(m, rate(0.97)); }},
+        {"direction", 1.04, [&](int32_t m) { media::SetMovieRate(m, rate(-1.04)); }},
+        {"loop on", 1.04, [](int32_t m) { media::SetMovieLooping(m, true); }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
@@ -67,9 +63,7 @@ TEST(ChangesWhilePlaying, APitchKeptMovieRunsOnWithoutAGapAndANudgeWithoutAStep)
         const auto after = RenderInBuffers(40 * kBuffer, kBuffer);
         std::vector<float> joined(before[0].begin() + 20 * kBuffer, before[0].end());
         joined.insert(joined.end(), after[0].begin(), after[0].end());
-        if (change.seamless) {
-            EXPECT_LT(LargestStep(joined), 1.3 * steady); // the stretch's own ripple
-        }
+        EXPECT_LT(LargestStep(joined), 1.2 * steady); // the stretch's own ripple, against a pure tone
         EXPECT_GT(QuietestWindow(joined, 128), 0.25);
         EXPECT_NEAR(Frequency(after[0], after[0].size() / 2), 330.0, 2.0) << "the pitch is kept";
     }
