@@ -4,9 +4,14 @@
 //                  insert on every movie, for the EQ's cost;
 //   pitch        = render time of the 4 masters with pitch preserved / time of bare Rubber
 //                  Band stretching the same audio at the same ratios (target <= 1.15);
+//   sharing      = render time of 4 pitch-kept masters with their pitch-kept slaved cues /
+//                  the 4 masters alone (target <= 1.15: the cues share the masters' stretch);
 //   null device  = buffers that missed their time in a run on the null device with 256-frame
-//                  buffers while the main thread is kept busy (target 0; 10 s, --full: 60 s),
-//                  beside the same run with an idle device (what the machine's scheduling loses);
+//                  buffers while the main thread is kept busy (target: no more than an idle
+//                  device in the same run; 10 s, --full: 60 s), and the worst pass in the audio
+//                  thread's CPU time (target <= 0.5 buffer periods) beside its wall time;
+//   cue jumps    = the same with a cue jump every 0.5 s on all four decks: worst pass in CPU
+//                  time (target <= 0.5 buffer periods);
 //   start        = device buffers from StartMovie to the first buffer that plays the movie
 //                  (target <= 1: the next one), the worst of 50 prerolled starts on the null
 //                  device; with the time it took.
@@ -205,22 +210,49 @@ bool Pitch(const Fixture& fixture) {
     return engine / bare <= 1.15;
 }
 
+bool Sharing(const Fixture& fixture) {
+    constexpr double kSeconds = 10;
+    double shared = 1e9, alone = 1e9;
+    for (int run = 0; run < 3; ++run) { // the best of three: the machine is shared
+        {
+            Decks decks(fixture, audio::DeviceRegistry::kVirtualDeviceUniqueID.data(), true, true, true);
+            RenderDecks(decks.masters, 0.2);
+            shared = std::min(shared, RenderDecks(decks.masters, kSeconds));
+        }
+        Decks decks(fixture, audio::DeviceRegistry::kVirtualDeviceUniqueID.data(), false, true);
+        RenderDecks(decks.masters, 0.2);
+        alone = std::min(alone, RenderDecks(decks.masters, kSeconds));
+    }
+    std::printf("sharing: 4 pitch-kept masters with pitch-kept slaved cues cost %.3fx the masters alone "
+                "(target <= 1.15)\n",
+                shared / alone);
+    return shared / alone <= 1.15;
+}
+
 // Keeps the main thread busy for `seconds`: spells of work between tasking the movies, as the
 // program's long loops do, moving the masters' rates.
-void BusyMainThread(const std::vector<int32_t>& masters, double seconds) {
+// With `cueJumps`, every 0.5 s each master jumps to another place.
+void BusyMainThread(const std::vector<int32_t>& masters, double seconds, bool cueJumps = false) {
     const auto start = Clock::now();
     volatile double sink = 0;
+    int jumps = 0;
     for (int b = 0; Since(start) < seconds; ++b) {
         for (int i = 0; i < 200000; ++i)
             sink = sink + std::sqrt(double(i));
         testsupport::SetDeckRates(masters, b);
+        if (cueJumps && Since(start) >= 0.5 * (jumps + 1)) {
+            ++jumps;
+            for (size_t d = 0; d < masters.size(); ++d)
+                media::SetMovieTimeValue(masters[d], 44100 * int64_t((jumps * 7 + int(d) * 3) % 50 + 1));
+        }
         media::MoviesTask();
     }
 }
 
 // Four decks whose masters keep their pitch at the low render quality (the program's default),
 // their cues too when `cuesKeepPitch`.
-audio::NullDeviceStatistics NullDeviceUnderLoad(const Fixture& fixture, double seconds, bool cuesKeepPitch) {
+audio::NullDeviceStatistics NullDeviceUnderLoad(const Fixture& fixture, double seconds, bool cuesKeepPitch,
+                                                bool cueJumps = false) {
     Decks decks(fixture, audio::DeviceRegistry::kNullDeviceUniqueID.data(), true, true, cuesKeepPitch);
     for (const int32_t movie : decks.all())
         media::SetMovieRenderQuality(movie, media::kRenderQualityLow);
@@ -234,7 +266,7 @@ audio::NullDeviceStatistics NullDeviceUnderLoad(const Fixture& fixture, double s
     for (const int32_t master : decks.masters)
         media::StartMovie(master);
     decks.addEqs();
-    BusyMainThread(decks.masters, seconds);
+    BusyMainThread(decks.masters, seconds, cueJumps);
     return audio::DeviceOutputs::NullDeviceStats();
 }
 
@@ -252,24 +284,35 @@ bool NullDevice(const Fixture& fixture, double seconds) {
     const auto idle = NullDeviceIdle(fixture, seconds);
     const auto masters = NullDeviceUnderLoad(fixture, seconds, false);
     const auto all = NullDeviceUnderLoad(fixture, seconds, true);
+    const auto jumps = NullDeviceUnderLoad(fixture, std::min(seconds, 20.0), true, true);
     const auto buffers = [](double seconds_) {
         return seconds_ * kRate / audio::NullOutputStream::kBufferFrames;
     };
     std::printf(
-        "null device: %.0f s of 256-frame buffers, main thread busy, 4 decks with EQs, pitch kept on the "
-        "masters: %llu of %llu missed (target 0), longest render %.2f buffers\n",
+        "null device: %.0f s of 256-frame buffers, main thread busy, 4 decks with EQs and cues, pitch kept "
+        "on "
+        "the masters: %llu of %llu missed; worst pass %.2f buffer periods in CPU time (target <= 0.5), %.2f "
+        "in wall time\n",
         seconds, (unsigned long long)masters.missed, (unsigned long long)masters.buffers,
-        buffers(masters.longestRenderSeconds));
+        buffers(masters.longestRenderCpuSeconds), buffers(masters.longestRenderSeconds));
     std::printf(
-        "  the same with pitch kept on the cues too: %llu of %llu missed, longest render %.2f buffers\n",
-        (unsigned long long)all.missed, (unsigned long long)all.buffers, buffers(all.longestRenderSeconds));
+        "  the same with pitch kept on the cues too: %llu of %llu missed (target <= the idle device's); "
+        "worst pass %.2f in CPU time (target <= 0.5), %.2f in wall time\n",
+        (unsigned long long)all.missed, (unsigned long long)all.buffers, buffers(all.longestRenderCpuSeconds),
+        buffers(all.longestRenderSeconds));
+    std::printf(
+        "  with a cue jump every 0.5 s on all four decks (%.0f s): %llu of %llu missed; worst pass %.2f "
+        "in CPU time (target <= 0.5), %.2f in wall time\n",
+        std::min(seconds, 20.0), (unsigned long long)jumps.missed, (unsigned long long)jumps.buffers,
+        buffers(jumps.longestRenderCpuSeconds), buffers(jumps.longestRenderSeconds));
     std::printf(
         "  an idle device in the same run: %llu of %llu missed; longest wake-up delays %.2f buffers idle, "
         "%.2f and %.2f loaded\n",
         (unsigned long long)idle.missed, (unsigned long long)idle.buffers,
         buffers(idle.longestWakeUpDelaySeconds), buffers(masters.longestWakeUpDelaySeconds),
         buffers(all.longestWakeUpDelaySeconds));
-    return masters.missed == 0;
+    return all.missed <= idle.missed && buffers(all.longestRenderCpuSeconds) <= 0.5 &&
+           buffers(jumps.longestRenderCpuSeconds) <= 0.5;
 }
 
 // Counts the device's buffers: an insert on a movie that always plays, made first so that it
@@ -355,6 +398,7 @@ int main(int argc, char** argv) {
         const testsupport::OneCore core;
         ok = Mixing(fixture) && ok;
         ok = Pitch(fixture) && ok;
+        ok = Sharing(fixture) && ok;
     }
     ok = Start(fixture) && ok;
     ok = NullDevice(fixture, full ? 60 : 10) && ok;

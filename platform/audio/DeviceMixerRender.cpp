@@ -5,6 +5,7 @@
 #include "audio/RenderPassWatcher.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace platform::audio {
@@ -26,9 +27,28 @@ void DeviceMixer::renderPass(float* const* out, int32_t frames) noexcept {
     for (int32_t c = 0; c < channels_; ++c)
         std::fill(out[c], out[c] + frames, 0.0f);
     const RenderPass pass{begun / 2 + 1, frames, channels_, sampleRate_, this};
-    for (auto& slot : voices_)
-        if (RenderVoice* voice = slot.load())
+    // Rank 0 at once; the others noted with the rank they had then, so that a voice whose
+    // rank changes meanwhile still plays exactly once.
+    std::array<RenderVoice*, kMaxVoices> later{};
+    std::array<int32_t, kMaxVoices> ranks{};
+    int32_t laterCount = 0, highest = 0;
+    for (auto& slot : voices_) {
+        RenderVoice* voice = slot.load();
+        if (!voice)
+            continue;
+        const int32_t rank = std::clamp(voice->renderRank(), 0, RenderVoice::kMaxRenderRank);
+        if (rank == 0) {
             voice->renderAdd(pass, out);
+            continue;
+        }
+        later[size_t(laterCount)] = voice;
+        ranks[size_t(laterCount++)] = rank;
+        highest = std::max(highest, rank);
+    }
+    for (int32_t rank = 1; rank <= highest; ++rank)
+        for (int32_t i = 0; i < laterCount; ++i)
+            if (ranks[size_t(i)] == rank)
+                later[size_t(i)]->renderAdd(pass, out);
     if (watcher)
         watcher(false);
     passes_.fetch_add(1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <pthread.h>
+#include <time.h>
 
 namespace platform::audio {
 
@@ -12,6 +13,13 @@ namespace {
 void Longest(std::atomic<double>& longest, double seconds) {
     if (seconds > longest.load(std::memory_order_relaxed))
         longest.store(seconds, std::memory_order_relaxed);
+}
+
+// The calling thread's CPU time: what its work cost, apart from the time others took the core.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 } // namespace
@@ -29,6 +37,7 @@ int32_t NullOutputStream::start() {
     buffers_ = 0;
     missed_ = 0;
     longestRender_ = 0;
+    longestRenderCpu_ = 0;
     longestWakeUpDelay_ = 0;
     thread_ = std::thread([this] { run(); });
     return 0;
@@ -41,7 +50,8 @@ void NullOutputStream::stop() {
 }
 
 NullDeviceStatistics NullOutputStream::statistics() const {
-    return {buffers_.load(), missed_.load(), longestRender_.load(), longestWakeUpDelay_.load()};
+    return {buffers_.load(), missed_.load(), longestRender_.load(), longestRenderCpu_.load(),
+            longestWakeUpDelay_.load()};
 }
 
 void NullOutputStream::run() {
@@ -60,7 +70,9 @@ void NullOutputStream::run() {
     while (running_.load(std::memory_order_relaxed)) {
         const auto begun = Clock::now();
         Longest(longestWakeUpDelay_, std::chrono::duration<double>(begun - wakeUp).count());
+        const double cpuBegun = ThreadCpuSeconds();
         mixer_.renderInterleaved(buffer_.data(), kBufferFrames);
+        Longest(longestRenderCpu_, ThreadCpuSeconds() - cpuBegun);
         const auto finished = Clock::now();
         buffers_.fetch_add(1, std::memory_order_relaxed);
         if (finished > deadline)

@@ -11,9 +11,10 @@
 namespace platform::audio {
 
 struct NullDeviceStatistics {
-    uint64_t buffers = 0; // rendered since the stream started
-    uint64_t missed = 0;  // finished after the time a sound card would have played them
-    double longestRenderSeconds = 0;
+    uint64_t buffers = 0;                 // rendered since the stream started
+    uint64_t missed = 0;                  // finished after the time a sound card would have played them
+    double longestRenderSeconds = 0;      // wall time of the longest render
+    double longestRenderCpuSeconds = 0;   // the most thread CPU time one render took
     double longestWakeUpDelaySeconds = 0; // how late the thread woke for a buffer, at worst
 };
 
@@ -39,6 +40,7 @@ private:
     std::atomic<uint64_t> buffers_{0};
     std::atomic<uint64_t> missed_{0};
     std::atomic<double> longestRender_{0};
+    std::atomic<double> longestRenderCpu_{0};
     std::atomic<double> longestWakeUpDelay_{0};
 };
 

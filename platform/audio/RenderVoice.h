@@ -21,6 +21,12 @@ public:
     // already holding the other voices' sum). Must take no lock, allocate nothing, make no
     // system call and throw nothing.
     virtual void renderAdd(const RenderPass& pass, float* const* channels) noexcept = 0;
+    // Audio thread. Within a pass the mixer pulls every voice of a lower rank before any of a
+    // higher one (0 to kMaxRenderRank): a voice that follows another, and may take its sound,
+    // ranks above it.
+    virtual int32_t renderRank() const noexcept { return 0; }
+
+    static constexpr int32_t kMaxRenderRank = 8;
 };
 
 } // namespace platform::audio

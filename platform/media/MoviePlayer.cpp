@@ -38,9 +38,12 @@ std::vector<uint32_t> DefaultLabels(int32_t deviceChannels) {
 MoviePlayer::MoviePlayer(std::shared_ptr<audio::OpenDevice> device, bool preservesPitch)
     : device_(std::move(device)), deviceChannels_(device_->mixer().channels()),
       deviceRate_(device_->mixer().sampleRate()), preservesPitch_(preservesPitch),
-      labels_(DefaultLabels(deviceChannels_)), work_(size_t(kMaxChannels) * TimeStretcher::kMaxFrames) {
-    for (int32_t c = 0; c < kMaxChannels; ++c)
+      labels_(DefaultLabels(deviceChannels_)), work_(size_t(kMaxChannels) * TimeStretcher::kMaxFrames),
+      stretched_(work_.size()) {
+    for (int32_t c = 0; c < kMaxChannels; ++c) {
         workPlanes_[size_t(c)] = work_.data() + size_t(c) * TimeStretcher::kMaxFrames;
+        stretchedPlanes_[size_t(c)] = stretched_.data() + size_t(c) * TimeStretcher::kMaxFrames;
+    }
     publish();
     attached_ = device_->mixer().attach(this);
 }
@@ -81,16 +84,20 @@ void MoviePlayer::publish() {
     for (size_t c = 0; c < labels_.size() && c < config->routes.size(); ++c)
         config->routes[c] = routeFor(labels_[c], config->channels);
     config->pitchStretcher = pitchStretcher_.get();
+    config->quality = quality_;
     config->insertCount = int32_t(inserts_.size());
     std::copy(inserts_.begin(), inserts_.end(), config->inserts.begin());
     // The previous configuration's timeline and stretcher are still alive here, so a new one
     // never shares an address with the one it replaces.
     const Config* previous = config_owner_.get();
-    const bool sameEngine =
-        previous && previous->edits == config->edits && previous->channels == config->channels &&
-        previous->sourceRate == config->sourceRate && previous->pitchStretcher == config->pitchStretcher;
-    config->engineGeneration = previous ? previous->engineGeneration + (sameEngine ? 0 : 1) : 1;
     config->primed = primed_;
+    // A stretcher that comes primed is taken over by the audio thread when it is due.
+    const bool handedOver = previous && primed_.id != 0 && primed_.id != previous->primed.id;
+    const bool sameEngine = previous && previous->edits == config->edits &&
+                            previous->channels == config->channels &&
+                            previous->sourceRate == config->sourceRate &&
+                            (previous->pitchStretcher == config->pitchStretcher || handedOver);
+    config->engineGeneration = previous ? previous->engineGeneration + (sameEngine ? 0 : 1) : 1;
     config_.store(config.get(), std::memory_order_release);
     masterForAudio_.store(master_.get(), std::memory_order_release);
     // The old configuration (and whatever it pointed at) may still be in use by a pass.
@@ -126,7 +133,7 @@ std::unique_ptr<RubberBandTimeStretcher> MoviePlayer::makeStretcher() const {
 void MoviePlayer::setSound(std::shared_ptr<const EditList> edits, int32_t channels, double sampleRate) {
     const double rate = edits && sampleRate > 0 ? sampleRate : clockRate_;
     if (rate != clockRate_)
-        seek(positionFrames() * rate / clockRate_);
+        requestSeek(positionFrames() * rate / clockRate_);
     const bool channelsChanged = channels != channels_;
     auto old = std::move(edits_);
     edits_ = std::move(edits);
@@ -144,7 +151,17 @@ void MoviePlayer::setSound(std::shared_ptr<const EditList> edits, int32_t channe
 }
 
 void MoviePlayer::setRate(double rate) {
-    rate_.store(std::clamp(rate, -kMaxRate, kMaxRate), std::memory_order_relaxed);
+    rate = std::clamp(rate, -kMaxRate, kMaxRate);
+    const double old = rate_.load(std::memory_order_relaxed);
+    // Before the new rate reaches the audio thread: a turn of direction through Rubber Band, or
+    // the first nudge of a pitch-kept clock off exactly normal speed, would otherwise start a
+    // stretcher inside a pass.
+    if (old != 0 && rate != 0 && !master_) {
+        const bool plain = playingPlain_.load(std::memory_order_relaxed);
+        if ((old < 0) != (rate < 0) ? !plain : plain)
+            primeAhead(rate, looping(), !plain);
+    }
+    rate_.store(rate, std::memory_order_relaxed);
 }
 
 double MoviePlayer::rate() const {
@@ -152,6 +169,22 @@ double MoviePlayer::rate() const {
 }
 
 void MoviePlayer::seek(double frames) {
+    // A playing clock's stretcher for the new place is primed here and taken at the seek. A
+    // slaved clock goes where its master is anyway.
+    const double rate = chainRate();
+    if (rate != 0 && !master_) {
+        Handover handover;
+        handover.frames = frames;
+        handover.rate = rate;
+        handover.looping = looping();
+        handover.stretching = !playingPlain_.load(std::memory_order_relaxed);
+        handover.seekCount = seekCount_.load(std::memory_order_relaxed) + 1;
+        primeSpare(handover);
+    }
+    requestSeek(frames);
+}
+
+void MoviePlayer::requestSeek(double frames) {
     if (edits_) // the first buffer after a jump plays the sound, not a block still decoding
         edits_->prefetch(int64_t(frames));
     seekFrame_.store(frames, std::memory_order_relaxed);
@@ -182,23 +215,50 @@ void MoviePlayer::setQuality(uint32_t quality) {
 }
 
 void MoviePlayer::setLooping(bool looping) {
+    const double rate = rate_.load(std::memory_order_relaxed);
+    if (looping != this->looping() && rate != 0 && !master_ && !playingPlain_.load(std::memory_order_relaxed))
+        primeAhead(rate, looping, true);
     looping_.store(looping, std::memory_order_relaxed);
 }
 
 void MoviePlayer::preroll(double frames, double rate) {
     updatePitchStretcher();
     if (frames != positionFrames())
-        seek(frames);
+        requestSeek(frames);
     prerollRate_.store(rate, std::memory_order_relaxed);
-    if (!primeStretcher(frames, rate))
+    // A playing clock keeps the engine it plays through.
+    Handover handover;
+    handover.frames = frames;
+    handover.rate = rate;
+    handover.looping = looping();
+    handover.seekCount = seekCount_.load(std::memory_order_relaxed);
+    if (chainRate() != 0 || !primeSpare(handover))
         prerollCount_.fetch_add(1, std::memory_order_release);
 }
 
-bool MoviePlayer::primeStretcher(double frames, double rate) {
-    // A playing clock keeps the engine it plays through.
-    if (!edits_ || !pitchStretcher_ || rate == 0 || chainRate() != 0)
+bool MoviePlayer::primeAhead(double rate, bool looping, bool stretching) {
+    // It plays on at the new speed in its present direction until it gets there.
+    const double playing = rate_.load(std::memory_order_relaxed) < 0 ? -1.0 : 1.0;
+    Handover handover;
+    handover.frames = positionFrames() + playing * std::abs(rate) * kHandoverLeadSeconds * clockRate_;
+    handover.rate = rate;
+    handover.looping = looping;
+    handover.stretching = stretching;
+    handover.atPosition = true;
+    // Past an end it would have stopped or wrapped first: that change primes in the pass.
+    if (handover.frames < 0 || handover.frames > double(lengthFrames()))
         return false;
-    const EnginePlan plan = planEngine(*config_owner_, std::abs(rate), false);
+    return primeSpare(handover);
+}
+
+bool MoviePlayer::primeSpare(const Handover& handover) {
+    if (!edits_ || !pitchStretcher_ || handover.rate == 0)
+        return false;
+    // The audio thread may play the stretcher the last prime displaced until it has dealt with
+    // that prime (a stopped clock plays none).
+    if (primed_.id != 0 && handledPrimed_.load(std::memory_order_acquire) != primed_.id && chainRate() != 0)
+        return false;
+    const EnginePlan plan = planEngine(*config_owner_, std::abs(handover.rate), handover.stretching);
     if (plan.plain)
         return false;
     if (!spareStretcher_)
@@ -206,18 +266,21 @@ bool MoviePlayer::primeStretcher(double frames, double rate) {
     // Started as the audio thread restarts an engine, then primed with no output asked: its
     // start pad fed and its start delay worked off.
     Primed primed;
-    primed.direction = rate < 0 ? -1 : 1;
-    primed.looping = looping();
-    primed.position = frames;
-    startStream(edits_.get(), channels(), frames, primed.direction, primed.looping, primed.reader,
+    primed.direction = handover.rate < 0 ? -1 : 1;
+    primed.looping = handover.looping;
+    primed.position = handover.frames;
+    startStream(edits_.get(), channels(), handover.frames, primed.direction, primed.looping, primed.reader,
                 *spareStretcher_);
     std::array<float*, kMaxChannels> none{};
     spareStretcher_->process(primed.reader, plan.tempo, plan.pitchScale, none.data(), 0);
     primed.id = ++primedCount_;
-    primed.seekCount = seekCount_.load(std::memory_order_relaxed);
+    primed.seekCount = handover.seekCount;
+    primed.atPosition = handover.atPosition;
     primed_ = primed;
     std::swap(pitchStretcher_, spareStretcher_);
-    publish(); // once it returns no pass can reach the stretcher that is now the spare
+    // The displaced one is the spare: a playing clock's audio thread may play it until it has
+    // dealt with this prime (handledPrimed_).
+    publish();
     return true;
 }
 

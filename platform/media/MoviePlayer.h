@@ -9,6 +9,13 @@
 // atomics; what the audio thread reads by pointer (timeline, routes, stretcher, inserts,
 // master) is an immutable configuration swapped atomically and freed only after the render
 // pass in progress has ended.
+//
+// Shared stretches: a clock slaved to a master on the same device, at its own rate 1, playing
+// the same timeline with the same channels, pitch keeping, pitch, quality and looping, takes
+// the master's stretched sound of the pass (before the master's inserts) instead of running a
+// stretcher of its own. It joins where its own engine would start afresh anyway (a start, a
+// seek, a jump back onto its master) and falls back to its own engine, from its master's
+// position, as soon as one of those stops holding.
 #include "audio/DeviceOutputs.h"
 #include "audio/DeviceRegistry.h"
 #include "audio/RenderVoice.h"
@@ -53,6 +60,11 @@ public:
     static constexpr double kSlowestStretchSpeed = 0.25;
     static constexpr double kFastestStretchSpeed = 4.0;
     static constexpr double kPitchSpan = 4.0; // two octaves either way
+    // Output frames over which a handover's engine fades in and the one it replaces out.
+    static constexpr int32_t kHandoverFadeFrames = 256;
+    // How far ahead of the playing position a stretcher primed for a change while playing takes
+    // over: room for the priming and a pass or two.
+    static constexpr double kHandoverLeadSeconds = 0.06;
 
     // Attached to the device's mixer at once; silent until it has a sound and a rate.
     MoviePlayer(std::shared_ptr<audio::OpenDevice> device, bool preservesPitch);
@@ -91,6 +103,10 @@ public:
     // Gets the engine ready to play from `frames` at `rate` before the rate is set. A stopped
     // clock that plays through Rubber Band has its stretcher primed here, on the caller's
     // thread, so that the first buffer it plays costs the audio thread no more than any other.
+    // Seeks, direction and loop changes of a playing clock, and its first nudge from exactly
+    // normal speed with the pitch kept, get their stretcher primed in the same way: a seek's is
+    // taken at the seek; the others' a little ahead of the playing position (kHandoverLeadSeconds),
+    // the clock playing on as before until it gets there.
     void preroll(double frames, double rate);
 
     // One label per device channel (kLabel*); extra labels are ignored, missing ones are none.
@@ -127,17 +143,23 @@ public:
 
     // Audio thread.
     void renderAdd(const audio::RenderPass& pass, float* const* channels) noexcept override;
+    // The number of masters above this clock: masters play first in a pass.
+    int32_t renderRank() const noexcept override;
 
 private:
     struct Route {
         int32_t first = -1, second = -1; // source channels, -1 none
         float firstGain = 0, secondGain = 0;
     };
-    // A stretcher primed off the audio thread by a preroll, and the reader it has read ahead
-    // with: the audio thread takes them over once, unless a seek came after the preroll.
+    // A stretcher primed off the audio thread, and the reader it has read ahead with: the
+    // audio thread takes them over once. A preroll's and a seek's are taken when the seek count
+    // is seekCount (dropped once it has gone past); a change's while playing (atPosition) when
+    // the clock reaches `position`, the clock playing on as before until then (dropped when it
+    // is past it or stops).
     struct Primed {
         uint64_t id = 0; // 0: nothing primed
         uint64_t seekCount = 0;
+        bool atPosition = false;
         SourceReader reader;
         double position = 0; // frames at the source rate
         int direction = 1;
@@ -155,6 +177,7 @@ private:
         // afresh. New routes, inserts or a new master keep it, so the sound runs on unbroken.
         uint64_t engineGeneration = 0;
         Primed primed;
+        uint32_t quality = kDefaultQuality;
     };
     struct CallbackSlot {
         std::atomic<uint32_t> armed{0}; // the arm count while armed, 0 otherwise
@@ -178,9 +201,22 @@ private:
     void updatePitchStretcher();
     // A stretcher for the current sound, made for every tempo and pitch this player gives one.
     std::unique_ptr<RubberBandTimeStretcher> makeStretcher() const;
-    // Primes the spare stretcher for a stopped clock and swaps it in; false when the clock
-    // plays or a plain resample will play it (the audio thread gets that ready itself).
-    bool primeStretcher(double frames, double rate);
+    // What a primed stretcher is primed for.
+    struct Handover {
+        double frames = 0; // where it starts, at clockRate
+        double rate = 0;
+        bool looping = false;
+        bool stretching = false; // the clock plays through Rubber Band now
+        bool atPosition = false;
+        uint64_t seekCount = 0;
+    };
+    // Primes the spare stretcher and swaps it in; false when a plain resample will play it (the
+    // audio thread gets that ready itself) or the audio thread may still play the spare.
+    bool primeSpare(const Handover& handover);
+    // A change of a playing clock: primes a stretcher that takes over a little ahead.
+    bool primeAhead(double rate, bool looping, bool stretching);
+    // Sets the seek the audio thread applies at its next pass.
+    void requestSeek(double frames);
     Route routeFor(uint32_t label, int32_t sourceChannels) const;
 
     // Its own rate times its masters'. Any thread.
@@ -197,12 +233,29 @@ private:
     static void startStream(const EditList* edits, int32_t channels, double position, int direction,
                             bool looping, SourceReader& reader, TimeStretcher& engine) noexcept;
     void takeOverPrimed(const Config& config) noexcept;
+    // Source frames from pos_ to a pending handover's position in the direction of play (< 0:
+    // past it).
+    double framesToHandover(const Config& config) const noexcept;
+    // The master whose stretched sound of this pass this clock may play (null: none), given
+    // that it plays at `ownRate` and `mayJoin` (its own engine starts afresh anyway).
+    const MoviePlayer* sharingMaster(const Config& config, const audio::RenderPass& pass, double ownRate,
+                                     bool mayJoin) const noexcept;
+    // Far enough from its master's time (seconds at the pass's start) that it jumps there.
+    bool offMaster(double masterSeconds) const noexcept;
+    double masterSecondsAtPass(const audio::RenderPass& pass) const noexcept;
+    // Frames [done, done + count) of the pass, stretched into workPlanes_: kept for the clocks
+    // that share them, then through the inserts and meters, and mixed into the device.
+    void playChunk(const Config& config, const audio::RenderPass& pass, float* const* device, int32_t done,
+                   int32_t count, float gainFrom, float gainTo, bool metering) noexcept;
     void stopAtEnd(double ownRate) noexcept;
     void fireCallbacks(double rate, bool stoppedAtEnd) noexcept;
     void meter(int32_t channels, int32_t frames, bool silent) noexcept;
+    // Mixes the fading engine's next frames into workPlanes_ [0, count) as it fades out.
+    void fadeOut(int32_t channels, double tempo, double pitchScale, int32_t done, int32_t count) noexcept;
     void mix(const Config& config, float* const* device, int32_t deviceChannels, int32_t offset,
              int32_t frames, float gainFrom, float gainTo) noexcept;
-    void publishPosition(uint64_t seekCount) noexcept;
+    // The position and what the main side needs to know of the engine.
+    void publishPass(uint64_t seekCount) noexcept;
 
     // Main side.
     std::shared_ptr<audio::OpenDevice> device_;
@@ -245,7 +298,16 @@ private:
     std::atomic<uint64_t> passNumber_{0};
     std::atomic<const void*> passMixer_{nullptr};
     std::atomic<uint64_t> prerollCount_{0};
+    std::atomic<uint64_t> handledPrimed_{0}; // the last primed id the audio thread took or dropped
+    std::atomic<bool> playingPlain_{false};  // the last pass played by plain resampling
     std::atomic<double> prerollRate_{0};
+    // What this clock stretched in the last pass it played, for the slaved clocks that share it:
+    // valid for pass sharedPass_ of mixer sharedMixer_ only (the same audio thread).
+    std::atomic<uint64_t> sharedPass_{0};
+    std::atomic<const void*> sharedMixer_{nullptr};
+    std::atomic<const Config*> sharedConfig_{nullptr};
+    std::atomic<int32_t> sharedFrames_{0};
+    std::atomic<bool> sharedStopped_{false};
     std::array<std::atomic<float>, kMaxChannels> meanSquare_{};
     std::array<std::atomic<float>, kMaxChannels> peak_{};
     std::array<CallbackSlot, kMaxCallbacks> callbacks_{};
@@ -261,12 +323,19 @@ private:
     bool ready_ = false; // the engine's state matches pos_
     bool readyLooping_ = false;
     bool wasPlaying_ = false;
+    bool sharing_ = false; // the last pass played its master's stretch
+    // The engine a handover replaced, fading out over its last fadeLeft_ frames.
+    TimeStretcher* fadeEngine_ = nullptr;
+    SourceReader fadeReader_;
+    int32_t fadeLeft_ = 0;
     double pos_ = 0; // frames at the config's source rate
     uint64_t seenSeekCount_ = 0;
     uint64_t seenPrerollCount_ = 0;
     float lastGain_ = 1;
     std::vector<float> work_; // kMaxChannels x TimeStretcher::kMaxFrames
     std::array<float*, kMaxChannels> workPlanes_{};
+    std::vector<float> stretched_; // kMaxChannels x TimeStretcher::kMaxFrames: the pass before inserts
+    std::array<float*, kMaxChannels> stretchedPlanes_{};
     std::array<double, kMaxChannels> sumSquares_{};
     std::array<float, kMaxChannels> bufferPeak_{};
     // Per callback slot: the arm count of a firing the full queue could not take, else 0.

@@ -4,6 +4,8 @@
 #include "media/FiredCallbackQueue.h"
 #include "media/MoviePlayer.h"
 
+#include "audio/DeviceMixer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,9 +26,25 @@ constexpr double kPeakFallSeconds = 0.75;
 // Two pitch scales this close are the same: the stretch is a plain resample.
 constexpr double kSamePitch = 1e-9;
 
+static_assert(audio::DeviceMixer::kMaxRenderFrames <= TimeStretcher::kMaxFrames,
+              "a pass's stretch is kept whole for the clocks that share it");
+
 double Wrap(double position, double length) {
     const double wrapped = std::fmod(position, length);
     return wrapped < 0 ? wrapped + length : wrapped;
+}
+
+// The same segments of the same sources: two movies of one track.
+bool SameTimeline(const EditList* a, const EditList* b) noexcept {
+    if (a == b)
+        return true;
+    if (!a || !b || a->frames() != b->frames() || a->segments().size() != b->segments().size())
+        return false;
+    return std::equal(a->segments().begin(), a->segments().end(), b->segments().begin(),
+                      [](const Segment& x, const Segment& y) {
+                          return x.frames == y.frames && x.source == y.source &&
+                                 x.sourceFrame == y.sourceFrame;
+                      });
 }
 
 } // namespace
@@ -57,27 +75,49 @@ double MoviePlayer::effectiveRate(const audio::RenderPass& pass) const noexcept 
     return chainRate();
 }
 
-double MoviePlayer::followMaster(const audio::RenderPass& pass, int direction) noexcept {
+double MoviePlayer::masterSecondsAtPass(const audio::RenderPass& pass) const noexcept {
     const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
-    if (!master)
-        return 1.0;
     // A master on the same device that has already played this pass has moved on by a
     // buffer: compare with where its pass began.
-    const double masterSeconds = master->renderedIn(pass)
-                                     ? master->passStartSeconds_.load(std::memory_order_relaxed)
-                                     : master->positionSeconds_.load(std::memory_order_relaxed);
+    return master->renderedIn(pass) ? master->passStartSeconds_.load(std::memory_order_relaxed)
+                                    : master->positionSeconds_.load(std::memory_order_relaxed);
+}
+
+bool MoviePlayer::offMaster(double masterSeconds) const noexcept {
+    return std::abs(masterSeconds - pos_ / seenConfig_->sourceRate) > kMaxSlaveDriftSeconds;
+}
+
+double MoviePlayer::followMaster(const audio::RenderPass& pass, int direction) noexcept {
+    if (!masterForAudio_.load(std::memory_order_acquire))
+        return 1.0;
+    const double masterSeconds = masterSecondsAtPass(pass);
     const double sourceRate = seenConfig_->sourceRate;
     const double drift = masterSeconds - pos_ / sourceRate;
     // Starting, it joins the master exactly (a prerolled clock already there keeps its engine);
     // far off (the master was moved), it jumps.
-    if ((!wasPlaying_ && std::abs(drift) * sourceRate > kSameFrame) ||
-        std::abs(drift) > kMaxSlaveDriftSeconds) {
+    if ((!wasPlaying_ && std::abs(drift) * sourceRate > kSameFrame) || offMaster(masterSeconds)) {
         pos_ = masterSeconds * sourceRate;
         ready_ = false;
         return 1.0;
     }
     // Close (devices' clocks differ a little): catch up over about half a second, by 1 % at most.
     return 1.0 + std::clamp(direction * drift * 2.0, -kMaxCatchUp, kMaxCatchUp);
+}
+
+const MoviePlayer* MoviePlayer::sharingMaster(const Config& config, const audio::RenderPass& pass,
+                                              double ownRate, bool mayJoin) const noexcept {
+    const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
+    if (!master || ownRate != 1.0 || !(sharing_ || mayJoin))
+        return nullptr;
+    if (master->sharedPass_.load(std::memory_order_acquire) != pass.number ||
+        master->sharedMixer_.load(std::memory_order_relaxed) != pass.mixer)
+        return nullptr;
+    const Config& theirs = *master->sharedConfig_.load(std::memory_order_relaxed);
+    const bool alike = master->preservesPitch_ == preservesPitch_ && master->pitchCents() == pitchCents() &&
+                       master->looping() == looping() && theirs.channels == config.channels &&
+                       theirs.sourceRate == config.sourceRate && theirs.quality == config.quality &&
+                       SameTimeline(theirs.edits, config.edits);
+    return alike ? master : nullptr;
 }
 
 void MoviePlayer::startStream(const EditList* edits, int32_t channels, double position, int direction,
@@ -95,15 +135,22 @@ void MoviePlayer::restart(const Config& config, TimeStretcher* engine, int direc
     direction_ = direction;
     readyLooping_ = looping;
     ready_ = true;
+    fadeLeft_ = 0;
 }
 
 void MoviePlayer::takeOverPrimed(const Config& config) noexcept {
+    takenPrimedID_ = config.primed.id;
+    fadeLeft_ = 0;
     reader_ = config.primed.reader;
     pos_ = config.primed.position;
     engine_ = config.pitchStretcher;
     direction_ = config.primed.direction;
     readyLooping_ = config.primed.looping;
     ready_ = true;
+}
+
+double MoviePlayer::framesToHandover(const Config& config) const noexcept {
+    return (config.primed.position - pos_) * direction_;
 }
 
 MoviePlayer::EnginePlan MoviePlayer::planEngine(const Config& config, double speed,
@@ -194,11 +241,62 @@ void MoviePlayer::mix(const Config& config, float* const* device, int32_t device
     }
 }
 
-void MoviePlayer::publishPosition(uint64_t seekCount) noexcept {
+void MoviePlayer::publishPass(uint64_t seekCount) noexcept {
+    playingPlain_.store(wasPlaying_ && engine_ == &cubic_, std::memory_order_relaxed);
+    if (fadeLeft_ == 0) // the engine a handover replaced is done with
+        handledPrimed_.store(takenPrimedID_, std::memory_order_release);
     const double sourceRate = seenConfig_->sourceRate;
     position_.store(pos_, std::memory_order_relaxed);
     positionSeconds_.store(pos_ / sourceRate, std::memory_order_relaxed);
     appliedSeekCount_.store(seekCount, std::memory_order_release);
+}
+
+void MoviePlayer::fadeOut(int32_t channels, double tempo, double pitchScale, int32_t done,
+                          int32_t count) noexcept {
+    // The pass's stretch buffer is free until playChunk fills it.
+    std::array<float*, kMaxChannels> old{};
+    for (int32_t c = 0; c < channels; ++c)
+        old[size_t(c)] = stretchedPlanes_[size_t(c)] + done;
+    const int32_t frames = std::min(count, fadeLeft_);
+    fadeEngine_->process(fadeReader_, tempo, pitchScale, old.data(), frames);
+    for (int32_t i = 0; i < frames; ++i) {
+        const float in = float(kHandoverFadeFrames - fadeLeft_ + i + 1) / float(kHandoverFadeFrames);
+        for (int32_t c = 0; c < channels; ++c) {
+            float& x = workPlanes_[size_t(c)][i];
+            x = in * x + (1.0f - in) * old[size_t(c)][i];
+        }
+    }
+    fadeLeft_ -= frames;
+}
+
+int32_t MoviePlayer::renderRank() const noexcept {
+    int32_t rank = 0;
+    for (const MoviePlayer* m = masterForAudio_.load(std::memory_order_acquire);
+         m && rank < RenderVoice::kMaxRenderRank; m = m->masterForAudio_.load(std::memory_order_acquire))
+        ++rank;
+    return rank;
+}
+
+void MoviePlayer::playChunk(const Config& config, const audio::RenderPass& pass, float* const* device,
+                            int32_t done, int32_t count, float gainFrom, float gainTo,
+                            bool metering) noexcept {
+    for (int32_t c = 0; c < config.channels; ++c)
+        std::copy_n(workPlanes_[size_t(c)], count, stretchedPlanes_[size_t(c)] + done);
+    for (int32_t i = 0; i < config.insertCount; ++i) {
+        const TrackInsert& insert = config.inserts[size_t(i)];
+        insert.process(insert.userData, uint32_t(count), uint32_t(config.channels), workPlanes_.data(),
+                       workPlanes_.data());
+    }
+    if (metering)
+        for (int32_t c = 0; c < config.channels; ++c)
+            for (int32_t i = 0; i < count; ++i) {
+                const float x = workPlanes_[size_t(c)][i];
+                sumSquares_[size_t(c)] += double(x) * x;
+                bufferPeak_[size_t(c)] = std::max(bufferPeak_[size_t(c)], std::abs(x));
+            }
+    const float from = gainFrom + (gainTo - gainFrom) * float(done) / float(pass.frames);
+    const float to = gainFrom + (gainTo - gainFrom) * float(done + count) / float(pass.frames);
+    mix(config, device, std::min(pass.channels, int32_t(config.routes.size())), done, count, from, to);
 }
 
 void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device) noexcept {
@@ -215,11 +313,19 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         pos_ = seekFrame_.load(std::memory_order_relaxed);
         ready_ = false;
     }
+    // A primed stretcher: a preroll's or a seek's is taken at its seek; a change's stays pending
+    // while the clock plays on towards its position.
+    bool pending = false;
     if (config.primed.id != takenPrimedID_) {
-        takenPrimedID_ = config.primed.id;
-        // Id 0 is a primed stretcher given up (a new timeline or stretcher): nothing to take.
-        if (config.primed.id != 0 && config.primed.seekCount == seekCount)
+        const Primed& primed = config.primed;
+        if (primed.id == 0) // given up (a new timeline or stretcher)
+            takenPrimedID_ = 0;
+        else if (!primed.atPosition && primed.seekCount == seekCount)
             takeOverPrimed(config);
+        else if (primed.atPosition || primed.seekCount > seekCount)
+            pending = true;
+        else
+            takenPrimedID_ = primed.id; // its seek is gone by
     }
     const double ownRate = rate_.load(std::memory_order_relaxed);
     const double rate = effectiveRate(pass);
@@ -241,71 +347,114 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
     double tempo = plan.tempo;
     const double pitchScale = plan.pitchScale;
     TimeStretcher* engine = plan.plain ? static_cast<TimeStretcher*>(&cubic_) : config.pitchStretcher;
-    const int direction = plannedRate < 0 ? -1 : 1;
-    const bool looping = looping_.load(std::memory_order_relaxed);
-    const bool stale = !ready_ || engine != engine_ || direction != direction_ || looping != readyLooping_;
+    int direction = plannedRate < 0 ? -1 : 1;
+    bool looping = looping_.load(std::memory_order_relaxed);
+    bool stale = !ready_ || engine != engine_ || direction != direction_ || looping != readyLooping_;
+    // Waiting for a primed stretcher, a playing clock plays on as it did (at the new speed); a
+    // change's that it cannot reach playing on is dropped.
+    const bool playOn = pending && rate != 0 && ready_ && wasPlaying_ &&
+                        (!config.primed.atPosition || framesToHandover(config) >= 0);
+    if (pending && config.primed.atPosition && !playOn) {
+        takenPrimedID_ = config.primed.id;
+        pending = false;
+    }
+    if (playOn) {
+        engine = engine_;
+        direction = direction_;
+        looping = readyLooping_;
+        stale = false;
+    } else if (pending && rate != 0) {
+        engine = &cubic_; // a seek's stretcher on its way: this pass cannot start that one
+        stale = stale || engine != engine_;
+    }
+    bool handover = playOn && config.primed.atPosition;
 
     if (rate == 0) {
-        if (preroll && plannedRate != 0 && stale) {
+        if (preroll && plannedRate != 0 && stale && !pending) {
             restart(config, engine, direction);
             engine->process(reader_, tempo, pitchScale, workPlanes_.data(), 0);
         }
         wasPlaying_ = false;
+        sharing_ = false;
+        fadeLeft_ = 0;
         if (metering)
             meter(config.channels, pass.frames, true);
         fireCallbacks(0, false); // what the full queue could not take before
-        publishPosition(seekCount);
+        publishPass(seekCount);
         return;
     }
-    tempo *= followMaster(pass, direction); // after the choice of engine: a nudge is no pitch change
-    if (stale || !ready_)
-        restart(config, engine, direction);
     // A start follows silence: the level set meanwhile holds from its first frame, with no
     // glide from the level of an earlier play or of a movie never heard.
     const bool starting = !wasPlaying_;
-    wasPlaying_ = true;
-
-    const auto length = double(config.edits ? config.edits->frames() : 0);
-    const double step = direction * tempo; // frames of position per output frame
     const float gainTo =
         movieGain_.load(std::memory_order_relaxed) * trackGain_.load(std::memory_order_relaxed);
     const float gainFrom = starting ? gainTo : lastGain_;
     bool stopped = false;
     int32_t done = 0;
-    while (done < pass.frames) {
-        int32_t count = std::min(pass.frames - done, TimeStretcher::kMaxFrames);
-        if (!looping || length == 0) {
-            const double room = direction > 0 ? length - pos_ : pos_;
-            if (room <= 0) {
-                pos_ = direction > 0 ? length : 0;
-                stopped = true;
-                break;
-            }
-            count = std::min(count, std::max(1, int32_t(std::ceil(room / tempo - 1e-9))));
-        }
-        engine->process(reader_, tempo, pitchScale, workPlanes_.data(), count);
-        pos_ += step * count;
-        if (looping && length > 0)
-            pos_ = Wrap(pos_, length);
-        else
-            pos_ = std::clamp(pos_, 0.0, length);
-        for (int32_t i = 0; i < config.insertCount; ++i) {
-            const TrackInsert& insert = config.inserts[size_t(i)];
-            insert.process(insert.userData, uint32_t(count), uint32_t(config.channels), workPlanes_.data(),
-                           workPlanes_.data());
-        }
-        if (metering)
-            for (int32_t c = 0; c < config.channels; ++c)
-                for (int32_t i = 0; i < count; ++i) {
-                    const float x = workPlanes_[size_t(c)][i];
-                    sumSquares_[size_t(c)] += double(x) * x;
-                    bufferPeak_[size_t(c)] = std::max(bufferPeak_[size_t(c)], std::abs(x));
+    const bool mayJoin =
+        !wasPlaying_ || stale ||
+        (masterForAudio_.load(std::memory_order_relaxed) && offMaster(masterSecondsAtPass(pass)));
+    if (const MoviePlayer* master = sharingMaster(config, pass, ownRate, mayJoin)) {
+        // Its master's stretch of this pass, from where the master began it.
+        done = master->sharedFrames_.load(std::memory_order_relaxed);
+        for (int32_t c = 0; c < config.channels; ++c)
+            std::copy_n(master->stretchedPlanes_[size_t(c)], done, workPlanes_[size_t(c)]);
+        if (done > 0)
+            playChunk(config, pass, device, 0, done, gainFrom, gainTo, metering);
+        pos_ = master->position_.load(std::memory_order_relaxed);
+        stopped = master->sharedStopped_.load(std::memory_order_relaxed);
+        sharing_ = true;
+        ready_ = false; // its own engine starts afresh should it fall back
+        fadeLeft_ = 0;
+    } else {
+        sharing_ = false;
+        tempo *= followMaster(pass, direction); // after the choice of engine: a nudge is no pitch change
+        if (stale || !ready_)
+            restart(config, engine, direction);
+        const auto length = double(config.edits ? config.edits->frames() : 0);
+        double step = direction * tempo; // frames of position per output frame
+        while (done < pass.frames) {
+            int32_t count = std::min(pass.frames - done, TimeStretcher::kMaxFrames);
+            if (handover) {
+                const auto until = int32_t(std::ceil(framesToHandover(config) / tempo - 1e-9));
+                if (until <= 0) {
+                    // There: the primed stretcher goes on from its position, the engine it
+                    // replaces fading out beside it (the two may differ by a few frames).
+                    fadeReader_ = reader_;
+                    takeOverPrimed(config);
+                    fadeEngine_ = engine;
+                    fadeLeft_ = kHandoverFadeFrames;
+                    engine = engine_;
+                    direction = direction_;
+                    looping = readyLooping_;
+                    step = direction * tempo;
+                    handover = false;
+                } else {
+                    count = std::min(count, until);
                 }
-        const float from = gainFrom + (gainTo - gainFrom) * float(done) / float(pass.frames);
-        const float to = gainFrom + (gainTo - gainFrom) * float(done + count) / float(pass.frames);
-        mix(config, device, std::min(pass.channels, int32_t(config.routes.size())), done, count, from, to);
-        done += count;
+            }
+            if (!looping || length == 0) {
+                const double room = direction > 0 ? length - pos_ : pos_;
+                if (room <= 0) {
+                    pos_ = direction > 0 ? length : 0;
+                    stopped = true;
+                    break;
+                }
+                count = std::min(count, std::max(1, int32_t(std::ceil(room / tempo - 1e-9))));
+            }
+            engine->process(reader_, tempo, pitchScale, workPlanes_.data(), count);
+            if (fadeLeft_ > 0)
+                fadeOut(config.channels, tempo, pitchScale, done, count);
+            pos_ += step * count;
+            if (looping && length > 0)
+                pos_ = Wrap(pos_, length);
+            else
+                pos_ = std::clamp(pos_, 0.0, length);
+            playChunk(config, pass, device, done, count, gainFrom, gainTo, metering);
+            done += count;
+        }
     }
+    wasPlaying_ = true;
     lastGain_ = gainTo;
     if (metering && done > 0)
         meter(config.channels, done, false);
@@ -313,8 +462,13 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         stopAtEnd(ownRate);
         wasPlaying_ = false;
     }
+    sharedConfig_.store(&config, std::memory_order_relaxed);
+    sharedFrames_.store(done, std::memory_order_relaxed);
+    sharedStopped_.store(stopped, std::memory_order_relaxed);
+    sharedMixer_.store(pass.mixer, std::memory_order_relaxed);
+    sharedPass_.store(pass.number, std::memory_order_release);
     fireCallbacks(rate, stopped);
-    publishPosition(seekCount);
+    publishPass(seekCount);
 }
 
 } // namespace platform::media

@@ -1,6 +1,7 @@
 #include "media/RubberBandTimeStretcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <rubberband/RubberBandStretcher.h>
 
 namespace platform::media {
@@ -75,6 +76,40 @@ void RubberBandTimeStretcher::prepare() {
         }
     stretcher_->setTimeRatio(timeRatio_);
     stretcher_->setPitchScale(pitchScale_);
+    measureHiddenDelay();
+}
+
+void RubberBandTimeStretcher::measureHiddenDelay() {
+    // Once it has met other pitch scales Rubber Band keeps its resampler in the path, whose delay
+    // its start delay leaves out: every start would come that much late, after silence. A click
+    // after a start finds it.
+    constexpr int32_t kSearchFrames = 4 * kFeedFrames;
+    stretcher_->reset();
+    primed_ = false;
+    for (int32_t c = 0; c < channels_; ++c)
+        std::fill_n(inputPlanes_[size_t(c)], kFeedFrames, 0.0f);
+    int64_t pad = int64_t(stretcher_->getPreferredStartPad());
+    int64_t toDrop = int64_t(stretcher_->getStartDelay());
+    for (; pad > 0; pad -= kFeedFrames)
+        stretcher_->process(inputPlanes_.data(), size_t(std::min<int64_t>(pad, kFeedFrames)), false);
+    float loudest = 0;
+    int64_t produced = 0;
+    for (int32_t fed = 0; produced < kSearchFrames && fed < 2 * kSearchFrames; fed += kFeedFrames) {
+        for (int32_t c = 0; c < channels_; ++c) {
+            std::fill_n(inputPlanes_[size_t(c)], kFeedFrames, 0.0f);
+            inputPlanes_[size_t(c)][0] = fed == 0 ? 1.0f : 0.0f;
+        }
+        stretcher_->process(inputPlanes_.data(), size_t(kFeedFrames), false);
+        for (int available = stretcher_->available(); available > 0; available = stretcher_->available()) {
+            const auto count = size_t(std::min(available, int(kFeedFrames)));
+            stretcher_->retrieve(inputPlanes_.data(), count);
+            for (size_t i = 0; i < count; ++i, ++produced)
+                if (produced >= toDrop && std::abs(inputPlanes_[0][i]) > loudest) {
+                    loudest = std::abs(inputPlanes_[0][i]);
+                    hiddenDelay_ = produced - toDrop;
+                }
+        }
+    }
     stretcher_->reset();
 }
 

@@ -54,6 +54,8 @@ private:
 
     // Meets the range's corners on silence, so that Rubber Band's buffers reach their size.
     void prepare();
+    // Sets hiddenDelay_.
+    void measureHiddenDelay();
     void prime() noexcept;
     void feed(SourceReader& source, int32_t frames) noexcept;
 
@@ -66,7 +68,8 @@ private:
     double timeRatio_ = 1;
     double pitchScale_ = 1;
     bool primed_ = false;
-    int64_t toDrop_ = 0; // output frames of the start delay still to throw away
+    int64_t toDrop_ = 0;      // output frames of the start delay still to throw away
+    int64_t hiddenDelay_ = 0; // output frames a start comes late beyond Rubber Band's start delay
 };
 
 } // namespace platform::media

@@ -23,7 +23,7 @@ void RubberBandTimeStretcher::prime() noexcept {
         stretcher_->process(inputPlanes_.data(), size_t(count), false);
         pad -= count;
     }
-    toDrop_ = int64_t(stretcher_->getStartDelay());
+    toDrop_ = int64_t(stretcher_->getStartDelay()) + hiddenDelay_;
     primed_ = true;
 }
 

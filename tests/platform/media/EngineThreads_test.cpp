@@ -85,6 +85,12 @@ TEST(EngineThreads, DecksChangeEverythingWhileTheNullDevicePlaysThem) {
             media::PrerollMovie(loading, (step % 10) * 441, loadRate);
         if (step % 6 == 3)
             media::SetMovieRate(loading, loadRate);
+        // Played backwards, and cue jumps while playing (their stretchers primed on this thread);
+        // the jumps stop early enough for the master to reach its end.
+        if (step % 6 == 4)
+            media::SetMovieRate(loading, -loadRate);
+        if (step % 9 == 4 && step < 60)
+            media::SetMovieTimeValue(master, (step % 13) * 10); // at 600 a second
         float average[2], peak[2];
         int32_t channels = 0;
         media::GetTrackAudioVolumeLevels(master, 1, 2, average, peak, &channels);

@@ -48,9 +48,10 @@ TrackInsert EqInsert(GraphicEQ& eq) {
 
 class Deck {
 public:
-    Deck(const std::shared_ptr<OpenDevice>& device, double fileRate)
+    // `track`: the track of another deck (a second movie of it), else a new one.
+    Deck(const std::shared_ptr<OpenDevice>& device, double fileRate, const Deck* track = nullptr)
         : player(std::make_shared<MoviePlayer>(device, true)), eq(2, kDeviceRate),
-          edits_(Tones(fileRate, 8)) {
+          edits_(track ? track->edits_ : Tones(fileRate, 8)) {
         player->setSound(edits_, 2, fileRate);
     }
     std::shared_ptr<MoviePlayer> player;
@@ -65,6 +66,8 @@ TEST(RealTimeRender, NothingInAPassAllocatesLocksOrSleepsWhateverTheDecksDo) {
     Deck slow(device, 22050), fast(device, 96000), same(device, 48000);
     Deck cue(device, 22050);
     ASSERT_EQ(cue.player->setMaster(slow.player), 0);
+    Deck sharingCue(device, 48000, &same); // takes its master's stretch
+    ASSERT_EQ(sharingCue.player->setMaster(same.player), 0);
     std::vector<float> left(kBuffer), right(kBuffer);
     float* planes[] = {left.data(), right.data()};
     Deck* decks[] = {&slow, &fast, &same};
@@ -74,6 +77,7 @@ TEST(RealTimeRender, NothingInAPassAllocatesLocksOrSleepsWhateverTheDecksDo) {
         deck->player->setRate(1.0);
     }
     cue.player->setRate(1.0);
+    sharingCue.player->setRate(1.0);
     const int kBuffers = 1200;
     for (int b = 0; b < kBuffers; ++b) {
         // A tempo sweep from 0.05 to 2 and back on one deck, a nudge around normal on another.
@@ -106,6 +110,10 @@ TEST(RealTimeRender, NothingInAPassAllocatesLocksOrSleepsWhateverTheDecksDo) {
         }
         if (b % 300 == 299)
             fast.player->setPitchCents(float(b % 700) - 350); // a pitch bend
+        if (b % 400 == 200) // the cue's own pitch: no longer shared; back alike, it rejoins
+            sharingCue.player->setPitchCents(30);
+        if (b % 400 == 300)
+            sharingCue.player->setPitchCents(0);
         device->mixer().render(planes, kBuffer);
     }
     float average[2], peak[2];
