@@ -544,73 +544,110 @@ std::optional<RuntimeError> Run::Execute() {
                 break;
             }
             case Code(Joined::PushAdd):
-                next += in.length - 1;
+                next = code + in.after;
                 SetNumber(*top++, in.type, IntegerOperation<Op::Add>(in.type, first(in), second(in)));
                 break;
             case Code(Joined::PushSubtract):
-                next += in.length - 1;
+                next = code + in.after;
                 SetNumber(*top++, in.type, IntegerOperation<Op::Subtract>(in.type, first(in), second(in)));
                 break;
             case Code(Joined::PushMultiply):
-                next += in.length - 1;
+                next = code + in.after;
                 SetNumber(*top++, in.type, IntegerOperation<Op::Multiply>(in.type, first(in), second(in)));
                 break;
             case Code(Joined::PushIntegerDivide):
-                next += in.length - 1;
+                next = code + in.after;
                 SetNumber(*top++, in.type,
                           IntegerOperation<Op::IntegerDivide>(in.type, first(in), second(in)));
                 break;
             case Code(Joined::PushModulo):
-                next += in.length - 1;
+                next = code + in.after;
                 SetNumber(*top++, in.type, IntegerOperation<Op::Modulo>(in.type, first(in), second(in)));
                 break;
             case Code(Joined::StoreAdd):
-                next += in.length - 1;
+                next = code + in.after;
                 store(in, IntegerOperation<Op::Add>(in.type, first(in), second(in)));
                 break;
             case Code(Joined::StoreSubtract):
-                next += in.length - 1;
+                next = code + in.after;
                 store(in, IntegerOperation<Op::Subtract>(in.type, first(in), second(in)));
                 break;
             case Code(Joined::StoreMultiply):
-                next += in.length - 1;
+                next = code + in.after;
                 store(in, IntegerOperation<Op::Multiply>(in.type, first(in), second(in)));
                 break;
             case Code(Joined::StoreIntegerDivide):
-                next += in.length - 1;
+                next = code + in.after;
                 store(in, IntegerOperation<Op::IntegerDivide>(in.type, first(in), second(in)));
                 break;
             case Code(Joined::StoreModulo):
-                next += in.length - 1;
+                next = code + in.after;
                 store(in, IntegerOperation<Op::Modulo>(in.type, first(in), second(in)));
                 break;
+            case Code(Joined::PopAndStoreAdd):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::Add>(in.type, top[-2], top[-1]));
+                top -= 2;
+                break;
+            case Code(Joined::PopAndStoreSubtract):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::Subtract>(in.type, top[-2], top[-1]));
+                top -= 2;
+                break;
+            case Code(Joined::PopAndStoreMultiply):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::Multiply>(in.type, top[-2], top[-1]));
+                top -= 2;
+                break;
+            case Code(Joined::PopAndStoreIntegerDivide):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::IntegerDivide>(in.type, top[-2], top[-1]));
+                top -= 2;
+                break;
+            case Code(Joined::PopAndStoreModulo):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::Modulo>(in.type, top[-2], top[-1]));
+                top -= 2;
+                break;
             case Code(Joined::JumpUnlessEqual):
-                next += in.length - 1;
+                if (in.loopsBack)
+                    step();
+                next = code + in.after;
                 if (!IntegerComparison<Op::Equal>(in.type, first(in), second(in)))
                     jump(in.target);
                 break;
             case Code(Joined::JumpUnlessNotEqual):
-                next += in.length - 1;
+                if (in.loopsBack)
+                    step();
+                next = code + in.after;
                 if (!IntegerComparison<Op::NotEqual>(in.type, first(in), second(in)))
                     jump(in.target);
                 break;
             case Code(Joined::JumpUnlessLess):
-                next += in.length - 1;
+                if (in.loopsBack)
+                    step();
+                next = code + in.after;
                 if (!IntegerComparison<Op::Less>(in.type, first(in), second(in)))
                     jump(in.target);
                 break;
             case Code(Joined::JumpUnlessLessEqual):
-                next += in.length - 1;
+                if (in.loopsBack)
+                    step();
+                next = code + in.after;
                 if (!IntegerComparison<Op::LessEqual>(in.type, first(in), second(in)))
                     jump(in.target);
                 break;
             case Code(Joined::JumpUnlessGreater):
-                next += in.length - 1;
+                if (in.loopsBack)
+                    step();
+                next = code + in.after;
                 if (!IntegerComparison<Op::Greater>(in.type, first(in), second(in)))
                     jump(in.target);
                 break;
             case Code(Joined::JumpUnlessGreaterEqual):
-                next += in.length - 1;
+                if (in.loopsBack)
+                    step();
+                next = code + in.after;
                 if (!IntegerComparison<Op::GreaterEqual>(in.type, first(in), second(in)))
                     jump(in.target);
                 break;

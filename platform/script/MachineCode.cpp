@@ -42,6 +42,14 @@ public:
 
     void JoinAt(size_t i) {
         const std::vector<Instruction>& code = prepared_.program.code;
+        if (auto offset = OffsetIn(kArithmetic, code[i].op);
+            offset && IsInteger(code[i].type) && i + 1 < code.size() && IsStore(code[i + 1].op)) {
+            MachineInstruction& joined = prepared_.code[i];
+            joined.code = Code(Joined::PopAndStoreAdd) + *offset;
+            SetTarget(code[i + 1], joined);
+            joined.after = int32_t(i + 2);
+            return;
+        }
         if (i + 2 >= code.size() || !IsOperand(code[i].op) || !IsOperand(code[i + 1].op))
             return;
         const Instruction& operation = code[i + 2];
@@ -51,12 +59,11 @@ public:
         if (auto offset = OffsetIn(kArithmetic, operation.op); offset && IsInteger(operation.type)) {
             if (after && IsStore(after->op)) {
                 joined.code = Code(Joined::StoreAdd) + *offset;
-                joined.targetPlace = after->op == Op::StoreLocal ? Place::Local : Place::Global;
-                joined.target = after->a;
-                joined.length = 4;
+                SetTarget(*after, joined);
+                joined.after = int32_t(i + 4);
             } else {
                 joined.code = Code(Joined::PushAdd) + *offset;
-                joined.length = 3;
+                joined.after = int32_t(i + 3);
             }
         } else if (auto comparison = OffsetIn(kComparisons, operation.op);
                    comparison && (IsInteger(operation.type) || operation.type == TypeKind::Boolean) &&
@@ -65,7 +72,7 @@ public:
                 after->op == Op::JumpIfTrue ? OppositeComparison(*comparison) : *comparison;
             joined.code = Code(Joined::JumpUnlessEqual) + unless;
             joined.target = after->a;
-            joined.length = 4;
+            joined.after = int32_t(i + 4);
         } else {
             return;
         }
@@ -75,6 +82,11 @@ public:
     }
 
 private:
+    static void SetTarget(const Instruction& store, MachineInstruction& joined) {
+        joined.targetPlace = store.op == Op::StoreLocal ? Place::Local : Place::Global;
+        joined.target = store.a;
+    }
+
     void SetOperand(const Instruction& in, Place& place, int32_t& index) {
         if (in.op == Op::PushInteger) {
             place = Place::Immediate;
@@ -107,6 +119,18 @@ PreparedProgram Prepare(Program program) {
     Preparer preparer(prepared);
     for (size_t i = 0; i < code.size(); ++i)
         preparer.JoinAt(i);
+    // Only a comparison joined where it was compiled (not a copy made here in place of another
+    // jump), so that every jump back a loop makes still counts its step.
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (code[i].op != Op::Jump || code[size_t(code[i].a)].op == Op::Jump)
+            continue;
+        const MachineInstruction& target = prepared.code[size_t(code[i].a)];
+        if (target.code >= Code(Joined::JumpUnlessEqual) &&
+            target.code <= Code(Joined::JumpUnlessGreaterEqual)) {
+            prepared.code[i] = target;
+            prepared.code[i].loopsBack = size_t(code[i].a) <= i;
+        }
+    }
     return prepared;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The machine's own form of a compiled program. Each instruction keeps its index, so jump
 // targets, return addresses and lines stay as compiled; a common sequence of instructions
-// (two operands and an integer operation, with or without storing the result; two operands,
-// an integer comparison and the jump on it) becomes one joined instruction at the index of
+// (two operands and an integer operation, with or without storing the result; an integer
+// operation on the two top values and storing its result; two operands, an integer
+// comparison and the jump on it) becomes one joined instruction at the index of
 // its first, which runs the whole sequence and continues after it. The instructions after
-// the first stay as they were, for jumps that land among them.
+// the first stay as they were, for jumps that land among them. A jump to a joined comparison
+// (the end of a loop jumping back to its test) becomes a copy of that comparison.
 #include "script/Bytecode.h"
 #include "script/Value.h"
 
@@ -34,6 +36,12 @@ enum class Joined : uint8_t {
     StoreMultiply,
     StoreIntegerDivide,
     StoreModulo,
+    // the variable at `target` = the two top values joined by the operation (popped)
+    PopAndStoreAdd,
+    PopAndStoreSubtract,
+    PopAndStoreMultiply,
+    PopAndStoreIntegerDivide,
+    PopAndStoreModulo,
     // unless (first comparison second), jump to `target`
     JumpUnlessEqual,
     JumpUnlessNotEqual,
@@ -59,7 +67,9 @@ struct MachineInstruction {
     int32_t a = 0; // an Op's `a`; a joined instruction's first operand
     int32_t b = 0; // an Op's `b`; a joined instruction's second operand
     int32_t target = 0;
-    uint8_t length = 1; // how many compiled instructions it runs
+    int32_t after = 0; // a joined instruction: where it goes on (the index after its sequence)
+    // A copy of a joined comparison in place of a jump back to it: counts the jump's step.
+    bool loopsBack = false;
 };
 
 struct PreparedProgram {
