@@ -145,6 +145,11 @@ const std::vector<Case>& Cases() {
         {"ByteComparison",
          {"DebugLog(CStr(Chr(200) > \"z\") & \" \" & CStr(\"B\" < \"a\") & \" \" & CStr(\"ab\" < \"abc\"))"},
          "True True True\n"},
+        {"CopiesOfATextStayApart",
+         {"Dim a As String = \"ab\"", "Dim b As String = a", "Dim v As Variant = a", "b = b & \"c\"",
+          "a = a & a", "Dim c As String = Left(b, 1)",
+          "DebugLog(a & \" \" & b & \" \" & CStr(v) & \" \" & c)"},
+         "abab abc ab a\n"},
         // ---- control ----
         {"SelectCaseRanges",
          {"Dim i As Integer", "For i = 1 To 5", "Select Case i * 50", "Case 50, 100", "DebugLog(\"low\")",
