@@ -1,11 +1,13 @@
 // Runs four small programs on the controller script machine and on lua5.4, each side timing
 // only its own runs with its own clock (start-up and compiling excluded), and prints both
-// times and their ratio, then the geometric mean of the ratios.
+// times and their ratio, then the geometric mean of the ratios. Both sides take the best of
+// several repetitions in processor time (Lua's os.clock), so that a busy machine's waits
+// count on neither side.
 // Targets: geometric mean at most 2.0, no program above 3.0.
 #include "script/Script.h"
+#include "support/BestTime.h"
 
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,9 +16,13 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace platform::script;
+
+constexpr int kRepetitions = 5;
 
 struct BenchProgram {
     const char* name;
@@ -75,19 +81,22 @@ double OurSeconds(const BenchProgram& program) {
     };
     if (!script.Precompile())
         return NAN;
-    const auto start = std::chrono::steady_clock::now();
-    for (int run = 0; run < program.runs && !failed; ++run)
-        script.Run();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return failed ? NAN : elapsed.count();
+    const double seconds = testsupport::BestProcessorSeconds(kRepetitions, [&] {
+        for (int run = 0; run < program.runs && !failed; ++run)
+            script.Run();
+    });
+    return failed ? NAN : seconds;
 }
 
 double LuaSeconds(const BenchProgram& program) {
-    const auto file = std::filesystem::temp_directory_path() / "quendal-bench-script.lua";
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("quendal-bench-script-" + std::to_string(getpid()) + ".lua");
     {
         std::ofstream out(file);
-        out << program.lua << "\nlocal start = os.clock()\nfor run = 1, " << program.runs
-            << " do work() end\nio.write(string.format(\"%.6f\", os.clock() - start))\n";
+        out << program.lua << "\nlocal best = math.huge\nfor repetition = 1, " << kRepetitions
+            << " do\nlocal start = os.clock()\nfor run = 1, " << program.runs
+            << " do work() end\nbest = math.min(best, os.clock() - start)\nend\n"
+               "io.write(string.format(\"%.6f\", best))\n";
     }
     const std::string command = "lua5.4 '" + file.string() + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);

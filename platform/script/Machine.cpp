@@ -1,5 +1,7 @@
 #include "script/Machine.h"
 
+#include "script/MachineCode.h"
+
 #include <algorithm>
 #include <cmath>
 #include <compare>
@@ -17,26 +19,19 @@ struct Fault {
     throw Fault{kind};
 }
 
-Value SlotValue(Type type) {
-    Value value = DefaultValue(type.kind);
-    if (type.isArray)
-        value.array = std::make_shared<ArrayData>();
-    return value;
+bool IsUnsignedKind(TypeKind kind) {
+    return kind >= TypeKind::UInt8 && kind <= TypeKind::UInt64;
 }
 
 std::partial_ordering CompareIntegers(TypeKind type, int64_t a, int64_t b) {
-    if (IsUnsigned(type))
+    if (IsUnsignedKind(type))
         return uint64_t(a) <=> uint64_t(b);
     return a <=> b;
 }
 
-bool IsTextual(const Value& value) {
-    return value.kind == TypeKind::String;
-}
-
 std::partial_ordering CompareVariants(const Value& a, const Value& b) {
-    if (IsTextual(a) && IsTextual(b))
-        return a.text.compare(b.text) <=> 0;
+    if (a.kind == TypeKind::String && b.kind == TypeKind::String)
+        return a.Text().compare(b.Text()) <=> 0;
     const bool integers = (IsInteger(a.kind) || a.kind == TypeKind::Boolean) &&
                           (IsInteger(b.kind) || b.kind == TypeKind::Boolean);
     if (integers && a.kind != TypeKind::UInt64 && b.kind != TypeKind::UInt64)
@@ -52,16 +47,11 @@ std::partial_ordering Compare(TypeKind type, const Value& a, const Value& b) {
     if (IsReal(type))
         return a.real <=> b.real;
     if (type == TypeKind::String)
-        return a.text.compare(b.text) <=> 0;
+        return a.Text().compare(b.Text()) <=> 0;
     return CompareVariants(a, b);
 }
 
 Value Arithmetic(Op op, TypeKind type, const Value& a, const Value& b) {
-    if (type == TypeKind::String && op == Op::Add) {
-        if (a.text.size() + b.text.size() > kMaxStringBytes)
-            Fail(RuntimeErrorKind::StringTooLong);
-        return StringValue(a.text + b.text);
-    }
     if (IsReal(type)) {
         switch (op) {
         case Op::Add:
@@ -124,399 +114,624 @@ int64_t Wrap(TypeKind kind, uint64_t bits) {
     return WrapInteger(kind, bits);
 }
 
+bool Compared(Op op, std::partial_ordering order) {
+    switch (op) {
+    case Op::Equal:
+        return order == 0;
+    case Op::NotEqual:
+        return order != 0;
+    case Op::Less:
+        return order < 0;
+    case Op::LessEqual:
+        return order <= 0;
+    case Op::Greater:
+        return order > 0;
+    default:
+        return order >= 0;
+    }
+}
+
+// A number left in a stack slot: the slot holds no text or array (its previous value was a
+// number, or released).
+void SetNumber(Value& slot, TypeKind kind, int64_t bits) {
+    slot.kind = kind;
+    slot.integer = bits;
+}
+
+// x \ y or x Mod y of a signed integer type for y > 0, which cannot overflow; types of at most
+// 32 bits divide in 32 bits, which processors do several times faster.
+int64_t PositiveDivision(bool remainder, TypeKind type, int64_t x, int64_t y) {
+    if (type != TypeKind::Int64) {
+        const auto a = int32_t(x);
+        const auto b = int32_t(y);
+        return remainder ? a % b : a / b;
+    }
+    return remainder ? x % y : x / y;
+}
+
+// x op y in the integer type `type`, wrapping; \ and Mod of a divisor not above 0 or of an
+// unsigned type take the checked path.
+template <Op op>
+int64_t IntegerOperation(TypeKind type, const Value& x, const Value& y) {
+    const uint64_t a = uint64_t(x.integer);
+    const uint64_t b = uint64_t(y.integer);
+    if constexpr (op == Op::Add)
+        return Wrap(type, a + b);
+    else if constexpr (op == Op::Subtract)
+        return Wrap(type, a - b);
+    else if constexpr (op == Op::Multiply)
+        return Wrap(type, a * b);
+    else {
+        if (IsUnsignedKind(type) || y.integer <= 0)
+            return Arithmetic(op, type, x, y).integer;
+        return PositiveDivision(op == Op::Modulo, type, x.integer, y.integer);
+    }
+}
+
+template <Op op>
+bool IntegerComparison(TypeKind type, const Value& x, const Value& y) {
+    return Compared(op, CompareIntegers(type, x.integer, y.integer));
+}
+
 struct Frame {
     int32_t function = 0;
-    size_t base = 0;      // the stack index of its first variable
     int32_t returnTo = 0; // the caller's next instruction
+    size_t base = 0;      // the stack index of its first variable
 };
 
+// One run of a program. The stack holds every frame's variables followed by its operands;
+// the instructions work on it through a pointer past the top value. Slots above the top
+// hold no text or array, so that growing or discarding the stack never counts a reference
+// twice.
 class Run {
 public:
-    Run(const Program& program, ScriptHost* host) : program_(program), host_(host) {}
+    Run(const PreparedProgram& prepared, ScriptHost* host)
+        : prepared_(prepared), program_(prepared.program), host_(host),
+          constants_(program_.constants.size()) {}
 
-    void Execute(int32_t& pc);
+    std::optional<RuntimeError> Execute();
 
 private:
-    Value Pop() {
-        Value value = std::move(stack_.back());
-        stack_.pop_back();
-        return value;
+    // Makes the frame of functions[function], whose arguments are the top values; the new top.
+    Value* Enter(Value* top, int32_t function, int32_t returnTo);
+    // Leaves the innermost frame, its result (if any) on the caller's stack; the new top.
+    Value* Leave(Value* top, bool withResult);
+    Value* CallHost(Value* top, const MachineInstruction& instruction);
+    void Builtin(Value* top, const Instruction& instruction);
+    const Value& ConstantValue(int32_t index);
+    Value* Base() { return stack_.data() + frames_.back().base; }
+    int LineBefore(const MachineInstruction* next) const {
+        const size_t at = next > prepared_.code.data() ? size_t(next - prepared_.code.data() - 1) : 0;
+        return at < program_.lines.size() ? program_.lines[at] : 0;
     }
-    Value& Top() { return stack_.back(); }
-    // Copies a variable onto the stack; a number copies without touching the text or array.
-    void PushCopy(const Value& source) {
-        if (IsIntegerKind(source.kind) && !source.array) {
-            Value& value = stack_.emplace_back();
-            value.kind = source.kind;
-            value.integer = source.integer;
-        } else {
-            stack_.push_back(source);
-        }
-    }
-    void PopInto(Value& slot) {
-        if (IsIntegerKind(stack_.back().kind) && IsIntegerKind(slot.kind) && !slot.array &&
-            !stack_.back().array) {
-            slot.integer = stack_.back().integer;
-            slot.kind = stack_.back().kind;
-        } else {
-            slot = std::move(stack_.back());
-        }
-        stack_.pop_back();
-    }
-    void Step() {
-        if (++steps_ > kStepBudget)
-            Fail(RuntimeErrorKind::StepBudgetExhausted);
-    }
-    void Enter(int32_t function, int32_t returnTo);
-    std::shared_ptr<ArrayData> PopArray() {
-        Value value = Pop();
-        if (!value.array)
-            Fail(RuntimeErrorKind::TypeMismatch);
-        return value.array;
-    }
-    void Builtin(const Instruction& instruction);
 
+    const PreparedProgram& prepared_;
     const Program& program_;
     ScriptHost* host_;
     std::vector<Value> stack_;
     std::vector<Value> globals_;
     std::vector<Frame> frames_;
-    int64_t steps_ = 0;
+    std::vector<Value> constants_; // made on first use (Nil until then)
 };
 
-void Run::Enter(int32_t function, int32_t returnTo) {
+Value* Run::Enter(Value* top, int32_t function, int32_t returnTo) {
     if (int(frames_.size()) > kMaxCallDepth)
         Fail(RuntimeErrorKind::CallDepthExceeded);
     const FunctionInfo& info = program_.functions[size_t(function)];
-    frames_.push_back(Frame{function, stack_.size() - size_t(info.parameterCount), returnTo});
-    for (size_t i = size_t(info.parameterCount); i < info.variables.size(); ++i)
-        stack_.push_back(SlotValue(info.variables[i]));
+    const size_t base = size_t(top - stack_.data()) - size_t(info.parameterCount);
+    const size_t needed = base + info.variables.size() + size_t(info.maxStack);
+    if (needed > stack_.size()) {
+        stack_.resize(std::max(needed, stack_.size() * 2));
+        top = stack_.data() + base + info.parameterCount;
+    }
+    frames_.push_back(Frame{function, returnTo, base});
+    for (size_t i = size_t(info.parameterCount); i < info.variables.size(); ++i, ++top) {
+        const Type type = info.variables[i];
+        if (type.isArray)
+            *top = Value::NewArray(type.kind, 0);
+        else
+            SetNumber(*top, type.kind == TypeKind::Variant ? TypeKind::Nil : type.kind, 0);
+    }
+    return top;
 }
 
-void Run::Execute(int32_t& pc) {
-    for (const Type& type : program_.globals)
-        globals_.push_back(SlotValue(type));
-    stack_.reserve(256);
-    Enter(0, 0);
-    pc = program_.functions[0].entry;
-    const std::vector<Constant>& constants = program_.constants;
-    for (;;) {
-        const Instruction& in = program_.code[size_t(pc)];
-        ++pc;
-        switch (in.op) {
-        case Op::PushInteger: {
-            Value& value = stack_.emplace_back();
-            value.kind = in.type;
-            value.integer = in.a;
-            break;
-        }
-        case Op::PushConstant: {
-            const Constant& constant = constants[size_t(in.a)];
-            if (constant.type == TypeKind::String)
-                stack_.push_back(StringValue(constant.text));
-            else if (constant.type == TypeKind::Double)
-                stack_.push_back(RealValue(TypeKind::Double, constant.real));
-            else
-                stack_.push_back(IntegerValue(constant.type, constant.integer));
-            break;
-        }
-        case Op::PushNil:
-            stack_.push_back(DefaultValue(TypeKind::Nil));
-            break;
-        case Op::PushDefault:
-            stack_.push_back(DefaultValue(in.type));
-            break;
-        case Op::Pop:
-            stack_.pop_back();
-            break;
-        case Op::LoadLocal:
-            PushCopy(stack_[frames_.back().base + size_t(in.a)]);
-            break;
-        case Op::StoreLocal:
-            PopInto(stack_[frames_.back().base + size_t(in.a)]);
-            break;
-        case Op::LoadGlobal:
-            PushCopy(globals_[size_t(in.a)]);
-            break;
-        case Op::StoreGlobal:
-            PopInto(globals_[size_t(in.a)]);
-            break;
-        case Op::LoadElement: {
-            const int64_t index = Pop().integer;
-            const auto array = PopArray();
-            if (index < 0 || uint64_t(index) >= array->size())
-                Fail(RuntimeErrorKind::IndexOutOfBounds);
-            stack_.push_back((*array)[size_t(index)]);
-            break;
-        }
-        case Op::StoreElement: {
-            Value value = Pop();
-            const int64_t index = Pop().integer;
-            const auto array = PopArray();
-            if (index < 0 || uint64_t(index) >= array->size())
-                Fail(RuntimeErrorKind::IndexOutOfBounds);
-            (*array)[size_t(index)] = std::move(value);
-            break;
-        }
-        case Op::NewArray:
-        case Op::ResizeArray: {
-            const int64_t last = Pop().integer;
-            if (last < -1)
-                Fail(RuntimeErrorKind::IndexOutOfBounds);
-            if (last >= kMaxArrayElements)
-                Fail(RuntimeErrorKind::ArrayTooLarge);
-            if (in.op == Op::NewArray) {
-                Value value = DefaultValue(in.type);
-                value.array = std::make_shared<ArrayData>(size_t(last + 1), DefaultValue(in.type));
-                stack_.push_back(std::move(value));
-            } else {
-                PopArray()->resize(size_t(last + 1), DefaultValue(in.type));
-            }
-            break;
-        }
-        case Op::Convert: {
-            Value& value = stack_[stack_.size() - 1 - size_t(in.b)];
-            if (IsIntegerKind(in.type) && IsIntegerKind(value.kind) && !value.array) {
-                value.integer = Wrap(in.type, uint64_t(value.integer));
-                value.kind = in.type;
+Value* Run::Leave(Value* top, bool withResult) {
+    Value* base = Base();
+    frames_.pop_back();
+    if (withResult) {
+        Value result = std::move(*--top);
+        while (top != base)
+            (--top)->Release();
+        *top++ = std::move(result);
+    } else {
+        while (top != base)
+            (--top)->Release();
+    }
+    return top;
+}
+
+Value* Run::CallHost(Value* top, const MachineInstruction& in) {
+    if (!host_)
+        Fail(RuntimeErrorKind::HostException);
+    Value* first = top - in.b;
+    Value result = host_->CallOperation(in.a, std::span<Value>(first, size_t(in.b)));
+    while (top != first)
+        (--top)->Release();
+    if (in.type != TypeKind::Void) {
+        auto converted = Convert(result, in.type);
+        if (!converted)
+            Fail(RuntimeErrorKind::TypeMismatch);
+        *top++ = std::move(*converted);
+    }
+    return top;
+}
+
+const Value& Run::ConstantValue(int32_t index) {
+    Value& value = constants_[size_t(index)];
+    if (value.kind == TypeKind::Nil) {
+        const Constant& constant = program_.constants[size_t(index)];
+        if (constant.type == TypeKind::String)
+            value = StringValue(constant.text);
+        else if (constant.type == TypeKind::Double)
+            value = RealValue(TypeKind::Double, constant.real);
+        else
+            value = IntegerValue(constant.type, constant.integer);
+    }
+    return value;
+}
+
+std::optional<RuntimeError> Run::Execute() {
+    const MachineInstruction* const code = prepared_.code.data();
+    const MachineInstruction* next = code; // the instruction after the one under way
+    try {
+        for (const Type& type : program_.globals)
+            globals_.push_back(type.isArray ? Value::NewArray(type.kind, 0) : DefaultValue(type.kind));
+        stack_.resize(64);
+        frames_.reserve(16);
+        Value* top = Enter(stack_.data(), 0, 0);
+        Value* locals = Base();
+        Value* const globals = globals_.data();
+        int64_t steps = 0;
+        auto step = [&steps] {
+            if (++steps > kStepBudget)
+                Fail(RuntimeErrorKind::StepBudgetExhausted);
+        };
+        // Where the joined instructions find their operands: locals, globals, immediates.
+        const Value* places[3] = {locals, globals, prepared_.immediates.data()};
+        auto first = [&places](const MachineInstruction& in) -> const Value& {
+            return places[size_t(in.firstPlace)][in.a];
+        };
+        auto second = [&places](const MachineInstruction& in) -> const Value& {
+            return places[size_t(in.secondPlace)][in.b];
+        };
+        auto store = [&locals, globals](const MachineInstruction& in, int64_t bits) {
+            Value& target = (in.targetPlace == Place::Local ? locals : globals)[in.target];
+            target.Release();
+            SetNumber(target, in.type, bits);
+        };
+        auto jump = [&](int32_t target) {
+            if (code + target < next)
+                step();
+            next = code + target;
+        };
+        next = code + program_.functions[0].entry;
+        for (;;) {
+            const MachineInstruction& in = *next++;
+            switch (in.code) {
+            case Code(Op::PushInteger):
+                SetNumber(*top++, in.type, in.a);
+                break;
+            case Code(Op::PushConstant):
+                *top++ = ConstantValue(in.a);
+                break;
+            case Code(Op::PushNil):
+                SetNumber(*top++, TypeKind::Nil, 0);
+                break;
+            case Code(Op::PushDefault):
+                *top++ = DefaultValue(in.type);
+                break;
+            case Code(Op::Pop):
+                (--top)->Release();
+                break;
+            case Code(Op::LoadLocal):
+                *top++ = locals[in.a];
+                break;
+            case Code(Op::StoreLocal):
+                locals[in.a] = std::move(*--top);
+                break;
+            case Code(Op::LoadGlobal):
+                *top++ = globals[in.a];
+                break;
+            case Code(Op::StoreGlobal):
+                globals[in.a] = std::move(*--top);
+                break;
+            case Code(Op::LoadElement): {
+                const int64_t index = top[-1].integer;
+                const ArrayData* array = top[-2].Array();
+                if (!array)
+                    Fail(RuntimeErrorKind::TypeMismatch);
+                if (index < 0 || uint64_t(index) >= array->size())
+                    Fail(RuntimeErrorKind::IndexOutOfBounds);
+                Value element = (*array)[size_t(index)];
+                --top;
+                top[-1] = std::move(element);
                 break;
             }
-            auto converted = Convert(value, in.type);
-            if (!converted)
-                Fail(RuntimeErrorKind::TypeMismatch);
-            value = std::move(*converted);
-            break;
-        }
-        case Op::Add:
-        case Op::Subtract:
-        case Op::Multiply:
-            if (IsIntegerKind(in.type)) {
-                const uint64_t y = uint64_t(stack_.back().integer);
-                stack_.pop_back();
-                Value& left = stack_.back();
-                const uint64_t x = uint64_t(left.integer);
-                left.integer = Wrap(in.type, in.op == Op::Add        ? x + y
-                                             : in.op == Op::Subtract ? x - y
-                                                                     : x * y);
+            case Code(Op::StoreElement): {
+                const int64_t index = top[-2].integer;
+                ArrayData* array = top[-3].Array();
+                if (!array)
+                    Fail(RuntimeErrorKind::TypeMismatch);
+                if (index < 0 || uint64_t(index) >= array->size())
+                    Fail(RuntimeErrorKind::IndexOutOfBounds);
+                (*array)[size_t(index)] = std::move(top[-1]);
+                top -= 2;
+                (--top)->Release();
                 break;
             }
-            [[fallthrough]];
-        case Op::IntegerDivide:
-        case Op::Modulo:
-            if (IsIntegerKind(in.type) && !IsUnsigned(in.type) && stack_.back().integer > 0) {
-                const int64_t y = stack_.back().integer;
-                stack_.pop_back();
-                Value& left = stack_.back();
-                left.integer =
-                    Wrap(in.type, uint64_t(in.op == Op::Modulo ? left.integer % y : left.integer / y));
+            case Code(Op::NewArray):
+            case Code(Op::ResizeArray): {
+                const int64_t last = top[-1].integer;
+                if (last < -1)
+                    Fail(RuntimeErrorKind::IndexOutOfBounds);
+                if (last >= kMaxArrayElements)
+                    Fail(RuntimeErrorKind::ArrayTooLarge);
+                if (in.code == Code(Op::NewArray)) {
+                    top[-1] = Value::NewArray(in.type, size_t(last + 1));
+                    break;
+                }
+                ArrayData* array = top[-2].Array();
+                if (!array)
+                    Fail(RuntimeErrorKind::TypeMismatch);
+                array->resize(size_t(last + 1), DefaultValue(in.type));
+                --top;
+                (--top)->Release();
                 break;
             }
-            [[fallthrough]];
-        case Op::Divide:
-        case Op::Power: {
-            Value right = Pop();
-            Top() = Arithmetic(in.op, in.type, Top(), right);
-            break;
-        }
-        case Op::Negate:
-            if (IsReal(in.type))
-                Top() = RealValue(in.type, -Top().real);
-            else
-                Top() = IntegerValue(in.type, WrapInteger(in.type, 0 - uint64_t(Top().integer)));
-            break;
-        case Op::Concatenate: {
-            Value right = Pop();
-            if (Top().text.size() + right.text.size() > kMaxStringBytes)
-                Fail(RuntimeErrorKind::StringTooLong);
-            Top().text += right.text;
-            break;
-        }
-        case Op::Equal:
-        case Op::NotEqual:
-        case Op::Less:
-        case Op::LessEqual:
-        case Op::Greater:
-        case Op::GreaterEqual: {
-            std::partial_ordering order = std::partial_ordering::equivalent;
-            if (IsIntegerKind(in.type) || in.type == TypeKind::Boolean) {
-                order = CompareIntegers(in.type, stack_[stack_.size() - 2].integer, stack_.back().integer);
-                stack_.pop_back();
-            } else {
-                Value right = Pop();
-                order = Compare(in.type, Top(), right);
-            }
-            bool result = false;
-            switch (in.op) {
-            case Op::Equal:
-                result = order == 0;
-                break;
-            case Op::NotEqual:
-                result = order != 0;
-                break;
-            case Op::Less:
-                result = order < 0;
-                break;
-            case Op::LessEqual:
-                result = order <= 0;
-                break;
-            case Op::Greater:
-                result = order > 0;
-                break;
-            default:
-                result = order >= 0;
-                break;
-            }
-            Value& top = Top();
-            if (IsIntegerKind(top.kind) || top.kind == TypeKind::Boolean) {
-                top.kind = TypeKind::Boolean;
-                top.integer = result ? 1 : 0;
-            } else {
-                top = BooleanValue(result);
-            }
-            break;
-        }
-        case Op::IsNil:
-            Top() = BooleanValue(Top().kind == TypeKind::Nil && !Top().array);
-            break;
-        case Op::Not:
-            Top() = BooleanValue(!ToBoolean(Top()));
-            break;
-        case Op::Xor: {
-            const bool right = ToBoolean(Pop());
-            Top() = BooleanValue(ToBoolean(Top()) != right);
-            break;
-        }
-        case Op::Jump:
-            if (in.a < pc)
-                Step();
-            pc = in.a;
-            break;
-        case Op::JumpIfFalse:
-        case Op::JumpIfTrue: {
-            const bool condition = stack_.back().kind == TypeKind::Boolean ? stack_.back().integer != 0
-                                                                           : ToBoolean(stack_.back());
-            stack_.pop_back();
-            if (condition == (in.op == Op::JumpIfTrue)) {
-                if (in.a < pc)
-                    Step();
-                pc = in.a;
-            }
-            break;
-        }
-        case Op::Call:
-            Step();
-            Enter(in.a, pc);
-            pc = program_.functions[size_t(in.a)].entry;
-            break;
-        case Op::CallHost: {
-            Step();
-            if (!host_)
-                Fail(RuntimeErrorKind::HostException);
-            const size_t first = stack_.size() - size_t(in.b);
-            Value result = host_->CallOperation(in.a, std::span<Value>(stack_.data() + first, size_t(in.b)));
-            stack_.resize(first);
-            if (in.type != TypeKind::Void) {
-                auto converted = Convert(result, in.type);
+            case Code(Op::Convert): {
+                Value& value = top[-1 - in.b];
+                if (IsIntegerKind(in.type) && IsIntegerKind(value.kind) && !value.IsArray()) {
+                    SetNumber(value, in.type, Wrap(in.type, uint64_t(value.integer)));
+                    break;
+                }
+                auto converted = Convert(value, in.type);
                 if (!converted)
                     Fail(RuntimeErrorKind::TypeMismatch);
-                stack_.push_back(std::move(*converted));
+                value = std::move(*converted);
+                break;
             }
-            break;
+            case Code(Op::Add):
+            case Code(Op::Subtract):
+            case Code(Op::Multiply):
+                if (IsIntegerKind(in.type)) {
+                    const uint64_t y = uint64_t(top[-1].integer);
+                    --top;
+                    Value& left = top[-1];
+                    const uint64_t x = uint64_t(left.integer);
+                    left.integer = Wrap(in.type, in.code == Code(Op::Add)        ? x + y
+                                                 : in.code == Code(Op::Subtract) ? x - y
+                                                                                 : x * y);
+                    break;
+                }
+                [[fallthrough]];
+            case Code(Op::IntegerDivide):
+            case Code(Op::Modulo):
+                if (IsIntegerKind(in.type) && !IsUnsignedKind(in.type) && top[-1].integer > 0) {
+                    const int64_t y = top[-1].integer;
+                    --top;
+                    Value& left = top[-1];
+                    left.integer = PositiveDivision(in.code == Code(Op::Modulo), in.type, left.integer, y);
+                    break;
+                }
+                [[fallthrough]];
+            case Code(Op::Divide):
+            case Code(Op::Power): {
+                Value result = Arithmetic(Op(in.code), in.type, top[-2], top[-1]);
+                (--top)->Release();
+                top[-1] = std::move(result);
+                break;
+            }
+            case Code(Op::Negate): {
+                Value& value = top[-1];
+                if (IsReal(in.type))
+                    value.real = -value.real;
+                else
+                    value.integer = WrapInteger(in.type, 0 - uint64_t(value.integer));
+                break;
+            }
+            case Code(Op::Concatenate): {
+                const std::string& right = top[-1].Text();
+                Value& left = top[-2];
+                if (left.Text().size() + right.size() > kMaxStringBytes)
+                    Fail(RuntimeErrorKind::StringTooLong);
+                if (!right.empty())
+                    left.MutableText() += right;
+                (--top)->Release();
+                break;
+            }
+            case Code(Op::Equal):
+            case Code(Op::NotEqual):
+            case Code(Op::Less):
+            case Code(Op::LessEqual):
+            case Code(Op::Greater):
+            case Code(Op::GreaterEqual): {
+                const std::partial_ordering order =
+                    IsIntegerKind(in.type) || in.type == TypeKind::Boolean
+                        ? CompareIntegers(in.type, top[-2].integer, top[-1].integer)
+                        : Compare(in.type, top[-2], top[-1]);
+                (--top)->Release();
+                top[-1].Release();
+                SetNumber(top[-1], TypeKind::Boolean, Compared(Op(in.code), order) ? 1 : 0);
+                break;
+            }
+            case Code(Op::IsNil): {
+                const bool nil = top[-1].kind == TypeKind::Nil && !top[-1].IsArray();
+                top[-1].Release();
+                SetNumber(top[-1], TypeKind::Boolean, nil ? 1 : 0);
+                break;
+            }
+            case Code(Op::Not): {
+                const bool state = ToBoolean(top[-1]);
+                top[-1].Release();
+                SetNumber(top[-1], TypeKind::Boolean, state ? 0 : 1);
+                break;
+            }
+            case Code(Op::Xor): {
+                const bool state = ToBoolean(top[-2]) != ToBoolean(top[-1]);
+                (--top)->Release();
+                top[-1].Release();
+                SetNumber(top[-1], TypeKind::Boolean, state ? 1 : 0);
+                break;
+            }
+            case Code(Op::Jump):
+                if (code + in.a < next)
+                    step();
+                next = code + in.a;
+                break;
+            case Code(Op::JumpIfFalse):
+            case Code(Op::JumpIfTrue): {
+                --top;
+                const bool condition = top->kind == TypeKind::Boolean ? top->integer != 0 : ToBoolean(*top);
+                top->Release();
+                if (condition == (in.code == Code(Op::JumpIfTrue))) {
+                    if (code + in.a < next)
+                        step();
+                    next = code + in.a;
+                }
+                break;
+            }
+            case Code(Op::Call):
+                step();
+                top = Enter(top, in.a, int32_t(next - code));
+                locals = Base();
+                places[0] = locals;
+                next = code + program_.functions[size_t(in.a)].entry;
+                break;
+            case Code(Op::CallHost):
+                step();
+                top = CallHost(top, in);
+                break;
+            case Code(Op::GetProperty):
+                step();
+                if (!host_)
+                    Fail(RuntimeErrorKind::HostException);
+                *top++ = host_->GetProperty(in.a);
+                break;
+            case Code(Op::SetProperty):
+                step();
+                if (!host_)
+                    Fail(RuntimeErrorKind::HostException);
+                host_->SetProperty(in.a, std::move(*--top));
+                break;
+            case Code(Op::Return):
+            case Code(Op::ReturnValue): {
+                if (frames_.size() == 1)
+                    return std::nullopt;
+                const int32_t returnTo = frames_.back().returnTo;
+                top = Leave(top, in.code == Code(Op::ReturnValue));
+                locals = Base();
+                places[0] = locals;
+                next = code + returnTo;
+                break;
+            }
+            case Code(Op::UBound): {
+                const ArrayData* array = top[-1].Array();
+                if (!array)
+                    Fail(RuntimeErrorKind::TypeMismatch);
+                const int64_t last = int64_t(array->size()) - 1;
+                top[-1].Release();
+                SetNumber(top[-1], TypeKind::Int32, last);
+                break;
+            }
+            case Code(Joined::PushAdd):
+                next = code + in.after;
+                SetNumber(*top++, in.type, IntegerOperation<Op::Add>(in.type, first(in), second(in)));
+                break;
+            case Code(Joined::PushSubtract):
+                next = code + in.after;
+                SetNumber(*top++, in.type, IntegerOperation<Op::Subtract>(in.type, first(in), second(in)));
+                break;
+            case Code(Joined::PushMultiply):
+                next = code + in.after;
+                SetNumber(*top++, in.type, IntegerOperation<Op::Multiply>(in.type, first(in), second(in)));
+                break;
+            case Code(Joined::PushIntegerDivide):
+                next = code + in.after;
+                SetNumber(*top++, in.type,
+                          IntegerOperation<Op::IntegerDivide>(in.type, first(in), second(in)));
+                break;
+            case Code(Joined::PushModulo):
+                next = code + in.after;
+                SetNumber(*top++, in.type, IntegerOperation<Op::Modulo>(in.type, first(in), second(in)));
+                break;
+            case Code(Joined::StoreAdd):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::Add>(in.type, first(in), second(in)));
+                break;
+            case Code(Joined::StoreSubtract):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::Subtract>(in.type, first(in), second(in)));
+                break;
+            case Code(Joined::StoreMultiply):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::Multiply>(in.type, first(in), second(in)));
+                break;
+            case Code(Joined::StoreIntegerDivide):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::IntegerDivide>(in.type, first(in), second(in)));
+                break;
+            case Code(Joined::StoreModulo):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::Modulo>(in.type, first(in), second(in)));
+                break;
+            case Code(Joined::PopAndStoreAdd):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::Add>(in.type, top[-2], top[-1]));
+                top -= 2;
+                break;
+            case Code(Joined::PopAndStoreSubtract):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::Subtract>(in.type, top[-2], top[-1]));
+                top -= 2;
+                break;
+            case Code(Joined::PopAndStoreMultiply):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::Multiply>(in.type, top[-2], top[-1]));
+                top -= 2;
+                break;
+            case Code(Joined::PopAndStoreIntegerDivide):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::IntegerDivide>(in.type, top[-2], top[-1]));
+                top -= 2;
+                break;
+            case Code(Joined::PopAndStoreModulo):
+                next = code + in.after;
+                store(in, IntegerOperation<Op::Modulo>(in.type, top[-2], top[-1]));
+                top -= 2;
+                break;
+            case Code(Joined::JumpUnlessEqual):
+                if (in.loopsBack)
+                    step();
+                next = code + in.after;
+                if (!IntegerComparison<Op::Equal>(in.type, first(in), second(in)))
+                    jump(in.target);
+                break;
+            case Code(Joined::JumpUnlessNotEqual):
+                if (in.loopsBack)
+                    step();
+                next = code + in.after;
+                if (!IntegerComparison<Op::NotEqual>(in.type, first(in), second(in)))
+                    jump(in.target);
+                break;
+            case Code(Joined::JumpUnlessLess):
+                if (in.loopsBack)
+                    step();
+                next = code + in.after;
+                if (!IntegerComparison<Op::Less>(in.type, first(in), second(in)))
+                    jump(in.target);
+                break;
+            case Code(Joined::JumpUnlessLessEqual):
+                if (in.loopsBack)
+                    step();
+                next = code + in.after;
+                if (!IntegerComparison<Op::LessEqual>(in.type, first(in), second(in)))
+                    jump(in.target);
+                break;
+            case Code(Joined::JumpUnlessGreater):
+                if (in.loopsBack)
+                    step();
+                next = code + in.after;
+                if (!IntegerComparison<Op::Greater>(in.type, first(in), second(in)))
+                    jump(in.target);
+                break;
+            case Code(Joined::JumpUnlessGreaterEqual):
+                if (in.loopsBack)
+                    step();
+                next = code + in.after;
+                if (!IntegerComparison<Op::GreaterEqual>(in.type, first(in), second(in)))
+                    jump(in.target);
+                break;
+            default: {
+                const Instruction& compiled = program_.code[size_t(&in - code)];
+                const StackUse use = StackUseOf(compiled);
+                Builtin(top, compiled);
+                top += use.pushes - use.pops;
+                break;
+            }
+            }
         }
-        case Op::GetProperty:
-            Step();
-            if (!host_)
-                Fail(RuntimeErrorKind::HostException);
-            stack_.push_back(host_->GetProperty(in.a));
-            break;
-        case Op::SetProperty:
-            Step();
-            if (!host_)
-                Fail(RuntimeErrorKind::HostException);
-            host_->SetProperty(in.a, Pop());
-            break;
-        case Op::Return:
-        case Op::ReturnValue: {
-            if (frames_.size() == 1)
-                return;
-            Value result;
-            if (in.op == Op::ReturnValue)
-                result = Pop();
-            const Frame frame = frames_.back();
-            frames_.pop_back();
-            stack_.resize(frame.base);
-            if (in.op == Op::ReturnValue)
-                stack_.push_back(std::move(result));
-            pc = frame.returnTo;
-            break;
-        }
-        default:
-            Builtin(in);
-            break;
-        }
+    } catch (const Fault& fault) {
+        return RuntimeError{fault.kind, LineBefore(next), nullptr};
+    } catch (const std::bad_alloc&) {
+        return RuntimeError{RuntimeErrorKind::ArrayTooLarge, LineBefore(next), std::current_exception()};
+    } catch (...) {
+        return RuntimeError{RuntimeErrorKind::HostException, LineBefore(next), std::current_exception()};
     }
 }
 
-void Run::Builtin(const Instruction& in) {
+// The built-ins that work on the top values in place; the caller moves the top by their use
+// of the stack. Operands they take leave no text behind them.
+void Run::Builtin(Value* top, const Instruction& in) {
     switch (in.op) {
     case Op::Abs:
         if (IsReal(in.type))
-            Top() = RealValue(in.type, std::fabs(Top().real));
-        else if (!IsUnsigned(in.type) && Top().integer < 0)
-            Top() = IntegerValue(in.type, WrapInteger(in.type, 0 - uint64_t(Top().integer)));
+            top[-1].real = std::fabs(top[-1].real);
+        else if (!IsUnsigned(in.type) && top[-1].integer < 0)
+            top[-1].integer = WrapInteger(in.type, 0 - uint64_t(top[-1].integer));
         break;
     case Op::Round:
-        Top().real = std::round(Top().real);
+        top[-1].real = std::round(top[-1].real);
         break;
     case Op::Floor:
-        Top().real = std::floor(Top().real);
+        top[-1].real = std::floor(top[-1].real);
         break;
     case Op::Ceil:
-        Top().real = std::ceil(Top().real);
+        top[-1].real = std::ceil(top[-1].real);
         break;
     case Op::Min:
     case Op::Max: {
-        Value right = Pop();
-        const std::partial_ordering order = Compare(in.type, Top(), right);
+        const std::partial_ordering order = Compare(in.type, top[-2], top[-1]);
         if (in.op == Op::Min ? order > 0 : order < 0)
-            Top() = std::move(right);
+            top[-2] = std::move(top[-1]);
+        top[-1].Release();
         break;
     }
-    case Op::Len:
-        Top() = IntegerValue(TypeKind::Int32, int64_t(Top().text.size()));
+    case Op::Len: {
+        const int64_t size = int64_t(top[-1].Text().size());
+        top[-1].Release();
+        SetNumber(top[-1], TypeKind::Int32, size);
         break;
+    }
     case Op::Left:
     case Op::Right: {
-        const int64_t wanted = Pop().integer;
-        std::string& text = Top().text;
+        const int64_t wanted = top[-1].integer;
+        const std::string& text = top[-2].Text();
         const int64_t count = Clamp(wanted, 0, int64_t(text.size()));
-        text = in.op == Op::Left ? text.substr(0, size_t(count)) : text.substr(text.size() - size_t(count));
+        top[-2] = StringValue(in.op == Op::Left ? text.substr(0, size_t(count))
+                                                : text.substr(text.size() - size_t(count)));
         break;
     }
     case Op::Mid:
     case Op::MidToEnd: {
-        int64_t count = in.op == Op::Mid ? Pop().integer : int64_t(kMaxStringBytes);
-        const int64_t start = Pop().integer;
-        std::string& text = Top().text;
+        const bool counted = in.op == Op::Mid;
+        int64_t count = counted ? top[-1].integer : int64_t(kMaxStringBytes);
+        const int64_t start = top[counted ? -2 : -1].integer;
+        Value& source = top[counted ? -3 : -2];
+        const std::string& text = source.Text();
         const int64_t size = int64_t(text.size());
         const int64_t from = Clamp(start - 1, 0, size);
         count = Clamp(count, 0, size - from);
-        text = text.substr(size_t(from), size_t(count));
+        source = StringValue(text.substr(size_t(from), size_t(count)));
         break;
     }
     case Op::Chr:
-        Top() = StringValue(std::string(1, char(uint8_t(Top().integer))));
+        top[-1] = StringValue(std::string(1, char(uint8_t(top[-1].integer))));
         break;
     case Op::Asc: {
-        const std::string& text = Top().text;
-        Top() = IntegerValue(TypeKind::Int32, text.empty() ? -1 : int64_t(uint8_t(text[0])));
-        break;
-    }
-    case Op::UBound: {
-        const Value value = Pop();
-        if (!value.array)
-            Fail(RuntimeErrorKind::TypeMismatch);
-        stack_.push_back(IntegerValue(TypeKind::Int32, int64_t(value.array->size()) - 1));
+        const std::string& text = top[-1].Text();
+        const int64_t first = text.empty() ? -1 : int64_t(uint8_t(text[0]));
+        top[-1].Release();
+        SetNumber(top[-1], TypeKind::Int32, first);
         break;
     }
     default:
@@ -556,23 +771,9 @@ std::string RuntimeErrorText(const RuntimeError& error) {
     }
 }
 
-std::optional<RuntimeError> Execute(const Program& program, ScriptHost* host) {
-    int32_t pc = 0;
-    auto lineAt = [&] {
-        const size_t at = pc > 0 ? size_t(pc - 1) : 0;
-        return at < program.lines.size() ? program.lines[at] : 0;
-    };
-    try {
-        Run run(program, host);
-        run.Execute(pc);
-        return std::nullopt;
-    } catch (const Fault& fault) {
-        return RuntimeError{fault.kind, lineAt(), nullptr};
-    } catch (const std::bad_alloc&) {
-        return RuntimeError{RuntimeErrorKind::ArrayTooLarge, lineAt(), std::current_exception()};
-    } catch (...) {
-        return RuntimeError{RuntimeErrorKind::HostException, lineAt(), std::current_exception()};
-    }
+std::optional<RuntimeError> Execute(const PreparedProgram& program, ScriptHost* host) {
+    Run run(program, host);
+    return run.Execute();
 }
 
 } // namespace platform::script

@@ -48,7 +48,9 @@ std::string RuntimeErrorText(const RuntimeError& error);
 inline constexpr int64_t kStepBudget = 10'000'000;
 inline constexpr int kMaxCallDepth = 256;
 
+struct PreparedProgram;
+
 // Runs the program's body to its end; the error that ended it early, if any. Never throws.
-std::optional<RuntimeError> Execute(const Program& program, ScriptHost* host);
+std::optional<RuntimeError> Execute(const PreparedProgram& program, ScriptHost* host);
 
 } // namespace platform::script

@@ -9,14 +9,14 @@ namespace platform::script {
 bool Script::Precompile() {
     static const ContextBindings kNoContext;
     std::optional<Program> program = Compile(Source, Context ? *Context : kNoContext, CompilerError);
-    program_ = program ? std::make_shared<const Program>(std::move(*program)) : nullptr;
+    program_ = program ? std::make_shared<const PreparedProgram>(Prepare(std::move(*program))) : nullptr;
     return program_ != nullptr;
 }
 
 bool Script::Run() {
     if (!program_)
         return true;
-    const std::shared_ptr<const Program> program = program_;
+    const std::shared_ptr<const PreparedProgram> program = program_;
     ++activeRuns_;
     const std::optional<RuntimeError> error = Execute(*program, Host);
     --activeRuns_;

@@ -7,6 +7,7 @@
 #include "script/ContextBindings.h"
 #include "script/Diagnostics.h"
 #include "script/Machine.h"
+#include "script/MachineCode.h"
 
 #include <functional>
 #include <memory>
@@ -32,7 +33,7 @@ public:
     bool Precompile();
     bool IsCompiled() const { return program_ != nullptr; }
     // Precondition: IsCompiled().
-    const Program& CompiledProgram() const { return *program_; }
+    const Program& CompiledProgram() const { return program_->program; }
 
     // Runs the compiled program to its end (nothing when not compiled); false when a run-time
     // error ended it, after the run-time error event. Never throws: what a host operation
@@ -44,7 +45,7 @@ public:
 private:
     int activeRuns_ = 0;
     // Shared with the runs under way, so that compiling again during a run leaves it intact.
-    std::shared_ptr<const Program> program_;
+    std::shared_ptr<const PreparedProgram> program_;
 };
 
 } // namespace platform::script

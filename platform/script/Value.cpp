@@ -5,8 +5,44 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace platform::script {
+
+void Value::ReleaseBlock() noexcept {
+    if (--block_->references == 0)
+        delete block_;
+    block_ = nullptr;
+}
+
+std::string& Value::MutableText() {
+    if (block_ && !block_->isArray && block_->references == 1)
+        return block_->text;
+    auto own = std::make_unique<detail::SharedBlock>();
+    own->text = Text();
+    Release();
+    block_ = own.release();
+    return block_->text;
+}
+
+Value Value::NewArray(TypeKind kind, size_t count) {
+    Value value;
+    value.kind = kind;
+    value.block_ = new detail::SharedBlock;
+    value.block_->isArray = true;
+    value.block_->elements.resize(count, DefaultValue(kind));
+    return value;
+}
+
+Value StringValue(std::string text) {
+    Value value;
+    value.kind = TypeKind::String;
+    if (!text.empty()) {
+        value.block_ = new detail::SharedBlock;
+        value.block_->text = std::move(text);
+    }
+    return value;
+}
 
 Value IntegerValue(TypeKind kind, int64_t bits) {
     Value value;
@@ -24,13 +60,6 @@ Value RealValue(TypeKind kind, double real) {
 
 Value BooleanValue(bool state) {
     return IntegerValue(TypeKind::Boolean, state ? 1 : 0);
-}
-
-Value StringValue(std::string text) {
-    Value value;
-    value.kind = TypeKind::String;
-    value.text = std::move(text);
-    return value;
 }
 
 Value DefaultValue(TypeKind kind) {
@@ -96,7 +125,7 @@ bool ToBoolean(const Value& value) {
     case TypeKind::Double:
         return value.real != 0;
     case TypeKind::String:
-        return EqualsIgnoringCase(value.text, "True");
+        return EqualsIgnoringCase(value.Text(), "True");
     case TypeKind::Nil:
     case TypeKind::Void:
     case TypeKind::Variant:
@@ -112,7 +141,7 @@ double ToReal(const Value& value) {
     case TypeKind::Double:
         return value.real;
     case TypeKind::String:
-        return LeadingNumber(value.text);
+        return LeadingNumber(value.Text());
     case TypeKind::UInt64:
         return double(uint64_t(value.integer));
     case TypeKind::Nil:
@@ -139,7 +168,7 @@ int64_t ToInteger(const Value& value, TypeKind to) {
     case TypeKind::Double:
         return RealToInteger(to, value.real);
     case TypeKind::String:
-        return RealToInteger(to, LeadingNumber(value.text));
+        return RealToInteger(to, LeadingNumber(value.Text()));
     case TypeKind::Nil:
     case TypeKind::Void:
     case TypeKind::Variant:
@@ -160,7 +189,7 @@ std::string ToText(const Value& value) {
     case TypeKind::Double:
         return NumberText(value.real);
     case TypeKind::String:
-        return value.text;
+        return value.Text();
     case TypeKind::UInt64:
         return NumberText(uint64_t(value.integer));
     case TypeKind::Nil:
@@ -175,7 +204,7 @@ std::string ToText(const Value& value) {
 std::optional<Value> Convert(const Value& value, TypeKind to) {
     if (to == TypeKind::Variant)
         return value;
-    if (value.array)
+    if (value.IsArray())
         return std::nullopt;
     if (to == value.kind)
         return value;

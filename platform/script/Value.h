@@ -2,28 +2,116 @@
 // A value while a script runs. Every value says what it holds: a typed slot holds its own
 // type, a Variant whatever was put in it (Nil: nothing). Integers are kept in 64 bits,
 // sign-extended for signed types and zero-extended for unsigned ones (UInt64 as its bits).
+//
+// A value is small (24 bytes) and a number copies as plain bits: the machine copies values
+// on every push and pop. Texts and arrays live in one counted block that copies share. The
+// count is not atomic: a run and every value it makes stay on the thread that runs it.
 #include "script/ScriptTypes.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace platform::script {
 
-struct Value;
+class Value;
 using ArrayData = std::vector<Value>;
 
-struct Value {
-    TypeKind kind = TypeKind::Nil;
-    int64_t integer = 0; // Boolean (0 or 1) and the integer types
-    double real = 0;     // Single (rounded to float) and Double
-    std::string text;
-    // An array's elements, shared: assigning an array slot is refused by the compiler, and
-    // Redim and element stores change the one array every holder sees.
-    std::shared_ptr<ArrayData> array;
+namespace detail {
+struct SharedBlock;
+}
+
+class Value {
+public:
+    TypeKind kind = TypeKind::Nil; // for an array, the kind of its elements (Nil: Variants)
+    union {
+        int64_t integer = 0; // Boolean (0 or 1) and the integer types
+        double real;         // Single (rounded to float) and Double
+    };
+
+    Value() = default;
+    Value(const Value& other) noexcept : kind(other.kind), integer(other.integer), block_(other.block_) {
+        Retain();
+    }
+    Value(Value&& other) noexcept : kind(other.kind), integer(other.integer), block_(other.block_) {
+        other.block_ = nullptr;
+    }
+    Value& operator=(const Value& other) noexcept {
+        if (other.block_ != block_) {
+            Value copy(other);
+            Swap(copy);
+        } else {
+            kind = other.kind;
+            integer = other.integer;
+        }
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            Release();
+            kind = other.kind;
+            integer = other.integer;
+            block_ = other.block_;
+            other.block_ = nullptr;
+        }
+        return *this;
+    }
+    ~Value() { Release(); }
+
+    // The bytes of a String ("" for any other value).
+    const std::string& Text() const;
+    // The bytes of a String, held by this value alone so that they may be changed in place.
+    std::string& MutableText();
+    // The elements of an array; null for every other value. Every holder of the array sees the
+    // same elements: Redim and element stores change them all.
+    ArrayData* Array() const;
+    bool IsArray() const { return Array() != nullptr; }
+
+    // A new array of `count` elements of `kind` (Nil for Variants), each its zero value.
+    static Value NewArray(TypeKind kind, size_t count);
+    friend Value StringValue(std::string text);
+
+    // Drops any text or array this value holds (a number is left as it is).
+    void Release() noexcept {
+        if (block_)
+            ReleaseBlock();
+    }
+
+private:
+    void Retain() noexcept;
+    void ReleaseBlock() noexcept;
+    void Swap(Value& other) noexcept {
+        std::swap(kind, other.kind);
+        std::swap(integer, other.integer);
+        std::swap(block_, other.block_);
+    }
+
+    detail::SharedBlock* block_ = nullptr; // a String's text or an array's elements
 };
+
+namespace detail {
+struct SharedBlock {
+    int64_t references = 1;
+    bool isArray = false;
+    std::string text;
+    ArrayData elements;
+};
+} // namespace detail
+
+inline void Value::Retain() noexcept {
+    if (block_)
+        ++block_->references;
+}
+
+inline const std::string& Value::Text() const {
+    static const std::string kEmpty;
+    return block_ && !block_->isArray ? block_->text : kEmpty;
+}
+
+inline ArrayData* Value::Array() const {
+    return block_ && block_->isArray ? &block_->elements : nullptr;
+}
 
 // The limits on what one run may build.
 inline constexpr size_t kMaxStringBytes = size_t(16) << 20;

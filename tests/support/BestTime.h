@@ -1,8 +1,9 @@
 #pragma once
-// The shortest wall-clock time of several runs of the same work, in seconds: benchmarks on
-// a shared machine take the best run, the one least disturbed by other load.
+// The shortest time of several runs of the same work, in seconds: benchmarks on a shared
+// machine take the best run, the one least disturbed by other load.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 
 namespace testsupport {
@@ -14,6 +15,19 @@ inline double BestWallSeconds(int runs, const std::function<void()>& work) {
         work();
         best =
             std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// The same in the processor time of this process (std::clock), for comparisons with a program
+// that times itself that way: time spent waiting for a busy machine's processors counts on
+// neither side.
+inline double BestProcessorSeconds(int runs, const std::function<void()>& work) {
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const std::clock_t start = std::clock();
+        work();
+        best = std::min(best, double(std::clock() - start) / CLOCKS_PER_SEC);
     }
     return best;
 }

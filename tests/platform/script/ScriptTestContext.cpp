@@ -41,7 +41,7 @@ Value TestHost::CallOperation(int id, std::span<Value> arguments) {
             return std::move(*answer);
     }
     if (operation.name == "DebugLog" && log_)
-        log_(arguments[0].text);
+        log_(arguments[0].Text());
     return DefaultValue(operation.result.kind);
 }
 
