@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace platform::sqlengine {
@@ -22,11 +23,12 @@ constexpr char kAnyOneByte = char(0x80); // ASCII text holds no such byte
 template <typename Char>
 struct Pieces {
     std::vector<std::basic_string<Char>> pieces;
+    static constexpr Char kWildcard = std::is_same_v<Char, char> ? kAnyOneByte : Char(kAnyOne);
 
     static bool At(const Char* text, size_t position, const std::basic_string<Char>& piece) {
         for (size_t index = 0; index < piece.size(); ++index) {
             const Char wanted = piece[index];
-            if (wanted != Char(kAnyOne) && wanted != text[position + index])
+            if (wanted != kWildcard && wanted != text[position + index])
                 return false;
         }
         return true;
