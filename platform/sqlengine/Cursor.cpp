@@ -5,6 +5,7 @@
 #include "sqlengine/Database.h"
 #include "sqlengine/SqlStatement.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <strings.h>
@@ -37,7 +38,7 @@ void CursorState::Run() {
     sqlite3* connection = database_->Connection();
     sqlite3_stmt* statement = statement_.get();
     const int first = withRowid_ ? 1 : 0;
-    data_.resize(columns_.size());
+    data_ = std::vector<ColumnData>(columns_.size());
     int status;
     while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
         if (withRowid_)
@@ -52,8 +53,7 @@ void CursorState::Run() {
             ColumnData& data = data_[column];
             if (IsText(columns_[column].kind)) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-                data.texts.append(text ? text : "", size_t(sqlite3_column_bytes(statement, index)));
-                data.ends.push_back(data.texts.size());
+                data.texts.push_back(store_.Keep(text, size_t(sqlite3_column_bytes(statement, index))));
             } else {
                 data.numbers.push_back(sqlite3_column_int64(statement, index));
             }
@@ -117,8 +117,7 @@ std::string_view CursorState::ReadText(size_t column) {
         numberText_ = std::to_string(data.numbers[row]);
         return numberText_;
     }
-    const size_t begin = row == 0 ? 0 : data.ends[row - 1];
-    return std::string_view(data.texts).substr(begin, data.ends[row] - begin);
+    return data.texts[row];
 }
 
 void CursorState::Write(size_t column, CellValue value) {

@@ -5,6 +5,7 @@
 // count from 0 and a new cursor stands on its first one. A cursor over one table's columns
 // can write changed values back ("updateRecord": UPDATE ... WHERE rowid = ?); any other
 // cursor refuses to.
+#include "sqlengine/CursorMemory.h"
 #include "sqlengine/RecordSet.h"
 #include "sqlengine/SqliteHandles.h"
 
@@ -34,9 +35,8 @@ public:
 
 private:
     struct ColumnData {
-        std::vector<int64_t> numbers;
-        std::string texts;        // every row's text, one after the other
-        std::vector<size_t> ends; // where each row's text ends in `texts`
+        BlockColumn<int64_t> numbers;
+        BlockColumn<std::string_view> texts; // into `store_`
     };
 
     void Run();
@@ -50,8 +50,9 @@ private:
     std::vector<bool> undecided_;      // no declared type: the first row's value decides
     bool ran_ = false;
     size_t rows_ = 0;
-    std::vector<ColumnData> data_;
     std::vector<int64_t> rowids_;
+    TextStore store_; // before data_: the texts outlive their views
+    std::vector<ColumnData> data_;
     std::optional<size_t> position_;
     std::vector<std::optional<CellValue>> pending_; // set, not yet written back
     bool hasPending_ = false;

@@ -2,6 +2,9 @@
 #include "sqlengine/FoldingLike.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -48,3 +51,29 @@ TEST(FoldingLike, MatchesLikeSqlIgnoringCaseAndAccents) {
 }
 
 } // namespace
+
+// The folds are worked out a page of code points at a time on first use, by whichever thread
+// needs them first: two threads that meet on fresh pages see the same folds.
+TEST(FoldingLikeThreads, ThreadsFoldingFreshPagesAgree) {
+    std::string text;
+    for (char32_t codePoint = 0x0400; codePoint < 0x3000; codePoint += 7) {
+        char bytes[4];
+        int length = 0;
+        if (codePoint < 0x800) {
+            bytes[length++] = char(0xc0 | (codePoint >> 6));
+        } else {
+            bytes[length++] = char(0xe0 | (codePoint >> 12));
+            bytes[length++] = char(0x80 | ((codePoint >> 6) & 0x3f));
+        }
+        bytes[length++] = char(0x80 | (codePoint & 0x3f));
+        text.append(bytes, size_t(length));
+    }
+    std::vector<char> results(2);
+    std::vector<std::thread> threads;
+    for (size_t index = 0; index < results.size(); ++index)
+        threads.emplace_back([&, index] { results[index] = FoldingLikeMatches("%" + text + "%", text, 0); });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(results, std::vector<char>({1, 1}));
+    EXPECT_TRUE(FoldingLikeMatches("%ЖЁЛТЫЙ%", "жёлтый", 0)) << "Cyrillic folds case";
+}
