@@ -38,7 +38,10 @@ void CursorState::Run() {
     sqlite3* connection = database_->Connection();
     sqlite3_stmt* statement = statement_.get();
     const int first = withRowid_ ? 1 : 0;
+    // A run that failed half-way starts again from nothing.
     data_ = std::vector<ColumnData>(columns_.size());
+    rowids_.clear();
+    rows_ = 0;
     int status;
     while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
         if (withRowid_)
