@@ -1,11 +1,15 @@
 #pragma once
 // The Foundation classes every program of the runtime finds: NSObject (the root: alloc,
-// init, retain, release, autorelease, retainCount), NSString, NSException, NSLock,
-// NSAutoreleasePool, NSBundle and NSThread; and helpers for methods that answer strings.
+// init, retain, release, autorelease, retainCount), NSString, NSNumber, NSArray, NSException,
+// NSLock, NSAutoreleasePool, NSBundle and NSThread; and helpers for methods that answer them.
 #include "objrt/Runtime.h"
 
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform::objrt {
 
@@ -13,6 +17,18 @@ namespace platform::objrt {
 Id NewString(std::string text);
 // The text of an NSString; raises when the id is nil or names no string.
 std::string StringValue(Id string);
+// A string whose one reference is the caller's, and whose text its owner may replace: for an
+// answer the receiver reuses ("valid until the next such message"), so that reading many
+// values leaves nothing behind in the pool.
+Id NewOwnedString();
+void ReplaceStringValue(Object& string, std::string_view text); // the object Find gives
+
+// A new autoreleased NSNumber, and the value of one (none for any other id).
+Id NewNumber(int64_t value);
+std::optional<int64_t> NumberValue(Id number);
+// A new autoreleased NSArray retaining the elements (a nil element raises), and its elements.
+Id NewArray(std::span<const Id> elements);
+std::vector<Id> ArrayElements(Id array);
 
 // For the runtime: registers the classes above through `add`, root first.
 void RegisterFoundationClasses(const std::function<void(ClassDefinition)>& add);

@@ -5,6 +5,8 @@
 namespace platform::objrt {
 
 ClassDefinition StringClassDefinition();
+ClassDefinition NumberClassDefinition();
+ClassDefinition ArrayClassDefinition();
 ClassDefinition ExceptionClassDefinition();
 ClassDefinition LockClassDefinition();
 ClassDefinition AutoreleasePoolClassDefinition();

@@ -52,6 +52,8 @@ ClassDefinition RootClassDefinition() {
 void RegisterFoundationClasses(const std::function<void(ClassDefinition)>& add) {
     add(RootClassDefinition());
     add(StringClassDefinition());
+    add(NumberClassDefinition());
+    add(ArrayClassDefinition());
     add(ExceptionClassDefinition());
     add(LockClassDefinition());
     add(AutoreleasePoolClassDefinition());

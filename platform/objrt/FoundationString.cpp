@@ -47,6 +47,18 @@ Id NewString(std::string text) {
     return id;
 }
 
+Id NewOwnedString() {
+    static const Class* stringClass = LookUpClass("NSString");
+    return Insert(std::make_unique<StringObject>(), *stringClass);
+}
+
+void ReplaceStringValue(Object& string, std::string_view text) {
+    auto* found = dynamic_cast<StringObject*>(&string);
+    if (!found)
+        Raise(kInvalidArgumentException, "an object that is no NSString where a string is needed");
+    found->text.assign(text);
+}
+
 std::string StringValue(Id string) {
     const std::shared_ptr<Object> object = Find(string);
     const auto* text = dynamic_cast<const StringObject*>(object.get());

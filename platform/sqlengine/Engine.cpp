@@ -1,5 +1,9 @@
 #include "sqlengine/Engine.h"
 
+#include "sqlengine/Cursor.h"
+#include "sqlengine/Database.h"
+#include "sqlengine/Field.h"
+#include "sqlengine/Table.h"
 #include "sqlengine/Valentina.h"
 
 #include <mutex>
@@ -10,8 +14,12 @@ bool RegisterClasses() {
     static std::mutex mutex;
     static bool registered = false;
     std::lock_guard lock(mutex);
-    if (!registered)
-        registered = objrt::RegisterClass(ValentinaClassDefinition()) != nullptr;
+    if (!registered) {
+        registered = true;
+        for (auto definition : {ValentinaClassDefinition, DatabaseClassDefinition, TableClassDefinition,
+                                CursorClassDefinition, FieldClassDefinition})
+            registered = objrt::RegisterClass(definition()) != nullptr && registered;
+    }
     return registered;
 }
 

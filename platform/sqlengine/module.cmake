@@ -4,10 +4,12 @@
 # the classes. The module links the platform library, so it shares the program's runtime.
 # Global: the tests and benchmarks make their fixtures with SQLite directly.
 pkg_check_modules(QUENDAL_SQLITE REQUIRED IMPORTED_TARGET GLOBAL sqlite3)
+# The text collation and the folding LIKE (Debian's SQLite is built without ICU).
+pkg_check_modules(QUENDAL_ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 file(GLOB sqlengine_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp ${CMAKE_CURRENT_LIST_DIR}/*.h)
 list(FILTER sqlengine_sources EXCLUDE REGEX "/ModuleEntry\\.cpp$")
 add_library(quendal-sqlengine-core STATIC ${sqlengine_sources})
-target_link_libraries(quendal-sqlengine-core PUBLIC quendal-platform PkgConfig::QUENDAL_SQLITE
+target_link_libraries(quendal-sqlengine-core PUBLIC quendal-platform PkgConfig::QUENDAL_SQLITE PkgConfig::QUENDAL_ICU
                                              PRIVATE quendal_compile_options)
 add_library(quendal-sqlengine MODULE ${CMAKE_CURRENT_LIST_DIR}/ModuleEntry.cpp)
 target_link_libraries(quendal-sqlengine PRIVATE quendal-sqlengine-core quendal_compile_options)

@@ -1,0 +1,295 @@
+#include "sqlengine/Cursor.h"
+
+#include "objrt/Foundation.h"
+#include "objrt/FoundationClasses.h"
+#include "sqlengine/Database.h"
+#include "sqlengine/SqlStatement.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+namespace platform::sqlengine {
+
+CursorState::CursorState(std::shared_ptr<DatabaseState> database, Statement statement, bool withRowid,
+                         std::string table)
+    : RecordSet(std::move(database)), statement_(std::move(statement)), withRowid_(withRowid),
+      table_(std::move(table)) {
+    const int first = withRowid_ ? 1 : 0;
+    const int count = sqlite3_column_count(statement_.get());
+    for (int index = first; index < count; ++index) {
+        const char* name = sqlite3_column_name(statement_.get(), index);
+        const char* declared = sqlite3_column_decltype(statement_.get(), index);
+        const std::optional<FieldKind> kind = KindOfDeclaredType(declared);
+        columns_.push_back({name ? name : "", kind ? *kind : KindByAffinity(declared)});
+        undecided_.push_back(!declared);
+        const char* origin = sqlite3_column_origin_name(statement_.get(), index);
+        origins_.emplace_back(origin ? origin : "");
+    }
+    pending_.resize(columns_.size());
+}
+
+void CursorState::Run() {
+    if (ran_)
+        return;
+    const std::lock_guard lock(database_->mutex);
+    RequireUsable();
+    sqlite3* connection = database_->Connection();
+    sqlite3_stmt* statement = statement_.get();
+    const int first = withRowid_ ? 1 : 0;
+    // A run that failed half-way starts again from nothing.
+    data_ = std::vector<ColumnData>(columns_.size());
+    rowids_.clear();
+    rows_ = 0;
+    int status;
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (withRowid_)
+            rowids_.push_back(sqlite3_column_int64(statement, 0));
+        for (size_t column = 0; column < columns_.size(); ++column) {
+            const int index = int(column) + first;
+            if (rows_ == 0 && undecided_[column]) {
+                const int type = sqlite3_column_type(statement, index);
+                columns_[column].kind =
+                    type == SQLITE_TEXT || type == SQLITE_BLOB ? FieldKind::Text : FieldKind::Integer;
+            }
+            ColumnData& data = data_[column];
+            if (IsText(columns_[column].kind)) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+                data.texts.push_back(store_.Keep(text, size_t(sqlite3_column_bytes(statement, index))));
+            } else {
+                data.numbers.push_back(sqlite3_column_int64(statement, index));
+            }
+        }
+        ++rows_;
+    }
+    if (status != SQLITE_DONE)
+        RaiseFrom(connection, status);
+    statement_.reset();
+    ran_ = true;
+    if (rows_ > 0)
+        position_ = 0;
+}
+
+FieldKind CursorState::KindOf(size_t column) {
+    Run();
+    return RecordSet::KindOf(column);
+}
+
+size_t CursorState::Current() {
+    Run();
+    if (!position_)
+        RaiseSqlite(SQLITE_RANGE, "the cursor has no current record: it holds no records");
+    return *position_;
+}
+
+void CursorState::MoveTo(size_t row) {
+    position_ = row;
+    if (hasPending_) {
+        for (std::optional<CellValue>& value : pending_)
+            value.reset();
+        hasPending_ = false;
+    }
+}
+
+int64_t CursorState::ReadNumber(size_t column) {
+    const size_t row = Current();
+    if (hasPending_ && pending_.at(column))
+        return pending_[column]->number;
+    if (!written_.empty()) {
+        if (auto found = written_.find({row, column}); found != written_.end())
+            return found->second.number;
+    }
+    const ColumnData& data = data_.at(column);
+    if (!IsText(columns_[column].kind))
+        return data.numbers[row];
+    numberText_.assign(ReadText(column));
+    return std::strtoll(numberText_.c_str(), nullptr, 10);
+}
+
+std::string_view CursorState::ReadText(size_t column) {
+    const size_t row = Current();
+    if (hasPending_ && pending_.at(column))
+        return pending_[column]->text;
+    if (!written_.empty()) {
+        if (auto found = written_.find({row, column}); found != written_.end())
+            return found->second.text;
+    }
+    const ColumnData& data = data_.at(column);
+    if (!IsText(columns_[column].kind)) {
+        numberText_ = std::to_string(data.numbers[row]);
+        return numberText_;
+    }
+    return data.texts[row];
+}
+
+void CursorState::Write(size_t column, CellValue value) {
+    Current();
+    pending_.at(column) = std::move(value);
+    hasPending_ = true;
+}
+
+int64_t CursorState::RecordCount() {
+    Run();
+    return int64_t(rows_);
+}
+
+bool CursorState::FirstRecord() {
+    Run();
+    if (rows_ == 0)
+        return false;
+    MoveTo(0);
+    return true;
+}
+
+bool CursorState::LastRecord() {
+    Run();
+    if (rows_ == 0)
+        return false;
+    MoveTo(rows_ - 1);
+    return true;
+}
+
+// Past either end the current record stays as it was.
+bool CursorState::NextRecord() {
+    Run();
+    if (!position_ || *position_ + 1 >= rows_)
+        return false;
+    MoveTo(*position_ + 1);
+    return true;
+}
+
+bool CursorState::PrevRecord() {
+    Run();
+    if (!position_ || *position_ == 0)
+        return false;
+    MoveTo(*position_ - 1);
+    return true;
+}
+
+void CursorState::SetPosition(int64_t position) {
+    Run();
+    if (position < 0 || position >= int64_t(rows_))
+        RaiseSqlite(SQLITE_RANGE, "record " + std::to_string(position) + " is outside the cursor's " +
+                                      std::to_string(rows_) + " records (counted from 0)");
+    MoveTo(size_t(position));
+}
+
+void CursorState::UpdateRecord() {
+    const size_t row = Current();
+    if (!withRowid_)
+        RaiseSqlite(SQLITE_MISUSE, "this cursor cannot write back: its columns are not those of one table");
+    if (!hasPending_)
+        return;
+    std::string assignments;
+    for (size_t column = 0; column < columns_.size(); ++column) {
+        if (pending_[column])
+            assignments += (assignments.empty() ? "" : ", ") + QuotedName(origins_[column]) + " = ?";
+    }
+    sqlite3* connection = database_->Connection();
+    const Statement statement =
+        PrepareOne(connection, "UPDATE " + QuotedName(table_) + " SET " + assignments + " WHERE rowid = ?");
+    int parameter = 1;
+    for (size_t column = 0; column < columns_.size(); ++column) {
+        if (!pending_[column])
+            continue;
+        BindCell(statement.get(), parameter++, columns_[column].kind, *pending_[column]);
+    }
+    sqlite3_bind_int64(statement.get(), parameter, rowids_[row]);
+    RunToEnd(connection, statement.get());
+    for (size_t column = 0; column < columns_.size(); ++column) {
+        if (pending_[column])
+            written_[{row, column}] = std::move(*pending_[column]);
+    }
+    MoveTo(row);
+}
+
+namespace {
+
+// The select with the rowid put before its columns, when it begins with a plain SELECT.
+std::optional<std::string> WithRowid(const std::string& sql) {
+    size_t at = 0;
+    while (at < sql.size() && std::isspace((unsigned char)sql[at]))
+        ++at;
+    if (sql.size() - at < 7 || strncasecmp(sql.c_str() + at, "SELECT", 6) != 0 ||
+        !std::isspace((unsigned char)sql[at + 6]))
+        return std::nullopt;
+    const std::string rest = sql.substr(at + 6);
+    size_t word = 0;
+    while (word < rest.size() && std::isspace((unsigned char)rest[word]))
+        ++word;
+    for (const char* modifier : {"DISTINCT", "ALL"}) {
+        const size_t length = strlen(modifier);
+        if (strncasecmp(rest.c_str() + word, modifier, length) == 0 &&
+            (word + length == rest.size() || !std::isalnum((unsigned char)rest[word + length])))
+            return std::nullopt;
+    }
+    return "SELECT rowid," + rest;
+}
+
+// The one table every column of the statement comes from, the rowid included; empty when
+// there is none.
+std::string SourceTable(sqlite3_stmt* statement) {
+    const int count = sqlite3_column_count(statement);
+    const char* table = count > 1 ? sqlite3_column_table_name(statement, 0) : nullptr;
+    const char* origin = count > 1 ? sqlite3_column_origin_name(statement, 0) : nullptr;
+    if (!table || !origin || strcasecmp(origin, "rowid") != 0)
+        return {};
+    for (int index = 1; index < count; ++index) {
+        const char* own = sqlite3_column_table_name(statement, index);
+        if (!own || strcmp(own, table) != 0)
+            return {};
+    }
+    return table;
+}
+
+CursorState& CursorOf(const objrt::Message& message) {
+    return static_cast<CursorState&>(SetOf(message));
+}
+
+objrt::Arg SetPosition(const objrt::Message& message) {
+    CursorOf(message).SetPosition(message.args.empty() ? 0 : message.args[0]);
+    return 0;
+}
+
+} // namespace
+
+objrt::ClassDefinition CursorClassDefinition() {
+    objrt::ClassDefinition definition;
+    definition.name = "VCursor";
+    definition.superclass = "NSObject";
+    definition.instanceMethods = RecordSetMethods();
+    definition.instanceMethods.emplace_back("setPosition:", SetPosition);
+    return definition;
+}
+
+objrt::Id NewCursorObject(const std::shared_ptr<DatabaseState>& database, const std::string& sql,
+                          objrt::Id values) {
+    sqlite3* connection = database->Connection();
+    Statement plain = PrepareOne(connection, sql);
+    if (!sqlite3_stmt_readonly(plain.get()))
+        RaiseSqlite(SQLITE_MISUSE, "a select was asked for with a statement that writes: \"" + sql + "\"");
+    BindValues(plain.get(), values);
+    std::shared_ptr<CursorState> cursor;
+    // Tried quietly: a select it does not fit is run as it stands.
+    if (const std::optional<std::string> rewritten = WithRowid(sql)) {
+        sqlite3_stmt* prepared = nullptr;
+        if (sqlite3_prepare_v2(connection, rewritten->data(), int(rewritten->size()), &prepared, nullptr) ==
+            SQLITE_OK) {
+            Statement withRowid(prepared);
+            const std::string table = withRowid ? SourceTable(withRowid.get()) : std::string();
+            if (!table.empty() &&
+                sqlite3_column_count(withRowid.get()) == sqlite3_column_count(plain.get()) + 1) {
+                BindValues(withRowid.get(), values);
+                cursor = std::make_shared<CursorState>(database, std::move(withRowid), true, table);
+            }
+        }
+    }
+    if (!cursor)
+        cursor = std::make_shared<CursorState>(database, std::move(plain), false, std::string());
+    const objrt::Id id = NewRecordSetObject(std::move(cursor), "VCursor");
+    objrt::Autorelease(id);
+    return id;
+}
+
+} // namespace platform::sqlengine

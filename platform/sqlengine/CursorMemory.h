@@ -1,0 +1,68 @@
+#pragma once
+// Memory for a cursor's rows: fixed blocks that never move, taken from and given back to a
+// pool shared by all cursors. A cursor reads the whole result into memory; asking the system
+// for fresh pages each time costs more than reading the rows (every new page is a fault),
+// and a library's cursors are made again and again as the grid sorts and searches.
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace platform::sqlengine {
+
+constexpr size_t kBlockBytes = 64 * 1024;
+
+// A block of kBlockBytes from the pool (or new); Give hands it back.
+char* TakeBlock();
+void GiveBlock(char* block);
+
+// Values of one column, row by row, in pooled blocks.
+template <typename T>
+class BlockColumn {
+public:
+    static constexpr size_t kPerBlock = kBlockBytes / sizeof(T);
+
+    BlockColumn() = default;
+    BlockColumn(BlockColumn&& other) noexcept : blocks_(std::move(other.blocks_)), size_(other.size_) {
+        other.size_ = 0;
+    }
+    BlockColumn(const BlockColumn&) = delete;
+    BlockColumn& operator=(const BlockColumn&) = delete;
+    ~BlockColumn() {
+        for (char* block : blocks_)
+            GiveBlock(block);
+    }
+
+    void push_back(const T& value) {
+        if (size_ == blocks_.size() * kPerBlock)
+            blocks_.push_back(TakeBlock());
+        std::memcpy(blocks_.back() + (size_ % kPerBlock) * sizeof(T), &value, sizeof(T));
+        ++size_;
+    }
+    T operator[](size_t row) const {
+        T value;
+        std::memcpy(&value, blocks_[row / kPerBlock] + (row % kPerBlock) * sizeof(T), sizeof(T));
+        return value;
+    }
+
+private:
+    std::vector<char*> blocks_;
+    size_t size_ = 0;
+};
+
+// Texts kept for a cursor's life, in pooled blocks (a text longer than a block gets its own).
+class TextStore {
+public:
+    TextStore() = default;
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+    ~TextStore();
+    std::string_view Keep(const char* text, size_t length);
+
+private:
+    std::vector<char*> blocks_;
+    std::vector<std::vector<char>> large_;
+    size_t used_ = kBlockBytes;
+};
+
+} // namespace platform::sqlengine

@@ -1,0 +1,119 @@
+#include "sqlengine/Field.h"
+
+#include "objrt/Foundation.h"
+#include "objrt/FoundationClasses.h"
+#include "sqlengine/EngineErrors.h"
+
+#include <sqlite3.h>
+
+namespace platform::sqlengine {
+
+namespace {
+
+class FieldObject : public objrt::Object {
+public:
+    std::shared_ptr<RecordSet> owner;
+    size_t column = 0;
+    objrt::Id answer = 0; // the reused string
+    std::shared_ptr<objrt::Object> answerObject;
+
+    ~FieldObject() override { objrt::TryRelease(answer); }
+
+    RecordSet& Owner() const {
+        owner->RequireUsable();
+        return *owner;
+    }
+
+    objrt::Arg TextAnswer(std::string_view text) {
+        if (!answer) {
+            answer = objrt::NewOwnedString();
+            answerObject = objrt::Find(answer);
+        }
+        objrt::ReplaceStringValue(*answerObject, text);
+        return answer;
+    }
+};
+
+FieldObject& FieldOf(const objrt::Message& message) {
+    return objrt::Receiver<FieldObject>(message);
+}
+
+objrt::Arg Argument(const objrt::Message& message) {
+    return message.args.empty() ? 0 : message.args[0];
+}
+
+objrt::Arg Value(const objrt::Message& message) {
+    FieldObject& field = FieldOf(message);
+    RecordSet& owner = field.Owner();
+    if (IsText(owner.KindOf(field.column)))
+        return field.TextAnswer(owner.ReadText(field.column));
+    return owner.ReadNumber(field.column);
+}
+
+// Any column as text: numbers in decimal.
+objrt::Arg StringValue(const objrt::Message& message) {
+    FieldObject& field = FieldOf(message);
+    RecordSet& owner = field.Owner();
+    if (IsText(owner.KindOf(field.column)))
+        return field.TextAnswer(owner.ReadText(field.column));
+    return field.TextAnswer(std::to_string(owner.ReadNumber(field.column)));
+}
+
+objrt::Arg SetValue(const objrt::Message& message) {
+    FieldObject& field = FieldOf(message);
+    RecordSet& owner = field.Owner();
+    const FieldKind kind = owner.KindOf(field.column);
+    CellValue value;
+    if (IsText(kind))
+        value.text = objrt::StringValue(Argument(message));
+    else
+        value.number = Narrowed(kind, Argument(message));
+    owner.Write(field.column, std::move(value));
+    return 0;
+}
+
+// Every column of the engine is NOT NULL with a blank default.
+objrt::Arg IsNullable(const objrt::Message& message) {
+    FieldOf(message).Owner();
+    return 0;
+}
+
+objrt::Arg SetIsNullable(const objrt::Message& message) {
+    FieldOf(message).Owner();
+    if (Argument(message) != 0)
+        RaiseSqlite(SQLITE_MISUSE, "the engine's columns hold no NULL: a column cannot be made nullable");
+    return 0;
+}
+
+} // namespace
+
+objrt::ClassDefinition FieldClassDefinition() {
+    objrt::ClassDefinition definition;
+    definition.name = "VField";
+    definition.superclass = "NSObject";
+    definition.instanceMethods = {{"value", Value},           {"stringValue", StringValue},
+                                  {"setValue:", SetValue},    {"setStringValue:", SetValue},
+                                  {"isNullable", IsNullable}, {"setIsNullable:", SetIsNullable}};
+    return definition;
+}
+
+std::pair<RecordSet*, size_t> FieldColumn(objrt::Id field) {
+    const std::shared_ptr<objrt::Object> object = objrt::Find(field);
+    const auto* found = dynamic_cast<const FieldObject*>(object.get());
+    if (!found)
+        objrt::Raise(objrt::kInvalidArgumentException,
+                     field ? "an object that is no field where a field is needed"
+                           : "a nil field where a field is needed");
+    found->owner->RequireUsable();
+    return {found->owner.get(), found->column};
+}
+
+objrt::Id NewFieldObject(std::shared_ptr<RecordSet> owner, size_t column) {
+    static const objrt::Class* fieldClass = objrt::LookUpClass("VField");
+    auto field = std::make_unique<FieldObject>();
+    field->owner = std::move(owner);
+    field->column = column;
+    return objrt::Insert(std::move(field), *fieldClass);
+}
+
+} // namespace platform::sqlengine

@@ -1,0 +1,32 @@
+#pragma once
+// Owning handles of SQLite's connection and statement, and the engine's raise of a failure
+// SQLite reported.
+#include "sqlengine/EngineErrors.h"
+
+#include <memory>
+#include <sqlite3.h>
+
+namespace platform::sqlengine {
+
+struct CloseConnection {
+    // close_v2: statements still held elsewhere keep the connection until they are finalised.
+    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
+};
+using Connection = std::unique_ptr<sqlite3, CloseConnection>;
+
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+// Raises the failure `status` with the connection's message (SQLite's own text without one).
+[[noreturn]] inline void RaiseFrom(sqlite3* connection, int status) {
+    RaiseSqlite(status, connection ? sqlite3_errmsg(connection) : sqlite3_errstr(status));
+}
+
+inline void Check(sqlite3* connection, int status) {
+    if (status != SQLITE_OK && status != SQLITE_DONE && status != SQLITE_ROW)
+        RaiseFrom(connection, status);
+}
+
+} // namespace platform::sqlengine
