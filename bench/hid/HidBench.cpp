@@ -50,29 +50,36 @@ int main() {
 
     InputDecoder decoder(descriptor);
     std::vector<HidInputEvent> events;
+    std::vector<uint8_t> longValues;
     events.reserve(256);
     size_t made = 0;
-    const double decode = testsupport::BestWallSeconds(kRuns, [&] {
-                              for (int i = 0; i < kReports; ++i) {
-                                  events.clear();
-                                  made += decoder.Decode(reports[size_t(i) & 1023], uint64_t(i), events);
-                              }
-                          }) /
-                          kReports;
+    const double decode =
+        testsupport::BestWallSeconds(kRuns,
+                                     [&] {
+                                         for (int i = 0; i < kReports; ++i) {
+                                             events.clear();
+                                             longValues.clear();
+                                             made += decoder.Decode(reports[size_t(i) & 1023], uint64_t(i),
+                                                                    events, longValues);
+                                         }
+                                     }) /
+        kReports;
 
     int64_t sum = 0;
-    const double fieldsOnly = testsupport::BestWallSeconds(kRuns, [&] {
-                                  for (int i = 0; i < kReports; ++i) {
-                                      const auto& report = reports[size_t(i) & 1023];
-                                      for (const auto& element : descriptor.elements) {
-                                          int32_t value = 0;
-                                          if (element.report == ReportKind::Input &&
-                                              ReadField(report, element.bitOffset, uint32_t(element.record.sizeBits),
-                                                        false, value))
-                                              sum += value;
+    const double fieldsOnly = testsupport::BestWallSeconds(
+                                  kRuns,
+                                  [&] {
+                                      for (int i = 0; i < kReports; ++i) {
+                                          const auto& report = reports[size_t(i) & 1023];
+                                          for (const auto& element : descriptor.elements) {
+                                              int32_t value = 0;
+                                              if (element.report == ReportKind::Input &&
+                                                  ReadField(report, element.bitOffset,
+                                                            uint32_t(element.record.sizeBits), false, value))
+                                                  sum += value;
+                                          }
                                       }
-                                  }
-                              }) /
+                                  }) /
                               kReports;
 
     std::printf("events per report: %.1f\n", double(made) / (double(kReports) * kRuns));

@@ -32,7 +32,11 @@ struct HidDeviceState {
     std::unique_ptr<HidConnection> connection; // opened at first need, kept until the list goes
     bool gone = false;
     InputDecoder decoder;
-    std::deque<HidInputEvent> events;
+    struct QueuedEvent {
+        HidInputEvent event;
+        std::vector<uint8_t> longValue;
+    };
+    std::deque<QueuedEvent> events;
     bool noticeOutstanding = false;
     bool queued = false;
     uint64_t queueGeneration = 0; // notices of an earlier queue are dropped

@@ -35,6 +35,7 @@ void PostNotice(int32_t device, uint64_t generation, int32_t result) {
 void ReadReports(std::shared_ptr<HidDeviceState> device, HidConnection* connection, uint64_t generation) {
     std::vector<uint8_t> report;
     std::vector<HidInputEvent> batch;
+    std::vector<uint8_t> longValues;
     for (;;) {
         const int32_t status = connection->ReadInput(report);
         if (status == kHidErrNotQueued)
@@ -48,10 +49,14 @@ void ReadReports(std::shared_ptr<HidDeviceState> device, HidConnection* connecti
                 post = true;
             } else {
                 batch.clear();
-                device->decoder.Decode(report, now, batch);
-                for (auto& event : batch)
-                    if (device->events.size() < kMaxQueuedEvents)
-                        device->events.push_back(std::move(event));
+                longValues.clear();
+                device->decoder.Decode(report, now, batch, longValues);
+                for (const auto& event : batch) {
+                    if (device->events.size() >= kMaxQueuedEvents)
+                        break;
+                    const auto longValue = std::span(longValues).subspan(event.longOffset, event.longSize);
+                    device->events.push_back({event, {longValue.begin(), longValue.end()}});
+                }
                 if (!batch.empty() && !device->noticeOutstanding) {
                     device->noticeOutstanding = true;
                     post = true;
@@ -214,16 +219,16 @@ bool HIDGetEvent(int32_t handle, HidEventBytes& record, std::vector<uint8_t>* lo
     std::lock_guard guard(device->lock);
     if (device->events.empty())
         return false;
-    HidInputEvent& event = device->events.front();
+    auto& [event, queuedLongValue] = device->events.front();
     HidEventRecord fields;
     fields.type = event.type;
     fields.cookie = event.cookie;
     fields.value = event.value;
     fields.timeStampNs = event.timeStampNs;
-    fields.longValueSize = uint32_t(event.longValue.size());
+    fields.longValueSize = event.longSize;
     record = EncodeHidEventRecord(fields);
     if (longValue)
-        *longValue = std::move(event.longValue);
+        *longValue = std::move(queuedLongValue);
     device->events.pop_front();
     return true;
 }

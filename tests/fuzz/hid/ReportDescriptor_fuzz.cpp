@@ -23,9 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     InputDecoder decoder(descriptor);
     std::vector<HidInputEvent> events;
+    std::vector<uint8_t> longValues;
     for (size_t at = 0; at < reports.size();) {
         const size_t length = std::min<size_t>(reports[at], reports.size() - at - 1);
-        decoder.Decode(reports.subspan(at + 1, length), 0, events);
+        decoder.Decode(reports.subspan(at + 1, length), 0, events, longValues);
         events.clear();
         at += 1 + length;
     }

@@ -40,7 +40,8 @@ std::vector<uint8_t> Mutate(std::vector<uint8_t> bytes, std::mt19937& random) {
             bytes.resize(at);
             break;
         case 5: { // repeat a stretch (deep nesting, many pushes, long usage lists)
-            const size_t length = std::min<size_t>(1 + random() % 8, bytes.size() - std::min(at, bytes.size()));
+            const size_t length =
+                std::min<size_t>(1 + random() % 8, bytes.size() - std::min(at, bytes.size()));
             const std::vector<uint8_t> stretch(bytes.begin() + long(at), bytes.begin() + long(at + length));
             for (int n = int(random() % 64); n > 0; --n)
                 bytes.insert(bytes.begin() + long(at), stretch.begin(), stretch.end());
@@ -60,8 +61,8 @@ std::vector<uint8_t> RandomReport(std::mt19937& random) {
     return report;
 }
 
-const std::vector<uint8_t>* const kSeeds[] = {&hidtest::kBootKeyboard, &hidtest::kBootMouse, &hidtest::kGamepad,
-                                              &hidtest::kDJController};
+const std::vector<uint8_t>* const kSeeds[] = {&hidtest::kBootKeyboard, &hidtest::kBootMouse,
+                                              &hidtest::kGamepad, &hidtest::kDJController};
 
 TEST(HidMutation, MutatedDescriptorsAndReportsParseOrAreRefused) {
     std::mt19937 random(20261214);
@@ -77,9 +78,10 @@ TEST(HidMutation, MutatedDescriptorsAndReportsParseOrAreRefused) {
             ASSERT_LE(report.Bytes(), kMaxReportBytes);
         InputDecoder decoder(descriptor);
         std::vector<HidInputEvent> events;
+        std::vector<uint8_t> longValues;
         for (int r = 0; r < 8; ++r) {
             events.clear();
-            decoder.Decode(RandomReport(random), 0, events);
+            decoder.Decode(RandomReport(random), 0, events, longValues);
             for (const auto& event : events)
                 ASSERT_TRUE(event.cookie >= 1 && size_t(event.cookie) <= descriptor.elements.size());
         }
@@ -104,7 +106,8 @@ TEST(HidMutation, MutatedDevicesTakeValuesWithinTheirReports) {
     const std::vector<uint8_t> longBytes(70, 0x5A);
     for (int32_t device = HIDGetFirstDevice(); device != 0; device = HIDGetNextDevice(device)) {
         for (int32_t element = HIDGetFirstDeviceElement(device, kElementMaskOutput | kElementMaskFeature);
-             element != 0; element = HIDGetNextDeviceElement(element, kElementMaskOutput | kElementMaskFeature)) {
+             element != 0;
+             element = HIDGetNextDeviceElement(element, kElementMaskOutput | kElementMaskFeature)) {
             HidEventRecord record;
             record.value = int32_t(random());
             record.longValueSize = uint32_t(random() % 72);

@@ -230,9 +230,10 @@ TEST(ReportDescriptor, SampleReportsReadAsElementEvents) {
         const HidDescriptor d = Parse(*s.bytes);
         InputDecoder decoder(d);
         std::vector<HidInputEvent> events;
+        std::vector<uint8_t> longValues;
         for (const auto& report : s.reports) {
             events.clear();
-            decoder.Decode(report, 42, events);
+            decoder.Decode(report, 42, events, longValues);
         }
         std::vector<std::pair<int32_t, int32_t>> got;
         for (const auto& event : events) {
@@ -242,6 +243,28 @@ TEST(ReportDescriptor, SampleReportsReadAsElementEvents) {
         }
         EXPECT_EQ(got, s.events);
     }
+}
+
+TEST(ReportDescriptor, LongInputFieldsCarryTheirBytes) {
+    // A 40-bit vendor field at bit 4, after a 4-bit one: its bytes are shifted into place.
+    const HidDescriptor d =
+        Parse({0x06, 0x00, 0xFF, 0x09, 0x01, 0x09, 0x02, 0x15, 0x00, 0x25, 0x0F, 0x75, 0x04,
+               0x95, 0x01, 0x81, 0x02, 0x75, 0x28, 0x81, 0x02, 0x75, 0x04, 0x81, 0x03});
+    ASSERT_EQ(d.elements.size(), 2u);
+    InputDecoder decoder(d);
+    std::vector<HidInputEvent> events;
+    std::vector<uint8_t> longValues;
+    const std::vector<uint8_t> report = {0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0x0F};
+    ASSERT_EQ(decoder.Decode(report, 7, events, longValues), 2u);
+    EXPECT_EQ(events[0].value, 0xA);
+    EXPECT_EQ(events[1].cookie, 2);
+    EXPECT_EQ(events[1].longSize, 5u);
+    const std::vector<uint8_t> expected = {0xB1, 0xC2, 0xD3, 0xE4, 0xF5};
+    EXPECT_EQ(std::vector<uint8_t>(longValues.begin() + long(events[1].longOffset), longValues.end()),
+              expected);
+    EXPECT_EQ(decoder.LongValue(1), expected);
+    events.clear();
+    EXPECT_EQ(decoder.Decode(report, 8, events, longValues), 0u) << "unchanged: no event";
 }
 
 std::vector<uint8_t> Nested(int depth) {
