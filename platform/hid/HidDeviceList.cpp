@@ -7,12 +7,19 @@
 
 namespace platform::hid {
 
-HidDeviceState::HidDeviceState(int32_t handle_, HidDeviceInfo info_, HidDescriptor descriptor_)
-    : handle(handle_), info(std::move(info_)), descriptor(std::move(descriptor_)), decoder(descriptor) {}
+HidDeviceState::HidDeviceState(int32_t handle_, HidDeviceInfo info_, HidDescriptor descriptor_,
+                               std::shared_ptr<HidBackend> backend_)
+    : handle(handle_), info(std::move(info_)), descriptor(std::move(descriptor_)),
+      backend(std::move(backend_)), decoder(descriptor) {}
 
 HidLibrary& HidLibrary::Instance() {
     static HidLibrary library;
     return library;
+}
+
+HidLibrary::~HidLibrary() {
+    for (const auto& device : devices)
+        StopQueue(*device);
 }
 
 std::shared_ptr<HidDeviceState> HidLibrary::Device(int32_t handle) {
@@ -104,7 +111,8 @@ int32_t HIDBuildDeviceList(uint32_t usagePage, uint32_t usage) {
         if (handle == 0)
             break;
         HidDeviceRecord record = RecordOf(info, descriptor);
-        auto device = std::make_shared<HidDeviceState>(handle, std::move(info), std::move(descriptor));
+        auto device =
+            std::make_shared<HidDeviceState>(handle, std::move(info), std::move(descriptor), library.backend);
         device->record = std::move(record);
         device->elementHandles.resize(device->descriptor.elements.size());
         for (uint32_t i = 0; i < device->elementHandles.size(); ++i) {

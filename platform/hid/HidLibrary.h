@@ -1,7 +1,8 @@
 #pragma once
 // The state behind the HID calls (HIDUtilities.h): the backend, the device list and the
 // handle tables, and per device its parsed descriptor, connection, queue and output state.
-// Lock order: the library's lock before a device's. A reader thread takes only its device's.
+// Lock order: a device's lock before the library's; no call holds the library's while it
+// takes a device's. A reader thread takes only its device's.
 #include "hid/HIDUtilities.h"
 #include "hid/InputDecoder.h"
 #include "hid/ReportDescriptor.h"
@@ -20,13 +21,15 @@ namespace platform::hid {
 constexpr size_t kMaxQueuedEvents = 8192;
 
 struct HidDeviceState {
-    HidDeviceState(int32_t handle, HidDeviceInfo info, HidDescriptor descriptor);
+    HidDeviceState(int32_t handle, HidDeviceInfo info, HidDescriptor descriptor,
+                   std::shared_ptr<HidBackend> backend);
 
     const int32_t handle;
     const HidDeviceInfo info;
     const HidDescriptor descriptor;
-    HidDeviceRecord record;              // under the library's lock
-    std::vector<int32_t> elementHandles; // [element index], set when the list is built
+    const std::shared_ptr<HidBackend> backend; // the one that listed the device opens it
+    HidDeviceRecord record;                    // under the library's lock
+    std::vector<int32_t> elementHandles;       // [element index], set when the list is built
 
     std::mutex lock;                           // guards everything below
     std::unique_ptr<HidConnection> connection; // opened at first need, kept until the list goes
@@ -60,6 +63,8 @@ struct HidDeviceState {
 class HidLibrary {
 public:
     static HidLibrary& Instance();
+    // Joins every reader still running when the process ends.
+    ~HidLibrary();
 
     std::shared_ptr<HidDeviceState> Device(int32_t handle);
     // The device and the element's index, when `element` is an element of `device`.

@@ -117,15 +117,7 @@ int32_t OpenConnectionLocked(HidDeviceState& device) {
         return kHidErrDeviceGone;
     if (device.connection)
         return kHidSuccess;
-    std::shared_ptr<HidBackend> backend;
-    {
-        auto& library = HidLibrary::Instance();
-        std::lock_guard guard(library.lock);
-        backend = library.backend;
-    }
-    if (!backend)
-        return kHidErrDeviceGone;
-    const int32_t status = backend->Open(device.info, device.connection);
+    const int32_t status = device.backend->Open(device.info, device.connection);
     if (status == kHidErrDeviceGone)
         device.gone = true;
     return status;
@@ -157,6 +149,8 @@ int32_t HIDQueueDevice(int32_t handle) {
     if (!device)
         return kHidErrInvalidHandle;
     std::lock_guard guard(device->lock);
+    if (device->gone)
+        return kHidErrDeviceGone;
     if (device->queued)
         return kHidSuccess;
     if (const int32_t status = OpenConnectionLocked(*device); status != kHidSuccess)

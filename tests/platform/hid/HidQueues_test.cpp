@@ -152,6 +152,7 @@ TEST_F(HidQueues, AnUnpluggedDeviceEndsItsReaderAndAnswersAnError) {
     HidEventRecord record;
     record.value = 1;
     EXPECT_EQ(HIDSetElementValue(djDevice_, ElementByCookie(djDevice_, 22), record), kHidErrDeviceGone);
+    EXPECT_EQ(HIDQueueDevice(djDevice_), kHidErrDeviceGone);
     ASSERT_EQ(HIDDequeueDevice(djDevice_), kHidSuccess) << "the ended reader is joined";
     EXPECT_EQ(HIDQueueDevice(djDevice_), kHidErrDeviceGone);
 }
