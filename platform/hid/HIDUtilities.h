@@ -4,9 +4,9 @@
 // or an empty result), event queues fed by a reader thread per queued device, element
 // values, output transactions and reports.
 //
-// Every call but HIDGetEvent's drain and the record reads is made on the main thread. A
-// queue's callback runs on the main thread, from the main event queue's dispatch: its reader
-// posts one notice for a batch of input, never runs it.
+// The calls are meant for the main thread (they lock, so a call from another thread is safe,
+// only unordered). A queue's callback runs on the main thread, from the main event queue's
+// dispatch: a device's reader posts one notice for a batch of input, never runs it.
 #include "hid/HidBackend.h"
 #include "hid/HidEventRecord.h"
 #include "hid/HidTypes.h"

@@ -29,7 +29,7 @@ constexpr uint32_t kReportTypeFeature = 2;
 // Reports, and so a device's descriptor, are refused past this size (bytes, without the ID).
 constexpr uint32_t kMaxReportBytes = 65536;
 
-// One device of the list. Numbers are -1 nowhere: a device always has them all.
+// One device of the list; the usage and the counts come from its report descriptor.
 struct HidDeviceRecord {
     std::string transport; // "USB", "Bluetooth", "I2C", "Virtual", ...
     int32_t vendorID = 0;
@@ -71,7 +71,7 @@ struct HidElementRecord {
     uint8_t hasPreferredState = 0;
     int32_t units = 0;
     int32_t unitExponent = 0;
-    std::string name;
+    std::string name;   // descriptors name no fields: empty
     int32_t cookie = 0; // from 1, in descriptor order
 };
 
