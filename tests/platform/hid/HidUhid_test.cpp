@@ -114,6 +114,20 @@ int32_t ElementByCookie(int32_t device, int32_t cookie) {
     return 0;
 }
 
+// Whatever HID devices this machine has (often none): the list is built from sysfs without
+// opening any node; a device whose descriptor is refused is left out.
+TEST(HidUhid, RealDevicesAreListedWithoutOpeningThem) {
+    HIDUseBackend(std::make_shared<HidrawBackend>());
+    ASSERT_EQ(HIDBuildDeviceList(0, 0), 1);
+    EXPECT_TRUE(HIDHaveDeviceList());
+    for (int32_t device = HIDGetFirstDevice(); device != 0; device = HIDGetNextDevice(device)) {
+        HidDeviceRecord record;
+        ASSERT_EQ(HIDGetDeviceRecord(device, record), kHidSuccess);
+        EXPECT_FALSE(record.transport.empty());
+    }
+    HIDUseBackend(nullptr);
+}
+
 TEST(HidUhid, VirtualDeviceThroughHidraw) {
     UhidDevice uhid;
     if (!uhid.Opened())
