@@ -50,7 +50,13 @@ public:
     // Asks for one Refresh on the next turn of the event loop.
     void MarkDirty();
 
+    // The control's Open event: its window runs it once, after giving it its size and
+    // backdrop.
+    void Event_Open() { Open(); }
+
 protected:
+    // What the control does when it opens (subclasses set themselves up here).
+    virtual void Open() {}
     // The control's Paint handler: draws its whole current state over the backdrop.
     virtual void Event_Paint() {}
     // Framework mouse events, in canvas coordinates. Answer True to get the drags and the

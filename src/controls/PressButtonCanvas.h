@@ -3,7 +3,8 @@
 // channel selectors). PressButton draws a button pressed at once and arms the button's
 // own 100 ms release timer, which draws it released again; the pictures and position
 // follow the layout (normal or minimised) of the rack device holding the control, asked
-// at every draw. Buttons are numbered from 1 in the order they were added.
+// at every draw. Buttons are numbered from 1 in the order they were added; subclasses add
+// theirs in their Open event.
 #include "controls/DrawnCanvas.h"
 #include "core/time/Timer.h"
 
@@ -58,13 +59,6 @@ public:
     // Buttons 1..count; element 0 holds none.
     int ButtonCount() const { return int(Buttons.size()) - 1; }
     const PressButtonContainer* Button(int i) const;
-
-    // Runs the Open event once: the subclass adds its buttons there.
-    void Event_Open() { Open(); }
-
-protected:
-    // The class's own Open event: subclasses add their buttons.
-    virtual void Open() {}
 
 private:
     // The picture and position of button i for the layout in force, or null.

@@ -56,6 +56,9 @@ public:
     // Replaces the deck's AutoTrackStarter with a new one for this deck and runs it: the
     // deck's NextTrack is queued and runs after the caller has returned.
     virtual void RunNewAutoTrackStarter() = 0;
+    // Applies the tempo fader's setting (plus `bend`, a rate offset: 0.01 is +1 %) to the
+    // deck's rate and redraws its tempo displays.
+    virtual void SetTempo(double bend) = 0;
 };
 
 // A deck's jog wheel ("CDJogWheel" 1-4).

@@ -1,7 +1,6 @@
 #include "controls/DrawnCanvas.h"
+#include "support/qt/MouseEvents.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,12 +36,6 @@ QImage Backdrop() {
     return picture;
 }
 
-void Send(QWidget& widget, QEvent::Type type, QPoint at, Qt::KeyboardModifiers keys = {}) {
-    QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, keys);
-    QApplication::sendEvent(&widget, &event);
-}
-
 TEST(DrawnCanvas, RefreshDrawsTheBackdropThenThePaintHandlerOnlyWhenAsked) {
     Recorder canvas;
     canvas.SetBackdrop(Backdrop());
@@ -76,14 +69,14 @@ TEST(DrawnCanvas, PicturesDrawAtTheirOwnSizeClippedByTheCanvas) {
 TEST(DrawnCanvas, APressAnsweredFalseBringsNoDragOrRelease) {
     Recorder canvas;
     canvas.resize(20, 10);
-    Send(canvas, QEvent::MouseButtonPress, {3, 4}, Qt::ControlModifier);
-    Send(canvas, QEvent::MouseMove, {5, 4});
-    Send(canvas, QEvent::MouseButtonRelease, {5, 4});
+    SendMouse(canvas, QEvent::MouseButtonPress, {3, 4}, Qt::ControlModifier);
+    SendMouse(canvas, QEvent::MouseMove, {5, 4});
+    SendMouse(canvas, QEvent::MouseButtonRelease, {5, 4});
     EXPECT_EQ(canvas.mouse, QStringList{QStringLiteral("down 3,4 command")});
     canvas.answer = true;
-    Send(canvas, QEvent::MouseButtonPress, {1, 1});
-    Send(canvas, QEvent::MouseMove, {2, 2});
-    Send(canvas, QEvent::MouseButtonRelease, {2, 3});
+    SendMouse(canvas, QEvent::MouseButtonPress, {1, 1});
+    SendMouse(canvas, QEvent::MouseMove, {2, 2});
+    SendMouse(canvas, QEvent::MouseButtonRelease, {2, 3});
     EXPECT_EQ(canvas.mouse.mid(1), (QStringList{QStringLiteral("down 1,1"), QStringLiteral("drag 2,2"),
                                                 QStringLiteral("up 2,3")}));
 }

@@ -53,6 +53,7 @@ public:
     void SetIsPaused() override { Called("SetIsPaused"); }
     void NextTrack() override { Called("NextTrack"); }
     void RunNewAutoTrackStarter() override { Called("RunNewAutoTrackStarter"); }
+    void SetTempo(double bend) override { Called("SetTempo " + std::to_string(bend)); }
 
 private:
     void Called(const std::string& call);

@@ -1,6 +1,12 @@
 #include "support/qt/TestRack.h"
 
+#include "controls/CrossfadeSlider.h"
 #include "controls/SkinPictures.h"
+#include "controls/TempoSlider.h"
+#include "controls/TwisterChannelLowMidHi.h"
+#include "controls/TwisterCue.h"
+#include "controls/TwisterGain.h"
+#include "controls/VolumeSlider.h"
 
 namespace {
 
@@ -48,8 +54,29 @@ QString Backdrop(const Layout& row, int index) {
 }
 
 bool CarriesButtons(const QString& name) {
-    return name == QLatin1String("CDPlayer") || name == QLatin1String("ChannelCueSwitch") ||
-           name == QLatin1String("CrossfaderSelecter");
+    return name == QLatin1String("ChannelCueSwitch") || name == QLatin1String("CrossfaderSelecter");
+}
+
+// The control the rack window makes under that name.
+DrawnCanvas* MakeControl(const QString& name) {
+    if (name == QLatin1String("CDPlayer"))
+        return new TestDeckCanvas;
+    if (CarriesButtons(name))
+        return new PressButtonCanvas;
+    if (name == QLatin1String("ChannelGain"))
+        return new TwisterGain;
+    if (name == QLatin1String("CueLevelTwister"))
+        return new TwisterCue;
+    if (name == QLatin1String("ChannelLow") || name == QLatin1String("ChannelMid") ||
+        name == QLatin1String("ChannelHi"))
+        return new TwisterChannelLowMidHi;
+    if (name == QLatin1String("ChannelVolSlider"))
+        return new VolumeSlider;
+    if (name == QLatin1String("CDTempoSlider"))
+        return new TempoSlider;
+    if (name == QLatin1String("CrossFader"))
+        return new CrossfadeSlider;
+    return new DrawnCanvas;
 }
 
 } // namespace
@@ -76,12 +103,7 @@ TestRack::TestRack(const Make& make) : window_(std::make_unique<QWidget>()) {
         for (int index = row.firstIndex; index <= row.lastIndex; ++index) {
             DrawnCanvas* control = make ? make(name, index, window_.get()) : nullptr;
             if (!control) {
-                if (name == QLatin1String("CDPlayer"))
-                    control = new TestDeckCanvas;
-                else if (CarriesButtons(name))
-                    control = new PressButtonCanvas;
-                else
-                    control = new DrawnCanvas;
+                control = MakeControl(name);
                 control->setParent(window_.get());
             }
             control->SetControl(name, index);
@@ -89,8 +111,6 @@ TestRack::TestRack(const Make& make) : window_(std::make_unique<QWidget>()) {
             if (*row.backdrop)
                 control->SetBackdrop(SkinPictures::Named(Backdrop(row, index)));
             registry_.Add(*control, name, index);
-            if (auto* buttons = dynamic_cast<PressButtonCanvas*>(control))
-                buttons->Event_Open();
         }
     }
     for (const auto& [name, period] : {std::pair{"CDSoundTimer", 30}, std::pair{"MultiVUTimer", 100}}) {
@@ -100,11 +120,27 @@ TestRack::TestRack(const Make& make) : window_(std::make_unique<QWidget>()) {
         registry_.Add(*timer, QString::fromLatin1(name));
     }
     ControlRegistry::SetRack(&registry_);
+    ModPrefs::SetMyRack(this);
+    // Controls open once the rack is there, as in the window.
+    for (const Layout& row : kControls)
+        for (int index = row.firstIndex; index <= row.lastIndex; ++index)
+            registry_.Get<DrawnCanvas>(QString::fromLatin1(row.name), index).Event_Open();
 }
 
 TestRack::~TestRack() {
+    Close();
+}
+
+void TestRack::Close() {
     if (ControlRegistry::Rack() == &registry_)
         ControlRegistry::SetRack(nullptr);
+    if (ModPrefs::myRack() == this)
+        ModPrefs::SetMyRack(nullptr);
+}
+
+RackControl* TestRack::Control(std::string_view name, int index) const {
+    const QString control = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    return dynamic_cast<RackControl*>(registry_.Find(control, index));
 }
 
 FakeRackDevice& TestRack::Device(const QString& name, int index) {

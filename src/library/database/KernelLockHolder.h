@@ -1,0 +1,12 @@
+#pragma once
+// Holds the database kernel lock for one scope: taken at construction (waiting while another
+// thread holds it), given back however the scope is left, an exception included.
+#include "library/database/ModV4CC.h"
+
+class KernelLockHolder {
+public:
+    KernelLockHolder() { ModV4CC::V4CC_EnterKernelMutexWhenAvailable(); }
+    ~KernelLockHolder();
+    KernelLockHolder(const KernelLockHolder&) = delete;
+    KernelLockHolder& operator=(const KernelLockHolder&) = delete;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// Controllers that write every interface-script call to one list as
+// "<name>:<script>(<values>)", and the controllers subsystem that holds them.
+#include "controllers/DJControllers.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class RecordingController : public DJControllerScripts {
+public:
+    RecordingController(QStringList scripts, QStringList& calls, QString name, int result = 0)
+        : scripts_(std::move(scripts)), calls_(calls), name_(std::move(name)), result_(result) {}
+    bool HasInterfaceScript(const QString& script) const override { return scripts_.contains(script); }
+    int CallInterfaceScript(const QString& script, const QVariantList& values) override {
+        QStringList shown;
+        for (const QVariant& value : values)
+            shown << value.toString();
+        calls_ << name_ + QLatin1Char(':') + script + QLatin1Char('(') + shown.join(u',') + QLatin1Char(')');
+        return result_;
+    }
+
+private:
+    QStringList scripts_;
+    QStringList& calls_;
+    QString name_;
+    int result_;
+};
+
+class RecordingControllers : public DJControllers {
+public:
+    std::vector<std::unique_ptr<RecordingController>> owned;
+    void LoadAllDJControllers() override {}
+    bool InitialiseAllDJControllers() override { return true; }
+    void ShutdownAllDJControllers() override {}
+    std::vector<DJControllerScripts*> Controllers() const override {
+        std::vector<DJControllerScripts*> all;
+        for (const auto& controller : owned)
+            all.push_back(controller.get());
+        return all;
+    }
+    std::vector<ControllerOption*> Options() const override { return {}; }
+};
