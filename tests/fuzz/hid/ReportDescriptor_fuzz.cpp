@@ -1,0 +1,44 @@
+// libFuzzer target: report descriptors and reports come from devices, so any bytes must parse
+// or be refused, and any report decode, without a crash, a hang or undefined behaviour. The
+// first two bytes split the input into a descriptor and the reports that follow it.
+#include "hid/InputDecoder.h"
+#include "hid/ReportDescriptor.h"
+#include "hid/ReportFields.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace platform::hid;
+    if (size < 2)
+        return 0;
+    const size_t split = std::min<size_t>(size - 2, size_t(data[0]) | size_t(data[1]) << 8);
+    const std::span<const uint8_t> descriptorBytes(data + 2, split);
+    const std::span<const uint8_t> reports(data + 2 + split, size - 2 - split);
+    HidDescriptor descriptor;
+    if (ParseReportDescriptor(descriptorBytes, descriptor) != 0)
+        return 0;
+    InputDecoder decoder(descriptor);
+    std::vector<HidInputEvent> events;
+    std::vector<uint8_t> longValues;
+    for (size_t at = 0; at < reports.size();) {
+        const size_t length = std::min<size_t>(reports[at], reports.size() - at - 1);
+        decoder.Decode(reports.subspan(at + 1, length), 0, events, longValues);
+        events.clear();
+        at += 1 + length;
+    }
+    for (const auto& element : descriptor.elements) {
+        if (element.report == ReportKind::None)
+            continue;
+        std::vector<uint8_t> report(descriptor.ReportBytes(element.report, element.reportID));
+        std::vector<uint8_t> value(element.LongBytes(), 0xA5);
+        if (element.IsLong())
+            WriteLongField(report, element.bitOffset, uint32_t(element.record.sizeBits), value);
+        else
+            WriteField(report, element.bitOffset, uint32_t(element.record.sizeBits), 0xFFFFFFFFu);
+    }
+    return 0;
+}
