@@ -1,11 +1,21 @@
 #include "controls/ControlRegistry.h"
 
+#include <QVariant>
+
 namespace {
 ControlRegistry* rackRegistry = nullptr;
+
+constexpr char kIndexProperty[] = "quendalControlIndex";
 } // namespace
 
 void ControlRegistry::Add(QObject& control, const QString& name, int index) {
     controls_[{name, index}] = &control;
+    control.setProperty(kIndexProperty, index);
+}
+
+int ControlRegistry::IndexOf(const QObject& control) {
+    const QVariant index = control.property(kIndexProperty);
+    return index.isValid() ? index.toInt() : kNoIndex;
 }
 
 QObject* ControlRegistry::Find(const QString& name, int index) const {

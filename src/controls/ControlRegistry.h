@@ -20,6 +20,9 @@ public:
     void Add(QObject& control, const QString& name, int index = kNoIndex);
     // The control of that name and index, or null.
     QObject* Find(const QString& name, int index = kNoIndex) const;
+    // The index a control was registered under (the index of an array member whose event
+    // a handler serves); kNoIndex for a control registered without one or never registered.
+    static int IndexOf(const QObject& control);
 
     // The control as T, or null when there is none or it is not a T.
     template <class T>

@@ -1,6 +1,7 @@
 #include "core/ModalHost.h"
 
 #include "core/App.h"
+#include "core/DisplayedText.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -45,14 +46,6 @@ QMessageBox::Icon BoxIcon(MessageDialog::Icon icon) {
         return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
-}
-
-// The texts separate lines with carriage returns, which a label does not break on.
-QString DisplayedText(const QString& text) {
-    QString displayed = text;
-    displayed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    displayed.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return displayed;
 }
 
 MessageDialogButton ExecMessageBox(const MessageDialog& dialog) {

@@ -25,6 +25,11 @@ TEST(ControlRegistry, FindsControlsByNameAndIndexInTheirRole) {
     EXPECT_EQ(registry.Find<Timer>(QStringLiteral("CDPlayer"), 1), nullptr);
     EXPECT_THROW(registry.Get<Timer>(QStringLiteral("CDPlayer"), 1), NilObjectException);
     EXPECT_THROW(registry.Get<DrawnCanvas>(QStringLiteral("CDPlayer"), 0), NilObjectException);
+    // A handler serving an array reads its sender's index.
+    EXPECT_EQ(ControlRegistry::IndexOf(deck2), 2);
+    EXPECT_EQ(ControlRegistry::IndexOf(soundTimer), ControlRegistry::kNoIndex);
+    DrawnCanvas unregistered;
+    EXPECT_EQ(ControlRegistry::IndexOf(unregistered), ControlRegistry::kNoIndex);
 }
 
 TEST(ControlRegistry, ADestroyedControlIsNoLongerFound) {
