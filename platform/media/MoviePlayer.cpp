@@ -169,6 +169,10 @@ double MoviePlayer::rate() const {
 }
 
 void MoviePlayer::seek(double frames) {
+    // The decode worker learns of the new place before the primer below reads there: priming
+    // first left the worker behind the reader and four jumping decks found blocks undecoded.
+    if (edits_)
+        edits_->prefetch(int64_t(frames));
     // A playing clock's stretcher for the new place is primed here and taken at the seek. A
     // slaved clock goes where its master is anyway.
     const double rate = chainRate();
