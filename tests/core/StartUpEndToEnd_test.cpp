@@ -29,24 +29,30 @@ const QStringList kTracedSteps = {
     "Rack",
 };
 
-TEST(StartUpEndToEnd, ReachesTheRackWithoutADialogAndSavesOnSigterm) {
-    const testsupport::TempDir home;
-    home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
-    const QString folder = QString::fromStdString(home.path().string());
+// Starts the program traced in the home folder, waits for the rack, ends it by SIGTERM and
+// gives everything it wrote; a start or an end that is not clean fails the test.
+void RunToTheRackThenSigterm(const QString& folder, QByteArray& console) {
     QProcess quendal;
     QProcessEnvironment trace;
     trace.insert(QStringLiteral("QUENDAL_TRACE"), QStringLiteral("1"));
     StartProgramInHome(quendal, folder, trace);
     ASSERT_TRUE(quendal.waitForStarted(10000)) << quendal.errorString().toStdString();
-
-    QByteArray console = ConsoleUntilTheRackIsUp(quendal);
+    console = ConsoleUntilTheRackIsUp(quendal);
     ASSERT_TRUE(console.contains(kRackIsUp)) << console.toStdString();
 
     ::kill(pid_t(quendal.processId()), SIGTERM);
     ASSERT_TRUE(quendal.waitForFinished(20000));
     console += quendal.readAllStandardError();
     EXPECT_EQ(quendal.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(quendal.exitCode(), 0);
+    EXPECT_EQ(quendal.exitCode(), 0) << console.toStdString();
+}
+
+TEST(StartUpEndToEnd, ReachesTheRackWithoutADialogAndSavesOnSigterm) {
+    const testsupport::TempDir home;
+    home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    const QString folder = QString::fromStdString(home.path().string());
+    QByteArray console;
+    ASSERT_NO_FATAL_FAILURE(RunToTheRackThenSigterm(folder, console));
 
     // Each step bracketed by its trace texts, the steps in their order.
     QStringList expected;
@@ -71,10 +77,6 @@ TEST(StartUpEndToEnd, ReachesTheRackWithoutADialogAndSavesOnSigterm) {
         << saved.toStdString();
 }
 
-} // namespace
-
-namespace {
-
 // Each output mode's environment is made at start and released at the end, cleanly.
 class EveryOutputMode : public testing::TestWithParam<int> {};
 
@@ -85,19 +87,8 @@ TEST_P(EveryOutputMode, StartsAndEndsOnSigterm) {
     home.write("config/Quendal/Quendal preferences",
                ("PrefsCompletedSetupAssistant\ntrue\nOutputMode\n" + mode + "\n").toStdString());
     const QString folder = QString::fromStdString(home.path().string());
-    QProcess quendal;
-    QProcessEnvironment trace;
-    trace.insert(QStringLiteral("QUENDAL_TRACE"), QStringLiteral("1"));
-    StartProgramInHome(quendal, folder, trace);
-    ASSERT_TRUE(quendal.waitForStarted(10000)) << quendal.errorString().toStdString();
-    QByteArray console = ConsoleUntilTheRackIsUp(quendal);
-    ASSERT_TRUE(console.contains(kRackIsUp)) << console.toStdString();
-
-    ::kill(pid_t(quendal.processId()), SIGTERM);
-    ASSERT_TRUE(quendal.waitForFinished(20000));
-    console += quendal.readAllStandardError();
-    EXPECT_EQ(quendal.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(quendal.exitCode(), 0) << console.toStdString();
+    QByteArray console;
+    ASSERT_NO_FATAL_FAILURE(RunToTheRackThenSigterm(folder, console));
     QFile prefs(folder + QStringLiteral("/config/Quendal/Quendal preferences"));
     ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
     EXPECT_TRUE(prefs.readAll().contains("\nOutputMode\n" + mode + "\n"));
