@@ -185,12 +185,16 @@ void MoviePlayer::seek(double frames) {
         handover.seekCount = seekCount_.load(std::memory_order_relaxed) + 1;
         primeSpare(handover);
     }
-    requestSeek(frames);
+    storeSeek(frames);
 }
 
 void MoviePlayer::requestSeek(double frames) {
     if (edits_) // the first buffer after a jump plays the sound, not a block still decoding
         edits_->prefetch(int64_t(frames));
+    storeSeek(frames);
+}
+
+void MoviePlayer::storeSeek(double frames) {
     seekFrame_.store(frames, std::memory_order_relaxed);
     seekCount_.fetch_add(1, std::memory_order_release);
 }

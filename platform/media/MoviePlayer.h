@@ -215,8 +215,11 @@ private:
     bool primeSpare(const Handover& handover);
     // A change of a playing clock: primes a stretcher that takes over a little ahead.
     bool primeAhead(double rate, bool looping, bool stretching);
-    // Sets the seek the audio thread applies at its next pass.
+    // Tells the decode worker of the new place, then sets the seek the audio thread applies at
+    // its next pass.
     void requestSeek(double frames);
+    // Only sets the seek, for a caller that told the decode worker already.
+    void storeSeek(double frames);
     Route routeFor(uint32_t label, int32_t sourceChannels) const;
 
     // Its own rate times its masters'. Any thread.
