@@ -16,18 +16,17 @@
 //                  (target <= 1: the next one), the worst of 50 prerolled starts on the null
 //                  device; with the time it took.
 // Exits with 1 when a figure misses its target. Build it without sanitizers.
-#include "audio/AudioContext.h"
 #include "audio/DeviceOutputs.h"
 #include "audio/DeviceRegistry.h"
 #include "audio/GraphicEQ.h"
 #include "audio/NullOutputStream.h"
-#include "media/DataRef.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
 #include "media/RubberBandTimeStretcher.h"
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
 #include "support/AudioFixtures.h"
+#include "support/DeckMovies.h"
 #include "support/DeckRates.h"
 #include "support/OneCore.h"
 #include "support/TempDir.h"
@@ -77,17 +76,7 @@ struct Fixture {
 };
 
 int32_t Open(const Fixture& fixture, const char* device, bool preservesPitch) {
-    int32_t context = 0, movie = 0;
-    audio::AudioContextCreateForDevice(device, &context);
-    media::NewMovieProperties properties;
-    properties.dataRef = media::DataRef{};
-    media::DataRefFromURL(testsupport::FileURL(fixture.file), &*properties.dataRef);
-    properties.audioContext = context;
-    properties.preservesPitch = preservesPitch;
-    if (media::NewMovieFromProperties(properties, &movie) != 0)
-        std::fprintf(stderr, "cannot open %s\n", fixture.file.c_str());
-    audio::AudioContextRelease(context);
-    return movie;
+    return testsupport::OpenDeckMovie(device, fixture.file, preservesPitch);
 }
 
 // An EQ insert as the program registers one: a ten-band graphic EQ with a few bands moved.

@@ -9,14 +9,13 @@
 // misses its target. Build it without sanitizers.
 #include "Ambiro/DJInsertCallbacks.h"
 #include "Ambiro/DJInsertData.h"
-#include "audio/AudioContext.h"
 #include "audio/DeviceRegistry.h"
-#include "media/DataRef.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
 #include "support/AudioFixtures.h"
+#include "support/DeckMovies.h"
 #include "support/DeckRates.h"
 #include "support/OneCore.h"
 #include "support/TempDir.h"
@@ -39,17 +38,7 @@ constexpr int kRuns = 5;
 constexpr double kFileSeconds = 30;
 
 int32_t Open(const std::string& file, bool preservesPitch) {
-    int32_t context = 0, movie = 0;
-    audio::AudioContextCreateForDevice(audio::DeviceRegistry::kVirtualDeviceUniqueID, &context);
-    media::NewMovieProperties properties;
-    properties.dataRef = media::DataRef{};
-    media::DataRefFromURL(testsupport::FileURL(file), &*properties.dataRef);
-    properties.audioContext = context;
-    properties.preservesPitch = preservesPitch;
-    if (media::NewMovieFromProperties(properties, &movie) != 0)
-        std::fprintf(stderr, "cannot open %s\n", file.c_str());
-    audio::AudioContextRelease(context);
-    return movie;
+    return testsupport::OpenDeckMovie(audio::DeviceRegistry::kVirtualDeviceUniqueID, file, preservesPitch);
 }
 
 struct Decks {

@@ -2,3 +2,5 @@
 target_link_libraries(${test_target} PRIVATE quendal-skin-table)
 add_dependencies(${test_target} quendal-skin-generator)
 target_compile_definitions(${test_target} PRIVATE QUENDAL_SKIN_GENERATOR="$<TARGET_FILE:quendal-skin-generator>")
+# The mixer's controls drive the real environment on the virtual device.
+target_sources(${test_target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../audio/VirtualDeviceMovies.cpp)

@@ -17,11 +17,12 @@
 #include <functional>
 #include <memory>
 
-class FakeRackDevice : public QObject, public RackDeviceLayout {
+class FakeRackDevice : public QObject, public RackDeviceLayout, public RackDevice {
 public:
     bool minimised = false;
     bool hidden = false;
     bool Minimised() const override { return minimised; }
+    bool Hidden() const override { return hidden; }
 };
 
 // "CDPlayer" until the deck exists: its layout is its deck pair's; it records what the
