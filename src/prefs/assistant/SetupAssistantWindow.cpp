@@ -10,6 +10,7 @@
 #include "prefs/output/OutputDevicesPopupMenu.h"
 #include "texts/ModLocalisation.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -84,7 +85,16 @@ constexpr int kStepSpacing = 25;
 constexpr int kProgressSteps = 8;
 constexpr QPoint kStepPictureAt(544, 52);
 
+// Controls take the font of the widget they are made on; one of their own is set only
+// where their style differs. The progress texts and the buttons are plain 13 like the
+// window; on the pages the popups' 12 is the pages' font, since a popup given a font of
+// its own builds its whole drop-down list at once.
+constexpr int kWindowTextSize = 13; // pixels
+constexpr int kPageTextSize = 12;   // pixels
+
 void UseFont(QWidget& control, int pixelSize, bool bold) {
+    if (control.font().pixelSize() == pixelSize && control.font().bold() == bold)
+        return;
     QFont font = control.font();
     font.setPixelSize(pixelSize);
     font.setBold(bold);
@@ -96,7 +106,8 @@ void ApplyStyle(QWidget& control, Style style) {
     const auto textStyle = [&](int pixelSize, bool bold, bool wraps, Qt::Alignment across = Qt::AlignLeft) {
         UseFont(control, pixelSize, bold);
         if (text != nullptr) {
-            text->setWordWrap(wraps);
+            if (text->wordWrap() != wraps)
+                text->setWordWrap(wraps);
             text->setAlignment(across | Qt::AlignTop);
         }
     };
@@ -120,11 +131,12 @@ void ApplyStyle(QWidget& control, Style style) {
     case Style::Popup:
         return UseFont(control, 12, false);
     case Style::Default:
-        return;
+        return control.setFont(QApplication::font(&control));
     }
 }
 
-// Black while enabled; a disabled text keeps the style's dimmed colour.
+// Black while enabled; a disabled text keeps the style's dimmed colour. Set on the window,
+// its texts take it when they are made.
 void UseBlackText(QWidget& control) {
     QPalette palette = control.palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
@@ -140,6 +152,8 @@ SetupAssistantWindow::SetupAssistantWindow(QWidget* parent)
     setObjectName(QStringLiteral("SetupAssistantWindow"));
     setWindowTitle(ModLocalisation::Text_Assistant_QuendalSetupAssistant());
     setFixedSize(kWidth, kHeight);
+    UseBlackText(*this);
+    UseFont(*this, kWindowTextSize, false);
     CreateControls();
     ConnectDeviceHandlers();
     BindLabels();
@@ -150,8 +164,13 @@ SetupAssistantWindow::SetupAssistantWindow(QWidget* parent)
 void SetupAssistantWindow::CreateControls() {
     pagePanel_ = new QStackedWidget(this);
     pagePanel_->setGeometry(SetupAssistantLayout::kPagePanelBounds);
-    for (int page = 0; page < SetupAssistantLayout::kPageCount; ++page)
-        pagePanel_->addWidget(new QWidget(pagePanel_));
+    // The panel shows no text of its own: it keeps the platform's font.
+    ApplyStyle(*pagePanel_, Style::Default);
+    for (int page = 0; page < SetupAssistantLayout::kPageCount; ++page) {
+        auto* pageWidget = new QWidget(pagePanel_);
+        UseFont(*pageWidget, kPageTextSize, false);
+        pagePanel_->addWidget(pageWidget);
+    }
     controls_.Add(*pagePanel_, QStringLiteral("AssistantPagePanel"));
 
     const auto rows = SetupAssistantLayout::Controls();
@@ -166,6 +185,9 @@ void SetupAssistantWindow::CreateControls() {
             bounds.translate(-SetupAssistantLayout::kPagePanelBounds.topLeft());
         widget->setGeometry(bounds);
         ApplyStyle(*widget, control.style);
+        // The text last: every change of style before it would lay the text out again.
+        if (auto* text = qobject_cast<StaticText*>(widget); text != nullptr && control.text != nullptr)
+            text->SetText(control.text());
         widget->setEnabled((control.state & SetupAssistantLayout::kDisabled) == 0);
         if ((control.state & SetupAssistantLayout::kHidden) != 0)
             widget->hide();
@@ -181,11 +203,7 @@ QWidget* SetupAssistantWindow::NewControl(int row) {
                                                                     : pagePanel_->widget(control.page);
     switch (control.kind) {
     case Kind::StaticText: {
-        auto* text = new StaticText(parent);
-        if (control.text != nullptr)
-            text->SetText(control.text());
-        UseBlackText(*text);
-        return text;
+        return new StaticText(parent);
     }
     case Kind::RadioButton: {
         auto* radio = new QRadioButton(parent);
