@@ -5,7 +5,9 @@
 //                   two-column list, buttons and a 13-page stack (target <= 2.0).
 //   Rescan ratio  = the assistant's Rescan on the real device list / PortAudio's own
 //                   initialise, enumerate and terminate (target <= 1.3); skipped when
-//                   PortAudio finds no ALSA device.
+//                   PortAudio finds no ALSA device (on a machine without a sound card,
+//                   ALSA_CONFIG_PATH naming a file of PCMs over ALSA's "null" plug-in
+//                   gives it devices to list).
 // Both sides of a figure are timed in turns, in processor time, the best turn of each
 // kept: the machine is shared. Exits with 1 when a figure misses its target. Build it
 // without sanitizers.
