@@ -69,11 +69,6 @@ constexpr std::array<LabelBinding, 26> kLabels{{
     {"iPodIntegrationPreciseBPMExplanationStaticText", "iPodIntegrationPreciseBPMCheckBox", kNoIndex},
 }};
 
-// The radio arrays: each pair is one exclusive group of its own.
-constexpr std::array<const char*, 3> kRadioArrays{"MixerOptionsUseWhichMixerRadioButton",
-                                                  "iTunesIntegrationSaveToiTunesRadioButton",
-                                                  "iPodIntegrationSaveToiPodRadioButton"};
-
 constexpr int kDecks = 4;
 
 // Where the pictures are drawn, window pixels.
@@ -173,10 +168,8 @@ void SetupAssistantWindow::CreateControls() {
     }
     controls_.Add(*pagePanel_, QStringLiteral("AssistantPagePanel"));
 
-    const auto rows = SetupAssistantLayout::Controls();
-    for (int row = 0; row < int(rows.size()); ++row) {
-        const SetupAssistantLayout::Control& control = rows[size_t(row)];
-        QWidget* widget = NewControl(row);
+    for (const SetupAssistantLayout::Control& control : SetupAssistantLayout::Controls()) {
+        QWidget* widget = NewControl(control);
         widget->setObjectName(QString::fromLatin1(control.name));
         // A page's controls lie on the page, whose origin is the panel's: bounds stay in
         // window pixels.
@@ -197,30 +190,20 @@ void SetupAssistantWindow::CreateControls() {
     }
 }
 
-QWidget* SetupAssistantWindow::NewControl(int row) {
-    const SetupAssistantLayout::Control& control = SetupAssistantLayout::Controls()[size_t(row)];
+QWidget* SetupAssistantWindow::NewControl(const SetupAssistantLayout::Control& control) {
     QWidget* parent = control.page == SetupAssistantLayout::kNoPage ? static_cast<QWidget*>(this)
                                                                     : pagePanel_->widget(control.page);
     switch (control.kind) {
-    case Kind::StaticText: {
+    case Kind::StaticText:
         return new StaticText(parent);
-    }
     case Kind::RadioButton: {
         auto* radio = new QRadioButton(parent);
-        const QString array = QString::fromLatin1(control.name);
         // Every pair is its own group: radio buttons of one parent would otherwise all
         // exclude each other.
-        const auto group =
-            std::find_if(radioGroups_.begin(), radioGroups_.end(),
-                         [&](const QButtonGroup* each) { return each->objectName() == array; });
-        if (group != radioGroups_.end()) {
-            (*group)->addButton(radio, control.index);
-        } else {
-            auto* newGroup = new QButtonGroup(this);
-            newGroup->setObjectName(array);
-            newGroup->addButton(radio, control.index);
-            radioGroups_.push_back(newGroup);
-        }
+        QButtonGroup*& group = radioGroups_[QString::fromLatin1(control.name)];
+        if (group == nullptr)
+            group = new QButtonGroup(this);
+        group->addButton(radio, control.index);
         return radio;
     }
     case Kind::CheckBox:

@@ -8,6 +8,7 @@
 #include "controls/ControlRegistry.h"
 
 #include <QDialog>
+#include <QString>
 
 #include <map>
 #include <vector>
@@ -17,6 +18,9 @@ class QStackedWidget;
 class QTreeWidget;
 class ReturnSelectedRowTagPopupMenu;
 class OutputStereoPairChannelsPopupMenu;
+namespace SetupAssistantLayout {
+struct Control;
+}
 
 class SetupAssistantWindow : public QDialog {
     Q_OBJECT
@@ -36,8 +40,6 @@ public:
     int CurrentProgressIndex() const { return StoredCurrentProgressIndex; }
     int StoredCurrentProgressIndex = 0;
     int FurthestProgressIndex = 0;
-
-    void Event_Open();
 
     // Lists the output devices anew, refills every device popup and preselects the
     // devices and stereo pairs of the output setup pages (none with one stereo device).
@@ -66,8 +68,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Runs once, at the end of construction.
+    void Event_Open();
     void CreateControls();
-    QWidget* NewControl(int row);
+    QWidget* NewControl(const SetupAssistantLayout::Control& control);
     void ConnectDeviceHandlers();
     void BindLabels();
     void Event_Paint(QPainter& g) const;
@@ -87,7 +91,8 @@ private:
 
     ControlRegistry controls_;
     QStackedWidget* pagePanel_ = nullptr;
-    std::vector<QButtonGroup*> radioGroups_;
+    // The radio arrays by name, each one group.
+    std::map<QString, QButtonGroup*> radioGroups_;
     // How the device list aligns its channel counts; its Open centres them.
     Qt::Alignment channelsAlignment_ = Qt::AlignLeft;
     // Label text -> its row of the label table.
