@@ -392,6 +392,71 @@ Icon Player() {
     };
 }
 
+Icon Speaker() {
+    return [](QPainter& g) {
+        g.setPen(Qt::NoPen);
+        g.setBrush(QColor(190, 194, 202));
+        QPainterPath cone;
+        cone.moveTo(4, 12);
+        cone.lineTo(10, 12);
+        cone.lineTo(18, 5);
+        cone.lineTo(18, 27);
+        cone.lineTo(10, 20);
+        cone.lineTo(4, 20);
+        cone.closeSubpath();
+        g.drawPath(cone);
+        g.setPen(QPen(QColor(96, 226, 255), 2));
+        g.setBrush(Qt::NoBrush);
+        g.drawArc(QRectF(14, 10, 8, 12), -60 * 16, 120 * 16);
+        g.drawArc(QRectF(14, 5, 14, 22), -60 * 16, 120 * 16);
+    };
+}
+
+// --- Setup assistant ----------------------------------------------------------------------
+
+// The assistant's backdrop below its title bar area: a light wash with the program's disc in
+// the lower left, under the progress steps.
+void AssistantBackdrop(QImage& image) {
+    Paint(image, [&](QPainter& g) {
+        QLinearGradient wash(0, 0, 0, image.height());
+        wash.setColorAt(0, QColor(236, 238, 242));
+        wash.setColorAt(1, QColor(208, 213, 222));
+        g.fillRect(image.rect(), wash);
+        const QPointF centre(84, image.height() - 70);
+        QRadialGradient disc(centre, 62);
+        disc.setColorAt(0, QColor(60, 62, 70, 70));
+        disc.setColorAt(1, QColor(30, 31, 36, 40));
+        g.setPen(QPen(QColor(255, 150, 40, 110), 3));
+        g.setBrush(disc);
+        g.drawEllipse(centre, 60, 60);
+        g.setPen(QPen(QColor(255, 255, 255, 90), 1.5));
+        g.setBrush(Qt::NoBrush);
+        for (const double r : {44.0, 30.0})
+            g.drawEllipse(centre, r, r);
+        g.setPen(Qt::NoPen);
+        g.setBrush(QColor(255, 150, 40, 150));
+        g.drawEllipse(centre, 8, 8);
+    });
+}
+
+// The pale panel the page texts stand on; half transparent, so the backdrop shows through.
+void AssistantPageBox(QImage& image) {
+    Paint(image, [&](QPainter& g) {
+        g.setPen(QPen(QColor(150, 156, 168, 160), 1));
+        g.setBrush(QColor(255, 255, 255, 150));
+        g.drawRoundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    });
+}
+
+// A progress dot: the current step, a step reached, a step not reached yet.
+void AssistantDot(QImage& image, const QColor& fill, const QColor& rim) {
+    Paint(image, [&](QPainter& g) {
+        g.setPen(QPen(rim, 1));
+        g.setBrush(fill);
+        g.drawEllipse(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    });
+}
+
 // --- Knob and digit files -------------------------------------------------------------------
 
 void AddKnobSets(std::vector<Row>& rows) {
@@ -461,6 +526,8 @@ std::vector<Row> MakeRows() {
         {QStringLiteral("toolbar_controllers"), Controllers()},
         {QStringLiteral("toolbar_pitchlock"), Lock()},
         {QStringLiteral("toolbar_eq"), Sliders()},
+        // Not a toolbar item, but drawn as one: the setup assistant's output pages.
+        {QStringLiteral("toolbar_audio"), Speaker()},
     };
     for (const auto& [name, icon] : toolbar) {
         rows.push_back(Embedded(name, 32, 32, QStringLiteral("toolbar"),
@@ -643,6 +710,20 @@ std::vector<Row> MakeRows() {
                                         Text(g, QRectF(i.rect()), QString::number(n), 9, kLabel);
                                     });
                                 }));
+
+    // The setup assistant: backdrop, page box and progress dots; their transparency is
+    // their mask.
+    rows.push_back(Embedded(QStringLiteral("wizardbackdroplogo"), 616, 368, QString(), AssistantBackdrop));
+    rows.push_back(
+        Embedded(QStringLiteral("wizardsemitransparentbox"), 420, 320, QString(), AssistantPageBox));
+    const QString dot = QStringLiteral("assistant dot");
+    rows.push_back(Embedded(QStringLiteral("dotblue"), 8, 8, dot,
+                            [](QImage& i) { AssistantDot(i, QColor(40, 120, 230), QColor(20, 70, 160)); }));
+    rows.push_back(Embedded(QStringLiteral("dotgray"), 8, 8, dot,
+                            [](QImage& i) { AssistantDot(i, QColor(130, 134, 142), QColor(90, 94, 102)); }));
+    rows.push_back(Embedded(QStringLiteral("dotgraydisabled"), 8, 8, dot, [](QImage& i) {
+        AssistantDot(i, QColor(214, 216, 220), QColor(170, 174, 182));
+    }));
     return rows;
 }
 

@@ -65,6 +65,10 @@ TEST(SkinTable, EveryPictureTheProgramAsksForIsInTheTable) {
           << QStringLiteral("volumesliderback") << QStringLiteral("crossfadeback")
           << QStringLiteral("crossfadeselectleft") << QStringLiteral("crossfadeselectright")
           << QStringLiteral("PressedLEDSwitchButtonUp") << QStringLiteral("PressedLEDSwitchButtonDown");
+    // The setup assistant's pictures.
+    asked << QStringLiteral("wizardbackdroplogo") << QStringLiteral("wizardsemitransparentbox")
+          << QStringLiteral("dotblue") << QStringLiteral("dotgray") << QStringLiteral("dotgraydisabled")
+          << QStringLiteral("toolbar_audio") << QStringLiteral("toolbar_audio_mask");
     for (const QString& name : asked)
         EXPECT_TRUE(embedded.count(name)) << name.toStdString();
 }

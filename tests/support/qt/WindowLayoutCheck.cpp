@@ -3,12 +3,16 @@
 #include "controls/StaticText.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace WindowLayoutCheck {
 
@@ -48,21 +52,53 @@ void CheckControl(QWidget& window, const ControlRegistry& controls, const Expect
     ASSERT_NE(control, nullptr);
     const QRect bounds(control->mapTo(&window, QPoint(0, 0)), control->size());
     EXPECT_EQ(bounds, expected.bounds);
-    EXPECT_EQ(control->font().pixelSize(), expected.pixelSize);
+    if (expected.pixelSize == kDefaultSize) {
+        EXPECT_EQ(control->font(), QApplication::font(control));
+    } else {
+        EXPECT_EQ(control->font().pixelSize(), expected.pixelSize);
+    }
     EXPECT_EQ(control->font().bold(), expected.bold);
     EXPECT_FALSE(control->font().italic());
     EXPECT_FALSE(control->font().underline());
-    const bool onPage = expected.page == kAllPages || expected.page == page;
+    const bool onPage = (expected.page == kAllPages || expected.page == page) && !expected.hidden;
     EXPECT_EQ(control->isVisibleTo(&window), onPage);
+    if (expected.enabled) {
+        EXPECT_EQ(control->isEnabled(), *expected.enabled);
+    }
+    if (expected.checked) {
+        const auto* button = qobject_cast<const QAbstractButton*>(control);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isCheckable());
+        EXPECT_EQ(button->isChecked(), *expected.checked);
+    }
     const QString text = expected.textOnPage.isEmpty() ? expected.text : expected.textOnPage.value(page);
     if (qobject_cast<QComboBox*>(control) == nullptr) {
         EXPECT_EQ(ShownText(*control).toStdString(), text.toStdString());
     }
     if (const auto* staticText = qobject_cast<const StaticText*>(control)) {
         EXPECT_EQ(staticText->alignment(), expected.alignment);
+        if (expected.wraps) {
+            EXPECT_EQ(staticText->wordWrap(), *expected.wraps);
+        }
     }
     if (onPage && !text.trimmed().isEmpty()) {
         EXPECT_FALSE(Flat(grab, expected.bounds)) << "nothing drawn";
+    }
+}
+
+void CheckPages(QWidget& window, const ControlRegistry& controls, int pageCount,
+                const std::function<void(int)>& showPage, bool paged,
+                std::span<const ExpectedControl> expected, const QString& windowName) {
+    const QString folder = QStringLiteral(QUENDAL_TEST_OUTPUT_DIR);
+    QDir().mkpath(folder);
+    for (int page = 0; page < pageCount; ++page) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        showPage(page);
+        const QImage grab = window.grab().toImage();
+        ASSERT_EQ(grab.size(), window.size());
+        EXPECT_TRUE(grab.save(QStringLiteral("%1/%2-page%3.png").arg(folder, windowName).arg(page + 1)));
+        for (const ExpectedControl& control : expected)
+            CheckControl(window, controls, control, paged ? page : kAllPages, grab);
     }
 }
 
@@ -70,19 +106,20 @@ void CheckControl(QWidget& window, const ControlRegistry& controls, const Expect
 
 void Check(QWidget& window, const ControlRegistry& controls, QTabWidget* pages,
            std::span<const ExpectedControl> expected, const QString& windowName) {
-    const QString folder = QStringLiteral(QUENDAL_TEST_OUTPUT_DIR);
-    QDir().mkpath(folder);
-    const int pageCount = pages != nullptr ? pages->count() : 1;
-    for (int page = 0; page < pageCount; ++page) {
-        SCOPED_TRACE(testing::Message() << "page " << page);
-        if (pages != nullptr)
-            pages->setCurrentIndex(page);
-        const QImage grab = window.grab().toImage();
-        ASSERT_EQ(grab.size(), window.size());
-        EXPECT_TRUE(grab.save(QStringLiteral("%1/%2-page%3.png").arg(folder, windowName).arg(page + 1)));
-        for (const ExpectedControl& control : expected)
-            CheckControl(window, controls, control, pages != nullptr ? page : kAllPages, grab);
-    }
+    CheckPages(
+        window, controls, pages != nullptr ? pages->count() : 1,
+        [pages](int page) {
+            if (pages != nullptr)
+                pages->setCurrentIndex(page);
+        },
+        pages != nullptr, expected, windowName);
+}
+
+void Check(QWidget& window, const ControlRegistry& controls, QStackedWidget& pages,
+           std::span<const ExpectedControl> expected, const QString& windowName) {
+    CheckPages(
+        window, controls, pages.count(), [&pages](int page) { pages.setCurrentIndex(page); }, true, expected,
+        windowName);
 }
 
 } // namespace WindowLayoutCheck
