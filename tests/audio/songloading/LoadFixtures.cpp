@@ -99,8 +99,11 @@ int32_t StartlessFactory::RunThread(platform::plugin::PluginObject&) const {
     return runStatus;
 }
 
-void DevicesEnvironment::Install(int moviesNeeded) {
-    ModAmbiro::Ambiro = std::make_unique<DevicesEnvironment>(moviesNeeded);
+DevicesEnvironment& DevicesEnvironment::Install(int moviesNeeded) {
+    auto made = std::make_unique<DevicesEnvironment>(moviesNeeded);
+    DevicesEnvironment& environment = *made;
+    ModAmbiro::Ambiro = std::move(made);
+    return environment;
 }
 
 void SucceedAsTheDeckDoes(int deck, const CDPlayerTrack& track) {

@@ -87,12 +87,18 @@ public:
 // or two movies a deck; installed as the program's while it lives.
 class DevicesEnvironment : public AMB_Base {
 public:
-    static void Install(int moviesNeeded);
+    static DevicesEnvironment& Install(int moviesNeeded);
     explicit DevicesEnvironment(int moviesNeeded) : AMB_Base(false), moviesNeeded_(moviesNeeded) {}
     int NumberOfMoviesNeeded() override { return moviesNeeded_; }
     QString GetAudioDeviceUniqueID(int deck, int movieNumber) override {
         return QStringLiteral("device %1.%2").arg(deck).arg(movieNumber);
     }
+    void SetRenderQuality(int deck, uint32_t quality) override {
+        renderQualities.emplace_back(deck, quality);
+    }
+
+    // (deck, quality) of every SetRenderQuality.
+    std::vector<std::pair<int, uint32_t>> renderQualities;
 
 private:
     int moviesNeeded_;
