@@ -15,8 +15,9 @@ public:
     // Drops the environment's master and slave movies and movie players of deck 1-4,
     // in that order, so that they are released.
     virtual void ReleaseDeckMovies(int deck) = 0;
-    // At program end: stops the audio streams, then releases the environment with its
-    // movies and inserts, before the platform's own objects go.
+    // At program end: ends the loads in flight (their movies never adopted are disposed),
+    // stops the audio streams, then releases the environment with its movies and inserts,
+    // before the platform's own objects go.
     virtual void ReleaseAmbiro() = 0;
     // Services every movie once, so that decks keep sounding and their callbacks run while
     // a long loop holds the main thread. Nothing without an environment.

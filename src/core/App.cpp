@@ -8,6 +8,7 @@
 #include "core/SystemConsole.h"
 #include "core/WindowOrder.h"
 #include "core/time/Clock.h"
+#include "tasks/EventQueue.h"
 #include "texts/ModLocalisation.h"
 
 #include <QApplication>
@@ -16,6 +17,26 @@
 namespace {
 
 App* instance = nullptr;
+
+// Background tasks post to the main event queue from their own threads; its events are
+// handed out on the Qt loop, each wake-up a queued call.
+void WakeUpMainEvents();
+
+void DispatchMainEvents() {
+    platform::tasks::EventQueue& queue = platform::tasks::MainEventQueue();
+    const auto dispatch = [&queue] { queue.dispatchPending(); };
+    if (App* app = App::Instance())
+        app->CatchUnhandled(dispatch);
+    else
+        dispatch();
+    // A handler that raised left the events behind it queued, with no wake-up to come.
+    if (queue.pendingCount() > 0)
+        WakeUpMainEvents();
+}
+
+void WakeUpMainEvents() {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &DispatchMainEvents, Qt::QueuedConnection);
+}
 
 } // namespace
 
@@ -30,9 +51,11 @@ App::App(std::unique_ptr<QApplication> ownedApplication)
     : ownedApplication_(std::move(ownedApplication)), windowOrder_(std::make_unique<WindowOrder>()),
       quitSignals_(std::make_unique<QuitSignals>([this] { Quit(0); })) {
     instance = this;
+    platform::tasks::MainEventQueue().setWakeUpHook(WakeUpMainEvents);
 }
 
 App::~App() {
+    platform::tasks::MainEventQueue().setWakeUpHook({});
     quitSignals_.reset();
     windowOrder_.reset();
     instance = nullptr;

@@ -7,6 +7,7 @@
 #include "core/Exceptions.h"
 
 #include <QString>
+#include <cstdint>
 #include <string_view>
 
 // Any control of the rack; the roles below derive from it.
@@ -32,7 +33,7 @@ inline constexpr std::string_view ChannelMid = "ChannelMid";             // 1-4:
 inline constexpr std::string_view ChannelHi = "ChannelHi";               // 1-4: RackKnob
 inline constexpr std::string_view RackDeviceInternalMixers = "RackDeviceInternalMixers"; // 1: RackDevice
 inline constexpr std::string_view RackDeviceCrossfaders = "RackDeviceCrossfaders";       // 1: RackDevice
-inline constexpr std::string_view RackLibraryDataGrid = "RackLibraryDataGrid";   // kNoIndex: RackRefreshable
+inline constexpr std::string_view RackLibraryDataGrid = "RackLibraryDataGrid";   // kNoIndex: RackLibraryGrid
 inline constexpr std::string_view MasterCDSoundPlayer = "MasterCDSoundPlayer";   // 1-4: MasterMoviePlayer
 inline constexpr std::string_view SlaveCDSoundPlayer = "SlaveCDSoundPlayer";     // 1-4: SlaveMoviePlayer
 inline constexpr std::string_view StutterCDSoundPlayer = "StutterCDSoundPlayer"; // 1-4: StutterMoviePlayer
@@ -59,6 +60,17 @@ public:
     // Applies the tempo fader's setting (plus `bend`, a rate offset: 0.01 is +1 %) to the
     // deck's rate and redraws its tempo displays.
     virtual void SetTempo(double bend) = 0;
+};
+
+// A deck as song loading answers it: the outcome of the load it asked for. A deck control
+// takes this role beside RackDeck (found by the same lookup).
+class RackDeckLoading {
+public:
+    virtual ~RackDeckLoading() = default;
+    // The load failed (or could not start): the deck unlocks and shows its old title.
+    virtual void LoadNewTrack_Failed() = 0;
+    // The environment now holds the deck's new movies: the deck sets them up and cues them.
+    virtual void LoadNewTrack_Succeeded() = 0;
 };
 
 // A deck's jog wheel ("CDJogWheel" 1-4).
@@ -112,6 +124,15 @@ public:
 class RackRefreshable : public RackControl {
 public:
     virtual void Refresh() = 0;
+};
+
+// The library grid ("RackLibraryDataGrid").
+class RackLibraryGrid : public RackControl {
+public:
+    // Redraws the row of the track with this UniqueID when it is on screen and shows a
+    // column of a value that changed.
+    virtual void UpdateCalculatedValues(uint32_t uniqueID, bool autoGainChanged, bool bpmChanged,
+                                        bool startPointChanged) = 0;
 };
 
 // A deck's track position bar.

@@ -90,24 +90,6 @@ std::vector<int16_t> Tone(const ToneSpec& toneSpec) {
     return samples;
 }
 
-std::vector<float> LimitedDrums(double bpm, int sampleRate, double seconds, int silenceFrames) {
-    testsupport::DrumPatternSpec pattern;
-    pattern.bpm = bpm;
-    pattern.sampleRate = sampleRate;
-    pattern.seconds = seconds;
-    pattern.leadingSilence = double(silenceFrames) / sampleRate;
-    pattern.seed = 3;
-    std::vector<float> samples = testsupport::DrumPattern(pattern);
-    float peak = 0.0f;
-    for (const float sample : samples)
-        peak = std::max(peak, std::abs(sample));
-    for (float& sample : samples)
-        sample = std::clamp(sample * 4.0f / peak, -0.5f, 0.5f);
-    std::fill_n(samples.begin(), silenceFrames, 0.0f);
-    samples[size_t(silenceFrames)] = 0.5f;
-    return samples;
-}
-
 std::filesystem::path Tracks::floats(const std::string& name, int sampleRate,
                                      const std::vector<float>& samples) const {
     const auto file = dir_.path() / name;

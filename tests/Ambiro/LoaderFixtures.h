@@ -1,6 +1,7 @@
 #pragma once
 // Generated tracks and a recorder of the song loader's messages, shared by Ambiro's tests.
 #include "Ambiro/SongLoaderData.h"
+#include "support/DrumPattern.h"
 #include "support/TempDir.h"
 
 #include <cstdint>
@@ -64,10 +65,7 @@ struct ToneSpec {
 };
 std::vector<int16_t> Tone(const ToneSpec& toneSpec);
 
-// A drum pattern at `bpm` after exactly `silenceFrames` frames of digital silence, limited
-// to half scale (every second of it reaches +0.5 and -0.5) and starting with a sample at
-// +0.5: its start point, its auto gain (65) and its tempo are all known.
-std::vector<float> LimitedDrums(double bpm, int sampleRate, double seconds, int silenceFrames);
+using testsupport::LimitedDrums;
 
 // A folder of generated tracks for one test.
 class Tracks {

@@ -148,4 +148,22 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int sa
     return std::fclose(file) == 0;
 }
 
+std::vector<float> LimitedDrums(double bpm, int sampleRate, double seconds, int silenceFrames) {
+    DrumPatternSpec pattern;
+    pattern.bpm = bpm;
+    pattern.sampleRate = sampleRate;
+    pattern.seconds = seconds;
+    pattern.leadingSilence = double(silenceFrames) / sampleRate;
+    pattern.seed = 3;
+    std::vector<float> samples = DrumPattern(pattern);
+    float peak = 0.0f;
+    for (const float sample : samples)
+        peak = std::max(peak, std::abs(sample));
+    for (float& sample : samples)
+        sample = std::clamp(sample * 4.0f / peak, -0.5f, 0.5f);
+    std::fill_n(samples.begin(), silenceFrames, 0.0f);
+    samples[size_t(silenceFrames)] = 0.5f;
+    return samples;
+}
+
 } // namespace testsupport

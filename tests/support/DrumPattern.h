@@ -23,6 +23,11 @@ struct DrumPatternSpec {
 
 std::vector<float> DrumPattern(const DrumPatternSpec& pattern);
 
+// A drum pattern at `bpm` after exactly `silenceFrames` frames of digital silence, limited
+// to half scale (every second of it reaches +0.5 and -0.5) and starting with a sample at
+// +0.5: its start point, its auto gain (65) and its tempo are all known.
+std::vector<float> LimitedDrums(double bpm, int sampleRate, double seconds, int silenceFrames);
+
 // Writes mono 16-bit PCM WAV; false when the file cannot be written.
 bool WriteWav(const std::string& path, const std::vector<float>& samples, int sampleRate);
 

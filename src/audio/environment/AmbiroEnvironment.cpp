@@ -2,6 +2,7 @@
 
 #include "audio/DeviceOutputs.h"
 #include "audio/environment/ModAmbiro.h"
+#include "audio/songloading/ModSongLoader.h"
 
 void AmbiroEnvironment::InitialiseAmbiro(bool initialiseMoviePlayers) {
     ModAmbiro::InitialiseAmbiro(initialiseMoviePlayers);
@@ -9,6 +10,10 @@ void AmbiroEnvironment::InitialiseAmbiro(bool initialiseMoviePlayers) {
 
 bool AmbiroEnvironment::Exists() const {
     return ModAmbiro::Ambiro != nullptr;
+}
+
+void AmbiroEnvironment::InstallSongLoaderThreadMessageProc() {
+    ModSongLoader::InstallSongLoaderThreadMessageProc();
 }
 
 void AmbiroEnvironment::MasterMovieStop_RemoveAllCallbacks() {
@@ -26,6 +31,8 @@ void AmbiroEnvironment::ReleaseDeckMovies(int deck) {
 }
 
 void AmbiroEnvironment::ReleaseAmbiro() {
+    // Loads still running end first: their tasks use the devices and the movie layer.
+    ModSongLoader::ReleaseSongLoaders();
     // The audio threads stop first: the inserts' callbacks run there until then.
     platform::audio::DeviceOutputs::StopAllStreams();
     ModAmbiro::Ambiro.reset();

@@ -7,8 +7,7 @@ class AmbiroEnvironment : public AudioEnvironment {
 public:
     void InitialiseAmbiro(bool initialiseMoviePlayers) override;
     bool Exists() const override;
-    // The song loader's messages get their handler with song loading; nothing to install yet.
-    void InstallSongLoaderThreadMessageProc() override {}
+    void InstallSongLoaderThreadMessageProc() override;
     void MasterMovieStop_RemoveAllCallbacks() override;
     void ReleaseDeckMovies(int deck) override;
     void ReleaseAmbiro() override;

@@ -44,7 +44,7 @@ FakeRack::FakeRack() {
         Add<FakeKnob>(knob, 1, 4);
     Add<FakeDevice>(RackDeviceInternalMixers, 1, 1);
     Add<FakeDevice>(RackDeviceCrossfaders, 1, 1);
-    Add<FakeRefreshable>(RackLibraryDataGrid, kNoIndex, kNoIndex);
+    Add<FakeLibraryGrid>(RackLibraryDataGrid, kNoIndex, kNoIndex);
     Add<MasterMoviePlayer>(MasterCDSoundPlayer, 1, 4);
     Add<SlaveMoviePlayer>(SlaveCDSoundPlayer, 1, 4);
     Add<StutterMoviePlayer>(StutterCDSoundPlayer, 1, 4);

@@ -34,7 +34,7 @@ private:
     int index_;
 };
 
-class FakeDeck : public RackDeck, public FakeControlBase {
+class FakeDeck : public RackDeck, public RackDeckLoading, public FakeControlBase {
 public:
     using FakeControlBase::FakeControlBase;
     bool isPlaying = false;
@@ -54,6 +54,8 @@ public:
     void NextTrack() override { Called("NextTrack"); }
     void RunNewAutoTrackStarter() override { Called("RunNewAutoTrackStarter"); }
     void SetTempo(double bend) override { Called("SetTempo " + std::to_string(bend)); }
+    void LoadNewTrack_Failed() override { Called("LoadNewTrack_Failed"); }
+    void LoadNewTrack_Succeeded() override { Called("LoadNewTrack_Succeeded"); }
 
 private:
     void Called(const std::string& call);
@@ -119,6 +121,17 @@ class FakeRefreshable : public RackRefreshable, public FakeControlBase {
 public:
     using FakeControlBase::FakeControlBase;
     void Refresh() override { Record("Refresh"); }
+};
+
+class FakeLibraryGrid : public RackLibraryGrid, public FakeControlBase {
+public:
+    using FakeControlBase::FakeControlBase;
+    // "UpdateCalculatedValues <uniqueID> <autoGain> <bpm> <startPoint>", the flags as 0 or 1.
+    void UpdateCalculatedValues(uint32_t uniqueID, bool autoGainChanged, bool bpmChanged,
+                                bool startPointChanged) override {
+        Record("UpdateCalculatedValues " + std::to_string(uniqueID) + " " + std::to_string(autoGainChanged) +
+               " " + std::to_string(bpmChanged) + " " + std::to_string(startPointChanged));
+    }
 };
 
 class FakeTrackPosition : public RackTrackPosition, public FakeControlBase {
