@@ -5,7 +5,6 @@
 #include "controllers/ScriptValues.h"
 #include "core/Exceptions.h"
 #include "core/ModLogging.h"
-#include "core/RuntimeException.h"
 
 using namespace platform::script;
 
@@ -48,42 +47,36 @@ int DJController::CallInterfaceScript(const std::string& name, std::span<const V
                 .arg(shownName));
         return kRuntimeError;
     }
-    try {
-        script->LastRuntimeError = 0;
-        const size_t n = values.size();
-        const size_t declared = script->Parameters ? script->Parameters->size() : 0;
-        if (n == 1 && declared > 0) {
-            Log(WrongNumber(QStringLiteral("0, expected %1").arg(declared)));
+    script->LastRuntimeError = 0;
+    const size_t n = values.size();
+    const size_t declared = script->Parameters ? script->Parameters->size() : 0;
+    if (n == 1 && declared > 0) {
+        Log(WrongNumber(QStringLiteral("0, expected %1").arg(declared)));
+        return kWrongNumberOfParameters;
+    }
+    if (n > 1) {
+        if (n % 2 != 0) {
+            Log(WrongNumber(QString::number(n - 1)));
             return kWrongNumberOfParameters;
         }
-        if (n > 1) {
-            if (n % 2 != 0) {
-                Log(WrongNumber(QString::number(n - 1)));
-                return kWrongNumberOfParameters;
-            }
-            if (n / 2 != declared) {
-                Log(WrongNumber(QStringLiteral("%1 pairs, expected %2").arg(n / 2).arg(declared)));
-                return kWrongNumberOfParameters;
-            }
-            for (size_t k = 0; k < n; k += 2) {
-                const std::string parameter = ToText(values[k]);
-                auto slot = script->Parameters->find(parameter);
-                if (slot == script->Parameters->end()) {
-                    Log(QStringLiteral("--cccc-- kCallInterfaceScriptErr_ParameterError: couldn't find a "
-                                       "parameter called ") +
-                        ScriptValues::FromUtf8(parameter));
-                    return kParameterError;
-                }
-                slot->second = values[k + 1];
-            }
+        if (n / 2 != declared) {
+            Log(WrongNumber(QStringLiteral("%1 pairs, expected %2").arg(n / 2).arg(declared)));
+            return kWrongNumberOfParameters;
         }
-        RunScript(script);
-        return script->LastRuntimeError;
-    } catch (const RuntimeException&) {
-        Log(QStringLiteral("--!!!!-- Runtime error when calling script ") + shownName);
-        script->LastRuntimeError = kRuntimeError;
-        return kRuntimeError;
+        for (size_t k = 0; k < n; k += 2) {
+            const std::string parameter = ToText(values[k]);
+            auto slot = script->Parameters->find(parameter);
+            if (slot == script->Parameters->end()) {
+                Log(QStringLiteral("--cccc-- kCallInterfaceScriptErr_ParameterError: couldn't find a "
+                                   "parameter called ") +
+                    ScriptValues::FromUtf8(parameter));
+                return kParameterError;
+            }
+            slot->second = values[k + 1];
+        }
     }
+    RunScript(script);
+    return script->LastRuntimeError;
 }
 
 void DJController::ReceiveEvent(std::vector<Value> values, std::vector<int32_t> releaseAfter) {
@@ -120,32 +113,32 @@ void DJController::ReceiveEventArray(const std::vector<int32_t>& handles, std::v
 
 void DJController::RunEvent(PendingEvent event) {
     std::shared_ptr<DJControllerScript> script = ReceiveEventScript;
-    try {
-        if (!script->Parameters)
-            script->Parameters.emplace();
-        for (size_t k = 0; k < event.values.size(); ++k)
-            (*script->Parameters)[ParameterName(k + 1)] = std::move(event.values[k]);
-        RunScript(script);
-        if (script->LastRuntimeError != 0)
-            ModLogging::LogInfoEvent(
-                QStringLiteral("--cccc-- DJController.ReceiveEventScript.LastRuntimeError = %1")
-                    .arg(script->LastRuntimeError));
-    } catch (const RuntimeException&) {
-        Log(QStringLiteral("--!!!!-- Runtime error when calling ReceiveEvent"));
-    }
+    if (!script->Parameters)
+        script->Parameters.emplace();
+    for (size_t k = 0; k < event.values.size(); ++k)
+        (*script->Parameters)[ParameterName(k + 1)] = std::move(event.values[k]);
+    // A run never throws: what goes wrong in it ends it with a run-time error.
+    script->Run();
+    if (script->LastRuntimeError != 0)
+        ModLogging::LogInfoEvent(
+            QStringLiteral("--cccc-- DJController.ReceiveEventScript.LastRuntimeError = %1")
+                .arg(script->LastRuntimeError));
     ReleaseAll(event.releaseAfter);
+    RunPendingEvents();
 }
 
 bool DJController::RunScript(const std::shared_ptr<DJControllerScript>& script) {
     const bool succeeded = script->Run();
-    if (script == ReceiveEventScript && !script->IsRunning())
+    // The ReceiveEvent script may also be run by name: the events held during that run follow it.
+    if (script == ReceiveEventScript)
         RunPendingEvents();
     return succeeded;
 }
 
 void DJController::RunPendingEvents() {
-    if (runningPendingEvents_)
-        return; // the loop below is already taking them in order
+    // Only once the outermost run of the script is over, and only one loop takes them, in order.
+    if (runningPendingEvents_ || !ReceiveEventScript || ReceiveEventScript->IsRunning())
+        return;
     runningPendingEvents_ = true;
     while (!pendingEvents_.empty() && ReceiveEventScript) {
         PendingEvent event = std::move(pendingEvents_.front());
