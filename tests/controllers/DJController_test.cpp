@@ -67,10 +67,16 @@ TEST(DJController, ShutDownLogsTheOutcome) {
         EXPECT_EQ(Texts(console).last(), QStringLiteral("--cccc-- No ShutDown script needed"));
     }
     AddScript(*controller, "ShutDown", {}, {"Dim z As Integer", "z = 1 \\ z"});
+    {
+        ConsoleCapture console;
+        controller->ShutDown();
+        EXPECT_EQ(Texts(console), (QStringList{QStringLiteral("--cccc-- About to run ShutDown script"),
+                                               QStringLiteral("--!!!!-- ShutDown failed")}));
+    }
+    controller->ControllerWriteDebugMessages = false;
     ConsoleCapture console;
     controller->ShutDown();
-    EXPECT_EQ(Texts(console), (QStringList{QStringLiteral("--cccc-- About to run ShutDown script"),
-                                           QStringLiteral("--!!!!-- ShutDown failed")}));
+    EXPECT_TRUE(console.Lines().isEmpty());
 }
 
 TEST(DJController, RegistriesKeepInsertionOrderAndReplaceInPlace) {
