@@ -10,7 +10,7 @@
 class DJControllerScripts {
 public:
     virtual ~DJControllerScripts() = default;
-    virtual bool HasInterfaceScript(const QString& name) const = 0;
+    virtual bool HasInterfaceScript(const QString& name) = 0;
     // `values` alternate parameter name and value. 0 success, -1 no such script,
     // -2 wrong number of values, -3 undeclared parameter, -5 run-time error.
     virtual int CallInterfaceScript(const QString& name, const QVariantList& values) = 0;

@@ -1,22 +1,12 @@
 #pragma once
-// Stands in for the controller bundles until they can be loaded: the computer keyboard,
-// which every machine has, is the one controller; it has no scripts and no options.
-#include "controllers/DJControllers.h"
+// Stands in for loading the controller bundles until they can be loaded: the computer
+// keyboard, which every machine has, is the one controller; it has no scripts and no options.
+#include "controllers/DJControllerSubsystem.h"
 
-class DJControllersStandIn : public DJControllers {
+class DJControllersStandIn : public DJControllerSubsystem {
 public:
-    void LoadAllDJControllers() override { loaded_ = true; }
-    bool InitialiseAllDJControllers() override { return loaded_; }
-    void ShutdownAllDJControllers() override {}
-    std::vector<DJControllerScripts*> Controllers() const override;
+    void LoadAllDJControllers() override;
+    bool InitialiseAllDJControllers() override;
+    void ShutdownAllDJControllers() override;
     std::vector<ControllerOption*> Options() const override { return {}; }
-
-private:
-    class Keyboard : public DJControllerScripts {
-    public:
-        bool HasInterfaceScript(const QString&) const override { return false; }
-        int CallInterfaceScript(const QString&, const QVariantList&) override { return -1; }
-    };
-    Keyboard keyboard_;
-    bool loaded_ = false;
 };

@@ -10,6 +10,10 @@ QString Version() {
     return QStringLiteral(QUENDAL_VERSION);
 }
 
+int NonReleaseVersion() {
+    return QUENDAL_NON_RELEASE_VERSION;
+}
+
 QString ResourcesFolder() {
     // An installed program sits in <prefix>/bin and finds <prefix>/share/quendal.
     const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quendal");

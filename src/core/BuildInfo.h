@@ -6,6 +6,8 @@ namespace BuildInfo {
 
 // "1.0.0"
 QString Version();
+// The build's number below the version: 0 for a release build, 1 for any other.
+int NonReleaseVersion();
 // The folder of read-only resources (skins, controller bundles, translations).
 QString ResourcesFolder();
 // The folder that holds libAmbiro.so: <prefix>/lib/quendal for an installed program, the

@@ -35,7 +35,7 @@ class FakeController : public DJControllerScripts {
 public:
     FakeController(StartUpTrace& trace, QString name, QStringList scripts)
         : trace_(trace), name_(std::move(name)), scripts_(std::move(scripts)) {}
-    bool HasInterfaceScript(const QString& script) const override { return scripts_.contains(script); }
+    bool HasInterfaceScript(const QString& script) override { return scripts_.contains(script); }
     int CallInterfaceScript(const QString& script, const QVariantList& values) override {
         QStringList shown;
         for (const QVariant& value : values)

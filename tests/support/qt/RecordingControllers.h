@@ -12,7 +12,7 @@ class RecordingController : public DJControllerScripts {
 public:
     RecordingController(QStringList scripts, QStringList& calls, QString name, int result = 0)
         : scripts_(std::move(scripts)), calls_(calls), name_(std::move(name)), result_(result) {}
-    bool HasInterfaceScript(const QString& script) const override { return scripts_.contains(script); }
+    bool HasInterfaceScript(const QString& script) override { return scripts_.contains(script); }
     int CallInterfaceScript(const QString& script, const QVariantList& values) override {
         QStringList shown;
         for (const QVariant& value : values)

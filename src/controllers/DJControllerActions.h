@@ -1,0 +1,30 @@
+#pragma once
+// The action set every controller offers its scripts. Each action is a row of the binding
+// table that AddActions fills; the controller classes put their own rows behind these.
+#include "script/Value.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+class ControllerInterface;
+
+class DJControllerActions {
+public:
+    virtual ~DJControllerActions() = default;
+
+    // Whether the button named by the element ID is held. This base answers False and
+    // ignores a set; the controllers answer from their scripts or their input.
+    virtual bool ButtonIsDown(const platform::script::Value& elementID);
+    virtual void SetButtonIsDown(const platform::script::Value& elementID, bool value);
+    // How far one step of a held control moves a fader or knob, and a wheel.
+    virtual int MoveMultiplier() const { return 1; }
+    virtual int AngleMoveMultiplier() const { return 1; }
+
+    // Element key (ScriptValues::Key) -> whether it is held; made on first use, only grows.
+    std::optional<std::map<std::string, bool>> CurrentlyPressedButtons;
+
+protected:
+    // The action rows, in the order of the action set.
+    static void AddActions(ControllerInterface& table);
+};
