@@ -73,6 +73,9 @@ int32_t V4CCBackgroundQuery::Run() {
         auto database = std::make_shared<DatabaseState>();
         database->song = OpenSongDatabase(path_, true);
         database->open = true;
+        // The whole result is read once: straight from the mapped file, the sort kept in memory.
+        Execute(database->Connection(), "PRAGMA mmap_size = 1073741824");
+        Execute(database->Connection(), "PRAGMA temp_store = MEMORY");
         const objrt::Id cursor = NewCursorObject(database, sql_, 0);
         objrt::Send(cursor, objrt::RegisterSelector("recordCount"));
         objrt::Retain(cursor);
