@@ -139,6 +139,12 @@ objrt::Arg Flush(const objrt::Message& message) {
     return 0;
 }
 
+objrt::Arg IsInTransaction(const objrt::Message& message) {
+    DatabaseState& state = StateOf(message);
+    const std::lock_guard lock(state.mutex);
+    return sqlite3_get_autocommit(state.Connection()) ? 0 : 1;
+}
+
 objrt::Arg BeginTransaction(const objrt::Message& message) {
     DatabaseState& state = StateOf(message);
     const std::lock_guard lock(state.mutex);
@@ -267,6 +273,7 @@ objrt::ClassDefinition DatabaseClassDefinition() {
         {"isOpen", IsOpen},
         {"close", Close},
         {"flush", Flush},
+        {"isInTransaction", IsInTransaction},
         {"beginTransaction", BeginTransaction},
         {"rollback", Rollback},
         {"sqlExecute:", SqlExecute},
@@ -281,6 +288,17 @@ objrt::ClassDefinition DatabaseClassDefinition() {
         {"createForeignKeyLink:keyField:ptrField:onDelete:onUpdate:temporary:", CreateForeignKeyLink},
     };
     return definition;
+}
+
+std::string DatabaseFilePath(objrt::Id database) {
+    const std::shared_ptr<objrt::Object> object = objrt::Find(database);
+    auto* found = dynamic_cast<DatabaseObject*>(object.get());
+    if (!found)
+        return std::string();
+    DatabaseState& state = *found->state;
+    const std::lock_guard lock(state.mutex);
+    const char* path = state.open ? sqlite3_db_filename(state.song.connection.get(), "main") : nullptr;
+    return path ? path : "";
 }
 
 } // namespace platform::sqlengine

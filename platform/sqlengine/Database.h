@@ -37,5 +37,8 @@ struct DatabaseState {
 };
 
 objrt::ClassDefinition DatabaseClassDefinition();
+// The file of an open database object, for a connection of its own (a background query);
+// empty for a closed database and for an id that names no database. Never raises.
+std::string DatabaseFilePath(objrt::Id database);
 
 } // namespace platform::sqlengine

@@ -1,5 +1,6 @@
 #include "sqlengine/Engine.h"
 
+#include "sqlengine/BackgroundQuery.h"
 #include "sqlengine/Cursor.h"
 #include "sqlengine/Database.h"
 #include "sqlengine/Field.h"
@@ -17,7 +18,7 @@ bool RegisterClasses() {
     if (!registered) {
         registered = true;
         for (auto definition : {ValentinaClassDefinition, DatabaseClassDefinition, TableClassDefinition,
-                                CursorClassDefinition, FieldClassDefinition})
+                                CursorClassDefinition, FieldClassDefinition, BackgroundQueryClassDefinition})
             registered = objrt::RegisterClass(definition()) != nullptr && registered;
     }
     return registered;

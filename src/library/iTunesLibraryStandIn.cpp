@@ -1,11 +1,29 @@
 #include "library/iTunesLibraryStandIn.h"
 
+#include "library/database/ModDatabase.h"
+
 #include <QFileInfo>
 #include <QStandardPaths>
 
 bool iTunesLibraryStandIn::CreateLibrary() {
     libraryFile_ = FolderItem();
+    CloseDatabase();
+    bool created = false;
+    std::shared_ptr<iDatabase> database;
+    if (!ModDatabase::TryAndOpeniDatabase(QStringLiteral("iTunes library"), database, created))
+        return false;
+    database_ = std::move(database);
     return true;
+}
+
+QString iTunesLibraryStandIn::GetLibraryFileLastSuccessfulParse() const {
+    return database_ ? database_->GetLibraryFileLastSuccessfulParse() : QString();
+}
+
+void iTunesLibraryStandIn::CloseDatabase() {
+    if (database_ && database_->IsOpen())
+        database_->Close();
+    database_.reset();
 }
 
 bool iTunesLibraryStandIn::FindLibraryFile() {

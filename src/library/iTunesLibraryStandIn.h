@@ -1,7 +1,11 @@
 #pragma once
-// Stands in for the iTunes library source until the library readers exist: it finds the
-// library file at its standard place but imports nothing.
+// Stands in for the iTunes library source until the library readers exist: it opens its
+// song database "iTunes library" and finds the library file at its standard place, but
+// imports nothing.
+#include "library/database/iDatabase.h"
 #include "library/iTunesLibrary.h"
+
+#include <memory>
 
 class iTunesLibraryStandIn : public iTunesLibrary {
 public:
@@ -10,10 +14,11 @@ public:
     bool FindLibraryFile() override;
     FolderItem LibraryFile() const override { return libraryFile_; }
     void SetLibraryFile(const FolderItem& file) override { libraryFile_ = file; }
-    QString GetLibraryFileLastSuccessfulParse() const override { return QString(); }
+    QString GetLibraryFileLastSuccessfulParse() const override;
     void UpdateFromFile(uint32_t) override {}
-    void CloseDatabase() override {}
+    void CloseDatabase() override;
 
 private:
     FolderItem libraryFile_;
+    std::shared_ptr<iDatabase> database_;
 };

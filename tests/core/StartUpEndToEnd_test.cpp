@@ -4,11 +4,13 @@
 #include "ProgramProcess.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -75,6 +77,48 @@ TEST(StartUpEndToEnd, ReachesTheRackWithoutADialogAndSavesOnSigterm) {
     EXPECT_TRUE(saved.contains("\nPrefsLibraryColumnShow17\nfalse\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains(QByteArray("\nPrefsSongLibraryiTunesLibraryFolderItem\n")))
         << saved.toStdString();
+}
+
+// The rows of a query on the file, each row's columns joined by "|".
+QStringList Rows(const QString& path, const char* sql) {
+    sqlite3* connection = nullptr;
+    QStringList rows;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &connection, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList columns;
+            for (int column = 0; column < sqlite3_column_count(statement); ++column)
+                columns << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+            rows << columns.join(u'|');
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(connection);
+    return rows;
+}
+
+TEST(StartUpEndToEnd, TheFirstStartMakesTheiTunesLibraryDatabaseAndTheNextOpensIt) {
+    const testsupport::TempDir home;
+    home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    const QString folder = QString::fromStdString(home.path().string());
+    const QString database = folder + QStringLiteral("/data/Quendal/iTunes library");
+    QByteArray console;
+    ASSERT_NO_FATAL_FAILURE(RunToTheRackThenSigterm(folder, console));
+    EXPECT_EQ(Rows(database,
+                   "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'quendal%'"
+                   " ORDER BY rowid"),
+              (QStringList{"Tracks", "Playlists", "PlaylistTracks", "PropertiesList"}));
+    EXPECT_EQ(Rows(database, "PRAGMA user_version"), QStringList{"5"});
+    Rows(database, "INSERT INTO PropertiesList VALUES ('made by', 'the first start')");
+
+    ASSERT_NO_FATAL_FAILURE(RunToTheRackThenSigterm(folder, console));
+    EXPECT_EQ(Rows(database, "SELECT PropertyValue FROM PropertiesList"), QStringList{"the first start"})
+        << "opened, not made anew";
+    EXPECT_EQ(QDir(folder + QStringLiteral("/data/Quendal")).entryList({QStringLiteral("*set aside*")}),
+              QStringList());
 }
 
 // Each output mode's environment is made at start and released at the end, cleanly.

@@ -120,10 +120,14 @@ private:
     GeneralPreferencesWindowStandIn standIn_;
 };
 
-// The stand-in's real file search, recorded.
+// The stand-in's real file search, recorded; no song database (the engine is a fake here).
 struct FakeiTunesLibrary : iTunesLibraryStandIn, Recorder {
     using Recorder::Recorder;
-    bool CreateLibrary() override { return Add("CreateLibrary"), iTunesLibraryStandIn::CreateLibrary(); }
+    bool CreateLibrary() override {
+        Add("CreateLibrary");
+        SetLibraryFile(FolderItem());
+        return true;
+    }
     bool FindLibraryFile() override {
         return Add("FindLibraryFile"), iTunesLibraryStandIn::FindLibraryFile();
     }

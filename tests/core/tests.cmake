@@ -12,3 +12,5 @@ set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ModPrefs_test.cpp TARGET_D
 add_dependencies(${test_target} Ambiro)
 add_custom_command(TARGET ${test_target} POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Ambiro> $<TARGET_FILE_DIR:${test_target}>)
+# The end-to-end tests look into the song database the program made.
+target_link_libraries(${test_target} PRIVATE PkgConfig::QUENDAL_SQLITE)

@@ -3,11 +3,16 @@
 #include "core/BuildInfo.h"
 #include "core/Exceptions.h"
 #include "core/ModLogging.h"
+#include "core/ModMsgBox.h"
 #include "core/SystemConsole.h"
+#include "library/database/BackgroundQueries.h"
 #include "library/database/NSBundleClass.h"
 #include "library/database/NSException.h"
 #include "library/database/NSThreadClass.h"
 #include "library/database/ValentinaClass.h"
+
+#include <QStringList>
+#include <utility>
 
 namespace ModV4CC {
 
@@ -21,22 +26,22 @@ std::unique_ptr<NSAutoreleasePool> V4CC_Pool;
 
 namespace {
 
+// Which of the two locks this thread holds, and the boxes waiting for both to be free.
+thread_local bool thisThreadHoldsKernelLock = false;
+thread_local bool thisThreadHoldsPropertiesLock = false;
+thread_local QStringList waitingBoxes;
+
+void ShowWaitingBoxes() {
+    if (thisThreadHoldsKernelLock || thisThreadHoldsPropertiesLock)
+        return;
+    for (const QString& message : std::exchange(waitingBoxes, QStringList()))
+        ModMsgBox::ErrorMessageBox(message);
+}
+
 NSLock& Existing(const std::unique_ptr<NSLock>& lock, const char* name) {
     if (!lock)
         throw NilObjectException(QStringLiteral("The %1 does not exist").arg(QLatin1String(name)));
     return *lock;
-}
-
-// What an exception of start-up or shut-down says, for the console.
-QString Describe(const std::exception& failure) {
-    if (const auto* cocoa = dynamic_cast<const CocoaException*>(&failure);
-        cocoa && cocoa->ExceptionObject()) {
-        NSException exception(cocoa->ExceptionObject()->ObjCRef);
-        return exception.Name() + QStringLiteral(": ") + exception.Reason();
-    }
-    if (const auto* runtime = dynamic_cast<const RuntimeException*>(&failure))
-        return runtime->Message();
-    return QString::fromUtf8(failure.what());
 }
 
 // Finds and loads the engine module; false, with one console line, when it cannot.
@@ -73,6 +78,17 @@ bool StartEngine() {
 
 } // namespace
 
+QString Describe(const std::exception& failure) {
+    if (const auto* cocoa = dynamic_cast<const CocoaException*>(&failure);
+        cocoa && cocoa->ExceptionObject()) {
+        NSException exception(cocoa->ExceptionObject()->ObjCRef);
+        return exception.Name() + QStringLiteral(": ") + exception.Reason();
+    }
+    if (const auto* runtime = dynamic_cast<const RuntimeException*>(&failure))
+        return runtime->Message();
+    return QString::fromUtf8(failure.what());
+}
+
 QString EngineModulePath() {
     return BuildInfo::PluginFolder() + QStringLiteral("/libquendal-sqlengine.so");
 }
@@ -103,6 +119,15 @@ bool V4CC_Initialise() {
 }
 
 void V4CC_ShutDown() {
+    // The last query's objects go while the engine is there to release them.
+    V4CC_BackgroundQueryThread.reset();
+    V4CC_BackgroundQuery_outResultsCursor.reset();
+    V4CC_BackgroundQuery_inDatabase.reset();
+    V4CC_BackgroundQuery_inSQLText = NSID();
+    // Cursors and strings of the engine left in the pool go now, while the engine's module
+    // is there to release them: the last pool lives on until the program's statics go.
+    if (V4CC_Pool)
+        V4CC_RefreshPool();
     const bool started = V4CC_KernelMutex != nullptr;
     if (started)
         V4CC_EnterKernelMutexWhenAvailable();
@@ -128,18 +153,29 @@ void V4CC_ShutDown() {
 
 void V4CC_EnterKernelMutexWhenAvailable() {
     Existing(V4CC_KernelMutex, "database kernel lock").Lock();
+    thisThreadHoldsKernelLock = true;
 }
 
 void V4CC_LeaveKernelMutex() {
     Existing(V4CC_KernelMutex, "database kernel lock").Unlock();
+    thisThreadHoldsKernelLock = false;
+    ShowWaitingBoxes();
 }
 
 void V4CC_EnterBackgroundQueryPropertiesMutexWhenAvailable() {
     Existing(V4CC_BackgroundQueryPropertiesMutex, "background query properties lock").Lock();
+    thisThreadHoldsPropertiesLock = true;
 }
 
 void V4CC_LeaveBackgroundQueryPropertiesMutex() {
     Existing(V4CC_BackgroundQueryPropertiesMutex, "background query properties lock").Unlock();
+    thisThreadHoldsPropertiesLock = false;
+    ShowWaitingBoxes();
+}
+
+void ErrorMessageBoxAfterUnlock(const QString& message) {
+    waitingBoxes.append(message);
+    ShowWaitingBoxes();
 }
 
 NSID NSStr(const QString& text) {

@@ -12,6 +12,7 @@
 #include "tasks/NotificationQueue.h"
 
 #include <QString>
+#include <exception>
 #include <memory>
 
 namespace ModV4CC {
@@ -28,6 +29,10 @@ extern platform::tasks::QueueId V4CC_BackgroundQuery_MPQueueID;
 // The main thread's shared pool; replaced every 5000 ms while memory management runs.
 extern std::unique_ptr<NSAutoreleasePool> V4CC_Pool;
 
+// What a failure of the database layer says, for the console: an engine exception's name
+// and reason.
+QString Describe(const std::exception& failure);
+
 // The engine module in the plug-in folder.
 QString EngineModulePath();
 
@@ -42,6 +47,11 @@ void V4CC_EnterKernelMutexWhenAvailable();
 void V4CC_LeaveKernelMutex();
 void V4CC_EnterBackgroundQueryPropertiesMutexWhenAvailable();
 void V4CC_LeaveBackgroundQueryPropertiesMutex();
+
+// Shows the error box once the calling thread holds neither lock: at once when it holds
+// none, else when it gives the last one back. A box runs a nested event loop, which could
+// reach code that takes a lock this thread holds; queued boxes keep their order.
+void ErrorMessageBoxAfterUnlock(const QString& message);
 
 // The text as a new autoreleased NSString for the engine: valid until the shared pool is
 // next replaced, so hand it on at once. NilObjectException before start-up.

@@ -6,6 +6,5 @@ class V4CCSongDatabase : public SongDatabase {
 public:
     bool V4CC_Initialise() override;
     void V4CC_ShutDown() override;
-    // The background queries' message handler arrives with the background queries.
-    void InstallBackgroundQueryThreadMessageProc() override {}
+    void InstallBackgroundQueryThreadMessageProc() override;
 };

@@ -23,6 +23,7 @@ SelectorCache createForeignKeyLink_keyField_ptrField_onDelete_onUpdate_temporary
 SelectorCache create_mode_segmentSize_Sel("create:mode:segmentSize:");
 SelectorCache beginTransaction_Sel("beginTransaction");
 SelectorCache rollback_Sel("rollback");
+SelectorCache isInTransaction_Sel("isInTransaction");
 
 int64_t FieldId(const VField* field) {
     if (!field)
@@ -110,6 +111,10 @@ void VDatabase::Create(const NSID& path, int32_t mode, int32_t segmentSize) {
 
 void VDatabase::BeginTransaction() {
     objc_msgSend(ObjCRefAsInteger, beginTransaction_Sel.Get());
+}
+
+bool VDatabase::IsInTransaction() {
+    return IntToBool(objc_msgSend(ObjCRefAsInteger, isInTransaction_Sel.Get()));
 }
 
 void VDatabase::Rollback() {

@@ -39,5 +39,7 @@ public:
     // accepted and not needed.
     void Create(const NSID& path, int32_t mode, int32_t segmentSize);
     void BeginTransaction();
+    // Whether a transaction is open (BeginTransaction, or a SAVEPOINT outside one).
+    bool IsInTransaction();
     void Rollback();
 };

@@ -1,0 +1,46 @@
+#pragma once
+// A table of a song database that knows its columns: it creates them in a table the engine
+// has just made (CreateFields) or fetches them from a table an opened file holds
+// (CacheFields), and keeps one field object per column, in column order, for every record
+// the import writes. The column list is the order of "SELECT *".
+#include "library/database/VTable.h"
+
+#include <memory>
+#include <span>
+#include <vector>
+
+enum class ColumnKind { VarChar, Text, Boolean, Byte, UShort, Long, ULong };
+
+struct TableColumn {
+    const char* name;
+    ColumnKind kind;
+    // VarChar: the maximum length; Text: the segment size; ULong: the engine's flags.
+    int32_t size = 0;
+};
+
+class LibraryTable : public VTable {
+public:
+    LibraryTable(const NSID& table, std::span<const TableColumn> columns);
+
+    void CacheFields();
+    void CreateFields();
+
+    std::span<const TableColumn> Columns() const { return columns_; }
+    // False until CreateFields or CacheFields ran, and when a column the file lacks gave a
+    // nil field.
+    bool HasEveryColumn() const;
+
+protected:
+    // The field of column `index` (in column order), of the class its kind names. Raises
+    // NilObjectException before CreateFields or CacheFields.
+    template <typename Field>
+    Field& FieldAt(size_t index) const {
+        return static_cast<Field&>(Existing(index));
+    }
+
+private:
+    VField& Existing(size_t index) const;
+
+    std::span<const TableColumn> columns_;
+    std::vector<std::unique_ptr<VField>> fields_;
+};
