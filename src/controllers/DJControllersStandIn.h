@@ -9,6 +9,7 @@ public:
     bool InitialiseAllDJControllers() override { return loaded_; }
     void ShutdownAllDJControllers() override {}
     std::vector<DJControllerScripts*> Controllers() const override;
+    std::vector<DJMouseController*> MouseControllers() const override { return {}; }
     std::vector<ControllerOption*> Options() const override { return {}; }
 
 private:
