@@ -7,6 +7,7 @@
 #include "controls/ModGraphics.h"
 #include "controls/SkinPictures.h"
 #include "controls/TempoSlider.h"
+#include "controls/TwisterGain.h"
 #include "core/ModPrefs.h"
 #include "core/Subsystems.h"
 #include "deck/DeckTrackFixtures.h"
