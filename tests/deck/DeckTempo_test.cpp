@@ -1,9 +1,12 @@
 // A deck's speed: what SetTempo, the pitch bend and the stutter moves ask of the audio
 // environment, and a playing deck's rate and pitch heard on the virtual device.
+#include "audio/SavedOutputSettings.h"
+#include "audio/environment/AMB_Mode2or4.h"
 #include "audio/environment/EnvironmentFixtures.h"
 #include "deck/DeckFixture.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
+#include "support/AudioFixtures.h"
 #include "support/Tones.h"
 
 #include <cmath>
@@ -243,6 +246,73 @@ TEST_F(DeckOnVirtualDevice, AStoppedDeckStaysStoppedAndStartsAtItsNewRate) {
     const auto [moved, heard] = PlayOneSecond(movie);
     EXPECT_NEAR(moved, 0.95, 0.01);
     EXPECT_NEAR(testsupport::ToneFrequency(heard, envtest::kRate), 441 * 0.95, 1);
+}
+
+// The position bar until its class exists: it counts its redraws.
+class CountingPositionBar : public DrawnCanvas, public RackTrackPosition {
+public:
+    int draws = 0;
+    void DrawTrackPosition() override { ++draws; }
+};
+
+// Deck 1 in output mode 2 on channel 0 of the two-channel virtual device, with a track whose
+// every frame differs from its neighbours.
+struct StutteringDeckInMode2 : ::testing::Test {
+    static constexpr int kTrackFrames = 450000; // 10.2 s
+    static void SetUpTestSuite() { ModGraphicsLoader().LoadAllGraphics(); }
+    StutteringDeckInMode2() {
+        ModOutputs::OutputMode = 2;
+        ModOutputs::Mode2StereoOutputDeviceUniqueID = envtest::kVirtualDevice;
+        ModOutputs::Mode2CDPlayerChannel = {0, 0, 1, 0, 1};
+        ModPrefs::PrefsStutterLengthOfStutterLoop = 0.25;
+        ModPrefs::PrefsStutterOffsetFromActualTrackPosition = 0.15;
+        ModAmbiro::Ambiro = std::make_unique<AMB_Mode2or4>(true);
+        AMB_Base& env = *ModAmbiro::Ambiro;
+        env.ConvertMovieHandlesToMovies(1, movies.PatternMovie(kTrackFrames), 0);
+        env.MasterMoviePlayers[1]->SetMovie(env.MasterMovies[1]);
+        env.SetChannelOutput(1);
+        env.SetChannelGain(1);
+        env.SetChannelVolume(1);
+        auto list = std::make_shared<CDPlayerPlaylist>();
+        library.rows->Put(decktracks::kUniqueID, decktracks::FullRow());
+        list->Tracks.push_back(CDPlayerTrack::Create(decktracks::kUniqueID, library.library));
+        list->CurrentTrackIndex = 1;
+        deck.props.myPlaylist = list;
+    }
+    ~StutteringDeckInMode2() override { ModAmbiro::Ambiro.reset(); }
+
+    SteppedClock clock;
+    SavedOutputSettings saved;
+    DeckPreferences preferences;
+    decktracks::LibraryWithOneRow library;
+    VirtualDeviceMovies movies{2};
+    TestRack rack{[](const QString& name, int, QWidget* parent) -> DrawnCanvas* {
+        if (name != QLatin1String("CDTrackPositionSlider"))
+            return nullptr;
+        auto* bar = new CountingPositionBar;
+        bar->setParent(parent);
+        return bar;
+    }};
+    TestDeck& deck = rack.Deck(1);
+    const std::vector<int16_t> samples = testsupport::TestSignal(kTrackFrames, 1, envtest::kRate);
+};
+
+TEST_F(StutteringDeckInMode2, AMoveToTheTrackStartLoopsFromThereWithTheSilenceBeforeIt) {
+    deck.props.LastCueLocation = 0.5;
+    deck.props.IsStuttering = true;
+    deck.MoveStutterByAmount(-0.5);
+    EXPECT_EQ(deck.props.LastCueLocation, 0);
+    EXPECT_EQ(deck.calls, QStringList{}) << "no track change";
+    EXPECT_NEAR(ModAmbiro::Ambiro->GetPosition(1), 0, 1e-9);
+    // The loop: 0.15 s of silence before the track's start, then its first 0.1 s, again and again.
+    constexpr int kPad = 6615, kLoop = 11025;
+    constexpr float kVolume = 255.0f / 256.0f;
+    const auto out = movies.Render(2 * kLoop + 100);
+    for (size_t i = 0; i < out[0].size(); ++i) {
+        const int at = int(i % kLoop);
+        const float expected = at < kPad ? 0.0f : samples[size_t(at - kPad)] / 32768.0f * kVolume;
+        ASSERT_NEAR(out[0][i], expected, 2e-6) << "output frame " << i;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/qt/TestRack.h"
 
+#include "audio/environment/MoviePlayerControl.h"
 #include "controls/CrossfadeSlider.h"
 #include "controls/SkinPictures.h"
 #include "controls/TempoSlider.h"
@@ -119,6 +120,14 @@ TestRack::TestRack(const Make& make) : window_(std::make_unique<QWidget>()) {
         timer->SetPeriod(period);
         registry_.Add(*timer, QString::fromLatin1(name));
     }
+    for (int deck = 1; deck <= 4; ++deck) {
+        players_[{std::string(RackControls::MasterCDSoundPlayer), deck}] =
+            std::make_unique<MasterMoviePlayer>();
+        players_[{std::string(RackControls::SlaveCDSoundPlayer), deck}] =
+            std::make_unique<SlaveMoviePlayer>();
+        players_[{std::string(RackControls::StutterCDSoundPlayer), deck}] =
+            std::make_unique<StutterMoviePlayer>();
+    }
     ControlRegistry::SetRack(&registry_);
     ModPrefs::SetMyRack(this);
     // Controls open once the rack is there, as in the window.
@@ -139,6 +148,8 @@ void TestRack::Close() {
 }
 
 RackControl* TestRack::Control(std::string_view name, int index) const {
+    if (const auto player = players_.find({std::string(name), index}); player != players_.end())
+        return player->second.get();
     const QString control = QString::fromUtf8(name.data(), qsizetype(name.size()));
     return dynamic_cast<RackControl*>(registry_.Find(control, index));
 }

@@ -5,7 +5,7 @@
 // roles. Rack devices and hide buttons are fakes whose states a test sets. The decks, knobs,
 // faders and title lines are the real ones (the decks' transport records its calls);
 // controls of classes not built yet are plain drawn canvases; a test may make any control
-// itself (`make`). Each control's Open runs once.
+// itself (`make`). Each control's Open runs once. The twelve movie players are the real ones.
 #include "controls/ControlRegistry.h"
 #include "controls/CurrentTrackText.h"
 #include "controls/PressButtonCanvas.h"
@@ -17,7 +17,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 class FakeRackDevice : public QObject, public RackDeviceLayout, public RackDevice {
 public:
@@ -87,5 +90,7 @@ public:
 private:
     std::unique_ptr<QWidget> window_;
     ControlRegistry registry_;
+    // The controls that are no widgets: the twelve movie players.
+    std::map<std::pair<std::string, int>, std::unique_ptr<RackControl>> players_;
     int currentCDPlayer_ = 1;
 };
