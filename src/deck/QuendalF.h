@@ -6,8 +6,8 @@
 // canvas and mirrors each of them to the controllers, and applies its tempo.
 //
 // The deck does no hit testing: presses and releases go to the mouse controllers, whose
-// scripts call the deck's operations. Transport, track changes and loading are operations of
-// their own sources (pure here). Main thread only.
+// scripts call the deck's operations. Transport, track changes and loading are left to the
+// sources that define them (pure here). Main thread only.
 #include "controls/PressButtonCanvas.h"
 #include "controls/RackDeviceLayout.h"
 #include "deck/CDPlayerPlaylist.h"
@@ -127,7 +127,9 @@ public:
     virtual void CalculateDurationOfPreviousTracks(int index);
     virtual void CalculateDurationOfRemainingTracks(int index);
 
-    // --- Transport and track changes (their own sources) -----------------------------------
+    // --- Transport, track changes and loading: defined by the sources of the transport, with
+    // the rack's CueSong, PlayPauseSong, SetIsPaused, NextTrack and RunNewAutoTrackStarter.
+    // Past its start point: back to it; else to the previous entry (at its end with toEnd).
     virtual void PreviousTrack(bool toEnd) = 0;
 
     // --- The rack's view of the deck ---------------------------------------------------------
