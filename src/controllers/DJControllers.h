@@ -16,6 +16,14 @@ public:
     virtual int CallInterfaceScript(const QString& name, const QVariantList& values) = 0;
 };
 
+// A loaded mouse controller: its ReceiveEvent script gets a deck's presses and releases.
+class DJMouseController {
+public:
+    virtual ~DJMouseController() = default;
+    // `values` are the script's parameters inParam1 onward; the result is not looked at.
+    virtual void ReceiveEvent(const QVariantList& values) = 0;
+};
+
 class DJControllers : public LoadedControllers {
 public:
     // Loads the controller bundles of every controller folder.
@@ -27,4 +35,6 @@ public:
     virtual void ShutdownAllDJControllers() = 0;
     // The active controllers in their order; empty before the first was loaded.
     virtual std::vector<DJControllerScripts*> Controllers() const = 0;
+    // The loaded mouse controllers in their order.
+    virtual std::vector<DJMouseController*> MouseControllers() const = 0;
 };

@@ -8,5 +8,6 @@ public:
     void LoadAllDJControllers() override;
     bool InitialiseAllDJControllers() override;
     void ShutdownAllDJControllers() override;
+    std::vector<DJMouseController*> MouseControllers() const override { return {}; }
     std::vector<ControllerOption*> Options() const override { return {}; }
 };

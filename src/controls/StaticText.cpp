@@ -8,5 +8,9 @@ StaticText::StaticText(QWidget* parent) : QLabel(parent) {
 
 void StaticText::SetText(const QString& text) {
     text_ = text;
-    setText(DisplayedText(text));
+    setText(Shown(text));
+}
+
+QString StaticText::Shown(const QString& text) const {
+    return DisplayedText(text);
 }

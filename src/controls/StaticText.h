@@ -12,6 +12,10 @@ public:
     // The text as it was given, before line breaks were made displayable.
     const QString& Text() const { return text_; }
 
+protected:
+    // What the label shows of a text.
+    virtual QString Shown(const QString& text) const;
+
 private:
     QString text_;
 };

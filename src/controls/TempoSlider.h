@@ -4,10 +4,12 @@
 // the bottom, exactly 0 at the centre outside precise mode; a precise step is 0.01 %.
 // A move has the deck apply its new rate.
 #include "controls/GenericSlider.h"
+#include "rack/Rack.h"
 
-class TempoSlider : public GenericSlider {
+class TempoSlider : public GenericSlider, public RackTempoFader {
 public:
     using GenericSlider::GenericSlider;
+    int knobVal1000to1000() const override { return GenericSlider::knobVal1000to1000(); }
     void SetKnobPic() override;
     void InitialiseValues() override;
     void MovedAction() override;

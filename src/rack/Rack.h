@@ -24,6 +24,9 @@ inline constexpr std::string_view CDJogWheel = "CDJogWheel";                    
 inline constexpr std::string_view CDCurrentTrackText = "CDCurrentTrackText";       // 1-4: RackText
 inline constexpr std::string_view CDCurrentTrackBox = "CDCurrentTrackBox";         // 1-4: RackRefreshable
 inline constexpr std::string_view CDTrackPositionSlider = "CDTrackPositionSlider"; // 1-4: RackTrackPosition
+inline constexpr std::string_view CDTempoSlider = "CDTempoSlider";                 // 1-4: RackTempoFader
+inline constexpr std::string_view RackDeviceCDPlayerPairs = "RackDeviceCDPlayerPairs"; // 1-2: RackDevice
+inline constexpr std::string_view RackHider = "RackHider";               // 1-5 by rack device: RackHideButton
 inline constexpr std::string_view ChannelVolSlider = "ChannelVolSlider"; // 0 master, 1-4 channels: RackFader
 inline constexpr std::string_view CueLevelTwister = "CueLevelTwister";   // kNoIndex: RackKnob
 inline constexpr std::string_view CrossFader = "CrossFader";             // kNoIndex: RackCrossfader
@@ -80,6 +83,21 @@ public:
     virtual double outerAngle() const = 0;    // below 0 while turned backwards
     // Ends jogging, puts the deck's tempo back and syncs the deck's position.
     virtual void JogWheelStop() = 0;
+};
+
+// A deck's tempo fader ("CDTempoSlider" 1-4).
+class RackTempoFader : public RackControl {
+public:
+    // The tempo change in hundredths of a percent, -1000..1000 (0 at the centre).
+    virtual int knobVal1000to1000() const = 0;
+};
+
+// A rack device's hide button ("RackHider" 1 first deck pair, 2 library, 3 second deck
+// pair, 4 mixer, 5 crossfader).
+class RackHideButton : public RackControl {
+public:
+    // Checks again whether its device may be hidden now (a deck's state changed).
+    virtual void CheckIfHideableStateHasChanged() = 0;
 };
 
 // A knob: cue level, channel gain and the EQ knobs.
@@ -147,6 +165,8 @@ public:
 
     // The control of that name and index (RackControls::kNoIndex for a single control), or null.
     virtual RackControl* Control(std::string_view name, int index) const = 0;
+    // The deck (1-4) that the keyboard and the controllers act on.
+    virtual int CurrentCDPlayer() const = 0;
 
     // The control in its role, or null when there is none or it has another role.
     template <class Role>

@@ -30,7 +30,6 @@ TEST_F(MixerFaders, OpeningPlacesEveryFaderAndReportsNothing) {
     EXPECT_EQ(crossfader.lastZ, 49);
     EXPECT_EQ(crossfader.savedZ, 49);
     EXPECT_EQ(TakeCalls(), QStringList{});
-    EXPECT_EQ(rack.Deck(1).calls, QStringList{});
 }
 
 TEST_F(MixerFaders, VolumeMovesGoToTheEnvironmentThenToTheControllers) {
@@ -96,15 +95,15 @@ TEST_F(MixerFaders, TheTempoFaderDraggedToTheCentreReadsExactlyZero) {
     EXPECT_EQ(tempo.knobVal1000to1000(), 0);
 }
 
-TEST_F(MixerFaders, ATempoMoveAsksItsDeckToApplyTheRate) {
-    Control<TempoSlider>("CDTempoSlider", 4).AutoMoveKnobByAmount(1);
+TEST_F(MixerFaders, ATempoMoveHasItsDeckApplyTheRateAndRedrawItsTempo) {
+    const QRect sign(141, 62, 9, 5);
+    const QImage before4 = rack.Deck(4).Surface().copy(sign), before3 = rack.Deck(3).Surface().copy(sign);
     Control<TempoSlider>("CDTempoSlider", 4).MovePrecisely(1);
-    EXPECT_EQ(rack.Deck(4).calls, (QStringList{QStringLiteral("SetTempo 0"), QStringLiteral("SetTempo 0")}));
-    EXPECT_EQ(rack.Deck(3).calls, QStringList{});
-    EXPECT_EQ(TakeCalls(), QStringList{}); // no script of its own
+    EXPECT_NE(rack.Deck(4).Surface().copy(sign), before4);
+    EXPECT_EQ(rack.Deck(3).Surface().copy(sign), before3);
+    EXPECT_EQ(TakeCalls(), QStringList{}); // a stopped, empty deck asks nothing of the environment
     rack.Close();
-    Control<TempoSlider>("CDTempoSlider", 4).AutoMoveKnobByAmount(1);
-    EXPECT_EQ(rack.Deck(4).calls.size(), 2);
+    Control<TempoSlider>("CDTempoSlider", 4).AutoMoveKnobByAmount(1); // no rack: nothing
 }
 
 TEST_F(MixerFaders, ACrossfaderMoveRecomputesEveryVolumeAndTellsTheControllers) {

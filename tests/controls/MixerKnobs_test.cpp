@@ -165,9 +165,9 @@ TEST_F(MixerKnobs, TheFrameIsDrawnAtOnceOnlyWhenItChanges) {
 }
 
 TEST_F(MixerKnobs, TheGainKnobSetsTheStutterGainFirstWhileTheDeckStutters) {
-    rack.Deck(2).isStuttering = true;
+    rack.Deck(2).props.IsStuttering = true;
     gain.AutoMoveTwisterByAmount(-1);
-    rack.Deck(2).isStuttering = false;
+    rack.Deck(2).props.IsStuttering = false;
     gain.AutoMoveTwisterByAmount(-1);
     EXPECT_EQ(TakeCalls(),
               (QStringList{QStringLiteral("SetStutterGain 2"), QStringLiteral("SetChannelGain 2"),

@@ -66,6 +66,7 @@ struct FakeControllers : DJControllers, Recorder {
         }
         return loaded;
     }
+    std::vector<DJMouseController*> MouseControllers() const override { return {}; }
     std::vector<ControllerOption*> Options() const override { return {}; }
 
 private:

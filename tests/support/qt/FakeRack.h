@@ -149,6 +149,8 @@ public:
     FakeRack& operator=(const FakeRack&) = delete;
 
     RackControl* Control(std::string_view name, int index) const override;
+    int CurrentCDPlayer() const override { return currentCDPlayer; }
+    int currentCDPlayer = 1;
 
     // The fake behind a control; fails the test when it is not there or not of that type.
     template <class Fake>

@@ -28,9 +28,26 @@ private:
     int result_;
 };
 
+// A mouse controller that writes each event to the list as "<name>:ReceiveEvent(<values>)".
+class RecordingMouseController : public DJMouseController {
+public:
+    RecordingMouseController(QStringList& calls, QString name) : calls_(calls), name_(std::move(name)) {}
+    void ReceiveEvent(const QVariantList& values) override {
+        QStringList shown;
+        for (const QVariant& value : values)
+            shown << value.toString();
+        calls_ << name_ + QStringLiteral(":ReceiveEvent(") + shown.join(u',') + QLatin1Char(')');
+    }
+
+private:
+    QStringList& calls_;
+    QString name_;
+};
+
 class RecordingControllers : public DJControllers {
 public:
     std::vector<std::unique_ptr<RecordingController>> owned;
+    std::vector<std::unique_ptr<RecordingMouseController>> mice;
     void LoadAllDJControllers() override {}
     bool InitialiseAllDJControllers() override { return true; }
     void ShutdownAllDJControllers() override {}
@@ -38,6 +55,12 @@ public:
         std::vector<DJControllerScripts*> all;
         for (const auto& controller : owned)
             all.push_back(controller.get());
+        return all;
+    }
+    std::vector<DJMouseController*> MouseControllers() const override {
+        std::vector<DJMouseController*> all;
+        for (const auto& mouse : mice)
+            all.push_back(mouse.get());
         return all;
     }
     std::vector<ControllerOption*> Options() const override { return {}; }

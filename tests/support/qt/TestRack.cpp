@@ -1,5 +1,6 @@
 #include "support/qt/TestRack.h"
 
+#include "audio/environment/MoviePlayerControl.h"
 #include "controls/CrossfadeSlider.h"
 #include "controls/SkinPictures.h"
 #include "controls/TempoSlider.h"
@@ -60,7 +61,7 @@ bool CarriesButtons(const QString& name) {
 // The control the rack window makes under that name.
 DrawnCanvas* MakeControl(const QString& name) {
     if (name == QLatin1String("CDPlayer"))
-        return new TestDeckCanvas;
+        return new TestDeck;
     if (CarriesButtons(name))
         return new PressButtonCanvas;
     if (name == QLatin1String("ChannelGain"))
@@ -80,15 +81,6 @@ DrawnCanvas* MakeControl(const QString& name) {
 }
 
 } // namespace
-
-bool TestDeckCanvas::Minimised() const {
-    const ControlRegistry* rack = ControlRegistry::Rack();
-    if (!rack)
-        return false;
-    const int pair = ControlIndex() <= 2 ? 1 : 2;
-    const auto* device = rack->Find<RackDeviceLayout>(QStringLiteral("RackDeviceCDPlayerPairs"), pair);
-    return device && device->Minimised();
-}
 
 TestRack::TestRack(const Make& make) : window_(std::make_unique<QWidget>()) {
     window_->setObjectName(QStringLiteral("Rack"));
@@ -113,11 +105,28 @@ TestRack::TestRack(const Make& make) : window_(std::make_unique<QWidget>()) {
             registry_.Add(*control, name, index);
         }
     }
+    for (int index = 1; index <= 5; ++index) {
+        auto* hider = new FakeHideButton;
+        hider->setParent(window_.get());
+        registry_.Add(*hider, QStringLiteral("RackHider"), index);
+    }
+    for (int deck = 1; deck <= 4; ++deck) {
+        auto* title = new CurrentTrackText(window_.get());
+        registry_.Add(*title, QStringLiteral("CDCurrentTrackText"), deck);
+    }
     for (const auto& [name, period] : {std::pair{"CDSoundTimer", 30}, std::pair{"MultiVUTimer", 100}}) {
         auto* timer = new StartStopTimer(window_.get());
         timer->setObjectName(QString::fromLatin1(name));
         timer->SetPeriod(period);
         registry_.Add(*timer, QString::fromLatin1(name));
+    }
+    for (int deck = 1; deck <= 4; ++deck) {
+        players_[{std::string(RackControls::MasterCDSoundPlayer), deck}] =
+            std::make_unique<MasterMoviePlayer>();
+        players_[{std::string(RackControls::SlaveCDSoundPlayer), deck}] =
+            std::make_unique<SlaveMoviePlayer>();
+        players_[{std::string(RackControls::StutterCDSoundPlayer), deck}] =
+            std::make_unique<StutterMoviePlayer>();
     }
     ControlRegistry::SetRack(&registry_);
     ModPrefs::SetMyRack(this);
@@ -139,8 +148,21 @@ void TestRack::Close() {
 }
 
 RackControl* TestRack::Control(std::string_view name, int index) const {
+    if (const auto player = players_.find({std::string(name), index}); player != players_.end())
+        return player->second.get();
     const QString control = QString::fromUtf8(name.data(), qsizetype(name.size()));
     return dynamic_cast<RackControl*>(registry_.Find(control, index));
+}
+
+void TestRack::SetCurrentTabbableControl(int deck) {
+    const int old = currentCDPlayer_;
+    if (old == deck) {
+        Deck(deck).GotTabFocus();
+        return;
+    }
+    currentCDPlayer_ = deck;
+    Deck(old).LostTabFocus();
+    Deck(deck).GotTabFocus();
 }
 
 FakeRackDevice& TestRack::Device(const QString& name, int index) {

@@ -2,20 +2,25 @@
 // A rack for tests until the rack window exists: every control the drawn controls look up,
 // with its name, index, size and backdrop, registered in a control registry that is the
 // rack's while the test rack lives; it is also ModPrefs::myRack(), answering the controls'
-// roles. Rack devices are fakes whose minimised and hidden states a test sets. The knobs
-// and faders are the real ones; controls of classes not built yet are plain drawn
-// canvases, the decks recording ones; a test may make any control itself (`make`).
-// Each control's Open runs once.
+// roles. Rack devices and hide buttons are fakes whose states a test sets. The decks, knobs,
+// faders and title lines are the real ones (the decks' transport records its calls);
+// controls of classes not built yet are plain drawn canvases; a test may make any control
+// itself (`make`). Each control's Open runs once. The twelve movie players are the real ones.
 #include "controls/ControlRegistry.h"
+#include "controls/CurrentTrackText.h"
 #include "controls/PressButtonCanvas.h"
 #include "controls/RackDeviceLayout.h"
 #include "controls/StartStopTimer.h"
+#include "deck/QuendalF.h"
 #include "rack/Rack.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 class FakeRackDevice : public QObject, public RackDeviceLayout, public RackDevice {
 public:
@@ -25,26 +30,29 @@ public:
     bool Hidden() const override { return hidden; }
 };
 
-// "CDPlayer" until the deck exists: its layout is its deck pair's; it records what the
-// other controls ask of it ("SetTempo 0").
-class TestDeckCanvas : public PressButtonCanvas, public RackDeviceLayout, public RackDeck {
+class FakeHideButton : public QObject, public RackHideButton {
 public:
-    bool Minimised() const override;
+    int checks = 0;
+    void CheckIfHideableStateHasChanged() override { ++checks; }
+};
 
-    bool isStuttering = false;
-    bool outputIsCue = false;
+// The real deck with its transport and track changes recorded ("NextTrack"), and its full
+// repaints counted.
+class TestDeck : public QuendalF {
+public:
     QStringList calls;
+    int repaints = 0;
 
-    bool IsPlaying() const override { return false; }
-    bool IsStuttering() const override { return isStuttering; }
-    bool OutputIsCue() const override { return outputIsCue; }
-    int PlayMode() const override { return kSingle; }
     void CueSong() override { calls << QStringLiteral("CueSong"); }
     void PlayPauseSong() override { calls << QStringLiteral("PlayPauseSong"); }
     void SetIsPaused() override { calls << QStringLiteral("SetIsPaused"); }
     void NextTrack() override { calls << QStringLiteral("NextTrack"); }
+    void PreviousTrack(bool toEnd) override { calls << QStringLiteral("PreviousTrack %1").arg(toEnd); }
     void RunNewAutoTrackStarter() override { calls << QStringLiteral("RunNewAutoTrackStarter"); }
-    void SetTempo(double bend) override { calls << QStringLiteral("SetTempo %1").arg(bend); }
+    void DrawAllGraphics() override {
+        ++repaints;
+        QuendalF::DrawAllGraphics();
+    }
 };
 
 class TestRack : public Rack {
@@ -57,6 +65,12 @@ public:
     TestRack& operator=(const TestRack&) = delete;
 
     RackControl* Control(std::string_view name, int index) const override;
+    int CurrentCDPlayer() const override { return currentCDPlayer_; }
+    // Makes `deck` the current deck as the rack's tab keys do: the old deck loses its tab
+    // focus, the new one gets it (or only the keyboard focus when it is already current).
+    void SetCurrentTabbableControl(int deck);
+    // Sets the current deck alone.
+    void SetCurrentCDPlayer(int deck) { currentCDPlayer_ = deck; }
 
     QWidget& Window() { return *window_; }
     ControlRegistry& Controls() { return registry_; }
@@ -65,11 +79,18 @@ public:
     T& Control(const QString& name, int index = ControlRegistry::kNoIndex) {
         return registry_.Get<T>(name, index);
     }
-    TestDeckCanvas& Deck(int deck) { return Control<TestDeckCanvas>(QStringLiteral("CDPlayer"), deck); }
+    TestDeck& Deck(int deck) { return Control<TestDeck>(QStringLiteral("CDPlayer"), deck); }
+    FakeHideButton& Hider(int index) { return Control<FakeHideButton>(QStringLiteral("RackHider"), index); }
+    CurrentTrackText& TitleLine(int deck) {
+        return Control<CurrentTrackText>(QStringLiteral("CDCurrentTrackText"), deck);
+    }
     // Closes the rack: lookups find no rack from now on (the controls stay alive).
     void Close();
 
 private:
     std::unique_ptr<QWidget> window_;
     ControlRegistry registry_;
+    // The controls that are no widgets: the twelve movie players.
+    std::map<std::pair<std::string, int>, std::unique_ptr<RackControl>> players_;
+    int currentCDPlayer_ = 1;
 };

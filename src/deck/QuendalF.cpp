@@ -1,0 +1,142 @@
+#include "deck/QuendalF.h"
+
+#include "audio/environment/ModAmbiro.h"
+#include "controllers/ModDJControllers.h"
+#include "controls/SkinPictures.h"
+#include "core/ModLogging.h"
+#include "core/ModPrefs.h"
+#include "core/Subsystems.h"
+
+#include <QFocusEvent>
+
+namespace {
+
+struct ButtonRow {
+    const char* up;
+    const char* down;
+    int x, y;
+    const char* minUp; // null: no minimised form
+    const char* minDown;
+    int minX, minY;
+};
+
+// Buttons 1-8 in the order they are added.
+const ButtonRow kButtons[] = {
+    {"PressedCueButtonUp", "PressedCueButtonDown", 256, 118, "PressedCueButtonUpMin",
+     "PressedCueButtonDownMin", 366, 4},
+    {"PressedPlayPauseButtonUp", "PressedPlayPauseButtonDown", 320, 118, "PressedPlayPButtonUpMin",
+     "PressedPlayPButtonDownMin", 405, 4},
+    {"PressedEjectButtonUp", "PressedEjectButtonDown", 16, 25, "PressedEjectButtonUpMin",
+     "PressedEjectButtonDownMin", 14, 4},
+    {"PressedPrevTrackButtonUp", "PressedPrevTrackButtonDown", 154, 139, nullptr, nullptr, 0, 0},
+    {"PressedNextTrackButtonUp", "PressedNextTrackButtonDown", 196, 139, nullptr, nullptr, 0, 0},
+    {"PressedPitchToggleButtonUp", "PressedPitchToggleButtonDown", 299, 27, nullptr, nullptr, 0, 0},
+    {"PressedPitchMinusButtonUp", "PressedPitchMinusButtonDown", 299, 63, nullptr, nullptr, 0, 0},
+    {"PressedPitchPlusButtonUp", "PressedPitchPlusButtonDown", 341, 63, nullptr, nullptr, 0, 0},
+};
+
+QImage Picture(const char* name) {
+    return SkinPictures::Named(QString::fromLatin1(name));
+}
+
+// The preferences keep the modes as they were stored; a deck opens in the default of a
+// mode the preferences hold out of range.
+int ModeOrDefault(int mode, int fallback) {
+    return mode >= 0 && mode <= 3 ? mode : fallback;
+}
+
+} // namespace
+
+QuendalF::QuendalF(QWidget* parent) : PressButtonCanvas(parent) {
+    // Clicks and the rack give the deck the focus; Tab belongs to the rack's own keys.
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+QuendalF::~QuendalF() = default;
+
+void QuendalF::Open() {
+    props.PitchLockOn =
+        ModPrefs::PrefsPitchLockUsePitchLock && ModPrefs::PrefsDisplayInterfaceDefaultsPitchLockOn;
+    for (const ButtonRow& row : kButtons) {
+        if (row.minUp)
+            AddButton(Picture(row.up), Picture(row.down), row.x, row.y, Picture(row.minUp),
+                      Picture(row.minDown), row.minX, row.minY);
+        else
+            AddButton(Picture(row.up), Picture(row.down), row.x, row.y);
+    }
+    props.PlayMode = ModeOrDefault(ModPrefs::PrefsDisplayInterfaceDefaultsPlayMode, kSingle);
+    ModLogging::LogInfoEvent(QStringLiteral("QuendalF.Open set PlayMode to %1").arg(props.PlayMode));
+    props.TimeMode = ModeOrDefault(ModPrefs::PrefsDisplayInterfaceDefaultsTimeMode, 1);
+    props.PitchBendMode = 0;
+    props.CurrentPitchBoost = 0;
+    props.LockedWhilstLoading = false;
+    for (int i = 1; i <= 7; ++i)
+        props.LastDrawnTimeDigits[size_t(i)] = -1;
+}
+
+void QuendalF::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    Event_GotFocus();
+}
+
+void QuendalF::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    Event_LostFocus();
+}
+
+void QuendalF::Event_GotFocus() {
+    // The rack's current deck, which the rack set before it gave this deck the focus.
+    if (Rack* rack = ModPrefs::myRack())
+        ModDJControllers::NotifyControllers(QStringLiteral("CurrentCDPlayerHasChanged"),
+                                            {QStringLiteral("inNewPlayerIndex"), rack->CurrentCDPlayer()});
+    props.HasFocus = true;
+    SetBackdrop(true);
+}
+
+void QuendalF::Event_LostFocus() {
+    props.HasFocus = false;
+    SetBackdrop(true);
+}
+
+bool QuendalF::Event_MouseDown(int x, int y, MacModifiers::Keys keys) {
+    // Taken even while loading, so that the release is reported.
+    if (props.LockedWhilstLoading)
+        return true;
+    // The framework's Alt key is the Option key.
+    SendToMouseControllers(
+        {Deck(), 1, x, y, keys.command, keys.control, keys.option, keys.shift, keys.option});
+    return true;
+}
+
+void QuendalF::Event_MouseUp(int x, int y, MacModifiers::Keys) {
+    SendToMouseControllers({Deck(), 0, x, y});
+}
+
+void QuendalF::SendToMouseControllers(const QVariantList& values) const {
+    const DJControllers* controllers = Subsystems::Current().controllers.get();
+    if (!controllers)
+        return;
+    for (DJMouseController* mouse : controllers->MouseControllers())
+        mouse->ReceiveEvent(values);
+}
+
+void QuendalF::Tell(const QString& script, const QVariantList& values) const {
+    ModDJControllers::NotifyControllers(script, QVariantList{QStringLiteral("inPlayer"), Deck()} + values);
+}
+
+void QuendalF::TaskAllChannels() {
+    if (ModAmbiro::Ambiro)
+        ModAmbiro::Ambiro->TaskAllChannels();
+}
+
+bool QuendalF::MovieIsLoaded() const {
+    return ModAmbiro::Ambiro && ModAmbiro::Ambiro->MovieIsLoaded(Deck());
+}
+
+std::shared_ptr<CDPlayerTrack> QuendalF::CurrentTrack() const {
+    return props.myPlaylist ? props.myPlaylist->CurrentTrack() : nullptr;
+}
+
+bool QuendalF::ShowsATrack() const {
+    return MovieIsLoaded() && CurrentTrack() && !props.LockedWhilstLoading;
+}
