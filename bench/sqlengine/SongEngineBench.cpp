@@ -36,7 +36,9 @@ namespace {
 
 constexpr int kTracks = 100'000;
 constexpr int kInserts = 20'000;
-constexpr int kRuns = 3; // the best of several: the machine is shared
+// The best of several runs, in processor time: the machine is shared by many builds, and
+// time spent waiting for a processor would count against whichever side waited.
+constexpr int kRuns = 5;
 
 enum class Kind { VarChar, Text, Boolean, Byte, UShort, Long, ULong };
 
@@ -340,11 +342,13 @@ int main() {
         int64_t wrappedSum = 0;
         int64_t rawSum = 0;
         int64_t steppedSum = 0;
-        const double wrapped =
-            testsupport::BestWallSeconds(kRuns, [&] { wrappedSum = WrapperQuery(database, sql); });
-        const double direct = testsupport::BestWallSeconds(kRuns, [&] { rawSum = RawQuery(raw, sql, true); });
-        const double stepped =
-            testsupport::BestWallSeconds(kRuns, [&] { steppedSum = RawQuery(raw, sql, false); });
+        const std::vector<double> best =
+            testsupport::BestProcessorSecondsInTurn(kRuns, {[&] { wrappedSum = WrapperQuery(database, sql); },
+                                                            [&] { rawSum = RawQuery(raw, sql, true); },
+                                                            [&] { steppedSum = RawQuery(raw, sql, false); }});
+        const double wrapped = best[0];
+        const double direct = best[1];
+        const double stepped = best[2];
         if (wrappedSum != rawSum || steppedSum != rawSum) {
             std::fprintf(stderr, "%s: the wrappers read %lld, SQLite %lld and %lld\n", what,
                          (long long)wrappedSum, (long long)rawSum, (long long)steppedSum);
@@ -361,10 +365,11 @@ int main() {
         "SELECT count(*) FROM Tracks WHERE SearchField LIKE '%love%' AND SearchField LIKE '%NIGHT%'";
     int64_t folded = 0;
     int64_t plain = 0;
-    const double foldingLike =
-        testsupport::BestWallSeconds(kRuns, [&] { folded = RawQuery(raw, count, false); });
-    const double builtinLike =
-        testsupport::BestWallSeconds(kRuns, [&] { plain = RawQuery(builtin, count, false); });
+    const std::vector<double> likes =
+        testsupport::BestProcessorSecondsInTurn(kRuns, {[&] { folded = RawQuery(raw, count, false); },
+                                                        [&] { plain = RawQuery(builtin, count, false); }});
+    const double foldingLike = likes[0];
+    const double builtinLike = likes[1];
     if (folded != plain || folded == 0) {
         std::fprintf(stderr, "the LIKEs found %lld and %lld rows\n", (long long)folded, (long long)plain);
         return 2;
@@ -381,8 +386,11 @@ int main() {
         for (const std::string& text : rowTexts[row])
             rowStrings[row].push_back(QString::fromStdString(text));
     }
+    // The raw inserts go into a table made by the same statements as the engine's (its
+    // declared types, collation and unique index), from the same QStrings made UTF-8.
     int run = 0;
-    const double throughFields = testsupport::BestWallSeconds(kRuns, [&] {
+    std::vector<std::string> schema;
+    auto throughFieldObjects = [&] {
         NSAutoreleasePool inner;
         const QString name = QStringLiteral("Added%1").arg(run++);
         VTable added(database.CreateTable(ModV4CC::NSStr(name)));
@@ -401,28 +409,24 @@ int main() {
             added.AddRecord();
         }
         database.Flush();
-    });
-    // The raw inserts go into a table made by the same statements as the engine's (its
-    // declared types, collation and unique index), from the same QStrings made UTF-8.
-    database.Close();
-    std::vector<std::string> schema;
-    {
-        sqlite3_stmt* statement = nullptr;
-        Check(
-            sqlite3_prepare_v2(raw,
-                               "SELECT sql FROM sqlite_master WHERE tbl_name = 'Added0' AND sql IS NOT NULL "
-                               "ORDER BY type DESC",
-                               -1, &statement, nullptr),
-            "schema");
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            schema.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-        sqlite3_finalize(statement);
-        if (schema.size() != 2) {
-            std::fprintf(stderr, "the engine's table was made by %zu statements, not 2\n", schema.size());
-            return 2;
+    };
+    auto rawPreparedInserts = [&] {
+        if (schema.empty()) {
+            sqlite3_stmt* statement = nullptr;
+            Check(sqlite3_prepare_v2(
+                      raw,
+                      "SELECT sql FROM sqlite_master WHERE tbl_name = 'Added0' AND sql IS NOT NULL "
+                      "ORDER BY type DESC",
+                      -1, &statement, nullptr),
+                  "schema");
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                schema.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            sqlite3_finalize(statement);
+            if (schema.size() != 2) {
+                std::fprintf(stderr, "the engine's table was made by %zu statements, not 2\n", schema.size());
+                std::exit(2);
+            }
         }
-    }
-    const double rawInserts = testsupport::BestWallSeconds(kRuns, [&] {
         const std::string name = "Raw" + std::to_string(run++);
         for (std::string statement : schema) {
             for (size_t at; (at = statement.find("Added0")) != std::string::npos;)
@@ -449,7 +453,12 @@ int main() {
         }
         Check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), "commit");
         sqlite3_finalize(insert);
-    });
+    };
+    const std::vector<double> inserts =
+        testsupport::BestProcessorSecondsInTurn(kRuns, {throughFieldObjects, rawPreparedInserts});
+    database.Close();
+    const double throughFields = inserts[0];
+    const double rawInserts = inserts[1];
     met = Report("row added through field objects", throughFields, rawInserts, 2.0) && met;
     sqlite3_close(raw);
     return met ? 0 : 1;
