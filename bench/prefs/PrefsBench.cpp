@@ -6,8 +6,10 @@
 // Exits with 1 when a figure misses its target. Build it without sanitizers.
 #include "audio/FakeAudioHardware.h"
 #include "audio/ModOutputs.h"
+#include "audio/environment/AmbiroEnvironment.h"
 #include "prefs/output/OutputPreferencesLayout.h"
 #include "prefs/output/OutputPreferencesWindow.h"
+#include "rack/RackFollowUps.h"
 #include "support/BestTime.h"
 
 #include <QApplication>
@@ -62,7 +64,9 @@ void OpenPlainDialog() {
 }
 
 void OpenOutputWindow() {
-    OutputPreferencesWindow window;
+    AmbiroEnvironment environment;
+    RackFollowUpsStandIn rack;
+    OutputPreferencesWindow window(environment, rack);
     const QPixmap grab = window.grab();
     (void)grab;
 }

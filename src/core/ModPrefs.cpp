@@ -1,5 +1,6 @@
 #include "core/ModPrefs.h"
 
+#include "core/App.h"
 #include "core/EasyPrefs.h"
 #include "core/ModLogging.h"
 #include "core/PrefBinding.h"
@@ -324,6 +325,10 @@ bool LoadPrefs() {
     for (const auto& [name, load] : groups) {
         ModLogging::LogInfoEvent(QStringLiteral("About to LoadPrefs") + QLatin1String(name));
         if (!load())
+            return false;
+        // A quit asked for while a group had a window up (the output preferences window's
+        // close request): nothing further loads, so nothing is saved at quit either.
+        if (const App* app = App::Instance(); app != nullptr && app->QuitRequested())
             return false;
         ModLogging::LogInfoEvent(QStringLiteral("Done LoadPrefs") + QLatin1String(name));
     }

@@ -9,7 +9,7 @@
 #include "library/DeviceLibrariesStandIn.h"
 #include "library/database/V4CCSongDatabase.h"
 #include "library/iTunesLibraryStandIn.h"
-#include "prefs/PreferenceWindowsStandIn.h"
+#include "prefs/AppPreferenceWindows.h"
 #include "prefs/SetupAssistantStandIn.h"
 #include "rack/RackWindowStandIn.h"
 
@@ -34,7 +34,7 @@ Subsystems Subsystems::Standard() {
     s.controllers = std::make_unique<DJControllersStandIn>();
     s.songDatabase = std::make_unique<V4CCSongDatabase>();
     s.audioEnvironment = std::make_unique<AmbiroEnvironment>();
-    s.preferenceWindows = std::make_unique<PreferenceWindowsStandIn>();
+    s.preferenceWindows = std::make_unique<AppPreferenceWindows>();
     s.iTunes = std::make_unique<iTunesLibraryStandIn>();
     s.deviceLibraries = std::make_unique<DeviceLibrariesStandIn>();
     s.rackWindow = std::make_unique<RackWindowStandIn>();

@@ -1,5 +1,6 @@
 #pragma once
-// The general and output preferences windows, as start-up creates them.
+// The general and output preferences windows, as start-up creates them and the
+// application menu shows them.
 #include "core/PrefsWindows.h"
 
 class PreferenceWindows : public PrefsWindows {
@@ -8,4 +9,7 @@ public:
     virtual void CreateOutputPreferencesWindow() = 0;
     // A hidden general preferences window, only when none exists yet.
     virtual void CreateGeneralPreferencesWindowIfNone() = 0;
+    // The application menu's command: the window start-up made, loaded from the output
+    // settings, with its Cancel button, shown modally. Nothing before start-up made it.
+    virtual void ShowOutputPreferences() = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 // The rack, the program's main window, as start-up creates it.
+#include "rack/RackFollowUps.h"
+
 class QWidget;
 
 class RackWindow {
@@ -9,4 +11,6 @@ public:
     virtual void CreateAndShowRack() = 0;
     // The rack window, or nullptr before it was created or after it closed.
     virtual QWidget* Rack() const = 0;
+    // What the preferences windows have the rack do after a change of settings.
+    virtual RackFollowUps& FollowUps() = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/AboutWindow.h"
 #include "core/Menu.h"
 #include "core/ModalHost.h"
+#include "core/Subsystems.h"
 
 void RackWindowStandIn::CreateAndShowRack() {
     rack_ = new Window();
@@ -19,9 +20,14 @@ RackWindowStandIn::Window::Window() {
         ModalHost::ShowModalWindow(*AboutWindow::Instance());
         return false;
     });
+    Menu::Instance()->AddMenuHandler(this, QStringLiteral("OutputPreferencesMenuItem"), [](int) {
+        Subsystems::Current().preferenceWindows->ShowOutputPreferences();
+        return true;
+    });
 }
 
 void RackWindowStandIn::Window::Event_EnableMenuItems(Menu& menu) {
     menu.Item(QStringLiteral("AboutMenuItem"))->setEnabled(true);
+    menu.Item(QStringLiteral("OutputPreferencesMenuItem"))->setEnabled(true);
     menu.Item(QStringLiteral("FileQuit"))->setEnabled(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Stands in for the rack window until it exists: an empty main window with the menu
-// bar, from which About and Quit work.
+// bar, from which About, the output preferences and Quit work. It does none of the
+// follow-ups of a change of preferences.
 #include "core/MenuItemEnabler.h"
 #include "rack/RackWindow.h"
 
@@ -11,6 +12,7 @@ class RackWindowStandIn : public RackWindow {
 public:
     void CreateAndShowRack() override;
     QWidget* Rack() const override { return rack_; }
+    RackFollowUps& FollowUps() override { return followUps_; }
 
 private:
     class Window : public QMainWindow, public MenuItemEnabler {
@@ -19,4 +21,5 @@ private:
         void Event_EnableMenuItems(Menu& menu) override;
     };
     QPointer<Window> rack_;
+    RackFollowUpsStandIn followUps_;
 };

@@ -110,13 +110,14 @@ struct FakePreferenceWindows : PreferenceWindows, Recorder {
     void CreateOutputPreferencesWindow() override { Add("CreateOutputPreferencesWindow"); }
     void CreateGeneralPreferencesWindowIfNone() override { Add("CreateGeneralPreferencesWindowIfNone"); }
     void ShowOutputPreferencesWithoutCancel() override { Add("ShowOutputPreferencesWithoutCancel"); }
+    void ShowOutputPreferences() override { Add("ShowOutputPreferences"); }
     void ShowGeneralPreferencesOnITunesPaneWithoutCancel() override {
         Add("ShowGeneralPreferencesOnITunesPaneWithoutCancel");
         standIn_.ShowGeneralPreferencesOnITunesPaneWithoutCancel();
     }
 
 private:
-    PreferenceWindowsStandIn standIn_;
+    GeneralPreferencesWindowStandIn standIn_;
 };
 
 // The stand-in's real file search, recorded.
@@ -151,6 +152,10 @@ struct FakeRackWindow : RackWindow, Recorder {
     using Recorder::Recorder;
     void CreateAndShowRack() override { Add("CreateAndShowRack"); }
     QWidget* Rack() const override { return nullptr; }
+    RackFollowUps& FollowUps() override { return followUps_; }
+
+private:
+    RackFollowUpsStandIn followUps_;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 // in order, into one shared trace; a few answers can be set.
 #include "core/Subsystems.h"
 #include "library/iTunesLibraryStandIn.h"
-#include "prefs/PreferenceWindowsStandIn.h"
+#include "prefs/GeneralPreferencesWindowStandIn.h"
 
 #include <QStringList>
 #include <functional>

@@ -2,14 +2,18 @@
 
 #include "audio/ModOutputs.h"
 #include "controls/StaticText.h"
+#include "core/App.h"
 #include "prefs/output/OutputChannelsPopupMenu.h"
 #include "prefs/output/OutputDevicesPopupMenu.h"
 #include "prefs/output/OutputPreferencesLayout.h"
 #include "texts/ModLocalisation.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,9 +69,11 @@ void UseTextSize(QWidget& control) {
 
 } // namespace
 
-OutputPreferencesWindow::OutputPreferencesWindow(QWidget* parent)
+OutputPreferencesWindow::OutputPreferencesWindow(AudioEnvironment& environment, RackFollowUps& rack,
+                                                 QWidget* parent)
     : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint) {
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
+      environment_(environment), rack_(rack) {
     setObjectName(QStringLiteral("OutputPreferencesWindow"));
     setWindowTitle(ModLocalisation::Text_OutputPreferences());
     setFixedSize(kWidth, kHeight);
@@ -75,6 +81,12 @@ OutputPreferencesWindow::OutputPreferencesWindow(QWidget* parent)
     CreateControls();
     PrefsTabPanel_Open();
     ConnectDeviceHandlers();
+    ConnectButtons();
+    Event_Open();
+}
+
+void OutputPreferencesWindow::Event_Open() {
+    LoadOutputPrefsIntoWindow();
 }
 
 void OutputPreferencesWindow::CreateControls() {
@@ -110,9 +122,10 @@ void OutputPreferencesWindow::CreateControls() {
 
 void OutputPreferencesWindow::ConnectDeviceHandlers() {
     const auto connectDevice = [this](const char* name, int index, auto handler) {
-        auto& popup = controls_.Get<ReturnSelectedRowTagPopupMenu>(QString::fromLatin1(name), index);
-        connect(&popup, &QComboBox::currentIndexChanged, this,
-                [this, &popup, handler] { handler(*this, popup); });
+        auto& popup = controls_.Get<OutputDevicesPopupMenu>(QString::fromLatin1(name), index);
+        std::function<void()> changed = [this, &popup, handler] { handler(*this, popup); };
+        connect(&popup, &QComboBox::currentIndexChanged, this, changed);
+        deviceHandlers_.emplace_back(&popup, std::move(changed));
     };
     const int none = ControlRegistry::kNoIndex;
     connectDevice("Mode1StereoOutputDevicePopupMenu", none, [](OutputPreferencesWindow& window, auto&) {
@@ -134,6 +147,46 @@ void OutputPreferencesWindow::ConnectDeviceHandlers() {
                       });
 }
 
+void OutputPreferencesWindow::ConnectButtons() {
+    connect(&controls_.Get<QPushButton>(QStringLiteral("OKButton")), &QPushButton::clicked, this,
+            [this] { OKButton_Action(); });
+    connect(&controls_.Get<QPushButton>(QStringLiteral("CancelButton")), &QPushButton::clicked, this,
+            [this] { CancelButton_Action(); });
+}
+
+void OutputPreferencesWindow::SetCancelButtonVisible(bool visible) {
+    controls_.Get<QPushButton>(QStringLiteral("CancelButton")).setVisible(visible);
+}
+
+bool OutputPreferencesWindow::CancelButtonHidden() const {
+    return controls_.Get<QPushButton>(QStringLiteral("CancelButton")).isHidden();
+}
+
+void OutputPreferencesWindow::CancelButton_Action() {
+    QDialog::reject();
+}
+
+// Escape.
+void OutputPreferencesWindow::reject() {
+    // Without Cancel only a valid choice ends the window: start-up needs a device to go on.
+    if (CancelButtonHidden())
+        return;
+    CancelButton_Action();
+}
+
+void OutputPreferencesWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (!CancelButtonHidden()) {
+        CancelButton_Action();
+        return;
+    }
+    // Leaving without a choice would let start-up go on with the missing device: the close
+    // request quits the program instead, before the preferences are loaded or saved.
+    if (App* app = App::Instance())
+        app->Quit(0);
+    QDialog::reject();
+}
+
 void OutputPreferencesWindow::ShowControlsOfPage(int page) {
     for (int each = 0; each < OutputPreferencesLayout::kPageCount; ++each)
         for (QWidget* control : pageControls_.at(each))
@@ -143,6 +196,24 @@ void OutputPreferencesWindow::ShowControlsOfPage(int page) {
 void OutputPreferencesWindow::PrefsTabPanel_Open() {
     for (int page = 0; page < OutputPreferencesLayout::kPageCount; ++page)
         tabPanel_->setTabText(page, kModeNames.at(page)());
+}
+
+void OutputPreferencesWindow::LoadOutputPrefsIntoWindow() {
+    GetOutputPreferences();
+    const int page = ModOutputs::OutputMode - 1;
+    // A mode this window never stores keeps the page and text shown before.
+    if (page < 0 || page >= OutputPreferencesLayout::kPageCount)
+        return;
+    controls_.Get<StaticText>(QStringLiteral("CurrentlySelectedText"))
+        .SetText(ModLocalisation::Text_Out_CurrentlySelected() + QLatin1Char(' ') + kModeNames.at(page)());
+    tabPanel_->setCurrentIndex(page);
+}
+
+void OutputPreferencesWindow::DeviceChanged(const OutputDevicesPopupMenu& popup) {
+    const auto handler = std::find_if(deviceHandlers_.begin(), deviceHandlers_.end(),
+                                      [&popup](const auto& each) { return each.first == &popup; });
+    if (handler != deviceHandlers_.end())
+        handler->second();
 }
 
 void OutputPreferencesWindow::PrefsTabPanel_Change() {

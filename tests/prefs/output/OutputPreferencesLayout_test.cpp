@@ -1,5 +1,7 @@
+#include "audio/environment/AmbiroEnvironment.h"
 #include "prefs/output/OutputDevicesFixture.h"
 #include "prefs/output/OutputPreferencesWindow.h"
+#include "rack/RackFollowUps.h"
 #include "support/qt/WindowLayoutCheck.h"
 
 #include <QTabWidget>
@@ -151,7 +153,9 @@ std::vector<ExpectedControl> ExpectedControls() {
 
 TEST(OutputPreferencesLayout, EveryControlStandsWhereTheWindowDescriptionPutsIt) {
     const OutputDevicesFixture devices({{"A", 2}, {"B", 4}});
-    OutputPreferencesWindow window;
+    AmbiroEnvironment environment;
+    RackFollowUpsStandIn rack;
+    OutputPreferencesWindow window(environment, rack);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.size(), QSize(840, 490));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
@@ -168,7 +172,9 @@ TEST(OutputPreferencesLayout, EveryControlStandsWhereTheWindowDescriptionPutsIt)
 
 TEST(OutputPreferencesLayout, ExplanationIndicesAreUsedOnceAcrossThePages) {
     const OutputDevicesFixture devices({{"A", 2}});
-    OutputPreferencesWindow window;
+    AmbiroEnvironment environment;
+    RackFollowUpsStandIn rack;
+    OutputPreferencesWindow window(environment, rack);
     for (int index = -1; index <= 17; ++index) {
         const bool member = index == 0 || (index >= 2 && index <= 16);
         EXPECT_EQ(window.Controls().Find(QStringLiteral("PrefsExplainText"), index) != nullptr, member)

@@ -1,8 +1,10 @@
+#include "audio/environment/AmbiroEnvironment.h"
 #include "controls/StaticText.h"
 #include "prefs/output/OutputChannelsPopupMenu.h"
 #include "prefs/output/OutputDevicesFixture.h"
 #include "prefs/output/OutputDevicesPopupMenu.h"
 #include "prefs/output/OutputPreferencesWindow.h"
+#include "rack/RackFollowUps.h"
 
 #include <QCoreApplication>
 #include <QTabWidget>
@@ -80,7 +82,10 @@ protected:
         std::array<int, 5> mode4 = ModOutputs::Mode4CDPlayerOutputChannel;
     } savedBefore_;
     OutputDevicesFixture devices{{{"two", 2}, {"four", 4}, {"six", 6}, {"eight", 8}}};
-    std::unique_ptr<OutputPreferencesWindow> window = std::make_unique<OutputPreferencesWindow>();
+    AmbiroEnvironment environment;
+    RackFollowUpsStandIn rack;
+    std::unique_ptr<OutputPreferencesWindow> window =
+        std::make_unique<OutputPreferencesWindow>(environment, rack);
 };
 
 TEST_F(OutputPreferencesWindowTest, TabsNameTheModesAndThePageShownNamesItsMode) {
@@ -108,7 +113,7 @@ TEST_F(OutputPreferencesWindowTest, AnEmptySecondConditionLosesOnlyItsOwnBullet)
                           Case{"ModLocalisation.Text_Out_MultiThruUsedIfBullet2", 7, 3}}) {
         SCOPED_TRACE(c.emptyText);
         const EmptyTextTranslator translator(c.emptyText);
-        window = std::make_unique<OutputPreferencesWindow>();
+        window = std::make_unique<OutputPreferencesWindow>(environment, rack);
         QStringList expected(8, bullet);
         EXPECT_EQ(Bullets(), expected) << "blanked before its page was shown";
         ShowEveryPage();
@@ -164,7 +169,7 @@ TEST_F(OutputPreferencesWindowTest, EachDeviceChoiceRefillsItsOwnChannelPopupsWi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
-        window = std::make_unique<OutputPreferencesWindow>();
+        window = std::make_unique<OutputPreferencesWindow>(environment, rack);
         OutputDevicesPopupMenu& device = Device(c.device);
         device.SetDeviceIndex(QStringLiteral("six"));
         for (const Refill& refill : c.refills) {
