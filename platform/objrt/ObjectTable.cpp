@@ -5,8 +5,12 @@ namespace platform::objrt {
 Id ObjectTable::Add(std::shared_ptr<Object> object, bool immortal) {
     const Id id = nextId_++;
     const size_t index = size_t(id - firstId_);
-    if ((index >> kPageBits) >= pages_.size())
+    if ((index >> kPageBits) >= pages_.size()) {
+        // The page before may have emptied while it was still the last one.
+        if (!pages_.empty() && pages_.back() && pages_.back()->live == 0)
+            pages_.back().reset();
         pages_.push_back(std::make_unique<Page>());
+    }
     Page& page = *pages_[index >> kPageBits];
     page.entries[index & (kPageSize - 1)] = Entry{std::move(object), 1, immortal};
     ++page.live;
