@@ -4,11 +4,14 @@
 // - the whole library playlist sorted by "Title, ArtistNoThe, Album, TrackNumber", and a
 //   two-word search of it: the cursor read to its end, every field of every row read through
 //   field wrappers, against the same SQL stepped raw with the same collation and LIKE
-//   registered. Target: at most 1.2 times.
+//   registered, its texts made QStrings as the wrappers answer them. Target: at most 1.2
+//   times. The ratio against the rows stepped alone is printed beside it.
 // - the folding LIKE against SQLite's built-in LIKE, on a search with ASCII words that gives
 //   the same rows. Target: at most 2 times.
 // - a track row added through field objects (blank, 29 values, add) against a raw prepared
-//   insert of the same values, both inside a transaction. Target: at most 2 times.
+//   insert of the same values (the same QStrings made UTF-8) into a table made by the same
+//   statements (declared types, collation, unique index), both inside a transaction. Target:
+//   at most 2 times.
 // Exits with 1 when a target is missed. Build it without sanitizers (build/release).
 #include "library/database/ModV4CC.h"
 #include "library/database/NSAutoreleasePool.h"
@@ -33,7 +36,9 @@ namespace {
 
 constexpr int kTracks = 100'000;
 constexpr int kInserts = 20'000;
-constexpr int kRuns = 3; // the best of several: the machine is shared
+// The best of several runs, in processor time: the machine is shared by many builds, and
+// time spent waiting for a processor would count against whichever side waited.
+constexpr int kRuns = 5;
 
 enum class Kind { VarChar, Text, Boolean, Byte, UShort, Long, ULong };
 
@@ -204,18 +209,24 @@ sqlite3* RawConnection(const std::string& path, bool foldingLike) {
     return connection;
 }
 
-// Steps the SQL to its end reading every column of every row; answers a checksum.
-int64_t RawQuery(sqlite3* connection, const std::string& sql) {
+// Steps the SQL to its end reading every column of every row; answers a checksum. With
+// `asTheWrappersAnswer` each text becomes a QString, as a field wrapper answers it: the same
+// work done the plain way, where without it only the bytes' address is taken.
+int64_t RawQuery(sqlite3* connection, const std::string& sql, bool asTheWrappersAnswer) {
     sqlite3_stmt* statement = nullptr;
     Check(sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr), "prepare");
     int64_t sum = 0;
     const int columns = sqlite3_column_count(statement);
     while (sqlite3_step(statement) == SQLITE_ROW) {
         for (int column = 0; column < columns; ++column) {
-            if (sqlite3_column_type(statement, column) == SQLITE_TEXT)
-                sum += sqlite3_column_text(statement, column)[0] != 0 ? 1 : 0;
-            else
+            if (sqlite3_column_type(statement, column) != SQLITE_TEXT) {
                 sum += sqlite3_column_int64(statement, column);
+            } else if (asTheWrappersAnswer) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                sum += QString::fromUtf8(text, sqlite3_column_bytes(statement, column)).isEmpty() ? 0 : 1;
+            } else {
+                sum += sqlite3_column_text(statement, column)[0] != 0 ? 1 : 0;
+            }
         }
     }
     sqlite3_finalize(statement);
@@ -330,15 +341,22 @@ int main() {
                                     std::pair{"two-word search, sorted", playlist + search + order}}) {
         int64_t wrappedSum = 0;
         int64_t rawSum = 0;
-        const double wrapped =
-            testsupport::BestWallSeconds(kRuns, [&] { wrappedSum = WrapperQuery(database, sql); });
-        const double direct = testsupport::BestWallSeconds(kRuns, [&] { rawSum = RawQuery(raw, sql); });
-        if (wrappedSum != rawSum) {
-            std::fprintf(stderr, "%s: the wrappers read %lld, SQLite %lld\n", what, (long long)wrappedSum,
-                         (long long)rawSum);
+        int64_t steppedSum = 0;
+        const std::vector<double> best =
+            testsupport::BestProcessorSecondsInTurn(kRuns, {[&] { wrappedSum = WrapperQuery(database, sql); },
+                                                            [&] { rawSum = RawQuery(raw, sql, true); },
+                                                            [&] { steppedSum = RawQuery(raw, sql, false); }});
+        const double wrapped = best[0];
+        const double direct = best[1];
+        const double stepped = best[2];
+        if (wrappedSum != rawSum || steppedSum != rawSum) {
+            std::fprintf(stderr, "%s: the wrappers read %lld, SQLite %lld and %lld\n", what,
+                         (long long)wrappedSum, (long long)rawSum, (long long)steppedSum);
             return 2;
         }
         met = Report(what, wrapped, direct, 1.2) && met;
+        std::printf("  (for comparison: against the rows stepped alone, texts not made: %.3f)\n",
+                    wrapped / stepped);
     }
 
     // The folding LIKE against SQLite's own on a count that sorts nothing.
@@ -347,8 +365,11 @@ int main() {
         "SELECT count(*) FROM Tracks WHERE SearchField LIKE '%love%' AND SearchField LIKE '%NIGHT%'";
     int64_t folded = 0;
     int64_t plain = 0;
-    const double foldingLike = testsupport::BestWallSeconds(kRuns, [&] { folded = RawQuery(raw, count); });
-    const double builtinLike = testsupport::BestWallSeconds(kRuns, [&] { plain = RawQuery(builtin, count); });
+    const std::vector<double> likes =
+        testsupport::BestProcessorSecondsInTurn(kRuns, {[&] { folded = RawQuery(raw, count, false); },
+                                                        [&] { plain = RawQuery(builtin, count, false); }});
+    const double foldingLike = likes[0];
+    const double builtinLike = likes[1];
     if (folded != plain || folded == 0) {
         std::fprintf(stderr, "the LIKEs found %lld and %lld rows\n", (long long)folded, (long long)plain);
         return 2;
@@ -365,8 +386,11 @@ int main() {
         for (const std::string& text : rowTexts[row])
             rowStrings[row].push_back(QString::fromStdString(text));
     }
+    // The raw inserts go into a table made by the same statements as the engine's (its
+    // declared types, collation and unique index), from the same QStrings made UTF-8.
     int run = 0;
-    const double throughFields = testsupport::BestWallSeconds(kRuns, [&] {
+    std::vector<std::string> schema;
+    auto throughFieldObjects = [&] {
         NSAutoreleasePool inner;
         const QString name = QStringLiteral("Added%1").arg(run++);
         VTable added(database.CreateTable(ModV4CC::NSStr(name)));
@@ -385,29 +409,56 @@ int main() {
             added.AddRecord();
         }
         database.Flush();
-    });
-    database.Close();
-    const double rawInserts = testsupport::BestWallSeconds(kRuns, [&] {
+    };
+    auto rawPreparedInserts = [&] {
+        if (schema.empty()) {
+            sqlite3_stmt* statement = nullptr;
+            Check(sqlite3_prepare_v2(
+                      raw,
+                      "SELECT sql FROM sqlite_master WHERE tbl_name = 'Added0' AND sql IS NOT NULL "
+                      "ORDER BY type DESC",
+                      -1, &statement, nullptr),
+                  "schema");
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                schema.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            sqlite3_finalize(statement);
+            if (schema.size() != 2) {
+                std::fprintf(stderr, "the engine's table was made by %zu statements, not 2\n", schema.size());
+                std::exit(2);
+            }
+        }
         const std::string name = "Raw" + std::to_string(run++);
-        std::string columns;
-        for (const ColumnSpec& column : kTrackColumns)
-            columns += (columns.empty() ? "\"" : ", \"") + std::string(column.name) + "\" " +
-                       (IsText(column.kind) ? "TEXT NOT NULL DEFAULT ''" : "INTEGER NOT NULL DEFAULT 0");
-        Check(sqlite3_exec(raw, ("CREATE TABLE " + name + " (" + columns + ")").c_str(), nullptr, nullptr,
-                           nullptr),
-              "create");
+        for (std::string statement : schema) {
+            for (size_t at; (at = statement.find("Added0")) != std::string::npos;)
+                statement.replace(at, 6, name);
+            Check(sqlite3_exec(raw, statement.c_str(), nullptr, nullptr, nullptr), "create");
+        }
         sqlite3_stmt* insert = nullptr;
         Check(sqlite3_prepare_v2(raw, InsertSql(name.c_str(), kTrackColumns).c_str(), -1, &insert, nullptr),
               "prepare");
         Check(sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr), "begin");
+        std::vector<QByteArray> utf8(kTrackColumns.size());
         for (int row = 0; row < kInserts; ++row) {
-            BindTrack(insert, rowTexts[row], rowNumbers[row]);
+            for (size_t column = 0; column < kTrackColumns.size(); ++column) {
+                if (IsText(kTrackColumns[column].kind)) {
+                    utf8[column] = rowStrings[row][column].toUtf8();
+                    sqlite3_bind_text(insert, int(column) + 1, utf8[column].constData(),
+                                      int(utf8[column].size()), SQLITE_STATIC);
+                } else {
+                    sqlite3_bind_int64(insert, int(column) + 1, rowNumbers[row][column]);
+                }
+            }
             Check(sqlite3_step(insert), "insert");
             sqlite3_reset(insert);
         }
         Check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), "commit");
         sqlite3_finalize(insert);
-    });
+    };
+    const std::vector<double> inserts =
+        testsupport::BestProcessorSecondsInTurn(kRuns, {throughFieldObjects, rawPreparedInserts});
+    database.Close();
+    const double throughFields = inserts[0];
+    const double rawInserts = inserts[1];
     met = Report("row added through field objects", throughFields, rawInserts, 2.0) && met;
     sqlite3_close(raw);
     return met ? 0 : 1;

@@ -19,9 +19,11 @@ public:
 
 // The thread's handler chain, newest last. Plain arrays, so that the chain still works while
 // the program ends (wrappers in globals are released after thread-local objects are gone).
+// At fixed offsets (the platform library is loaded with the program): every guarded send
+// adds and removes a record.
 constexpr size_t kMaxHandlers = 256;
-thread_local NSHandler2* handlers[kMaxHandlers];
-thread_local size_t handlerCount = 0;
+[[gnu::tls_model("initial-exec")]] thread_local NSHandler2* handlers[kMaxHandlers];
+[[gnu::tls_model("initial-exec")]] thread_local size_t handlerCount = 0;
 
 Arg Name(const Message& message) {
     return NewString(Receiver<ExceptionObject>(message).name);
@@ -80,6 +82,10 @@ void AddHandler2(NSHandler2* record) {
 }
 
 void RemoveHandler2(NSHandler2* record) {
+    if (handlerCount > 0 && handlers[handlerCount - 1] == record) {
+        --handlerCount; // the usual case: the newest record, at the end of its send
+        return;
+    }
     NSHandler2** end = handlers + handlerCount;
     NSHandler2** found = std::find(handlers, end, record);
     if (found == end)

@@ -17,6 +17,8 @@ namespace platform::objrt {
 Id NewString(std::string text);
 // The text of an NSString; raises when the id is nil or names no string.
 std::string StringValue(Id string);
+// The same without a copy: valid while `holder` keeps the string.
+std::string_view StringView(Id string, std::shared_ptr<Object>& holder);
 // A string whose one reference is the caller's, and whose text its owner may replace: for an
 // answer the receiver reuses ("valid until the next such message"), so that reading many
 // values leaves nothing behind in the pool.

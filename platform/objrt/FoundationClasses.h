@@ -21,10 +21,16 @@ T& Receiver(const Message& message);
 
 #include "objrt/Exceptions.h"
 
+#include <typeinfo>
+
 namespace platform::objrt {
 
 template <typename T>
 T& Receiver(const Message& message) {
+    // Most receivers are of exactly the class their methods expect: a comparison of types
+    // instead of a search of the class tree on every send.
+    if (typeid(message.object) == typeid(T))
+        return static_cast<T&>(message.object);
     auto* object = dynamic_cast<T*>(&message.object);
     if (!object)
         Raise(kInvalidArgumentException,

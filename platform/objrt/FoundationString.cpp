@@ -40,9 +40,9 @@ ClassDefinition StringClassDefinition() {
 
 Id NewString(std::string text) {
     static const Class* stringClass = LookUpClass("NSString");
-    auto string = std::make_unique<StringObject>();
+    auto string = std::make_shared<StringObject>();
     string->text = std::move(text);
-    const Id id = Insert(std::move(string), *stringClass);
+    const Id id = InsertShared(std::move(string), *stringClass);
     Autorelease(id);
     return id;
 }
@@ -59,13 +59,18 @@ void ReplaceStringValue(Object& string, std::string_view text) {
     found->text.assign(text);
 }
 
-std::string StringValue(Id string) {
-    const std::shared_ptr<Object> object = Find(string);
-    const auto* text = dynamic_cast<const StringObject*>(object.get());
+std::string_view StringView(Id string, std::shared_ptr<Object>& holder) {
+    holder = Find(string);
+    const auto* text = dynamic_cast<const StringObject*>(holder.get());
     if (!text)
         Raise(kInvalidArgumentException, string ? "an object that is no NSString where a string is needed"
                                                 : "a nil string where a string is needed");
     return text->text;
+}
+
+std::string StringValue(Id string) {
+    std::shared_ptr<Object> holder;
+    return std::string(StringView(string, holder));
 }
 
 } // namespace platform::objrt

@@ -14,7 +14,10 @@ struct NSHandler2 {
     static constexpr size_t kWords = 196;
     static constexpr size_t kBytes = kWords * 4;
 
-    std::array<uint32_t, kStateWords> state{};
+    // Left unset by a plain declaration: a record is made for every guarded send, and
+    // clearing 768 bytes that nothing reads cost more than the send. `NSHandler2 record{}`
+    // clears it.
+    std::array<uint32_t, kStateWords> state;
     // Bytes 768-775: ids are 64-bit here, so the id takes the word behind it too.
     int64_t exceptionRef = 0;
     uint32_t runtimeWord2 = 0;

@@ -2,8 +2,11 @@
 
 #include "objrt/Exceptions.h"
 #include "objrt/Foundation.h"
+#include "objrt/ObjectTable.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -17,6 +20,60 @@ namespace {
 // Ids start above 32 bits so that a caller that narrows one fails at once.
 constexpr Id kFirstId = (Id(1) << 32) + 1;
 constexpr Sel kFirstSelector = (Sel(1) << 33) + 1;
+
+// How many objects have left the table so far. A send's cached look-up (below) holds only
+// while this is unchanged: ids are never reused, so until then its receiver is still alive.
+std::atomic<uint64_t> removals{0};
+
+// The last look-ups of this thread's sends: the object and method a receiver and selector
+// found. The object is held weakly: a cached look-up never keeps a released object alive.
+// Sends of the bridge and the engine go to the same few receivers again and again (a
+// grid reading the same fields row after row), and the table's lock and hash cost more than
+// the method they run.
+struct CachedLookup {
+    Id receiver = 0;
+    Sel selector = 0;
+    uint64_t removals = 0;
+    std::weak_ptr<Object> object;
+    Method method = nullptr;
+};
+
+constexpr size_t kCachedLookups = 256;
+
+struct ThreadLookups {
+    std::array<CachedLookup, kCachedLookups> entries;
+};
+
+// The platform library is loaded with the program, never opened later, so its thread-local
+// values can sit at fixed offsets: reached without a call into the dynamic loader on every
+// send. Null until the thread's first send; null again once the thread's cache has gone (at
+// thread or program end), after which globals' destructors still send without it.
+[[gnu::tls_model("initial-exec")]] thread_local ThreadLookups* threadLookups = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local bool lookupsGone = false;
+
+struct ThreadLookupsOwner {
+    std::unique_ptr<ThreadLookups> lookups = std::make_unique<ThreadLookups>();
+    ~ThreadLookupsOwner() {
+        threadLookups = nullptr;
+        lookupsGone = true;
+    }
+};
+
+ThreadLookups* MakeThreadLookups() {
+    if (lookupsGone)
+        return nullptr;
+    thread_local ThreadLookupsOwner owner;
+    threadLookups = owner.lookups.get();
+    return threadLookups;
+}
+
+CachedLookup* CachedLookupFor(Id receiver, Sel selector) {
+    ThreadLookups* lookups = threadLookups;
+    if (!lookups && !(lookups = MakeThreadLookups()))
+        return nullptr;
+    const uint64_t mixed = (uint64_t(receiver) ^ (uint64_t(selector) << 7)) * 0x9E3779B97F4A7C15ULL;
+    return &lookups->entries[mixed >> 56]; // the top 8 bits: one of 256
+}
 
 std::string Hex(int64_t value) {
     char text[24];
@@ -88,28 +145,26 @@ public:
         return index >= 0 && index < Sel(names_.size()) ? names_[size_t(index)] : std::string();
     }
 
-    Id insert(std::unique_ptr<Object> object, const Class& isa, bool immortal) {
+    Id insert(std::shared_ptr<Object> object, const Class& isa, bool immortal) {
         object->isa_ = &isa;
         std::lock_guard lock(tableMutex_);
-        const Id id = nextId_++;
-        table_.emplace(id, Entry{std::shared_ptr<Object>(std::move(object)), 1, immortal});
-        return id;
+        return table_.Add(std::move(object), immortal);
     }
 
     std::shared_ptr<Object> find(Id id) {
         std::lock_guard lock(tableMutex_);
-        auto found = table_.find(id);
-        return found == table_.end() ? nullptr : found->second.object;
+        const ObjectTable::Entry* found = table_.Find(id);
+        return found ? found->object : nullptr;
     }
 
     // False when no living object has the id.
     bool retain(Id id) {
         std::lock_guard lock(tableMutex_);
-        auto found = table_.find(id);
-        if (found == table_.end())
+        ObjectTable::Entry* found = table_.Find(id);
+        if (!found)
             return false;
-        if (!found->second.immortal)
-            ++found->second.count;
+        if (!found->immortal)
+            ++found->count;
         return true;
     }
 
@@ -117,13 +172,13 @@ public:
         std::shared_ptr<Object> last;
         {
             std::lock_guard lock(tableMutex_);
-            auto found = table_.find(id);
-            if (found == table_.end())
+            ObjectTable::Entry* found = table_.Find(id);
+            if (!found)
                 return false;
-            if (found->second.immortal || --found->second.count > 0)
+            if (found->immortal || --found->count > 0)
                 return true;
-            last = std::move(found->second.object);
-            table_.erase(found);
+            last = table_.Remove(id, *found);
+            removals.fetch_add(1, std::memory_order_release);
         }
         // Destroyed here, outside the lock: a pool's destruction releases what it holds.
         return true;
@@ -131,15 +186,15 @@ public:
 
     int64_t retainCount(Id id) {
         std::lock_guard lock(tableMutex_);
-        auto found = table_.find(id);
-        if (found == table_.end())
+        const ObjectTable::Entry* found = table_.Find(id);
+        if (!found)
             return -1;
-        return found->second.immortal ? INT64_MAX : found->second.count;
+        return found->immortal ? INT64_MAX : found->count;
     }
 
     size_t liveObjectCount() {
         std::lock_guard lock(tableMutex_);
-        return table_.size();
+        return table_.LiveCount();
     }
 
     static Method FindMethod(const Object& object, Sel selector) {
@@ -159,11 +214,6 @@ public:
 
 private:
     using MethodList = std::vector<std::pair<Sel, Method>>;
-    struct Entry {
-        std::shared_ptr<Object> object;
-        int64_t count;
-        bool immortal;
-    };
 
     MethodList Flatten(const MethodList& inherited, const std::vector<std::pair<std::string, Method>>& own) {
         std::map<Sel, Method> merged(inherited.begin(), inherited.end());
@@ -178,8 +228,7 @@ private:
     std::unordered_map<std::string, Sel> selectors_;
     std::vector<std::string> names_;
     std::mutex tableMutex_;
-    std::unordered_map<Id, Entry> table_;
-    Id nextId_ = kFirstId;
+    ObjectTable table_{kFirstId};
 };
 
 bool Class::isKindOf(const Class& other) const {
@@ -211,12 +260,19 @@ std::string SelectorName(Sel selector) {
     return Runtime::Shared().selectorName(selector);
 }
 
-Arg Send(Id receiver, Sel selector, std::span<const Arg> args) {
-    if (receiver == 0)
-        return 0;
-    if (args.size() > kMaxArguments)
-        Raise(kInvalidArgumentException, std::to_string(args.size()) + " arguments: at most six are sent");
-    const std::shared_ptr<Object> target = Runtime::Shared().find(receiver);
+namespace {
+
+// The receiver's object, held for the send, and the method for the selector; raises for an
+// id that names no living object and for a selector the receiver does not answer.
+Method LookUpSend(Id receiver, Sel selector, std::shared_ptr<Object>& target) {
+    CachedLookup* cached = CachedLookupFor(receiver, selector);
+    const uint64_t seen = removals.load(std::memory_order_acquire);
+    if (cached && cached->receiver == receiver && cached->selector == selector && cached->removals == seen) {
+        target = cached->object.lock();
+        if (target)
+            return cached->method;
+    }
+    target = Runtime::Shared().find(receiver);
     if (!target)
         Raise(kInvalidArgumentException, "message sent to the released or unknown object " + Hex(receiver));
     const Method method = Runtime::FindMethod(*target, selector);
@@ -225,6 +281,20 @@ Arg Send(Id receiver, Sel selector, std::span<const Arg> args) {
         Raise(kInvalidArgumentException, "unrecognized selector \"" + (name.empty() ? Hex(selector) : name) +
                                              "\" sent to " + target->isa().name() + " " + Hex(receiver));
     }
+    if (cached)
+        *cached = CachedLookup{receiver, selector, seen, target, method};
+    return method;
+}
+
+} // namespace
+
+Arg Send(Id receiver, Sel selector, std::span<const Arg> args) {
+    if (receiver == 0)
+        return 0;
+    if (args.size() > kMaxArguments)
+        Raise(kInvalidArgumentException, std::to_string(args.size()) + " arguments: at most six are sent");
+    std::shared_ptr<Object> target;
+    const Method method = LookUpSend(receiver, selector, target);
     try {
         return method(Message{receiver, *target, selector, args});
     } catch (const HandlerUnwind&) {
@@ -238,6 +308,10 @@ Arg Send(Id receiver, Sel selector, std::span<const Arg> args) {
 }
 
 Id Insert(std::unique_ptr<Object> object, const Class& isa) {
+    return Runtime::Shared().insert(std::move(object), isa, false);
+}
+
+Id InsertShared(std::shared_ptr<Object> object, const Class& isa) {
     return Runtime::Shared().insert(std::move(object), isa, false);
 }
 

@@ -89,6 +89,8 @@ Arg Send(Id receiver, Sel selector, std::span<const Arg> args = {});
 
 // Puts a new object into the table with one reference, owned by the caller.
 Id Insert(std::unique_ptr<Object> object, const Class& isa);
+// The same for an object made by std::make_shared: one allocation where many are made.
+Id InsertShared(std::shared_ptr<Object> object, const Class& isa);
 // Puts an object into the table that retain and release leave alone (a shared instance).
 Id InsertImmortal(std::unique_ptr<Object> object, const Class& isa);
 // The living object of an id, null for nil and for released or unknown ids.

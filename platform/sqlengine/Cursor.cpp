@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <stdexcept>
 #include <strings.h>
 
 namespace platform::sqlengine {
@@ -39,7 +40,7 @@ void CursorState::Run() {
     sqlite3_stmt* statement = statement_.get();
     const int first = withRowid_ ? 1 : 0;
     // A run that failed half-way starts again from nothing.
-    data_ = std::vector<ColumnData>(columns_.size());
+    cells_.clear();
     rowids_.clear();
     rows_ = 0;
     int status;
@@ -53,12 +54,13 @@ void CursorState::Run() {
                 columns_[column].kind =
                     type == SQLITE_TEXT || type == SQLITE_BLOB ? FieldKind::Text : FieldKind::Integer;
             }
-            ColumnData& data = data_[column];
             if (IsText(columns_[column].kind)) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-                data.texts.push_back(store_.Keep(text, size_t(sqlite3_column_bytes(statement, index))));
+                const std::string_view kept =
+                    store_.Keep(text, size_t(sqlite3_column_bytes(statement, index)));
+                cells_.push_back({kept.data(), int64_t(kept.size())});
             } else {
-                data.numbers.push_back(sqlite3_column_int64(statement, index));
+                cells_.push_back({nullptr, sqlite3_column_int64(statement, index)});
             }
         }
         ++rows_;
@@ -92,6 +94,12 @@ void CursorState::MoveTo(size_t row) {
     }
 }
 
+CursorState::StoredCell CursorState::Cell(size_t row, size_t column) const {
+    if (column >= columns_.size())
+        throw std::out_of_range("no column " + std::to_string(column) + " in the cursor");
+    return cells_[row * columns_.size() + column];
+}
+
 int64_t CursorState::ReadNumber(size_t column) {
     const size_t row = Current();
     if (hasPending_ && pending_.at(column))
@@ -100,9 +108,9 @@ int64_t CursorState::ReadNumber(size_t column) {
         if (auto found = written_.find({row, column}); found != written_.end())
             return found->second.number;
     }
-    const ColumnData& data = data_.at(column);
+    const StoredCell cell = Cell(row, column);
     if (!IsText(columns_[column].kind))
-        return data.numbers[row];
+        return cell.number;
     numberText_.assign(ReadText(column));
     return std::strtoll(numberText_.c_str(), nullptr, 10);
 }
@@ -115,17 +123,21 @@ std::string_view CursorState::ReadText(size_t column) {
         if (auto found = written_.find({row, column}); found != written_.end())
             return found->second.text;
     }
-    const ColumnData& data = data_.at(column);
+    const StoredCell cell = Cell(row, column);
     if (!IsText(columns_[column].kind)) {
-        numberText_ = std::to_string(data.numbers[row]);
+        numberText_ = std::to_string(cell.number);
         return numberText_;
     }
-    return data.texts[row];
+    return {cell.text, size_t(cell.number)};
 }
 
-void CursorState::Write(size_t column, CellValue value) {
+void CursorState::Write(size_t column, int64_t number, std::string_view text) {
     Current();
-    pending_.at(column) = std::move(value);
+    std::optional<CellValue>& pending = pending_.at(column);
+    if (!pending)
+        pending.emplace();
+    pending->number = number;
+    pending->text.assign(text);
     hasPending_ = true;
 }
 

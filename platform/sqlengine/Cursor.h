@@ -23,7 +23,7 @@ public:
     FieldKind KindOf(size_t column) override;
     int64_t ReadNumber(size_t column) override;
     std::string_view ReadText(size_t column) override;
-    void Write(size_t column, CellValue value) override;
+    void Write(size_t column, int64_t number, std::string_view text) override;
     int64_t RecordCount() override;
     bool FirstRecord() override;
     bool LastRecord() override;
@@ -34,13 +34,15 @@ public:
     void SetPosition(int64_t position);
 
 private:
-    struct ColumnData {
-        BlockColumn<int64_t> numbers;
-        BlockColumn<std::string_view> texts; // into `store_`
+    // One value as read: a number, or a text's bytes in `store_` and its length in bytes.
+    struct StoredCell {
+        const char* text;
+        int64_t number;
     };
 
     void Run();
     size_t Current();
+    StoredCell Cell(size_t row, size_t column) const;
     void MoveTo(size_t row);
 
     Statement statement_;
@@ -51,8 +53,11 @@ private:
     bool ran_ = false;
     size_t rows_ = 0;
     std::vector<int64_t> rowids_;
-    TextStore store_; // before data_: the texts outlive their views
-    std::vector<ColumnData> data_;
+    TextStore store_; // before cells_: the texts outlive the cells that point into it
+    // Row after row, each row's cells side by side: the grid reads a row's every column
+    // before the next row, and a row's values then share cache lines (and its texts lie
+    // together in `store_`), where one column's values apart made each read a cache miss.
+    BlockColumn<StoredCell> cells_;
     std::optional<size_t> position_;
     std::vector<std::optional<CellValue>> pending_; // set, not yet written back
     bool hasPending_ = false;

@@ -16,7 +16,7 @@ constexpr size_t kBlockBytes = 64 * 1024;
 char* TakeBlock();
 void GiveBlock(char* block);
 
-// Values of one column, row by row, in pooled blocks.
+// Values in order (a column's, or a result's cells row by row), in pooled blocks.
 template <typename T>
 class BlockColumn {
 public:
@@ -28,9 +28,13 @@ public:
     }
     BlockColumn(const BlockColumn&) = delete;
     BlockColumn& operator=(const BlockColumn&) = delete;
-    ~BlockColumn() {
+    ~BlockColumn() { clear(); }
+
+    void clear() {
         for (char* block : blocks_)
             GiveBlock(block);
+        blocks_.clear();
+        size_ = 0;
     }
 
     void push_back(const T& value) {

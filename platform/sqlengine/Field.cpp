@@ -63,12 +63,12 @@ objrt::Arg SetValue(const objrt::Message& message) {
     FieldObject& field = FieldOf(message);
     RecordSet& owner = field.Owner();
     const FieldKind kind = owner.KindOf(field.column);
-    CellValue value;
-    if (IsText(kind))
-        value.text = objrt::StringValue(Argument(message));
-    else
-        value.number = Narrowed(kind, Argument(message));
-    owner.Write(field.column, std::move(value));
+    if (IsText(kind)) {
+        std::shared_ptr<objrt::Object> string;
+        owner.Write(field.column, 0, objrt::StringView(Argument(message), string));
+    } else {
+        owner.Write(field.column, Narrowed(kind, Argument(message)), {});
+    }
     return 0;
 }
 

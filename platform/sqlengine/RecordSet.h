@@ -47,7 +47,8 @@ public:
     // The current record's values; no current record raises SQLITE_RANGE.
     virtual int64_t ReadNumber(size_t column) = 0;
     virtual std::string_view ReadText(size_t column) = 0;
-    virtual void Write(size_t column, CellValue value) = 0;
+    // A numeric column takes `number`, a text column `text` (copied).
+    virtual void Write(size_t column, int64_t number, std::string_view text) = 0;
 
     virtual int64_t RecordCount() = 0;
     virtual bool FirstRecord() = 0;

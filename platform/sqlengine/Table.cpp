@@ -67,8 +67,11 @@ std::string_view TableState::ReadText(size_t column) {
     return Cell(column).text;
 }
 
-void TableState::Write(size_t column, CellValue value) {
-    Cell(column) = std::move(value);
+// Into the buffer's own strings: filling record after record reuses their memory.
+void TableState::Write(size_t column, int64_t number, std::string_view text) {
+    CellValue& cell = Cell(column);
+    cell.number = number;
+    cell.text.assign(text);
 }
 
 int64_t TableState::RecordCount() {

@@ -23,7 +23,7 @@ public:
 
     int64_t ReadNumber(size_t column) override;
     std::string_view ReadText(size_t column) override;
-    void Write(size_t column, CellValue value) override;
+    void Write(size_t column, int64_t number, std::string_view text) override;
     int64_t RecordCount() override;
     bool FirstRecord() override;
     bool LastRecord() override;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 namespace testsupport {
 
@@ -28,6 +29,21 @@ inline double BestProcessorSeconds(int runs, const std::function<void()>& work) 
         const std::clock_t start = std::clock();
         work();
         best = std::min(best, double(std::clock() - start) / CLOCKS_PER_SEC);
+    }
+    return best;
+}
+
+// The best processor time of each piece of work, the pieces run in turn round after round, so
+// that a busy spell of the shared machine falls on all of them alike.
+inline std::vector<double> BestProcessorSecondsInTurn(int runs,
+                                                      const std::vector<std::function<void()>>& works) {
+    std::vector<double> best(works.size(), 1e9);
+    for (int i = 0; i < runs; ++i) {
+        for (size_t work = 0; work < works.size(); ++work) {
+            const std::clock_t start = std::clock();
+            works[work]();
+            best[work] = std::min(best[work], double(std::clock() - start) / CLOCKS_PER_SEC);
+        }
     }
     return best;
 }

@@ -20,6 +20,7 @@ int64_t HandlerRecord::Send(int64_t receiver, int64_t selector, std::span<const 
     } catch (const platform::objrt::HandlerUnwind& unwind) {
         if (unwind.record != &record_)
             throw;
+        record_.state.fill(0);
         platform::objrt::NSHandler2 copy{};
         copy.SetStringValue(std::endian::native == std::endian::little,
                             std::as_bytes(std::span(&record_, 1)));

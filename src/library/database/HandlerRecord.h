@@ -18,5 +18,5 @@ public:
     int64_t Send(int64_t receiver, int64_t selector, std::span<const int64_t> arguments);
 
 private:
-    platform::objrt::NSHandler2 record_{};
+    platform::objrt::NSHandler2 record_; // its state words unset: only the exception id is read
 };

@@ -142,6 +142,8 @@ TEST_F(EngineTest, CursorsMoveAnywhereAndWriteBackOverOneTableOnly) {
     auto pointer = entries.CreateULongField("TrackUniqueIDPtr", 3);
     for (int32_t number = 1; number <= 3; ++number) {
         tracks.SetBlank(1);
+        // A value set twice: the second one, whole, and nothing of the longer first.
+        title->SetValue(ModV4CC::NSStr(QStringLiteral("A longer title, replaced before the add")));
         title->SetValue(ModV4CC::NSStr(QStringLiteral("Track %1").arg(number)));
         id->SetValue(number);
         tracks.AddRecord();
@@ -172,8 +174,21 @@ TEST_F(EngineTest, CursorsMoveAnywhereAndWriteBackOverOneTableOnly) {
         << "only the current record was written";
 
     auto joined = select(*database, QStringLiteral("SELECT * FROM Tracks, PlaylistTracks WHERE "
-                                                   "PlaylistTracks.TrackUniqueIDPtr = Tracks.UniqueID"));
+                                                   "PlaylistTracks.TrackUniqueIDPtr = Tracks.UniqueID "
+                                                   "ORDER BY Tracks.UniqueID"));
     ASSERT_EQ(joined->RecordCount(), 3);
+    // Every column of every record, the records visited backwards.
+    auto joinedTitle = joined->GetVarCharField(1);
+    auto joinedId = joined->GetULongField(2);
+    auto joinedPointer = joined->GetULongField(3);
+    for (int32_t record = 2; record >= 0; --record) {
+        joined->SetPosition(record);
+        const QString expected =
+            record == 2 ? QStringLiteral("Renamed") : QStringLiteral("Track %1").arg(record + 1);
+        EXPECT_EQ(joinedTitle->ValueAsString(), expected) << record;
+        EXPECT_EQ(joinedId->ValueAsInteger(), record + 1) << record;
+        EXPECT_EQ(joinedPointer->ValueAsInteger(), record + 1) << record;
+    }
     joined->GetVarCharField(QStringLiteral("Title"))->SetValue(ModV4CC::NSStr(QStringLiteral("x")));
     EXPECT_EQ(RaisedName([&] { joined->UpdateRecord(); }), QStringLiteral("SQLITE_MISUSE"));
 

@@ -3,6 +3,7 @@
 #include "ObjrtFixtures.h"
 #include "objrt/Foundation.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -39,6 +40,38 @@ TEST(ObjrtThreads, IdsCountsAndPoolsStayConsistent) {
     for (Id string : unique)
         EXPECT_EQ(Find(string), nullptr) << "each pool drained its strings";
     Release(shared);
+}
+
+// A send on this thread remembered the object; another thread's release still ends it here.
+TEST(ObjrtThreads, AReleaseOnAnotherThreadEndsWhatThisThreadRemembered) {
+    ScopedPool pool;
+    const Id lock = Make("NSLock");
+    SendNamed(lock, "lock");
+    SendNamed(lock, "unlock");
+    std::thread([&] { Release(lock); }).join();
+    EXPECT_EQ(Find(lock), nullptr);
+    EXPECT_EQ(RaisedName([&] { SendNamed(lock, "lock"); }), kInvalidArgumentException);
+}
+
+// Sends racing the last release on another thread answer or raise, never touch freed memory.
+TEST(ObjrtThreads, SendsRacingTheLastReleaseAnswerOrRaise) {
+    for (int round = 0; round < 200; ++round) {
+        ScopedPool pool;
+        const Id string = NewOwnedString();
+        std::atomic<bool> go{false};
+        std::thread releaser([&] {
+            while (!go)
+                std::this_thread::yield();
+            Release(string);
+        });
+        go = true;
+        for (int send = 0; send < 1000; ++send) {
+            if (!RaisedName([&] { SendNamed(string, "length"); }).empty())
+                break;
+        }
+        releaser.join();
+        EXPECT_EQ(RaisedName([&] { SendNamed(string, "length"); }), kInvalidArgumentException);
+    }
 }
 
 } // namespace

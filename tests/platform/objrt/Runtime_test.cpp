@@ -29,6 +29,10 @@ Arg Answer(const Message&) {
     return -7;
 }
 
+Arg Identity(const Message& message) {
+    return message.self;
+}
+
 Arg Fails(const Message&) {
     throw std::runtime_error("disk on fire");
 }
@@ -40,7 +44,7 @@ const Class& CountedClass() {
         definition.superclass = "NSObject";
         definition.allocate = [] { return std::make_unique<Counted>(); };
         definition.instanceMethods = {
-            {"weighted:b:c:d:e:f:", Weighted}, {"answer", Answer}, {"fails", Fails}};
+            {"weighted:b:c:d:e:f:", Weighted}, {"answer", Answer}, {"identity", Identity}, {"fails", Fails}};
         return RegisterClass(definition);
     }();
     return *registered;
@@ -105,6 +109,47 @@ TEST(ObjrtSends, RaiseForWhatCannotBeSent) {
     EXPECT_EQ(RaisedName([&] { SendNamed(Id(12345), "answer"); }), kInvalidArgumentException);
     const Id next = Make("RuntimeTestCounted");
     EXPECT_NE(next, object);
+    Release(next);
+}
+
+// Sends remember the objects and methods they found: more objects than a send remembers and
+// than one page of the table, each message reaching its own receiver; what was released since
+// raises and is gone at once; ids stay unique.
+TEST(ObjrtSends, ReachTheirOwnReceiverAmongManyAndNeverAReleasedOne) {
+    ScopedPool pool;
+    CountedClass();
+    const size_t liveBefore = LiveObjectCount();
+    const int destroyedBefore = destroyed;
+    std::vector<Id> objects;
+    for (int index = 0; index < 3 * 4096 + 5; ++index)
+        objects.push_back(Make("RuntimeTestCounted"));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (Id object : objects)
+            ASSERT_EQ(SendNamed(object, "identity"), object);
+    }
+    int released = 0;
+    for (size_t index = 0; index < objects.size(); index += 2, ++released)
+        Release(objects[index]);
+    EXPECT_EQ(destroyed, destroyedBefore + released) << "nothing a send remembers keeps an object";
+    {
+        ScopedPool exceptions; // each raise leaves an autoreleased exception
+        for (size_t index = 0; index < objects.size(); ++index) {
+            if (index % 2 == 0)
+                ASSERT_EQ(RaisedName([&] { SendNamed(objects[index], "identity"); }),
+                          kInvalidArgumentException)
+                    << index;
+            else
+                ASSERT_EQ(SendNamed(objects[index], "identity"), objects[index]) << index;
+        }
+    }
+    for (size_t index = 1; index < objects.size(); index += 2)
+        Release(objects[index]);
+    EXPECT_EQ(LiveObjectCount(), liveBefore);
+    EXPECT_EQ(RaisedName([&] { SendNamed(objects[1], "identity"); }), kInvalidArgumentException);
+    EXPECT_EQ(RaisedName([&] { SendNamed(objects.back() + 100000, "identity"); }), kInvalidArgumentException)
+        << "an id not handed out yet";
+    const Id next = Make("RuntimeTestCounted");
+    EXPECT_GT(next, objects.back()) << "ids are never reused";
     Release(next);
 }
 
