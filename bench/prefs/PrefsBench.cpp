@@ -3,16 +3,24 @@
 // combo boxes, buttons, one tab widget), made in one loop, built and grabbed offscreen.
 //   output window ratio = (construction with its device popups filled from a 4-device
 //                          list, tab captions, first grab) / baseline (target <= 2.0).
+//   controller options window ratio = (20 options, half check boxes and half popups of
+//                          8 rows, built, sized, first grab) / a plain dialog with the same
+//                          controls (target <= 2.0).
 // Exits with 1 when a figure misses its target. Build it without sanitizers.
 #include "audio/FakeAudioHardware.h"
 #include "audio/ModOutputs.h"
 #include "audio/environment/AmbiroEnvironment.h"
+#include "prefs/controllers/DJControllerIdentity.h"
+#include "prefs/controllers/DJControllerPreferenceCheckbox.h"
+#include "prefs/controllers/DJControllerPreferencePopupMenu.h"
+#include "prefs/controllers/DJControllerPreferencesWindow.h"
 #include "prefs/output/OutputPreferencesLayout.h"
 #include "prefs/output/OutputPreferencesWindow.h"
 #include "rack/RackFollowUps.h"
 #include "support/BestTime.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -21,6 +29,8 @@
 #include <QTabWidget>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -71,11 +81,109 @@ void OpenOutputWindow() {
     (void)grab;
 }
 
+// The controller options window's rows: 20 options, check boxes and popups in turn.
+constexpr int kOptionCount = 20;
+constexpr int kRowsPerPopup = 8;
+
+class BenchController : public DJControllerIdentity {
+public:
+    uint32_t GetUniqueID() const override { return 0x58593132; }
+};
+
+struct ControllerOptions {
+    ControllerOptions() {
+        for (int i = 0; i < kOptionCount; ++i) {
+            const QString prefName = QStringLiteral("Option%1").arg(i);
+            if (i % 2 == 0) {
+                checkBoxes.push_back(std::make_unique<DJControllerPreferenceCheckbox>(
+                    controller, prefName, QStringLiteral("Switch number %1").arg(i), true));
+                continue;
+            }
+            auto popup = std::make_unique<DJControllerPreferencePopupMenu>(
+                controller, DJControllerPreference::kNumericPopupMenu, prefName,
+                QStringLiteral("Choice number %1").arg(i), QStringLiteral("3"));
+            for (int row = 0; row < kRowsPerPopup; ++row)
+                popup->AddMenuItem(QString::number(row), QString::number(row));
+            popup->CurrentValue = QStringLiteral("5");
+            popups.push_back(std::move(popup));
+        }
+    }
+    BenchController controller;
+    std::vector<std::unique_ptr<DJControllerPreferenceCheckbox>> checkBoxes;
+    std::vector<std::unique_ptr<DJControllerPreferencePopupMenu>> popups;
+};
+
+ControllerOptions& BenchOptions() {
+    static ControllerOptions options;
+    return options;
+}
+
+// The baseline: the group box, a check box or a label and a combo box with the same rows
+// per option at the same places, the two buttons.
+void OpenPlainOptionsDialog() {
+    QDialog dialog;
+    const int height = 102 + 40 * kOptionCount;
+    dialog.setFixedSize(DJControllerPreferencesWindow::kWidth, height);
+    auto* box = new QGroupBox(QStringLiteral("Options for Bench"), &dialog);
+    box->setGeometry(20, 14, 560, height - 70);
+    int top = DJControllerPreferencesWindow::kFirstRowTop;
+    for (int i = 0; i < kOptionCount; ++i, top += DJControllerPreferencesWindow::kRowSpacing) {
+        if (i % 2 == 0) {
+            auto* check = new QCheckBox(QStringLiteral("Switch number %1").arg(i), &dialog);
+            check->setGeometry(40, top, 520, 20);
+            check->setChecked(true);
+            continue;
+        }
+        auto* label = new QLabel(QStringLiteral("Choice number %1").arg(i), &dialog);
+        label->setGeometry(40, top, 328, 20);
+        auto* combo = new QComboBox(&dialog);
+        combo->setGeometry(380, top, 180, 20);
+        for (int row = 0; row < kRowsPerPopup; ++row)
+            combo->addItem(QString::number(row));
+        combo->setCurrentIndex(5);
+    }
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    cancel->setGeometry(388, height - 40, 90, 20);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setGeometry(490, height - 40, 90, 20);
+    const QPixmap grab = dialog.grab();
+    (void)grab;
+}
+
+void OpenControllerOptionsWindow() {
+    ControllerOptions& options = BenchOptions();
+    DJControllerPreferencesWindow window;
+    window.setWindowTitle(QStringLiteral("Bench"));
+    for (int i = 0; i < kOptionCount; ++i) {
+        if (i % 2 == 0)
+            window.AddPreferenceCheckBox(*options.checkBoxes[i / 2]);
+        else
+            window.AddPreferencePopupMenu(*options.popups[i / 2]);
+    }
+    window.ResizeToControls();
+    const QPixmap grab = window.grab();
+    (void)grab;
+}
+
 double BestSeconds(void (*open)()) {
     return testsupport::BestWallSeconds(kRuns, [open] {
         for (int i = 0; i < kWindowsPerRun; ++i)
             open();
     });
+}
+
+// Times `window` against its plain dialog, prints both and their ratio; whether the ratio
+// meets the target.
+bool MeetsTarget(const char* name, void (*plain)(), void (*window)()) {
+    // One of each first, so that neither side pays for loading fonts and styles.
+    plain();
+    window();
+    const double baseline = BestSeconds(plain);
+    const double measured = BestSeconds(window);
+    const double ratio = measured / baseline;
+    std::printf("%-22s plain dialog %.2f ms, window %.2f ms, ratio %.2f (target <= %.1f)\n", name,
+                1000 * baseline / kWindowsPerRun, 1000 * measured / kWindowsPerRun, ratio, kTarget);
+    return ratio <= kTarget;
 }
 
 } // namespace
@@ -90,14 +198,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the 4-device list could not be made\n");
         return 1;
     }
-    // One of each first, so that neither side pays for loading fonts and styles.
-    OpenPlainDialog();
-    OpenOutputWindow();
-    const double baseline = BestSeconds(&OpenPlainDialog);
-    const double window = BestSeconds(&OpenOutputWindow);
-    const double ratio = window / baseline;
-    std::printf("plain dialog          %.2f ms\n", 1000 * baseline / kWindowsPerRun);
-    std::printf("output window         %.2f ms\n", 1000 * window / kWindowsPerRun);
-    std::printf("output window ratio   %.2f (target <= %.1f)\n", ratio, kTarget);
-    return ratio <= kTarget ? 0 : 1;
+    const bool outputMet = MeetsTarget("output window", &OpenPlainDialog, &OpenOutputWindow);
+    const bool optionsMet =
+        MeetsTarget("options window", &OpenPlainOptionsDialog, &OpenControllerOptionsWindow);
+    return outputMet && optionsMet ? 0 : 1;
 }
