@@ -127,8 +127,8 @@ TEST_F(RenderedMixer, TheGainKnobAtItsMaximumDoublesTheDecksLevel) {
 }
 
 TEST_F(RenderedMixer, DoubleClickingTheCueKnobPutsEveryCueingDeckFullUpInTheHeadphones) {
-    rack.Deck(1).outputIsCue = true;
-    rack.Deck(3).outputIsCue = true;
+    rack.Deck(1).props.OutputIsCue = true;
+    rack.Deck(3).props.OutputIsCue = true;
     Load(1, 440);
     Load(3, 660);
     auto& cue = Control<TwisterCue>("CueLevelTwister");
