@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <rubberband/RubberBandStretcher.h>
 
 namespace platform::media {
@@ -26,6 +27,20 @@ constexpr QualityLevel kQualityLevels[] = {
 // Real time, and no threads of Rubber Band's own: the audio thread does the work.
 constexpr int kBaseOptions = RB::OptionProcessRealTime | RB::OptionThreadingNever;
 
+// Rubber Band writes its warnings to the standard error stream from whichever thread meets
+// them, the audio thread included, where writing could block. None of them tells a user
+// anything (building a stretcher prepares its windows and warns that it does), so they go.
+struct SilentLog final : RB::Logger {
+    void log(const char*) override {}
+    void log(const char*, double) override {}
+    void log(const char*, double, double) override {}
+};
+
+std::shared_ptr<RB::Logger> SilentLogger() {
+    static const auto logger = std::make_shared<SilentLog>();
+    return logger;
+}
+
 } // namespace
 
 int RenderQualityOptions(uint32_t quality) {
@@ -39,7 +54,8 @@ int RenderQualityOptions(uint32_t quality) {
 RubberBandTimeStretcher::RubberBandTimeStretcher(double sampleRate, int32_t channels, uint32_t quality,
                                                  StretchRange range)
     : quality_(quality), channels_(std::clamp(channels, 1, SourceReader::kMaxChannels)), range_(range),
-      stretcher_(std::make_unique<RB>(size_t(sampleRate), size_t(channels_), RenderQualityOptions(quality))),
+      stretcher_(std::make_unique<RB>(size_t(sampleRate), size_t(channels_), SilentLogger(),
+                                      RenderQualityOptions(quality))),
       input_(size_t(channels_) * kFeedFrames) {
     stretcher_->setMaxProcessSize(kFeedFrames);
     for (int32_t c = 0; c < channels_; ++c)

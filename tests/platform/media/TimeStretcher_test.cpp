@@ -94,4 +94,13 @@ TEST(RubberBandTimeStretcher, RenderQualityPicksTheEngine) {
     EXPECT_NE(RenderQualityOptions(0x40), RenderQualityOptions(0x60));
 }
 
+TEST(RubberBandTimeStretcher, WritesNothingToStandardError) {
+    // Building a stereo stretcher prepares its windows, which Rubber Band warns about.
+    testing::internal::CaptureStderr();
+    for (const double rate : {44100.0, 48000.0})
+        for (const uint32_t quality : {0x20u, 0x7Fu})
+            RubberBandTimeStretcher stretcher(rate, 2, quality, StretchRange{0.25, 4.0, 0.25, 4.0});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 } // namespace
