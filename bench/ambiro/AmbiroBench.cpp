@@ -69,25 +69,6 @@ Cost Best(const std::function<void()>& run) {
     return best;
 }
 
-bool Generate(const testsupport::TempDir& dir, const std::string& codec, const std::string& file) {
-    testsupport::DrumPatternSpec pattern;
-    pattern.bpm = 128;
-    pattern.sampleRate = kRate;
-    pattern.seconds = kSeconds;
-    pattern.leadingSilence = 0.5;
-    const std::vector<float> drums = testsupport::DrumPattern(pattern);
-    std::vector<int16_t> stereo;
-    stereo.reserve(drums.size() * 2);
-    for (const float sample : drums) {
-        stereo.push_back(int16_t(std::lrint(std::clamp(sample, -1.0f, 1.0f) * 32767.0f)));
-        stereo.push_back(int16_t(std::lrint(std::clamp(sample * 0.8f, -1.0f, 1.0f) * 32767.0f)));
-    }
-    const auto wav = dir.path() / "drums.wav";
-    testsupport::WriteWav16(wav, kRate, 2, stereo);
-    return testsupport::RunProgram(
-        {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wav.string(), "-c:a", codec, "-b:a", "192k", file});
-}
-
 void DecodeAlone(const std::string& file) {
     if (!testsupport::RunProgram(
             {"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "f32le", "-y", "/dev/null"}))
@@ -144,7 +125,7 @@ int main() {
     std::printf("format\tdecode s\tload s\tload ratio\tCPU ratio\tcore s per minute\tBPM\n");
     for (const auto& format : formats) {
         const std::string file = (dir.path() / format.file).string();
-        if (!Generate(dir, format.codec, file)) {
+        if (!testsupport::EncodeDrumTrack(dir.path(), kRate, kSeconds, format.codec, file)) {
             std::fprintf(stderr, "cannot make the %s track\n", format.name);
             return 1;
         }

@@ -63,25 +63,6 @@ double Best(const std::function<double()>& run) {
     return best;
 }
 
-bool Generate(const testsupport::TempDir& dir, const std::string& file) {
-    testsupport::DrumPatternSpec pattern;
-    pattern.bpm = 128;
-    pattern.sampleRate = kRate;
-    pattern.seconds = kSeconds;
-    pattern.leadingSilence = 0.5;
-    const std::vector<float> drums = testsupport::DrumPattern(pattern);
-    std::vector<int16_t> stereo;
-    stereo.reserve(drums.size() * 2);
-    for (const float sample : drums) {
-        stereo.push_back(int16_t(std::lrint(std::clamp(sample, -1.0f, 1.0f) * 32767.0f)));
-        stereo.push_back(int16_t(std::lrint(std::clamp(sample * 0.8f, -1.0f, 1.0f) * 32767.0f)));
-    }
-    const auto wav = dir.path() / "drums.wav";
-    testsupport::WriteWav16(wav, kRate, 2, stereo);
-    return testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wav.string(), "-c:a",
-                                    "libmp3lame", "-b:a", "192k", file});
-}
-
 double DecodeAlone(const std::string& file) {
     const auto start = Clock::now();
     if (!testsupport::RunProgram(
@@ -190,7 +171,7 @@ int main(int argc, char** argv) {
     loadtest::SavedLoadPrefs prefs;
     testsupport::TempDir dir;
     std::string file = argc > 1 ? argv[1] : (dir.path() / "drums.mp3").string();
-    if (argc <= 1 && !Generate(dir, file)) {
+    if (argc <= 1 && !testsupport::EncodeDrumTrack(dir.path(), kRate, kSeconds, "libmp3lame", file)) {
         std::fprintf(stderr, "cannot make the track\n");
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "support/DrumPattern.h"
 
+#include "support/AudioFixtures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -164,6 +166,26 @@ std::vector<float> LimitedDrums(double bpm, int sampleRate, double seconds, int 
     std::fill_n(samples.begin(), silenceFrames, 0.0f);
     samples[size_t(silenceFrames)] = 0.5f;
     return samples;
+}
+
+bool EncodeDrumTrack(const std::filesystem::path& folder, int sampleRate, double seconds,
+                     const std::string& codec, const std::string& file) {
+    DrumPatternSpec pattern;
+    pattern.bpm = 128;
+    pattern.sampleRate = sampleRate;
+    pattern.seconds = seconds;
+    pattern.leadingSilence = 0.5;
+    const std::vector<float> drums = DrumPattern(pattern);
+    std::vector<int16_t> stereo;
+    stereo.reserve(drums.size() * 2);
+    for (const float sample : drums) {
+        stereo.push_back(int16_t(std::lrint(std::clamp(sample, -1.0f, 1.0f) * 32767.0f)));
+        stereo.push_back(int16_t(std::lrint(std::clamp(sample * 0.8f, -1.0f, 1.0f) * 32767.0f)));
+    }
+    const auto wav = folder / "drums.wav";
+    WriteWav16(wav, sampleRate, 2, stereo);
+    return RunProgram(
+        {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wav.string(), "-c:a", codec, "-b:a", "192k", file});
 }
 
 } // namespace testsupport

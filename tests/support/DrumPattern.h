@@ -3,6 +3,7 @@
 // hi-hats, a bass line and some noise), mono float samples in -1 .. 1. Deterministic:
 // the same arguments give the same samples on every run.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ std::vector<float> DrumPattern(const DrumPatternSpec& pattern);
 // to half scale (every second of it reaches +0.5 and -0.5) and starting with a sample at
 // +0.5: its start point, its auto gain (65) and its tempo are all known.
 std::vector<float> LimitedDrums(double bpm, int sampleRate, double seconds, int silenceFrames);
+
+// A stereo track of a 128 BPM drum pattern after half a second of silence (the right channel
+// at 0.8 of the left), encoded by ffmpeg with `codec` at 192 kb/s into `file`; the WAV it is
+// made from is written into `folder`. False when ffmpeg fails.
+bool EncodeDrumTrack(const std::filesystem::path& folder, int sampleRate, double seconds,
+                     const std::string& codec, const std::string& file);
 
 // Writes mono 16-bit PCM WAV; false when the file cannot be written.
 bool WriteWav(const std::string& path, const std::vector<float>& samples, int sampleRate);
