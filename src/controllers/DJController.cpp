@@ -6,6 +6,7 @@
 #include "controllers/ScriptValues.h"
 #include "core/BuildInfo.h"
 #include "core/ModLogging.h"
+#include "prefs/controllers/DJControllerPreference.h"
 
 #include <QStringList>
 

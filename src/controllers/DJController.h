@@ -15,6 +15,7 @@
 #include "controllers/DJControllerScript.h"
 #include "controllers/DJControllers.h"
 #include "controllers/ScriptMemoryBlockRegistry.h"
+#include "prefs/controllers/DJControllerIdentity.h"
 
 #include <QString>
 
@@ -27,15 +28,24 @@
 #include <vector>
 
 class ControllerInterface;
+class DJControllerPreference;
 struct DJControllerRegistry;
+namespace platform::bundle {
+class Bundle;
+class PlistValue;
+} // namespace platform::bundle
 
 class DJController : public DJControllerActions,
                      public DJControllerScripts,
                      public DJControllerObjectWithInterfaceScripts,
+                     public DJControllerIdentity,
                      public std::enable_shared_from_this<DJController> {
 public:
     using Value = platform::script::Value;
     using ScriptDictionary = std::map<std::string, std::shared_ptr<DJControllerScript>>;
+    // PrefName -> option, in the order declared (a later declaration of a name takes the
+    // earlier one's place).
+    using PreferenceDictionary = std::vector<std::pair<std::string, std::unique_ptr<DJControllerPreference>>>;
 
     // Results of running a script by name.
     static constexpr int kNoSuchScript = -1;
@@ -51,8 +61,11 @@ public:
     // The operations and properties this class's scripts may name.
     virtual const ControllerInterface& Interface() const;
 
+    // The registry the controller enters, with the run's other controller state.
+    DJControllerRegistry& Registry() const { return registry_; }
+
     // Identity. UniqueID is the four-character code packed big-endian.
-    uint32_t GetUniqueID() const { return UniqueID; }
+    uint32_t GetUniqueID() const override { return UniqueID; }
     void SetUniqueID(uint32_t value);
     // Four bytes of text; a shorter text is padded with blanks, a longer one cut.
     void SetUniqueID(const std::string& code);
@@ -150,6 +163,29 @@ public:
     // Writes the line through the controller log when the bundle asks for debug messages.
     void Log(const QString& text) const;
 
+    // The bundle's Info.plist values every controller needs: name, minimum program version,
+    // identity text, version texts, web page and debug switch. All are read and stored before
+    // any is tested; false (after a "--!!!!--" line) when a required one is missing or
+    // malformed, and after an error box when the bundle needs a newer program.
+    virtual bool LoadValuesFromBundleInfoPlist(const platform::bundle::Bundle& bundle);
+    // The options the bundle declares under ControllerPrefsOptions: true without any or when
+    // every element was read; false at the first bad element, keeping those read before it.
+    virtual bool LoadControllerPreferenceOptionsFromBundleInfoPlist(const platform::bundle::Bundle& bundle);
+    // The value in use of the option of that PrefName: a Boolean for a switch, a String for a
+    // choice; Nil for an empty or undeclared name.
+    Value GetPreferenceOption(const std::string& prefName);
+
+    // Info.plist values read leniently: the text of a string, the flag of a boolean, a number
+    // as a 32-bit Integer (cut toward zero, held inside the range); for anything else and for
+    // no value, the empty text, False or 0.
+    static QString GetStringFromCFObject(const platform::bundle::PlistValue* value);
+    static bool GetBooleanFromCFObject(const platform::bundle::PlistValue* value);
+    static int32_t GetIntegerFromCFObject(const platform::bundle::PlistValue* value);
+    // "x.y.z" packed as the program version is, with a low byte of 0; nothing unless there are
+    // exactly three fields. A field counts by the decimal number it starts with (0 for none,
+    // held inside the 32-bit range); fields above 255 carry into the one above.
+    static std::optional<uint32_t> PackMinimumVersion(const QString& text);
+
     // Bundle values.
     bool Initialised = false;
     std::optional<std::map<std::string, Value>> PersistentControllerProperties;
@@ -171,6 +207,7 @@ public:
     bool ControllerWriteDebugMessages = false;
     std::string GenericCodeBefore;
     std::string GenericCodeAfter;
+    std::optional<PreferenceDictionary> ControllerPreferenceValues;
 
     // Answers the running scripts' calls through Interface().
     platform::script::ScriptHost& RunningScriptHost();

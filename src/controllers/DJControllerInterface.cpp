@@ -248,6 +248,10 @@ void AddScriptCallRows(ControllerInterface& table) {
 }
 
 void AddHelperRows(ControllerInterface& table) {
+    table.AddOperation("GetPreferenceOption", {kString}, kVariant,
+                       [](DJController& controller, std::span<Value> arguments) {
+                           return controller.GetPreferenceOption(arguments[0].Text());
+                       });
     table.AddOperation("DebugLog", {kString}, kVoid,
                        [](DJController& controller, std::span<Value> arguments) {
                            controller.DebugLog(arguments[0].Text());

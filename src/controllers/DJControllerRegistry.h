@@ -4,6 +4,7 @@
 // replaced entry keeps its place). One object of it per run, owned by the controllers
 // subsystem, so nothing about controllers lives in statics.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -29,4 +30,7 @@ struct DJControllerRegistry {
     // Nil until the first controller is registered.
     std::optional<ControllerDictionary> Controllers;    // active
     std::optional<ControllerDictionary> AllControllers; // every loaded one
+    // The folder of per-class script fragments every compiled script is wrapped in; none
+    // until start-up finds it.
+    std::optional<std::filesystem::path> SubclassCodeFolderItem;
 };

@@ -8,6 +8,8 @@
 class DJControllerSubsystem : public DJControllers {
 public:
     std::vector<DJControllerScripts*> Controllers() const override;
+    // The options of every loaded controller (AllControllers), in its order.
+    std::vector<ControllerOption*> Options() const override;
     DJControllerRegistry& Registry() { return registry_; }
 
 private:

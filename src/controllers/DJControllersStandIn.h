@@ -9,5 +9,4 @@ public:
     bool InitialiseAllDJControllers() override;
     void ShutdownAllDJControllers() override;
     std::vector<DJMouseController*> MouseControllers() const override { return {}; }
-    std::vector<ControllerOption*> Options() const override { return {}; }
 };
