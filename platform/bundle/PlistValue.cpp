@@ -22,11 +22,10 @@ bool Convert(plist_t node, int depth, PlistValue& value) {
         return false;
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
         value.kind = PlistKind::String;
-        value.text = text != nullptr ? text : "";
-        std::free(text);
+        value.text.assign(text != nullptr ? text : "", text != nullptr ? length : 0);
         return true;
     }
     case PLIST_BOOLEAN: {
@@ -70,9 +69,9 @@ bool Convert(plist_t node, int depth, PlistValue& value) {
                 std::free(key);
                 break;
             }
-            value.entries.emplace_back(key != nullptr ? key : "", PlistValue());
+            value.entries.push_back(PlistEntry{key != nullptr ? key : "", PlistValue()});
             std::free(key);
-            if (!Convert(item, depth + 1, value.entries.back().second)) {
+            if (!Convert(item, depth + 1, value.entries.back().value)) {
                 std::free(iterator);
                 return false;
             }
@@ -86,14 +85,60 @@ bool Convert(plist_t node, int depth, PlistValue& value) {
     }
 }
 
+constexpr std::string_view kBinaryMagic = "bplist00";
+
+uint64_t BigEndian(std::string_view bytes, size_t at, size_t width) {
+    uint64_t number = 0;
+    for (size_t i = 0; i < width; ++i)
+        number = number << 8 | uint8_t(bytes[at + i]);
+    return number;
+}
+
+// libplist 2.2 aborts the process on reading a text that holds a NUL character (an assertion
+// that its length is the C string's), so such input is refused before it is parsed. In XML a
+// NUL byte is never valid; in a binary list only a UTF-16 string object can produce one.
+bool HoldsNulCharacter(std::string_view bytes) {
+    if (!bytes.starts_with(kBinaryMagic))
+        return bytes.find('\0') != std::string_view::npos;
+    constexpr size_t kTrailer = 32;
+    if (bytes.size() < kBinaryMagic.size() + kTrailer)
+        return false; // too short to parse at all
+    const size_t trailer = bytes.size() - kTrailer;
+    const size_t offsetWidth = uint8_t(bytes[trailer + 6]);
+    const uint64_t objects = BigEndian(bytes, trailer + 8, 8);
+    const uint64_t table = BigEndian(bytes, trailer + 24, 8);
+    if (offsetWidth < 1 || offsetWidth > 8 || table > trailer || objects > (trailer - table) / offsetWidth)
+        return false; // libplist refuses these itself
+    for (uint64_t i = 0; i < objects; ++i) {
+        const uint64_t at = BigEndian(bytes, size_t(table + i * offsetWidth), offsetWidth);
+        if (at >= trailer || (uint8_t(bytes[at]) >> 4) != 0x6)
+            continue;
+        uint64_t units = uint8_t(bytes[at]) & 0x0F;
+        size_t start = size_t(at) + 1;
+        if (units == 0x0F) { // the count follows as an integer object
+            if (start >= trailer || (uint8_t(bytes[start]) >> 4) != 0x1)
+                continue;
+            const size_t width = size_t(1) << (uint8_t(bytes[start]) & 0x0F);
+            if (width > 8 || start + 1 + width > trailer)
+                continue;
+            units = BigEndian(bytes, start + 1, width);
+            start += 1 + width;
+        }
+        for (uint64_t u = 0; u < units && start + 2 * u + 1 < trailer; ++u)
+            if (bytes[start + 2 * u] == 0 && bytes[start + 2 * u + 1] == 0)
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 const PlistValue* PlistValue::Find(std::string_view key) const {
     if (kind != PlistKind::Dictionary)
         return nullptr;
-    for (const auto& [name, value] : entries)
-        if (name == key)
-            return &value;
+    for (const PlistEntry& entry : entries)
+        if (entry.key == key)
+            return &entry.value;
     return nullptr;
 }
 
@@ -114,7 +159,7 @@ int32_t PlistValue::IntegerValue() const {
 }
 
 std::unique_ptr<PlistValue> ParsePlist(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > kMaxPlistBytes)
+    if (bytes.empty() || bytes.size() > kMaxPlistBytes || HoldsNulCharacter(bytes))
         return nullptr;
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);

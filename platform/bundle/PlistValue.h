@@ -6,12 +6,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace platform::bundle {
 
 enum class PlistKind { String, Boolean, Integer, Real, Array, Dictionary, Other };
+
+struct PlistEntry;
 
 class PlistValue {
 public:
@@ -21,7 +22,7 @@ public:
     int64_t integer = 0;              // Integer, two's complement (a stored -3 stays -3)
     double real = 0.0;                // Real
     std::vector<PlistValue> elements; // Array, in order
-    std::vector<std::pair<std::string, PlistValue>> entries; // Dictionary, in stored order
+    std::vector<PlistEntry> entries;  // Dictionary, in stored order
 
     bool IsNumber() const { return kind == PlistKind::Integer || kind == PlistKind::Real; }
     // The value of `key` in a dictionary; null when absent or when this is no dictionary.
@@ -29,6 +30,11 @@ public:
     // The number as a 32-bit Integer: a fraction cut toward zero, a number outside the range
     // held at its nearer end, NaN 0. Anything that is no number gives 0.
     int32_t IntegerValue() const;
+};
+
+struct PlistEntry {
+    std::string key;
+    PlistValue value;
 };
 
 // Parses an XML or binary property list. Null for bytes that are no property list, for more

@@ -46,7 +46,8 @@ InfoEntries With(InfoEntries entries, const std::string& key, std::optional<Plis
 
 PlistValue Dictionary(const InfoEntries& entries) {
     PlistValue dictionary = PlistDictionary({});
-    dictionary.entries.assign(entries.begin(), entries.end());
+    for (const auto& [key, value] : entries)
+        dictionary.entries.push_back({key, value});
     return dictionary;
 }
 

@@ -60,7 +60,9 @@ PlistValue Strings(std::initializer_list<const char*> texts) {
 
 // `element` with `key` replaced, or taken out when `value` is nothing.
 PlistValue Changed(PlistValue element, const std::string& key, std::optional<PlistValue> value) {
-    InfoEntries entries(element.entries.begin(), element.entries.end());
+    InfoEntries entries;
+    for (const platform::bundle::PlistEntry& entry : element.entries)
+        entries.emplace_back(entry.key, entry.value);
     return Dictionary(With(entries, key, std::move(value)));
 }
 

@@ -29,8 +29,8 @@ plist_t ToNode(const PlistValue& value) {
     }
     case PlistKind::Dictionary: {
         plist_t dictionary = plist_new_dict();
-        for (const auto& [key, item] : value.entries)
-            plist_dict_set_item(dictionary, key.c_str(), ToNode(item));
+        for (const platform::bundle::PlistEntry& entry : value.entries)
+            plist_dict_set_item(dictionary, entry.key.c_str(), ToNode(entry.value));
         return dictionary;
     }
     case PlistKind::Other:
@@ -79,7 +79,8 @@ PlistValue PlistArray(std::initializer_list<PlistValue> elements) {
 PlistValue PlistDictionary(std::initializer_list<std::pair<std::string, PlistValue>> entries) {
     PlistValue value;
     value.kind = PlistKind::Dictionary;
-    value.entries.assign(entries.begin(), entries.end());
+    for (const auto& [key, item] : entries)
+        value.entries.push_back({key, item});
     return value;
 }
 

@@ -89,6 +89,19 @@ TEST(Plist, RefusesWhatIsNoPropertyListWithoutCrashing) {
     EXPECT_EQ(ParsePlist("bplist00\x01\x02"), nullptr);
     EXPECT_EQ(ParsePlist("<?xml version=\"1.0\"?><plist><dict><key>a</key>"), nullptr);
 
+    // A NUL character in a text would abort the process inside libplist.
+    EXPECT_EQ(ParsePlist(std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a\0b</key>"
+                                     "<string>x</string></dict></plist>",
+                                     95)),
+              nullptr);
+    std::string utf16 =
+        EncodePlist(PlistDictionary({{"K\xC3\xA9y", PlistString("\xC3\xA9t\xC3\xA9")}}), PlistFormat::Binary);
+    const size_t t = utf16.find(std::string("\0t", 2));
+    ASSERT_NE(t, std::string::npos);
+    EXPECT_NE(ParsePlist(utf16), nullptr);
+    utf16[t + 1] = '\0';
+    EXPECT_EQ(ParsePlist(utf16), nullptr);
+
     // Too deep for a reader to walk safely.
     PlistValue deep = PlistInteger(1);
     for (int i = 0; i < kMaxPlistDepth + 1; ++i)
