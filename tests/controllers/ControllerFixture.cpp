@@ -1,5 +1,6 @@
 #include "ControllerFixture.h"
 
+#include "controllers/ScriptLoading.h"
 #include "script/ScriptTypes.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,27 @@ namespace controllertest {
 
 namespace {
 
-std::string GetterName(TypeKind type) {
+// The catalogue's code of a parameter type (Int32 as the language's Integer).
+int TypeCode(TypeKind type) {
     switch (type) {
-    case TypeKind::Int32:
-        return "GetIntegerParameterValue";
+    case TypeKind::Boolean:
+        return int(ScriptTypeCode::Boolean);
+    case TypeKind::Double:
+        return int(ScriptTypeCode::Double);
+    case TypeKind::UInt32:
+        return int(ScriptTypeCode::UInt32);
+    case TypeKind::Int64:
+        return int(ScriptTypeCode::Int64);
+    case TypeKind::UInt64:
+        return int(ScriptTypeCode::UInt64);
+    case TypeKind::Single:
+        return int(ScriptTypeCode::Single);
+    case TypeKind::String:
+        return int(ScriptTypeCode::String);
+    case TypeKind::Variant:
+        return int(ScriptTypeCode::Variant);
     default:
-        return "Get" + std::string(TypeName(type)) + "ParameterValue";
+        return int(ScriptTypeCode::Integer);
     }
 }
 
@@ -33,12 +49,12 @@ std::shared_ptr<DJControllerScript> AddScript(DJController& controller, const st
                                               const Parameters& parameters,
                                               const std::vector<std::string>& body) {
     auto script = std::make_shared<DJControllerScript>(controller);
-    std::string source;
+    ScriptParameterList declared;
     for (const auto& [parameter, type] : parameters) {
         script->DeclareParameter(parameter, type);
-        source += "Dim " + parameter + " As " + std::string(TypeName(type)) + "\r";
-        source += parameter + " = " + GetterName(type) + "(\"" + name + "\", \"" + parameter + "\")\r";
+        declared.push_back({parameter, TypeCode(type)});
     }
+    std::string source = ModDJControllers::ParameterPrelude(name, declared);
     for (const std::string& line : body)
         source += line + "\r";
     const bool compiled = script->Compile(source);

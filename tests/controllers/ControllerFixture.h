@@ -1,7 +1,7 @@
 #pragma once
 // Controllers for tests: made in a registry of the test's own, with scripts compiled from
-// strings behind the parameter prelude the bundle loader puts in front of them, and the
-// controller log's lines as texts.
+// strings behind the bundle loader's parameter prelude, and the controller log's lines as
+// texts.
 #include "controllers/DJController.h"
 #include "controllers/DJControllerRegistry.h"
 
