@@ -2,11 +2,15 @@
 // and answer: after each press the page, the current step, the bold and enabled steps, the
 // two buttons, and from the grab the dots' colours and the step picture. Then the
 // pitch-lock rule as a table.
+#include "audio/ModOutputs.h"
 #include "controls/EmbeddedPictures.h"
 #include "controls/StaticText.h"
+#include "core/ModPrefs.h"
 #include "prefs/assistant/AssistantDevicesFixture.h"
 #include "prefs/assistant/FakeMachine.h"
 #include "prefs/assistant/SetupAssistantWindow.h"
+#include "prefs/output/OutputSettings.h"
+#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -204,6 +208,7 @@ class SetupAssistantFlow : public testing::TestWithParam<size_t> {};
 
 TEST_P(SetupAssistantFlow, EachPressLeadsToItsPageStepsButtonsAndPictures) {
     const Situation& situation = Situations().at(GetParam());
+    const OutputSettingsRestorer restorer;
     const AssistantDevicesFixture devices(situation.cards, Silent::Absent);
     FakeMachine machine(8, 16384);
     SetupAssistantWindow window(machine);
@@ -287,6 +292,35 @@ TEST(SetupAssistantFlowEdges, GoBackFromPitchLockFollowsTheDevicesFoundWhenTheUs
     next.click();
     back.click();
     EXPECT_EQ(window.AssistantPagePanel().currentIndex(), 4);
+}
+
+TEST(SetupAssistantFlowEdges, APopupWithoutASelectionLeavesItsSettingAsItWas) {
+    const OutputSettingsRestorer restorer;
+    const AssistantDevicesFixture devices({{"A", 2}, {"B", 2}}, Silent::Absent);
+    FakeMachine machine(8, 16384);
+    SetupAssistantWindow window(machine);
+    ModOutputs::Mode3CueOutputDeviceUniqueID = QStringLiteral("earlier");
+    ModOutputs::Mode3CueOutputChannel = 6;
+    const QString savedField = ModPrefs::PrefsSongLibraryiPodsSavePreciseBPMField;
+    ModPrefs::PrefsSongLibraryiPodsSavePreciseBPMField = QStringLiteral("earlier field");
+    window.Controls()
+        .Get<ReturnSelectedRowTagPopupMenu>(QStringLiteral("Mode3CueOutputDevicePopupMenu"))
+        .setCurrentIndex(-1);
+    window.Controls()
+        .Get<ReturnSelectedRowTagPopupMenu>(QStringLiteral("iPodIntegrationPreciseBPMPopupMenu"))
+        .setCurrentIndex(-1);
+    window.WriteConclusionTextAndSetPreferences();
+    EXPECT_EQ(ModOutputs::OutputMode, 3);
+    EXPECT_EQ(ModOutputs::Mode3MasterOutputDeviceUniqueID, QStringLiteral("A"));
+    EXPECT_EQ(ModOutputs::Mode3CueOutputDeviceUniqueID, QStringLiteral("earlier"));
+    EXPECT_EQ(ModOutputs::Mode3CueOutputChannel, 6);
+    EXPECT_EQ(ModPrefs::PrefsSongLibraryiPodsSavePreciseBPMField, QStringLiteral("earlier field"));
+    EXPECT_EQ(window.Controls()
+                  .Get<StaticText>(QStringLiteral("ConclusionChangesOutputPrefsStaticText"))
+                  .Text()
+                  .section(u'\r', 3),
+              QStringLiteral("    \u2022 Cue output device:  ()"));
+    ModPrefs::PrefsSongLibraryiPodsSavePreciseBPMField = savedField;
 }
 
 // The rule with its edges: processors the process may use and memory in MB.

@@ -8,6 +8,7 @@
 #include "support/qt/WindowLayoutCheck.h"
 #include "texts/ModLocalisation.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -268,6 +269,14 @@ std::string Overflows(const SetupAssistantWindow& window) {
     return overflows;
 }
 
+// Saved beside the layout check's pictures, for a look at the texts the flow writes.
+void Grab(SetupAssistantWindow& window, const char* what) {
+    const QString folder = QStringLiteral(QUENDAL_TEST_BINARY_DIR "/test-output");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(
+        window.grab().save(folder + QStringLiteral("/SetupAssistantWindow-%1.png").arg(QLatin1String(what))));
+}
+
 TEST(SetupAssistantLayout, EveryTextFitsItsBoundsAlsoAfterTheFlowRewritesIt) {
     const AssistantDevicesFixture devices({{"A", 2}, {"B", 2}}, AssistantDevicesFixture::Silent::Absent);
     FakeMachine machine(8, 16384);
@@ -285,6 +294,7 @@ TEST(SetupAssistantLayout, EveryTextFitsItsBoundsAlsoAfterTheFlowRewritesIt) {
         next.click();
     ASSERT_EQ(window.AssistantPagePanel().currentIndex(), 12);
     EXPECT_EQ(Overflows(window), "") << "pitch lock on, six output lines and five general lines";
+    Grab(window, "conclusion-mode4-pitchlock-on");
     machine.Set(1, 1024);
     auto& back = window.Controls().Get<QPushButton>(QStringLiteral("GoBackButton"));
     while (window.AssistantPagePanel().currentIndex() != 6)
@@ -292,6 +302,10 @@ TEST(SetupAssistantLayout, EveryTextFitsItsBoundsAlsoAfterTheFlowRewritesIt) {
     while (window.AssistantPagePanel().currentIndex() != 12)
         next.click();
     EXPECT_EQ(Overflows(window), "") << "pitch lock off";
+    Grab(window, "conclusion-mode4-pitchlock-off");
+    while (window.AssistantPagePanel().currentIndex() != 7)
+        back.click();
+    Grab(window, "pitchlock-off");
 }
 
 } // namespace
