@@ -8,6 +8,7 @@ class CurrentTrackText : public StaticText, public RackText {
 public:
     using StaticText::StaticText;
     void SetText(const QString& text) override { StaticText::SetText(text); }
+    const QString& Text() const override { return StaticText::Text(); }
 
 protected:
     QString Shown(const QString& text) const override;

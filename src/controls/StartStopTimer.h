@@ -4,19 +4,20 @@
 // them with a clean-up step, and a hook through which callers suggest a stop. The rack
 // creates them switched off with their periods; Start leaves the period alone.
 #include "core/time/Timer.h"
+#include "rack/Rack.h"
 
-class StartStopTimer : public Timer {
+class StartStopTimer : public Timer, public RackTimer {
 public:
     using Timer::Timer;
 
     // Callers suggest a stop when the reason to run may have ended; a subclass checks
     // its condition and calls Stop. Nothing here.
-    virtual void SuggestStop() {}
+    void SuggestStop() override {}
     // Switches the timer off, then lets the subclass clear its display (every time, also
     // when it was already off).
     virtual void Stop();
     // Runs after Stop has switched the timer off. Nothing here.
     virtual void StopAction() {}
     // Fires every period from now on; a running timer keeps its count.
-    virtual void Start();
+    void Start() override;
 };

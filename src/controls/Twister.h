@@ -57,7 +57,7 @@ public:
     // Turns the knob as a drag of `amount` pixels downwards would (positive lowers it).
     void AutoMoveTwisterByAmount(int amount);
     // Sets the angle to a fraction (0..1) of the range; the angle stays within the limits.
-    void AutoSetTwister(double fraction, bool runAction);
+    void AutoSetTwister(double fraction, bool runAction) override;
     // Sets the angle from a value in 0..N and applies it; N = 0 changes nothing.
     void AutoSetPosition0ToN(int value, int N);
     void AutoSetPosition0To127(int value) { AutoSetPosition0ToN(value, 127); }

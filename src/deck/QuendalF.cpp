@@ -6,6 +6,7 @@
 #include "core/ModLogging.h"
 #include "core/ModPrefs.h"
 #include "core/Subsystems.h"
+#include "core/time/Timer.h"
 
 #include <QFocusEvent>
 

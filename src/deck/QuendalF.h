@@ -6,8 +6,8 @@
 // canvas and mirrors each of them to the controllers, and applies its tempo.
 //
 // The deck does no hit testing: presses and releases go to the mouse controllers, whose
-// scripts call the deck's operations. Transport, track changes and loading are left to the
-// sources that define them (pure here). Main thread only.
+// scripts call the deck's operations. Transport, loading and track changes each have their
+// own source file. Main thread only.
 #include "controls/PressButtonCanvas.h"
 #include "controls/RackDeviceLayout.h"
 #include "deck/CDPlayerPlaylist.h"
@@ -23,6 +23,7 @@
 #include <optional>
 
 class AutoNextTrackThread;
+class Timer;
 
 // The deck's properties, in their declaration order, with their initial values.
 struct DeckProperties {
@@ -62,6 +63,7 @@ struct DeckProperties {
 class QuendalF : public PressButtonCanvas,
                  public RackDeviceLayout,
                  public RackDeck,
+                 public RackDeckLoading,
                  public RackTabbableControl {
 public:
     // The deck's buttons, numbered as Open adds them.
@@ -127,10 +129,55 @@ public:
     virtual void CalculateDurationOfPreviousTracks(int index);
     virtual void CalculateDurationOfRemainingTracks(int index);
 
-    // --- Transport, track changes and loading: defined by the sources of the transport, with
-    // the rack's CueSong, PlayPauseSong, SetIsPaused, NextTrack and RunNewAutoTrackStarter.
+    // --- Transport (each without a rack window does nothing) -------------------------------
+    // Stops the deck and puts it, cued, at its cue point; presses the cue button.
+    void CueSong() override;
+    // Pauses a playing deck; plays any other from where it stands, which becomes the cue point.
+    void PlayPauseSong() override;
+    // Plays a cued, paused or stuttering deck; cues a playing one.
+    virtual void TogglePlayAndCue();
+    // The four state setters: each sets its flag and clears the other three, then redraws
+    // the lights and tells the controllers.
+    virtual void SetIsCued();
+    void SetIsPaused() override;
+    virtual void SetIsPlaying();
+    // Loops a short piece at the position; the caller has made sure a movie is loaded.
+    virtual void SetIsStuttering();
+    // Removes the stutter loop and clears IsStuttering alone; the caller sets the next state.
+    virtual void StopStuttering();
+    virtual void StopPlayer();
+    virtual void PlayPlayer();
+
+    // --- Loading ------------------------------------------------------------------------
+    // Hands entry `index` of the track list to the song loader (cued at its end with `toEnd`);
+    // the outcome comes through LoadNewTrack_Succeeded or _Failed, then the follow-up step of
+    // LoadNewTrack_FollowupMethod. An entry that cannot load goes straight to that failure
+    // step; while a load of this deck is in flight a second one starts nothing.
+    virtual void LoadNewTrack(int index, bool toEnd);
+    void LoadNewTrack_Failed() override;
+    void LoadNewTrack_Succeeded() override;
+    // Unloads the deck; a load in flight is cancelled and its lock cleared.
+    virtual void EmptyCDPlayer();
+    // A load handed to the song loader has not ended yet (its warm-up included).
+    bool LoadInFlight() const { return load_.has_value(); }
+
+    // --- Track changes (with no movie loaded each does nothing) ---------------------------
+    // To the next entry (after the last, the first); presses the next-track button.
+    void NextTrack() override;
     // Past its start point: back to it; else to the previous entry (at its end with toEnd).
-    virtual void PreviousTrack(bool toEnd) = 0;
+    virtual void PreviousTrack(bool toEnd);
+    virtual void FirstTrack();
+    virtual void LastTrack();
+    // To entry `index` (1 to the last; others do nothing).
+    virtual void GoToTrack(int index);
+    virtual void TryAndChangeTrack_Part1(int newIndex, int previousIndex, bool toEnd);
+    virtual void TryAndChangeTrack_Part2Succeeded();
+    virtual void TryAndChangeTrack_Part2Failed();
+    virtual void DropObject_Part2Failed();
+    virtual void TrackConMenuAction_Part2Failed();
+    void RunNewAutoTrackStarter() override;
+    // The automatic move at a track's end: NextTrack, unless a load of the deck is in flight.
+    virtual void AutoNextTrack();
 
     // --- The rack's view of the deck ---------------------------------------------------------
     bool IsPlaying() const override { return props.IsPlaying; }
@@ -149,9 +196,45 @@ protected:
     virtual void Event_LostFocus();
 
 private:
+    // The load handed to the song loader and not ended: what its outcome acts on.
+    struct LoadRecord {
+        uint64_t id;  // counts the deck's loads: a step queued for an ended load sees another
+        int followUp; // LoadNewTrack_FollowupMethod when it started
+        int index;    // the entry being loaded
+        bool toEnd;   // cued at the end of the track
+    };
+    std::optional<LoadRecord> load_;
+    uint64_t loadsStarted_ = 0;
+    // The warm-up's steps, fired by the clock in use.
+    std::unique_ptr<Timer> warmUp_;
+    uint64_t warmUpLoad_ = 0;    // the load whose warm-up the timer serves
+    bool warmUpPlaying_ = false; // the movies play; next, they stop
+
+    // The failure step of a follow-up method (1, 2 or 3; others none).
+    void RunFailureStep(int followUp);
+    // LoadNewTrack_Succeeded from the warm-up on: warm-up (two-movie modes) then FinishLoad.
+    void WarmUp(uint64_t load);
+    // The warm-up's timer fired: stop the movies, or (the second time) cue them and finish.
+    void WarmUpStep();
+    // Steps 13 on: levels, end-of-track watch, unlock, redraw, the follow-up's success step.
+    void FinishLoad();
+    // Whether `load` is still the deck's load in flight.
+    bool StillLoading(uint64_t load) const { return load_ && load_->id == load; }
+    // Writes `text` into the title line and repaints its box.
+    void ShowTitleLine(const QString& text) const;
+    // The one error box for a track that cannot load, naming entry `index`.
+    void ShowTrackErrorBox(int index) const;
+    // Arms the end-of-track callback of the movie the deck holds again.
+    void RearmEndOfTrack() const;
+    // The rack's display timer of that name.
+    static RackTimer& TimerNamed(std::string_view name);
+    // Asks the pair's hide button to check again.
+    void CheckHider() const;
     int Deck() const { return ControlIndex(); }
     // Whether the audio environment has the deck's movie (False without an environment).
     bool MovieIsLoaded() const;
+    // The track list of a deck with a movie; the nil-object error without one.
+    CDPlayerPlaylist& List() const;
     // The deck's current track, or null.
     std::shared_ptr<CDPlayerTrack> CurrentTrack() const;
     // The deck's movie is loaded, it has a current track and no load is in progress.

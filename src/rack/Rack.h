@@ -40,6 +40,8 @@ inline constexpr std::string_view RackLibraryDataGrid = "RackLibraryDataGrid";  
 inline constexpr std::string_view MasterCDSoundPlayer = "MasterCDSoundPlayer";   // 1-4: MasterMoviePlayer
 inline constexpr std::string_view SlaveCDSoundPlayer = "SlaveCDSoundPlayer";     // 1-4: SlaveMoviePlayer
 inline constexpr std::string_view StutterCDSoundPlayer = "StutterCDSoundPlayer"; // 1-4: StutterMoviePlayer
+inline constexpr std::string_view CDSoundTimer = "CDSoundTimer";                 // kNoIndex: RackTimer
+inline constexpr std::string_view MultiVUTimer = "MultiVUTimer";                 // kNoIndex: RackTimer
 } // namespace RackControls
 
 // A deck ("CDPlayer" 1-4).
@@ -106,6 +108,9 @@ public:
     virtual int knobVal0to255() const = 0;
     virtual int knobVal0to512() const = 0; // 256 at the centre
     virtual void MovedAction() = 0;
+    // Turns the knob to a fraction (0..1) of its range; with `runAction` False the value is
+    // not applied.
+    virtual void AutoSetTwister(double fraction, bool runAction) = 0;
     // Shows the protected look while the deck's track is a protected AAC (EQ knobs).
     virtual void CurrentMovieHasChanged() = 0;
 };
@@ -136,6 +141,7 @@ public:
 class RackText : public RackControl {
 public:
     virtual void SetText(const QString& text) = 0;
+    virtual const QString& Text() const = 0;
 };
 
 // A control redrawn on request (with its background erased).
@@ -157,6 +163,14 @@ public:
 class RackTrackPosition : public RackControl {
 public:
     virtual void DrawTrackPosition() = 0;
+};
+
+// A display timer that runs only while something plays ("CDSoundTimer", "MultiVUTimer").
+class RackTimer : public RackControl {
+public:
+    virtual void Start() = 0;
+    // Switches the timer off when its reason to run has ended.
+    virtual void SuggestStop() = 0;
 };
 
 class Rack {

@@ -36,6 +36,8 @@ public:
     void SetPreferredRate(int deck, double rate) override { Log("SetPreferredRate", deck, rate); }
     void SetPitch(int deck, double ratio) override { Log("SetPitch", deck, ratio); }
     void PrerollMovie(int deck) override { calls << QStringLiteral("PrerollMovie %1").arg(deck); }
+    void StartMovie(int deck) override { calls << QStringLiteral("StartMovie %1").arg(deck); }
+    void StopMovie(int deck) override { calls << QStringLiteral("StopMovie %1").arg(deck); }
     void SetPosition(int deck, double seconds) override { Log("SetPosition", deck, seconds); }
     void RemoveStutterMovie(int deck) override { calls << QStringLiteral("RemoveStutterMovie %1").arg(deck); }
     void MakeStutterMovie(int deck, double seconds) override { Log("MakeStutterMovie", deck, seconds); }
@@ -83,12 +85,22 @@ inline const QStringList kDeckScripts{QStringLiteral("DrawTime"),
                                       QStringLiteral("SetPitchLockLight"),
                                       QStringLiteral("SetTimeModeIndicator"),
                                       QStringLiteral("SetPlayModeIndicator"),
-                                      QStringLiteral("CurrentCDPlayerHasChanged")};
+                                      QStringLiteral("CurrentCDPlayerHasChanged"),
+                                      QStringLiteral("SetIsCued"),
+                                      QStringLiteral("SetIsPaused"),
+                                      QStringLiteral("SetIsPlaying"),
+                                      QStringLiteral("SetIsStuttering"),
+                                      QStringLiteral("PlaybackStateChanged"),
+                                      QStringLiteral("DrawTrackPosition"),
+                                      QStringLiteral("DrawTrackLoadProgressMessage"),
+                                      QStringLiteral("ClearPlayState"),
+                                      QStringLiteral("ClearTrackPosition")};
 
 struct DeckOnTestRack : ::testing::Test {
     static void SetUpTestSuite() { ModGraphicsLoader().LoadAllGraphics(); }
 
-    DeckOnTestRack() {
+    // `make` makes controls of a test's own classes in the rack (TestRack's).
+    explicit DeckOnTestRack(const TestRack::Make& make = {}) : rack(make) {
         ModAmbiro::Ambiro = std::unique_ptr<AMB_Base>(env);
         auto recorders = std::make_unique<RecordingControllers>();
         recorders->owned.push_back(

@@ -103,6 +103,7 @@ TEST_F(DeckTempo, StutterMovesApplyWithinTheTrackAndChangeTrackPastEitherEnd) {
     EXPECT_EQ(calls.size(), 5) << "one movie a deck: no preroll";
     EXPECT_EQ(Deck().props.LastCueLocation, 0);
 
+    Deck().recordOnly = true;
     Deck().props.LastCueLocation = 0.5;
     Deck().MoveStutterByAmount(-0.6);
     Deck().props.LastCueLocation = 214;
@@ -129,6 +130,7 @@ TEST_F(DeckTempo, ATrackWithNoStoredDurationMovesWithinTheMoviesLength) {
     Deck().MoveStutterByAmount(1);
     EXPECT_EQ(Deck().props.LastCueLocation, 11);
     Deck().props.LastCueLocation = 29.5;
+    Deck().recordOnly = true;
     Deck().MoveStutterByAmount(1);
     EXPECT_EQ(Deck().calls, QStringList{"NextTrack"});
 }

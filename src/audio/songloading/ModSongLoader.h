@@ -42,10 +42,15 @@ extern std::array<std::shared_ptr<CDPlayerTrack>, 5> myTracksBeingLoaded;
 extern std::array<int64_t, 5> myLoaderParametersRef;
 extern std::array<bool, 5> myLoaderResultsTakenOver;
 
-// Starts loading entry `index` of the deck's list into deck 1-4 and returns at once. A
-// local track whose file is missing, a missing Ambiro and a task that cannot start go to the
-// deck's LoadNewTrack_Failed before this returns; with no rack window nothing happens.
-void CreateSongLoaderForTrackLoadIntoCDPlayer(int deck, CDPlayerPlaylist& playlist, int index);
+// Starts loading entry `index` of the deck's list into deck 1-4 and returns at once: true
+// when the load is in flight (its outcome comes later). A local track whose file is missing,
+// a missing Ambiro and a task that cannot start go to the deck's LoadNewTrack_Failed before
+// this returns false; with no rack window nothing happens (false).
+bool CreateSongLoaderForTrackLoadIntoCDPlayer(int deck, CDPlayerPlaylist& playlist, int index);
+
+// Cancels the deck's load in flight, if any: its loader is released (the task cancelled and
+// joined, movies it never handed over disposed), so no outcome of it reaches the deck.
+void CancelSongLoaderOfCDPlayer(int deck);
 
 // Installs the handler of the loaders' messages on the main event queue (once; again does
 // nothing). A refusal shows the fatal message box.

@@ -106,15 +106,15 @@ bool Fill(PluginObject& loader, int deck, const std::shared_ptr<CDPlayerTrack>& 
 
 } // namespace
 
-void CreateSongLoaderForTrackLoadIntoCDPlayer(int deck, CDPlayerPlaylist& playlist, int index) {
+bool CreateSongLoaderForTrackLoadIntoCDPlayer(int deck, CDPlayerPlaylist& playlist, int index) {
     const Rack* rack = ModPrefs::myRack();
     if (!rack || deck < 1 || deck > 4)
-        return;
+        return false;
     const std::shared_ptr<CDPlayerTrack> track =
         index >= 0 && size_t(index) < playlist.Tracks.size() ? playlist.Tracks[size_t(index)] : nullptr;
     if (!track) {
         LoadFailed(*rack, deck);
-        return;
+        return false;
     }
     const auto* phone = dynamic_cast<const iPhoneFileReadLibrary*>(track->myiLibrary.get());
     // A phone track is read from the phone: there is no file to look for.
@@ -122,7 +122,7 @@ void CreateSongLoaderForTrackLoadIntoCDPlayer(int deck, CDPlayerPlaylist& playli
         const FolderItem file = track->LocationAsFolderItem();
         if (file.IsNil() || !file.Exists()) {
             LoadFailed(*rack, deck);
-            return;
+            return false;
         }
     }
     const SongLoaderFactory& factory = SongLoaderFactory::Current();
@@ -132,7 +132,7 @@ void CreateSongLoaderForTrackLoadIntoCDPlayer(int deck, CDPlayerPlaylist& playli
                                      .arg(deck)
                                      .arg(QString::fromStdString(created.status().message)));
         LoadFailed(*rack, deck);
-        return;
+        return false;
     }
 
     ReleaseLoader(deck);
@@ -142,7 +142,7 @@ void CreateSongLoaderForTrackLoadIntoCDPlayer(int deck, CDPlayerPlaylist& playli
     myTracksBeingLoaded[size_t(deck)] = track;
     if (!Fill(loader, deck, track, phone)) {
         LoadFailed(*rack, deck);
-        return;
+        return false;
     }
     // No message will ever come from a task that did not start: without this the deck
     // would stay locked for loading.
@@ -150,14 +150,21 @@ void CreateSongLoaderForTrackLoadIntoCDPlayer(int deck, CDPlayerPlaylist& playli
         ModLogging::LogInfoEvent(
             QStringLiteral("The song loader of deck %1 did not start (%2)").arg(deck).arg(status));
         LoadFailed(*rack, deck);
+        return false;
     }
+    return true;
+}
+
+void CancelSongLoaderOfCDPlayer(int deck) {
+    if (deck < 1 || deck > 4)
+        return;
+    ReleaseLoader(deck);
+    myTracksBeingLoaded[size_t(deck)].reset();
 }
 
 void ReleaseSongLoaders() {
-    for (int deck = 1; deck <= 4; ++deck) {
-        ReleaseLoader(deck);
-        myTracksBeingLoaded[size_t(deck)].reset();
-    }
+    for (int deck = 1; deck <= 4; ++deck)
+        CancelSongLoaderOfCDPlayer(deck);
 }
 
 } // namespace ModSongLoader

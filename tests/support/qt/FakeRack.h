@@ -78,6 +78,9 @@ public:
     int knobVal0to255() const override { return value512 * 255 / 512; }
     int knobVal0to512() const override { return value512; }
     void MovedAction() override { Record("MovedAction"); }
+    void AutoSetTwister(double fraction, bool runAction) override {
+        Record("AutoSetTwister " + std::to_string(fraction) + " " + std::to_string(runAction));
+    }
     void CurrentMovieHasChanged() override { Record("CurrentMovieHasChanged"); }
 };
 
@@ -115,6 +118,7 @@ public:
         text = value;
         Record("SetText");
     }
+    const QString& Text() const override { return text; }
 };
 
 class FakeRefreshable : public RackRefreshable, public FakeControlBase {

@@ -8,6 +8,8 @@
 #include "controls/TwisterCue.h"
 #include "controls/TwisterGain.h"
 #include "controls/VolumeSlider.h"
+#include "deck/SoundTimer.h"
+#include "deck/TrackPositionSlider.h"
 
 namespace {
 
@@ -77,6 +79,10 @@ DrawnCanvas* MakeControl(const QString& name) {
         return new TempoSlider;
     if (name == QLatin1String("CrossFader"))
         return new CrossfadeSlider;
+    if (name == QLatin1String("CDJogWheel"))
+        return new StillJogWheel;
+    if (name == QLatin1String("CDTrackPositionSlider"))
+        return new TrackPositionSlider;
     return new DrawnCanvas;
 }
 
@@ -114,8 +120,14 @@ TestRack::TestRack(const Make& make) : window_(std::make_unique<QWidget>()) {
         auto* title = new CurrentTrackText(window_.get());
         registry_.Add(*title, QStringLiteral("CDCurrentTrackText"), deck);
     }
+    for (int deck = 1; deck <= 4; ++deck) {
+        auto* box = new CountingTitleBox;
+        box->setParent(window_.get());
+        registry_.Add(*box, QStringLiteral("CDCurrentTrackBox"), deck);
+    }
     for (const auto& [name, period] : {std::pair{"CDSoundTimer", 30}, std::pair{"MultiVUTimer", 100}}) {
-        auto* timer = new StartStopTimer(window_.get());
+        StartStopTimer* timer = name == std::string_view("CDSoundTimer") ? new SoundTimer(window_.get())
+                                                                         : new StartStopTimer(window_.get());
         timer->setObjectName(QString::fromLatin1(name));
         timer->SetPeriod(period);
         registry_.Add(*timer, QString::fromLatin1(name));

@@ -3,9 +3,10 @@
 // with its name, index, size and backdrop, registered in a control registry that is the
 // rack's while the test rack lives; it is also ModPrefs::myRack(), answering the controls'
 // roles. Rack devices and hide buttons are fakes whose states a test sets. The decks, knobs,
-// faders and title lines are the real ones (the decks' transport records its calls);
-// controls of classes not built yet are plain drawn canvases; a test may make any control
-// itself (`make`). Each control's Open runs once. The twelve movie players are the real ones.
+// faders, title lines, sound timer and position sliders are the real ones (the decks'
+// transport also records its calls); the jog wheels never turn; controls of classes not
+// built yet are plain drawn canvases; a test may make any control itself (`make`). Each
+// control's Open runs once. The twelve movie players are the real ones.
 #include "controls/ControlRegistry.h"
 #include "controls/CurrentTrackText.h"
 #include "controls/PressButtonCanvas.h"
@@ -36,23 +37,64 @@ public:
     void CheckIfHideableStateHasChanged() override { ++checks; }
 };
 
-// The real deck with its transport and track changes recorded ("NextTrack"), and its full
-// repaints counted.
+// The real deck, its transport and track changes also recorded ("NextTrack"), and its full
+// repaints counted. With `recordOnly` a recorded call does nothing else.
 class TestDeck : public QuendalF {
 public:
     QStringList calls;
+    bool recordOnly = false;
     int repaints = 0;
 
-    void CueSong() override { calls << QStringLiteral("CueSong"); }
-    void PlayPauseSong() override { calls << QStringLiteral("PlayPauseSong"); }
-    void SetIsPaused() override { calls << QStringLiteral("SetIsPaused"); }
-    void NextTrack() override { calls << QStringLiteral("NextTrack"); }
-    void PreviousTrack(bool toEnd) override { calls << QStringLiteral("PreviousTrack %1").arg(toEnd); }
-    void RunNewAutoTrackStarter() override { calls << QStringLiteral("RunNewAutoTrackStarter"); }
+    void CueSong() override {
+        if (Record(QStringLiteral("CueSong")))
+            QuendalF::CueSong();
+    }
+    void PlayPauseSong() override {
+        if (Record(QStringLiteral("PlayPauseSong")))
+            QuendalF::PlayPauseSong();
+    }
+    void SetIsPaused() override {
+        if (Record(QStringLiteral("SetIsPaused")))
+            QuendalF::SetIsPaused();
+    }
+    void NextTrack() override {
+        if (Record(QStringLiteral("NextTrack")))
+            QuendalF::NextTrack();
+    }
+    void PreviousTrack(bool toEnd) override {
+        if (Record(QStringLiteral("PreviousTrack %1").arg(toEnd)))
+            QuendalF::PreviousTrack(toEnd);
+    }
+    void RunNewAutoTrackStarter() override {
+        if (Record(QStringLiteral("RunNewAutoTrackStarter")))
+            QuendalF::RunNewAutoTrackStarter();
+    }
     void DrawAllGraphics() override {
         ++repaints;
         QuendalF::DrawAllGraphics();
     }
+
+private:
+    // Whether the real call follows.
+    bool Record(const QString& call) {
+        calls << call;
+        return !recordOnly;
+    }
+};
+
+// A deck's jog wheel until its class exists: never turned.
+class StillJogWheel : public DrawnCanvas, public RackJogWheel {
+public:
+    bool MovingOuterDial() const override { return false; }
+    double outerAngle() const override { return 0; }
+    void JogWheelStop() override {}
+};
+
+// A deck's title box: counts its repaints.
+class CountingTitleBox : public QObject, public RackRefreshable {
+public:
+    int refreshes = 0;
+    void Refresh() override { ++refreshes; }
 };
 
 class TestRack : public Rack {
@@ -81,6 +123,9 @@ public:
     }
     TestDeck& Deck(int deck) { return Control<TestDeck>(QStringLiteral("CDPlayer"), deck); }
     FakeHideButton& Hider(int index) { return Control<FakeHideButton>(QStringLiteral("RackHider"), index); }
+    CountingTitleBox& TitleBox(int deck) {
+        return Control<CountingTitleBox>(QStringLiteral("CDCurrentTrackBox"), deck);
+    }
     CurrentTrackText& TitleLine(int deck) {
         return Control<CurrentTrackText>(QStringLiteral("CDCurrentTrackText"), deck);
     }

@@ -1,0 +1,165 @@
+// Prints two figures of the deck's transport, each against a baseline measured in this run:
+//   redraw = the main thread's CPU time while four decks play on the null device in an
+//            offscreen test rack, the sound timer moving their time displays and position
+//            sliders every 30 ms and Qt painting them, less the same timer ticking over four
+//            empty decks, per deck, as a share of one core (target < 1 % a deck); 5 s each,
+//            --full: 20 s;
+//   start  = from PlayPauseSong on a cued deck to the first 256-frame buffer of the virtual
+//            device that carries the track, in buffers, the worst of 50 presses, beside the
+//            engine's bare StartMovie measured the same way (target: at most 1 buffer).
+// Exits with 1 when a figure misses its target. Build it without sanitizers (build/release).
+#include "audio/DeviceRegistry.h"
+#include "audio/ModOutputs.h"
+#include "audio/VirtualDeviceMovies.h"
+#include "audio/environment/ModAmbiro.h"
+#include "controls/ModGraphics.h"
+#include "core/time/Clock.h"
+#include "deck/QuendalF.h"
+#include "deck/SoundTimer.h"
+#include "media/MoviePlayback.h"
+#include "media/Movies.h"
+#include "support/AudioFixtures.h"
+#include "support/DeckMovies.h"
+#include "support/TempDir.h"
+#include "support/Tones.h"
+#include "support/qt/TestRack.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+
+namespace media = platform::media;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kBuffer = 256;
+constexpr int kPresses = 50;
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The main thread's CPU seconds while the event loop runs for `seconds`.
+double MainThreadCpuWhileRunning(double seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    const double start = ThreadCpuSeconds();
+    loop.exec();
+    return ThreadCpuSeconds() - start;
+}
+
+void UseOutputMode2(const QString& device) {
+    ModOutputs::OutputMode = 2;
+    ModOutputs::Mode2StereoOutputDeviceUniqueID = device;
+    ModOutputs::Mode2CDPlayerChannel = {0, 0, 1, 0, 1};
+}
+
+// Gives the deck the movie as a finished load leaves it, with a one-entry list.
+void Load(TestRack& rack, int deck, int32_t movie) {
+    AMB_Base& env = *ModAmbiro::Ambiro;
+    env.ConvertMovieHandlesToMovies(deck, movie, 0);
+    env.MasterMoviePlayers[size_t(deck)]->SetMovie(env.MasterMovies[size_t(deck)]);
+    env.PostLoadInitialisation(deck);
+    env.SetChannelOutput(deck);
+    env.SetChannelGain(deck);
+    env.SetChannelVolume(deck);
+    rack.Deck(deck).CueSong();
+}
+
+bool Redraw(const std::string& file, double seconds) {
+    UseOutputMode2(QString::fromLatin1(platform::audio::DeviceRegistry::kNullDeviceUniqueID.data()));
+    TestRack rack;
+    rack.Window().show();
+    ModAmbiro::InitialiseAmbiro(true);
+    auto& timer = rack.Control<SoundTimer>(QStringLiteral("CDSoundTimer"));
+
+    timer.Start(); // over four empty decks
+    const double empty = MainThreadCpuWhileRunning(seconds);
+    timer.Stop();
+
+    for (int deck = 1; deck <= 4; ++deck) {
+        Load(rack, deck,
+             testsupport::OpenDeckMovie(platform::audio::DeviceRegistry::kNullDeviceUniqueID, file, false));
+        rack.Deck(deck).PlayPauseSong();
+    }
+    const double playing = MainThreadCpuWhileRunning(seconds);
+    for (int deck = 1; deck <= 4; ++deck)
+        rack.Deck(deck).EmptyCDPlayer();
+    ModAmbiro::Ambiro.reset();
+
+    const double share = (playing - empty) / seconds / 4;
+    std::printf("redraw: main thread %.4f s of CPU in %.0f s with four playing decks, %.4f s with four empty "
+                "ones: %.3f %% of a core a deck (target < 1 %%)\n",
+                playing, seconds, empty, share * 100);
+    return share < 0.01;
+}
+
+// Buffers rendered from `start` until one carries sound on channel 0.
+int BuffersUntilSound(VirtualDeviceMovies& device, const std::function<void()>& start) {
+    start();
+    for (int buffers = 1; buffers <= 100; ++buffers) {
+        const auto rendered = device.Render(kBuffer);
+        if (std::any_of(rendered[0].begin(), rendered[0].end(), [](float s) { return std::abs(s) > 1e-4f; }))
+            return buffers;
+    }
+    return 100;
+}
+
+bool Start() {
+    VirtualDeviceMovies device(2);
+    UseOutputMode2(QStringLiteral("quendal.virtual"));
+    TestRack rack;
+    ModAmbiro::InitialiseAmbiro(true);
+    Load(rack, 1, device.StoppedMovie({440}, 10, false, 0.5));
+    const int32_t bare = device.StoppedMovie({440}, 10, false, 0.5);
+    QuendalF& deck = rack.Deck(1);
+    deck.props.LastCueLocation = 1.0;
+    int worstDeck = 0, worstBare = 0;
+    for (int press = 0; press < kPresses; ++press) {
+        deck.CueSong();
+        worstDeck = std::max(worstDeck, BuffersUntilSound(device, [&] { deck.PlayPauseSong(); }));
+        deck.CueSong();
+
+        int32_t scale = 0;
+        media::GetMovieTimeScale(bare, &scale);
+        media::SetMovieTimeValue(bare, scale); // 1 s, as the deck's cue point
+        media::PrerollMovie(bare, scale, 0x10000);
+        worstBare = std::max(worstBare, BuffersUntilSound(device, [&] { media::StartMovie(bare); }));
+        media::StopMovie(bare);
+        device.Render(kBuffer); // the bare movie's tail
+    }
+    deck.EmptyCDPlayer();
+    ModAmbiro::Ambiro.reset();
+    std::printf(
+        "start: the first buffer that carries the track, worst of %d presses: %d buffer(s) of %d frames "
+        "after PlayPauseSong, %d after the bare StartMovie (target <= 1)\n",
+        kPresses, worstDeck, kBuffer, worstBare);
+    return worstDeck <= 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
+    ModGraphicsLoader().LoadAllGraphics();
+    testsupport::TempDir folder;
+    const std::string file = (folder.path() / "tone.wav").string();
+    testsupport::WriteToneWav(file, kRate, {440}, 30, 0.5);
+    bool ok = Start();
+    ok = Redraw(file, full ? 20 : 5) && ok;
+    return ok ? 0 : 1;
+}

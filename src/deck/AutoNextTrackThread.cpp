@@ -1,0 +1,19 @@
+#include "deck/AutoNextTrackThread.h"
+
+#include "core/ModPrefs.h"
+#include "deck/QuendalF.h"
+
+#include <QCoreApplication>
+
+void AutoNextTrackThread::Run() {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [self = shared_from_this()] { self->Event_Run(); },
+        Qt::QueuedConnection);
+}
+
+void AutoNextTrackThread::Event_Run() {
+    // The deck is looked up now: the rack may have closed since the track ended.
+    if (const Rack* rack = ModPrefs::myRack())
+        if (auto* deck = rack->Find<QuendalF>(RackControls::CDPlayer, whichPlayer))
+            deck->AutoNextTrack();
+}

@@ -1,0 +1,172 @@
+// Moving within the deck's track list: next, previous, first, last, a chosen entry and on by
+// itself at a track's end; every move cues the deck and loads the entry with follow-up 1.
+// The failure steps of the track change, the track menu and a new list show the one track
+// error box.
+#include "audio/environment/ModAmbiro.h"
+#include "core/ModLogging.h"
+#include "core/ModMsgBox.h"
+#include "core/ModPrefs.h"
+#include "deck/AutoNextTrackThread.h"
+#include "deck/QuendalF.h"
+#include "texts/ModLocalisation.h"
+
+namespace {
+
+// The follow-up methods of a load: which caller's step ends it.
+enum FollowUp { kTrackChange = 1, kTrackMenu = 2, kNewTrackList = 3 };
+
+} // namespace
+
+CDPlayerPlaylist& QuendalF::List() const {
+    if (!props.myPlaylist)
+        throw NilObjectException(QStringLiteral("Deck %1 has no track list").arg(Deck()));
+    return *props.myPlaylist;
+}
+
+void QuendalF::NextTrack() {
+    if (MovieIsLoaded()) {
+        if (props.IsStuttering)
+            StopStuttering();
+        const int current = List().CurrentTrackIndex;
+        const int last = int(List().Tracks.size()) - 1;
+        const int target = current < last ? current + 1 : current == last ? 1 : current;
+        TryAndChangeTrack_Part1(target, current, false);
+    }
+    PressButton(kNextTrackButton);
+}
+
+void QuendalF::PreviousTrack(bool toEnd) {
+    if (MovieIsLoaded()) {
+        if (props.IsStuttering)
+            StopStuttering();
+        AMB_Base& env = ModAmbiro::CheckedAmbiro();
+        const std::shared_ptr<CDPlayerTrack> track = CurrentTrack();
+        if (!track)
+            throw NilObjectException(QStringLiteral("Deck %1 has no current track").arg(Deck()));
+        const double startPoint = double(track->ValidStartPoint());
+        if (startPoint < env.GetPosition(Deck())) {
+            env.SetPosition(Deck(), startPoint);
+            if (props.IsPaused)
+                SetIsCued();
+            DrawAllGraphics();
+        } else {
+            const int current = List().CurrentTrackIndex;
+            const int last = int(List().Tracks.size()) - 1;
+            const int target = current > 1 ? current - 1 : current == 1 ? last : current;
+            TryAndChangeTrack_Part1(target, current, toEnd);
+        }
+    }
+    PressButton(kPreviousTrackButton);
+}
+
+void QuendalF::FirstTrack() {
+    if (!MovieIsLoaded())
+        return;
+    if (props.IsStuttering)
+        StopStuttering();
+    if (const int current = List().CurrentTrackIndex; current > 1)
+        TryAndChangeTrack_Part1(1, current, false);
+}
+
+void QuendalF::LastTrack() {
+    if (!MovieIsLoaded())
+        return;
+    if (props.IsStuttering)
+        StopStuttering();
+    const int last = int(List().Tracks.size()) - 1;
+    if (const int current = List().CurrentTrackIndex; current < last)
+        TryAndChangeTrack_Part1(last, current, false);
+}
+
+void QuendalF::GoToTrack(int index) {
+    if (!MovieIsLoaded())
+        return;
+    if (props.IsStuttering)
+        StopStuttering();
+    // Entry 0 holds nothing and below it there is no list: an index below 1 names no track,
+    // like one above the last.
+    const int last = int(List().Tracks.size()) - 1;
+    if (index >= 1 && index <= last)
+        TryAndChangeTrack_Part1(index, List().CurrentTrackIndex, false);
+}
+
+void QuendalF::TryAndChangeTrack_Part1(int newIndex, int previousIndex, bool toEnd) {
+    props.TryAndChangeTrack_PotentialNewTrackIndex = newIndex;
+    props.TryAndChangeTrack_PreviousTrackIndex = previousIndex;
+    props.TryAndChangeTrack_IsCurrentlyPlaying = props.IsPlaying;
+    props.LoadNewTrack_FollowupMethod = kTrackChange;
+    CueSong();
+    LoadNewTrack(newIndex, toEnd);
+}
+
+void QuendalF::TryAndChangeTrack_Part2Succeeded() {
+    if (props.TryAndChangeTrack_IsCurrentlyPlaying)
+        PlayPauseSong();
+}
+
+void QuendalF::TryAndChangeTrack_Part2Failed() {
+    ShowTrackErrorBox(props.TryAndChangeTrack_PotentialNewTrackIndex);
+    if (props.myPlaylist)
+        props.myPlaylist->CurrentTrackIndex = props.TryAndChangeTrack_PreviousTrackIndex;
+    props.LockedWhilstLoading = false;
+    // The old track stays. An automatic move left its end-of-track callback unarmed, and
+    // played again it would run past its end with the deck still playing.
+    if (MovieIsLoaded())
+        RearmEndOfTrack();
+}
+
+void QuendalF::DropObject_Part2Failed() {
+    ShowTrackErrorBox(props.LoadNewTrack_TrackIndexInPlaylist);
+    props.LockedWhilstLoading = false;
+}
+
+// The track menu chooses the entry it loads; its failure names that entry.
+void QuendalF::TrackConMenuAction_Part2Failed() {
+    ShowTrackErrorBox(props.LoadNewTrack_TrackIndexInPlaylist);
+    props.LockedWhilstLoading = false;
+}
+
+void QuendalF::RunFailureStep(int followUp) {
+    switch (followUp) {
+    case kTrackChange:
+        TryAndChangeTrack_Part2Failed();
+        break;
+    case kTrackMenu:
+        TrackConMenuAction_Part2Failed();
+        break;
+    case kNewTrackList:
+        DropObject_Part2Failed();
+        break;
+    default:
+        break;
+    }
+}
+
+void QuendalF::ShowTrackErrorBox(int index) const {
+    // The entry may not exist (an index outside the list): the box then names no title.
+    QString title;
+    if (props.myPlaylist && index >= 1 && size_t(index) < props.myPlaylist->Tracks.size())
+        if (const std::shared_ptr<CDPlayerTrack>& track = props.myPlaylist->Tracks[size_t(index)])
+            title = track->Title();
+    ModMsgBox::ErrorMessageBox(ModLocalisation::Text_UnableToLoadTrack() + QLatin1Char(' ') +
+                               QString::number(index) + QStringLiteral(", \"") + title +
+                               QStringLiteral("\".") + QLatin1Char('\r') +
+                               ModLocalisation::Text_PleaseCheckFileExists());
+}
+
+void QuendalF::RunNewAutoTrackStarter() {
+    props.AutoTrackStarter = std::make_shared<AutoNextTrackThread>();
+    props.AutoTrackStarter->whichPlayer = Deck();
+    props.AutoTrackStarter->Run();
+}
+
+void QuendalF::AutoNextTrack() {
+    // The one caller that does not test the lock: a track-menu load leaves the old track
+    // playing, and it can end while the new one loads.
+    if (props.LockedWhilstLoading) {
+        ModLogging::LogInfoEvent(
+            QStringLiteral("Deck %1 is loading: no automatic move to the next track").arg(Deck()));
+        return;
+    }
+    NextTrack();
+}

@@ -1,0 +1,272 @@
+// Loads into the real deck as the program runs them: libAmbiro.so's song loader on generated
+// WAV files, its messages on the main event queue, the environment of output mode 2 (one
+// movie a deck) or 1 (two, with the warm-up) on the virtual device, the test rack's controls.
+#include "audio/ModOutputs.h"
+#include "audio/SavedOutputSettings.h"
+#include "audio/VirtualDeviceMovies.h"
+#include "audio/environment/AMB_Mode1.h"
+#include "audio/environment/AMB_Mode2or4.h"
+#include "audio/songloading/LoadFixtures.h"
+#include "audio/songloading/ModSongLoader.h"
+#include "controls/TwisterGain.h"
+#include "core/App.h"
+#include "core/ModalRecorder.h"
+#include "deck/DeckFixture.h"
+#include "tasks/EventQueue.h"
+#include "texts/ModLocalisation.h"
+
+namespace {
+
+using namespace loadtest;
+
+constexpr const char* kVirtualDevice = "quendal.virtual";
+
+struct DeckLoading : DeckOnTestRack {
+    explicit DeckLoading(int mode = 2) : movies(2) {
+        ModOutputs::OutputMode = mode;
+        ModOutputs::Mode1StereoOutputDeviceUniqueID = QString::fromLatin1(kVirtualDevice);
+        ModOutputs::Mode1MasterOutputChannel = 0;
+        ModOutputs::Mode1CueOutputChannel = 1;
+        ModOutputs::Mode2StereoOutputDeviceUniqueID = QString::fromLatin1(kVirtualDevice);
+        ModOutputs::Mode2CDPlayerChannel = {0, 0, 1, 0, 1};
+        ModPrefs::PrefsStartPointCalcOnLoad = false;
+        ModPrefs::PrefsAutoGainCalcOnLoad = false;
+        ModPrefs::PrefsBPMCalcOnLoad = false;
+        ModPrefs::PrefsPitchLockUsePitchLock = false;
+        ModPrefs::PrefsAutoGainUseAutoGain = true;
+        ModPrefs::PrefsStartPointUseStartPoint = true;
+        if (mode == 1)
+            ModAmbiro::Ambiro = std::make_unique<AMB_Mode1>(true);
+        else
+            ModAmbiro::Ambiro = std::make_unique<AMB_Mode2or4>(true);
+        ModSongLoader::InstallSongLoaderThreadMessageProc();
+        // Entries 1-3: start points 2 s, none, 1 s; peak levels 128, 64, 0.
+        list.Add(DrumTrack(folder, "one.wav", 128, 4), 2000, 128);
+        list.Add(DrumTrack(folder, "two.wav", 128, 4), -1, 64);
+        list.Add(DrumTrack(folder, "three.wav", 128, 4), 1000, 0);
+        list.Add(QStringLiteral("file:///no/such/file.wav"));
+        Deck().props.myPlaylist = std::make_shared<CDPlayerPlaylist>(list.playlist);
+    }
+    ~DeckLoading() override {
+        ModSongLoader::ReleaseSongLoaders();
+        ModAmbiro::MasterMovieStop_RemoveAllCallbacks();
+        ModAmbiro::Ambiro.reset();
+        ModPrefs::PrefsAutoGainUseAutoGain = autoGain;
+        ModPrefs::PrefsStartPointUseStartPoint = startPoint;
+    }
+
+    // Loads entry `index` as a new track list does and runs the loop until the deck unlocks.
+    bool LoadAsADrop(int index) {
+        Deck().props.LoadNewTrack_FollowupMethod = 3;
+        Deck().LoadNewTrack(index, false);
+        return RunUntilUnlocked();
+    }
+    bool RunUntilUnlocked() {
+        return RunLoopUntil([this] {
+            return !Deck().props.LockedWhilstLoading && platform::tasks::MainEventQueue().pendingCount() == 0;
+        });
+    }
+    int GainKnob() { return rack.Control<TwisterGain>(QStringLiteral("ChannelGain"), 1).knobVal0to512(); }
+    QString Title() { return rack.TitleLine(1).Text(); }
+
+    SavedLoadPrefs prefs;
+    SavedOutputSettings outputs;
+    bool autoGain = ModPrefs::PrefsAutoGainUseAutoGain;
+    bool startPoint = ModPrefs::PrefsStartPointUseStartPoint;
+    App app;
+    ModalRecorder boxes;
+    VirtualDeviceMovies movies;
+    testsupport::TempDir folder;
+    TrackList list;
+};
+
+TEST_F(DeckLoading, ALoadCuesAtTheStartPointWithTheGainOfItsPeakLevel) {
+    rack.TitleLine(1).SetText(QStringLiteral("Before"));
+    Deck().props.LoadNewTrack_FollowupMethod = 3;
+    Deck().LoadNewTrack(1, false);
+    EXPECT_TRUE(Deck().props.LockedWhilstLoading);
+    EXPECT_EQ(Deck().props.LoadNewTrack_PreviouslyDisplayedTrackText, QStringLiteral("Before"));
+    ASSERT_TRUE(RunUntilUnlocked());
+    EXPECT_TRUE(boxes.Dialogs().isEmpty());
+    EXPECT_TRUE(Deck().props.IsCued);
+    EXPECT_EQ(Deck().props.LastCueLocation, 2.0);
+    EXPECT_NEAR(ModAmbiro::Ambiro->GetPosition(1), 2.0, 0.01);
+    EXPECT_EQ(GainKnob(), 256);
+    EXPECT_EQ(Deck().props.myPlaylist->CurrentTrackIndex, 1);
+    EXPECT_TRUE(Title().contains(list.Track(1)->Title())) << Title().toStdString();
+    EXPECT_NE(ModAmbiro::MasterMovieStop_CallbackPointer[1], 0) << "the end of the track is watched";
+
+    // A track change: no start point cues at 0; peak level 64 gives three quarters.
+    Deck().NextTrack();
+    ASSERT_TRUE(RunUntilUnlocked());
+    EXPECT_EQ(Deck().props.myPlaylist->CurrentTrackIndex, 2);
+    EXPECT_EQ(Deck().props.LastCueLocation, 0);
+    EXPECT_EQ(GainKnob(), 384);
+
+    // To the end of the previous entry, then the start point preference off.
+    Deck().NextTrack();
+    ASSERT_TRUE(RunUntilUnlocked());
+    EXPECT_EQ(GainKnob(), 512);
+    EXPECT_EQ(Deck().props.LastCueLocation, 1.0);
+    Deck().PreviousTrack(true);
+    ASSERT_TRUE(RunUntilUnlocked());
+    EXPECT_EQ(Deck().props.LastCueLocation, double(list.Track(2)->Duration()));
+    ModPrefs::PrefsStartPointUseStartPoint = false;
+    Deck().FirstTrack();
+    ASSERT_TRUE(RunUntilUnlocked());
+    EXPECT_EQ(Deck().props.LastCueLocation, 0);
+    EXPECT_TRUE(boxes.Dialogs().isEmpty());
+}
+
+TEST_F(DeckLoading, AChangeOnAPlayingDeckPlaysTheNewTrack) {
+    ASSERT_TRUE(LoadAsADrop(1));
+    Deck().PlayPauseSong();
+    Deck().NextTrack();
+    EXPECT_TRUE(Deck().props.IsCued) << "cued at once on the old track";
+    ASSERT_TRUE(RunUntilUnlocked());
+    EXPECT_TRUE(Deck().props.IsPlaying);
+    EXPECT_EQ(Deck().props.myPlaylist->CurrentTrackIndex, 2);
+}
+
+TEST_F(DeckLoading, AMissingFileShowsOneBoxAndTheOldTrackStaysCued) {
+    ASSERT_TRUE(LoadAsADrop(3));
+    Deck().PlayPauseSong();
+    Deck().NextTrack();
+    ASSERT_TRUE(RunUntilUnlocked());
+    EXPECT_EQ(boxes.Messages().size(), 1);
+    EXPECT_TRUE(boxes.Messages().value(0).startsWith(QStringLiteral("Unable to load track 4, ")));
+    EXPECT_TRUE(Deck().props.IsCued);
+    EXPECT_EQ(Deck().props.myPlaylist->CurrentTrackIndex, 3);
+    EXPECT_TRUE(ModAmbiro::Ambiro->MovieIsLoaded(1));
+}
+
+TEST_F(DeckLoading, EmptyingTheDeckCancelsItsLoadAndDropsTheLateOutcome) {
+    ASSERT_TRUE(LoadAsADrop(1));
+    Deck().NextTrack();
+    EXPECT_TRUE(Deck().LoadInFlight());
+    Deck().EmptyCDPlayer();
+    EXPECT_FALSE(Deck().props.LockedWhilstLoading);
+    EXPECT_FALSE(Deck().LoadInFlight());
+    EXPECT_FALSE(ModAmbiro::Ambiro->MovieIsLoaded(1));
+    RunLoopUntil([] { return platform::tasks::MainEventQueue().pendingCount() == 0; }, 5);
+    RunLoopUntil([] { return false; }, 0.3);
+    EXPECT_FALSE(ModAmbiro::Ambiro->MovieIsLoaded(1));
+    EXPECT_FALSE(Deck().props.IsCued);
+    EXPECT_TRUE(boxes.Dialogs().isEmpty());
+
+    // A drop's own lock, set before its load, is left alone.
+    Deck().props.LockedWhilstLoading = true;
+    Deck().EmptyCDPlayer();
+    EXPECT_TRUE(Deck().props.LockedWhilstLoading);
+}
+
+TEST_F(DeckLoading, ASecondLoadWhileOneIsInFlightStartsNothing) {
+    Deck().props.LoadNewTrack_FollowupMethod = 3;
+    Deck().LoadNewTrack(1, false);
+    Deck().LoadNewTrack(2, false);
+    ASSERT_TRUE(RunUntilUnlocked());
+    EXPECT_EQ(Deck().props.myPlaylist->CurrentTrackIndex, 1);
+    EXPECT_TRUE(boxes.Dialogs().isEmpty());
+}
+
+TEST_F(DeckLoading, StutterMovesPastEitherEndChangeTrack) {
+    ASSERT_TRUE(LoadAsADrop(2));
+    Deck().SetIsStuttering();
+    Deck().MoveStutterByAmount(-10);
+    ASSERT_TRUE(RunUntilUnlocked());
+    EXPECT_EQ(Deck().props.myPlaylist->CurrentTrackIndex, 1);
+    EXPECT_EQ(Deck().props.LastCueLocation, double(list.Track(1)->Duration()))
+        << "at the end of the previous";
+    Deck().SetIsStuttering();
+    Deck().MoveStutterByAmount(100);
+    ASSERT_TRUE(RunUntilUnlocked());
+    EXPECT_EQ(Deck().props.myPlaylist->CurrentTrackIndex, 2);
+    EXPECT_TRUE(Deck().props.IsCued);
+}
+
+// Plays the deck's movie on by rendering the device and tasking the movies, as the program's
+// loop does, until `done`.
+bool PlayOnUntil(VirtualDeviceMovies& device, const std::function<bool()>& done, double seconds = 60) {
+    return RunLoopUntil(
+        [&] {
+            device.Render(4410);
+            ModAmbiro::Ambiro->TaskAllChannels();
+            return done();
+        },
+        seconds);
+}
+
+TEST_F(DeckLoading, ContinuousModePlaysTheListThroughAndOnFromTheFirst) {
+    Deck().props.myPlaylist->Tracks.resize(4); // entries 1-3
+    ModPrefs::PrefsStartPointUseStartPoint = false;
+    Deck().props.PlayMode = RackDeck::kContinuous;
+    ASSERT_TRUE(LoadAsADrop(1));
+    Deck().PlayPauseSong();
+    std::vector<int> played{1};
+    for (int change = 0; change < 3; ++change) {
+        ASSERT_TRUE(PlayOnUntil(movies, [&] {
+            return !Deck().props.LockedWhilstLoading &&
+                   Deck().props.myPlaylist->CurrentTrackIndex != played.back();
+        }));
+        played.push_back(Deck().props.myPlaylist->CurrentTrackIndex);
+        EXPECT_TRUE(Deck().props.IsPlaying) << change;
+    }
+    EXPECT_EQ(played, (std::vector<int>{1, 2, 3, 1}));
+}
+
+TEST_F(DeckLoading, NextModeLeavesTheNextTrackCued) {
+    ModPrefs::PrefsStartPointUseStartPoint = false;
+    Deck().props.PlayMode = RackDeck::kNext;
+    ASSERT_TRUE(LoadAsADrop(1));
+    Deck().PlayPauseSong();
+    ASSERT_TRUE(PlayOnUntil(movies, [&] {
+        return !Deck().props.LockedWhilstLoading && Deck().props.myPlaylist->CurrentTrackIndex == 2;
+    }));
+    EXPECT_TRUE(Deck().props.IsCued);
+}
+
+TEST_F(DeckLoading, AfterAFailedAutomaticMoveTheOldTrackStillEnds) {
+    Deck().props.PlayMode = RackDeck::kNext;
+    ASSERT_TRUE(LoadAsADrop(3)); // entry 4's file is missing
+    Deck().PlayPauseSong();
+    ASSERT_TRUE(PlayOnUntil(movies, [&] { return boxes.Dialogs().size() == 1; }));
+    EXPECT_TRUE(Deck().props.IsCued);
+    Deck().PlayPauseSong();
+    EXPECT_TRUE(PlayOnUntil(
+        movies, [&] { return boxes.Dialogs().size() == 2; }, 20))
+        << "the end of the old track is watched again";
+    EXPECT_FALSE(Deck().props.IsPlaying);
+}
+
+struct DeckLoadingMode1 : DeckLoading {
+    DeckLoadingMode1() : DeckLoading(1) {}
+};
+
+TEST_F(DeckLoadingMode1, TheWarmUpPlaysSilentlyOnTimersThenUnlocksAndRedraws) {
+    rack.TitleLine(1).SetText(QStringLiteral("Before"));
+    Deck().props.LoadNewTrack_FollowupMethod = 3;
+    Deck().LoadNewTrack(1, false);
+    ASSERT_TRUE(RunLoopUntil([this] { return Title() == ModLocalisation::Text_CacheingAudio(); }));
+    EXPECT_TRUE(Deck().props.LockedWhilstLoading);
+    clock.AdvanceMs(499);
+    EXPECT_TRUE(Deck().props.LockedWhilstLoading);
+    clock.AdvanceMs(1);
+    clock.AdvanceMs(50);
+    EXPECT_FALSE(Deck().props.LockedWhilstLoading);
+    EXPECT_TRUE(Title().contains(list.Track(1)->Title())) << "redrawn after the unlock";
+    EXPECT_NEAR(ModAmbiro::Ambiro->GetPosition(1), 2.0, 0.01);
+    EXPECT_TRUE(Deck().props.IsCued);
+}
+
+TEST_F(DeckLoadingMode1, EmptyingTheDeckDuringTheWarmUpEndsIt) {
+    Deck().props.LoadNewTrack_FollowupMethod = 3;
+    Deck().LoadNewTrack(1, false);
+    ASSERT_TRUE(RunLoopUntil([this] { return Title() == ModLocalisation::Text_CacheingAudio(); }));
+    Deck().EmptyCDPlayer();
+    clock.AdvanceMs(600);
+    EXPECT_FALSE(Deck().props.LockedWhilstLoading);
+    EXPECT_FALSE(ModAmbiro::Ambiro->MovieIsLoaded(1));
+    EXPECT_EQ(Title(), ModLocalisation::Text_NoTrackLoaded());
+}
+
+} // namespace
