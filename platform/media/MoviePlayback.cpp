@@ -120,6 +120,10 @@ int32_t GetMovieRenderQuality(int32_t movie, uint32_t* outQuality) {
                       [](const Movie& m, const MediaRegistry&) { return m.player->quality(); });
 }
 
+void SetStartRenderQuality(uint32_t quality) {
+    MoviePlayer::setStartQuality(quality);
+}
+
 int32_t PrerollMovie(int32_t movie, int64_t time, int32_t rate) {
     if (time < 0)
         return status::kInvalidTime;

@@ -45,6 +45,10 @@ int32_t GetMoviePitch(int32_t movie, float* outCents);
 // keeps the position. Plain rate changes are always the same cubic interpolation.
 int32_t SetMovieRenderQuality(int32_t movie, uint32_t quality);
 int32_t GetMovieRenderQuality(int32_t movie, uint32_t* outQuality);
+// The render quality movies made from now on start with (kRenderQualityMedium until set). A
+// program that knows the quality it will set makes its movies' stretchers once, where they
+// are opened, and not again on the thread that sets it (building one takes a tenth of a second).
+void SetStartRenderQuality(uint32_t quality);
 
 // Gets the movie ready to play from `time` at `rate`, so that playback starts within one
 // buffer when the rate is set. Moves the movie to `time`. kInvalidTime for a negative time.

@@ -33,11 +33,21 @@ std::vector<uint32_t> DefaultLabels(int32_t deviceChannels) {
     return labels;
 }
 
+std::atomic<uint32_t> qualityAtStart{MoviePlayer::kDefaultQuality};
+
 } // namespace
+
+void MoviePlayer::setStartQuality(uint32_t quality) {
+    qualityAtStart.store(quality, std::memory_order_relaxed);
+}
+
+uint32_t MoviePlayer::startQuality() {
+    return qualityAtStart.load(std::memory_order_relaxed);
+}
 
 MoviePlayer::MoviePlayer(std::shared_ptr<audio::OpenDevice> device, bool preservesPitch)
     : device_(std::move(device)), deviceChannels_(device_->mixer().channels()),
-      deviceRate_(device_->mixer().sampleRate()), preservesPitch_(preservesPitch),
+      deviceRate_(device_->mixer().sampleRate()), preservesPitch_(preservesPitch), quality_(startQuality()),
       labels_(DefaultLabels(deviceChannels_)), work_(size_t(kMaxChannels) * TimeStretcher::kMaxFrames),
       stretched_(work_.size()) {
     for (int32_t c = 0; c < kMaxChannels; ++c) {
@@ -107,13 +117,17 @@ void MoviePlayer::publish() {
 
 void MoviePlayer::updatePitchStretcher() {
     const bool needed = preservesPitch_ || pitchCents() != 0.0f || pitchStretcher_;
-    const bool fits = pitchStretcher_ && pitchStretcher_->quality() == quality_ &&
+    // Qualities of one level make the same stretcher.
+    const bool fits = pitchStretcher_ &&
+                      RenderQualityOptions(pitchStretcher_->quality()) == RenderQualityOptions(quality_) &&
                       pitchStretcher_->channels() == std::clamp(channels_, 1, kMaxChannels);
     if (!needed || fits || channels_ <= 0)
         return;
+    // The old pair goes once publish has returned: a pass may still play either.
     auto old = std::move(pitchStretcher_);
+    auto oldSpare = std::move(spareStretcher_);
     pitchStretcher_ = makeStretcher();
-    spareStretcher_.reset();
+    spareStretcher_ = makeStretcher();
     primed_ = {};
     publish(); // the old stretcher is no longer reachable once publish returns
 }
@@ -140,10 +154,10 @@ void MoviePlayer::setSound(std::shared_ptr<const EditList> edits, int32_t channe
     channels_ = edits_ ? channels : 0;
     const bool rateChanged = rate != clockRate_;
     clockRate_ = rate;
-    std::unique_ptr<RubberBandTimeStretcher> oldStretcher;
+    std::unique_ptr<RubberBandTimeStretcher> oldStretcher, oldSpare;
     if (channelsChanged || rateChanged) {
         oldStretcher = std::move(pitchStretcher_); // remade below for the new format
-        spareStretcher_.reset();
+        oldSpare = std::move(spareStretcher_);
     }
     primed_ = {}; // it read the old timeline
     publish();    // frees nothing the audio thread may still hold: the old pieces go after it
@@ -269,8 +283,6 @@ bool MoviePlayer::primeSpare(const Handover& handover) {
     const EnginePlan plan = planEngine(*config_owner_, std::abs(handover.rate), handover.stretching);
     if (plan.plain)
         return false;
-    if (!spareStretcher_)
-        spareStretcher_ = makeStretcher();
     // Started as the audio thread restarts an engine, then primed with no output asked: its
     // start pad fed and its start delay worked off.
     Primed primed;

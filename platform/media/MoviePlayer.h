@@ -94,8 +94,11 @@ public:
     void setGains(float movieGain, float trackGain);
     void setPitchCents(float cents);
     float pitchCents() const { return pitchCents_.load(std::memory_order_relaxed); }
-    // Makes a new Rubber Band stretcher when the level changes; the position stays.
+    // Makes new Rubber Band stretchers when the level changes; the position stays.
     void setQuality(uint32_t quality);
+    // The quality players made from now on start with (kDefaultQuality until set). Any thread.
+    static void setStartQuality(uint32_t quality);
+    static uint32_t startQuality();
     uint32_t quality() const { return quality_; }
     void setLooping(bool looping);
     bool looping() const { return looping_.load(std::memory_order_relaxed); }
@@ -269,11 +272,12 @@ private:
     std::shared_ptr<const EditList> edits_;
     int32_t channels_ = 0;
     double clockRate_ = 44100;
-    uint32_t quality_ = kDefaultQuality;
+    uint32_t quality_;
     std::unique_ptr<RubberBandTimeStretcher> pitchStretcher_;
-    // The one a preroll primes: no pass can reach it. Kept for the next preroll, so that its
-    // memory stays allocated and touched; dropped whenever pitchStretcher_ is remade, so that
-    // it is always made like that one.
+    // The one a preroll primes: no pass can reach it. Made with pitchStretcher_, on the thread
+    // that needs that one (a movie's opener), so that no preroll or seek has to build one (it
+    // takes a tenth of a second); kept for the next preroll, so that its memory stays allocated
+    // and touched; remade whenever pitchStretcher_ is, so that it is always made like that one.
     std::unique_ptr<RubberBandTimeStretcher> spareStretcher_;
     Primed primed_;
     uint64_t primedCount_ = 0;

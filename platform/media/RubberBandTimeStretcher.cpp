@@ -81,14 +81,13 @@ void RubberBandTimeStretcher::prepare() {
         for (const auto& corner : corners) {
             stretcher_->setTimeRatio(1.0 / corner[0]);
             stretcher_->setPitchScale(corner[1]);
-            for (int block = 0; block < 4; ++block) {
-                stretcher_->process(inputPlanes_.data(), size_t(kFeedFrames), false);
-                for (int available = stretcher_->available(); available > 0;
-                     available = stretcher_->available())
-                    stretcher_->retrieve(inputPlanes_.data(), size_t(std::min(available, int(kFeedFrames))));
-                for (int32_t c = 0; c < channels_; ++c)
-                    std::fill_n(inputPlanes_[size_t(c)], kFeedFrames, 0.0f);
-            }
+            // One feed per corner: the buffers are sized when the ratios are set and at the
+            // first chunk processed with them. More feeds only made building one slower.
+            stretcher_->process(inputPlanes_.data(), size_t(kFeedFrames), false);
+            for (int available = stretcher_->available(); available > 0; available = stretcher_->available())
+                stretcher_->retrieve(inputPlanes_.data(), size_t(std::min(available, int(kFeedFrames))));
+            for (int32_t c = 0; c < channels_; ++c)
+                std::fill_n(inputPlanes_[size_t(c)], kFeedFrames, 0.0f);
         }
     stretcher_->setTimeRatio(timeRatio_);
     stretcher_->setPitchScale(pitchScale_);

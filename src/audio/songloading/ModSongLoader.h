@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CDPlayerPlaylist;
@@ -70,6 +71,10 @@ void WaitUntilThreadHasCompleted(platform::tasks::QueueId queue);
 // refreshes the track's grid row, hands the movies to the environment, sets their render
 // quality for pitch lock and tells the deck.
 void CleanUpAfterSuccessfulThreadCompletion(int deck);
+
+// The movies' render quality the pitch-lock preferences ask (none with pitch lock off). Loads
+// open their movies at it, so that setting it at completion builds nothing on this thread.
+std::optional<uint32_t> PitchLockRenderQuality();
 
 // Releases every deck's loader (each cancels and joins its task; movies it never handed over
 // are disposed) and forgets the tracks. At quit, before the environment and the platform go.

@@ -23,12 +23,6 @@ constexpr uint32_t kRenderQualities[] = {
     platform::media::kRenderQualityMedium, platform::media::kRenderQualityHigh,
     platform::media::kRenderQualityMax};
 
-std::optional<uint32_t> RenderQualityFor(int preference) {
-    if (preference < 1 || preference > int(std::size(kRenderQualities)))
-        return std::nullopt;
-    return kRenderQualities[preference - 1];
-}
-
 template <typename T>
 T Read(const PluginObject& loader, const char* property, T none) {
     auto value = loader.get(property);
@@ -58,6 +52,14 @@ void StoreFoundValues(const PluginObject& loader, CDPlayerTrack& track) {
 }
 
 } // namespace
+
+std::optional<uint32_t> PitchLockRenderQuality() {
+    const int preference = ModPrefs::PrefsPitchLockPitchLockQuality;
+    if (!ModPrefs::PrefsPitchLockUsePitchLock || preference < 1 ||
+        preference > int(std::size(kRenderQualities)))
+        return std::nullopt;
+    return kRenderQualities[preference - 1];
+}
 
 void WaitUntilThreadHasCompleted(platform::tasks::QueueId queue) {
     using namespace std::chrono_literals;
@@ -92,10 +94,8 @@ void CleanUpAfterSuccessfulThreadCompletion(int deck) {
     ambiro.ConvertMovieHandlesToMovies(deck, Read(loader, "OutputMovieHandle1", int64_t{0}),
                                        Read(loader, "OutputMovieHandle2", int64_t{0}));
     ambiro.MovieIsAProtectedAAC[size_t(deck)] = FirstSoundTrackIsAProtectedAAC(loader);
-    if (ModPrefs::PrefsPitchLockUsePitchLock)
-        if (const std::optional<uint32_t> quality =
-                RenderQualityFor(ModPrefs::PrefsPitchLockPitchLockQuality))
-            ambiro.SetRenderQuality(deck, *quality);
+    if (const std::optional<uint32_t> quality = PitchLockRenderQuality())
+        ambiro.SetRenderQuality(deck, *quality);
     rack->Checked<RackDeckLoading>(RackControls::CDPlayer, deck).LoadNewTrack_Succeeded();
 }
 

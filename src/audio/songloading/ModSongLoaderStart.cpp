@@ -5,6 +5,7 @@
 #include "core/ModPrefs.h"
 #include "deck/CDPlayerPlaylist.h"
 #include "library/iPhoneFileReadLibrary.h"
+#include "media/MoviePlayback.h"
 #include "rack/Rack.h"
 
 namespace ModSongLoader {
@@ -144,6 +145,8 @@ bool CreateSongLoaderForTrackLoadIntoCDPlayer(int deck, CDPlayerPlaylist& playli
         LoadFailed(*rack, deck);
         return false;
     }
+    if (const std::optional<uint32_t> quality = PitchLockRenderQuality())
+        platform::media::SetStartRenderQuality(*quality);
     // No message will ever come from a task that did not start: without this the deck
     // would stay locked for loading.
     if (const int32_t status = factory.RunThread(loader); status != 0) {

@@ -156,6 +156,22 @@ TEST(MoviePlayback, PitchLockKeepsTheToneWithinOnePercentAtRenderQualities) {
     }
 }
 
+TEST(MoviePlayback, MoviesMadeAfterAStartQualityIsSetStartWithIt) {
+    const auto file = ToneFile("start-quality.wav", {500}, 3.0);
+    media::SetStartRenderQuality(media::kRenderQualityLow);
+    Movie low(file, true);
+    media::SetStartRenderQuality(media::kRenderQualityMedium);
+    Movie medium(file, true);
+    uint32_t read = 0;
+    ASSERT_EQ(media::GetMovieRenderQuality(low, &read), 0);
+    EXPECT_EQ(read, media::kRenderQualityLow);
+    ASSERT_EQ(media::GetMovieRenderQuality(medium, &read), 0);
+    EXPECT_EQ(read, media::kRenderQualityMedium);
+    ASSERT_EQ(media::SetMovieRate(low, 70778), 0);
+    const auto out = RenderInBuffers(kRate / 2, 256);
+    EXPECT_NEAR(Frequency(out[0], kRate / 8) / 500.0, 1.0, 0.01) << "pitch kept from the start";
+}
+
 TEST(MoviePlayback, ChangingRenderQualityWhilePlayingKeepsThePosition) {
     Movie movie(ToneFile("quality-switch.wav", {500}, 3.0), true);
     ASSERT_EQ(media::SetMovieRate(movie, 70778), 0);
