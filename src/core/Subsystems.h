@@ -8,6 +8,7 @@
 #include "core/AudioPlugInLibrary.h"
 #include "core/HelpBook.h"
 #include "library/DeviceLibraries.h"
+#include "library/LibraryBrowser.h"
 #include "library/SongDatabase.h"
 #include "library/iTunesLibrary.h"
 #include "prefs/PreferenceWindows.h"
@@ -28,6 +29,7 @@ struct Subsystems {
     std::unique_ptr<PreferenceWindows> preferenceWindows;
     std::unique_ptr<iTunesLibrary> iTunes;
     std::unique_ptr<DeviceLibraries> deviceLibraries;
+    std::unique_ptr<LibraryBrowser> libraryBrowser;
     std::unique_ptr<RackWindow> rackWindow;
 
     // The program's own: the real subsystems, or the stand-ins of those not built yet.

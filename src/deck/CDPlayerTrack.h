@@ -7,7 +7,7 @@
 #include "audio/songloading/iTunesHelperValues.h"
 #include "core/ExternalCommand.h"
 #include "core/FolderItem.h"
-#include "library/iBaseLibrary.h"
+#include "library/sources/iBaseLibrary.h"
 
 #include <QString>
 #include <cstdint>

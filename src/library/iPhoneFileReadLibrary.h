@@ -1,7 +1,7 @@
 #pragma once
 // The library of a connected phone. Its tracks are read from the phone itself, over the file
 // service connection the phone connector opened and keeps.
-#include "library/iBaseLibrary.h"
+#include "library/sources/iBaseLibrary.h"
 
 #include <cstdint>
 

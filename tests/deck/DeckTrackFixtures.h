@@ -1,7 +1,7 @@
 #pragma once
 // A library with one full Tracks row in memory, for the track record's tests.
 #include "library/InMemoryTrackRows.h"
-#include "library/iBaseLibrary.h"
+#include "library/sources/iBaseLibrary.h"
 #include "support/qt/KernelLockForTests.h"
 
 #include <memory>

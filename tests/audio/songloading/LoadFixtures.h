@@ -6,7 +6,7 @@
 #include "audio/songloading/SongLoaderFactory.h"
 #include "deck/CDPlayerPlaylist.h"
 #include "library/InMemoryTrackRows.h"
-#include "library/iBaseLibrary.h"
+#include "library/sources/iBaseLibrary.h"
 #include "support/TempDir.h"
 #include "support/qt/KernelLockForTests.h"
 

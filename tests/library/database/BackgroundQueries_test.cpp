@@ -7,25 +7,11 @@
 #include "fourcc/FourCC.h"
 #include "library/database/BackgroundQueries.h"
 #include "objrt/Runtime.h"
+#include "support/qt/CountingEnvironment.h"
 
 namespace {
 
 using namespace librarytest;
-
-// Counts how often the wait lets the decks play.
-class CountingEnvironment : public AudioEnvironment {
-public:
-    int tasks = 0;
-    void InitialiseAmbiro(bool) override {}
-    bool Exists() const override { return true; }
-    void InstallSongLoaderThreadMessageProc() override {}
-    void MasterMovieStop_RemoveAllCallbacks() override {}
-    void ReleaseDeckMovies(int) override {}
-    void ReleaseAmbiro() override {}
-    void TaskAllChannels() override { ++tasks; }
-    bool MovieIsLoaded(int) override { return false; }
-    bool UsesInternalMixerAndCrossfader() override { return false; }
-};
 
 class BackgroundQueries : public LibraryTest {
 protected:
