@@ -11,7 +11,7 @@
 #include "library/iTunesLibraryStandIn.h"
 #include "prefs/AppPreferenceWindows.h"
 #include "prefs/SetupAssistantStandIn.h"
-#include "rack/RackWindowStandIn.h"
+#include "rack/RackWindowOwner.h"
 
 #include <optional>
 
@@ -37,7 +37,7 @@ Subsystems Subsystems::Standard() {
     s.preferenceWindows = std::make_unique<AppPreferenceWindows>();
     s.iTunes = std::make_unique<iTunesLibraryStandIn>();
     s.deviceLibraries = std::make_unique<DeviceLibrariesStandIn>();
-    s.rackWindow = std::make_unique<RackWindowStandIn>();
+    s.rackWindow = std::make_unique<RackWindowOwner>();
     return s;
 }
 
