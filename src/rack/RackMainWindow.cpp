@@ -475,6 +475,9 @@ void RackMainWindow::Initialise() {
         device.RackDeviceIndex = i;
         device.myViewDeviceMenuItem = menu->Item(QStringLiteral("ViewDeviceMenuItem"), i);
         device.myViewDeviceMenuItemMinimised = menu->Item(QStringLiteral("ViewDeviceMinimisedMenuItem"), i);
+        // The ticks start as the device is: shown and maximised.
+        device.myViewDeviceMenuItem->SetChecked(!device.Hidden());
+        device.myViewDeviceMenuItemMinimised->SetChecked(device.Minimised());
         rackDevices_[size_t(i)] = &device;
     }
     ModLogging::LogInfoEvent(QStringLiteral("5 RackDevices"));

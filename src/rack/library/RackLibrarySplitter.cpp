@@ -13,9 +13,12 @@ int RackLibrarySplitter::Position() const {
 }
 
 int RackLibrarySplitter::Allowed(int change) const {
+    // The area before is the widest control there (the list; its header is narrower).
+    int before = 0;
     for (const QWidget* control : before_)
-        if (control->width() >= MinBeforeArea)
-            change = std::max(change, MinBeforeArea - control->width());
+        before = std::max(before, control->width());
+    if (!before_.empty())
+        change = std::max(change, std::min(0, MinBeforeArea - before));
     for (const QWidget* control : after_)
         change = std::min(change, control->width() - MinAfterArea);
     return change;
