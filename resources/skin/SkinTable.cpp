@@ -514,6 +514,7 @@ std::vector<Row> MakeRows() {
     std::vector<Row> rows;
     AddKnobSets(rows);
     AddDigits(rows);
+    AddRackRows(rows);
 
     // Toolbar items of the general preferences window, each with its mask.
     const std::pair<QString, Icon> toolbar[] = {

@@ -20,4 +20,11 @@ public:
     virtual void StopAction() {}
     // Fires every period from now on; a running timer keeps its count.
     void Start() override;
+
+    // How many Starts and Stops ran so far: a pause that sees it unchanged may put the
+    // timer's Mode back, else a Start or Stop during the pause decided it.
+    unsigned StartsAndStops() const { return startsAndStops_; }
+
+private:
+    unsigned startsAndStops_ = 0;
 };

@@ -208,6 +208,8 @@ void SaveAndClosePrefs() {
 
 void CloseApplication() {
     Subsystems& s = Subsystems::Current();
+    // The decks empty and write back while the song database is still open.
+    s.rackWindow->CloseRack();
     SaveAndClosePrefs();
     // Lights off and displays blank, so that the hardware does not go on showing a deck.
     const QString lights = QStringLiteral("SetAllLights");

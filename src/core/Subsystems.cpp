@@ -12,7 +12,7 @@
 #include "library/iTunesLibraryStandIn.h"
 #include "prefs/AppPreferenceWindows.h"
 #include "prefs/assistant/ModalSetupAssistant.h"
-#include "rack/RackWindowStandIn.h"
+#include "rack/RackWindowOwner.h"
 
 #include <optional>
 
@@ -39,7 +39,7 @@ Subsystems Subsystems::Standard() {
     s.iTunes = std::make_unique<iTunesLibraryStandIn>();
     s.deviceLibraries = std::make_unique<DeviceLibrariesStandIn>();
     s.libraryBrowser = std::make_unique<LibraryBrowserStandIn>();
-    s.rackWindow = std::make_unique<RackWindowStandIn>();
+    s.rackWindow = std::make_unique<RackWindowOwner>();
     return s;
 }
 

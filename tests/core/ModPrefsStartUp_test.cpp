@@ -167,7 +167,7 @@ TEST_F(StartUp, RunsEveryStepInOrderWithoutADialogAndSavesAtQuit) {
     trace.calls.clear();
     ModPrefs::CloseApplication();
     EXPECT_EQ(trace.calls,
-              (QStringList{"CloseDatabase", "CloseAllConnectediPods", "CloseAllConnectediPhones",
+              (QStringList{"CloseRack", "CloseDatabase", "CloseAllConnectediPods", "CloseAllConnectediPhones",
                            "ShutdownAllDJControllers", "V4CC_ShutDown", "MasterMovieStop_RemoveAllCallbacks",
                            "ReleaseDeckMovies(1)", "ReleaseDeckMovies(2)", "ReleaseDeckMovies(3)",
                            "ReleaseDeckMovies(4)", "ReleaseAmbiro"}));
@@ -294,7 +294,7 @@ TEST_F(StartUp, QuittingTheAssistantEndsStartUpBeforeAnythingElseAndSavesNothing
     trace.calls.clear();
     ModPrefs::CloseApplication();
     // Nothing to save, no controller loaded, no audio environment: none of their steps.
-    EXPECT_EQ(trace.calls, (QStringList{"ShutdownAllDJControllers", "V4CC_ShutDown",
+    EXPECT_EQ(trace.calls, (QStringList{"CloseRack", "ShutdownAllDJControllers", "V4CC_ShutDown",
                                         "MasterMovieStop_RemoveAllCallbacks"}));
     EXPECT_FALSE(ReadPrefsFile().contains("PrefsLibraryColumnShow1"));
 }
@@ -319,7 +319,7 @@ TEST_F(StartUp, ControllersSwitchTheirLightsAndDisplaysOffAtQuit) {
     ASSERT_TRUE(Start());
     trace.calls.clear();
     ModPrefs::CloseApplication();
-    EXPECT_EQ(trace.calls.mid(3, 4),
+    EXPECT_EQ(trace.calls.mid(4, 4),
               (QStringList{"Deck controller.SetAllLights(inState,false)", "Deck controller.BlankLCDScreens()",
                            "Lights only.SetAllLights(inState,false)", "ShutdownAllDJControllers"}));
 }

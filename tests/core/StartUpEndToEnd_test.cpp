@@ -72,6 +72,13 @@ TEST(StartUpEndToEnd, ReachesTheRackWithoutADialogAndSavesOnSigterm) {
     EXPECT_EQ(traced, expected);
     EXPECT_TRUE(console.contains("Before Valentina.ShutDown\nAfter Valentina.ShutDown\n"))
         << console.toStdString();
+    // The real rack came up, and at quit it closed, emptying its decks, before the database.
+    const qsizetype initialised = console.indexOf("In myRack.Initialise\n");
+    EXPECT_GE(initialised, 0) << console.toStdString();
+    EXPECT_GT(console.indexOf("Done myRack.Initialise\n"), initialised);
+    const qsizetype closed = console.indexOf("In myRack.Close\nEmptied all CD Players\n");
+    EXPECT_GE(closed, 0) << console.toStdString();
+    EXPECT_LT(closed, console.indexOf("Before Valentina.ShutDown\n"));
 
     QFile prefs(folder + QStringLiteral("/config/Quendal/Quendal preferences"));
     ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));

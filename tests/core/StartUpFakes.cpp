@@ -156,6 +156,7 @@ struct FakeDeviceLibraries : DeviceLibraries, Recorder {
 struct FakeRackWindow : RackWindow, Recorder {
     using Recorder::Recorder;
     void CreateAndShowRack() override { Add("CreateAndShowRack"); }
+    void CloseRack() override { Add("CloseRack"); }
     QWidget* Rack() const override { return nullptr; }
     RackFollowUps& FollowUps() override { return followUps_; }
 

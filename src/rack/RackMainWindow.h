@@ -1,0 +1,96 @@
+#pragma once
+// The rack: the program's one main window. Its content area (below the shared menu bar)
+// is the rack's window: the five rack devices stacked in a scrolling canvas with the
+// scroll bar at the right and the background filler below them, all 108 controls created
+// from the rack's layout table. It keeps one deck current and moves the focus between
+// decks with Tab; it is ModPrefs::myRack() from its creation to its Close. Sizes and
+// positions in pixels of the content area. Main thread only.
+#include "controls/ControlRegistry.h"
+#include "core/MenuItemEnabler.h"
+#include "rack/Rack.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+class QScrollBar;
+class RackDeckStandIn;
+class RackDeviceCanvas;
+
+class RackMainWindow : public QMainWindow, public Rack, public MenuItemEnabler {
+public:
+    // Creates the window hidden, with every control, at its stored size.
+    RackMainWindow();
+    ~RackMainWindow() override;
+    RackMainWindow(const RackMainWindow&) = delete;
+    RackMainWindow& operator=(const RackMainWindow&) = delete;
+
+    // The rack window while it exists (ModPrefs::myRack()), else null.
+    static RackMainWindow* Current();
+
+    // --- Controls ----------------------------------------------------------------------
+    RackControl* Control(std::string_view name, int index) const override;
+    // The control of that name and index as its class; null when there is none.
+    template <class T>
+    T* Lookup(const QString& name, int index = ControlRegistry::kNoIndex) const {
+        return registry_.Find<T>(name, index);
+    }
+    // The same where a use needs it: none raises the nil-object exception.
+    template <class T>
+    T& Get(const QString& name, int index = ControlRegistry::kNoIndex) const {
+        return registry_.Get<T>(name, index);
+    }
+    RackDeckStandIn& Deck(int deck) const;
+    // RackDevices(1-5) in stacking order once initialised; null outside or before.
+    RackDeviceCanvas* RackDevices(int index) const;
+    // The content area, whose coordinates are the rack's window coordinates.
+    QWidget& Content() const;
+
+    // --- Stacking, scrolling and resizing ----------------------------------------------
+    int LastScrollPosition = 0;
+    int LastWidth = 0;
+    void SetRackDeviceTops(int firstDeviceIndex);
+    void SetRackScrollBarAfterResize();
+    void RackScrollBar_ValueChanged();
+    void Event_Resized();
+
+    // --- Current deck and tab focus ----------------------------------------------------
+    int CurrentCDPlayer() const override { return currentCDPlayer_; }
+    void SetCurrentTabbableControl(int deck);
+    void TabBetweenControls(int direction);
+
+    // --- Life -----------------------------------------------------------------------------
+    void Initialise();
+    bool Event_CancelClose(bool appQuitting);
+    // Empties the decks and leaves ModPrefs::myRack(); the window goes later.
+    void Event_Close();
+    void Event_Activate();
+    void Event_EnableMenuItems(Menu& menu) override;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    class ContentArea;
+
+    void CreateControls();
+    void AddMenuHandlers();
+    void BindLibrarySplitter();
+    bool DeckIsShown(int deck) const;
+    // The window's own size for a content size: the menu bar is above the content.
+    int MenuBarHeight() const;
+
+    ContentArea* content_ = nullptr;
+    QScrollBar* scrollBar_ = nullptr;
+    ControlRegistry registry_;
+    // The controls that are no widgets: the twelve movie players.
+    std::map<std::pair<std::string, int>, std::unique_ptr<RackControl>> players_;
+    std::array<RackDeviceCanvas*, 6> rackDevices_{};
+    int currentCDPlayer_ = 1;
+    bool initialised_ = false;
+};

@@ -1,0 +1,104 @@
+#pragma once
+// The real rack window, offscreen and in process, with an audio environment and
+// controllers of the test's own: created with the display preferences' defaults (or the
+// test's), initialised and shown, at a content size the test chooses.
+#include "core/ModPrefs.h"
+#include "core/Subsystems.h"
+#include "rack/RackDeckStandIn.h"
+#include "rack/RackGeometry.h"
+#include "rack/RackMainWindow.h"
+#include "rack/devices/RackDeviceCanvas.h"
+#include "support/qt/RecordingControllers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class RackTestEnvironment : public AudioEnvironment {
+public:
+    bool usesInternalMixer = true;
+    void InitialiseAmbiro(bool) override {}
+    bool Exists() const override { return true; }
+    void InstallSongLoaderThreadMessageProc() override {}
+    void MasterMovieStop_RemoveAllCallbacks() override {}
+    void ReleaseDeckMovies(int) override {}
+    void ReleaseAmbiro() override {}
+    void TaskAllChannels() override {}
+    bool MovieIsLoaded(int) override { return false; }
+    bool UsesInternalMixerAndCrossfader() override { return usesInternalMixer; }
+};
+
+class RackFixture : public testing::Test {
+public:
+    RackTestEnvironment* environment = nullptr;
+    RecordingControllers* controllers = nullptr;
+    QStringList controllerCalls;
+    std::unique_ptr<RackMainWindow> rack;
+
+    void SetUp() override {
+        Subsystems s;
+        auto env = std::make_unique<RackTestEnvironment>();
+        environment = env.get();
+        s.audioEnvironment = std::move(env);
+        auto recording = std::make_unique<RecordingControllers>();
+        controllers = recording.get();
+        s.controllers = std::move(recording);
+        Subsystems::Install(std::move(s));
+        ModPrefs::PrefsDisplayRackDeviceHidden = QList<bool>(6, false);
+        ModPrefs::PrefsDisplayRackDeviceMinimised = QList<bool>(6, false);
+        ModPrefs::PrefsDisplayRackDeviceMinimised[3] = true;
+        ModPrefs::PrefsDisplayRackDeviceLibrary1MaximisedHeight = 209;
+        ModPrefs::PrefsDisplayLibrarySplitterPosition = 212;
+        ModPrefs::PrefsCrossfaderChannelActive = {false, true, false, true, false, false, true, false, true};
+    }
+
+    void TearDown() override {
+        if (rack && RackMainWindow::Current() == rack.get())
+            rack->Event_Close();
+        rack.reset();
+        Subsystems::Install(Subsystems::Standard());
+    }
+
+    // Creates, initialises and shows the rack at its stored size.
+    void Open() {
+        rack = std::make_unique<RackMainWindow>();
+        rack->Initialise();
+        rack->show();
+        QApplication::processEvents();
+    }
+
+    // Makes the content area (the rack's window) that size.
+    void SetContentSize(int width, int height) {
+        rack->resize(width, height + (rack->height() - rack->Content().height()));
+        QApplication::processEvents();
+        ASSERT_EQ(rack->Content().size(), QSize(width, height));
+    }
+
+    RackDeviceCanvas& Device(int index) { return *rack->RackDevices(index); }
+    QWidget& Control(const QString& name, int index = ControlRegistry::kNoIndex) {
+        return rack->Get<QWidget>(name, index);
+    }
+    QRect WindowRect(const QString& name, int index = ControlRegistry::kNoIndex) {
+        QWidget& control = Control(name, index);
+        return QRect(RackGeometry::WindowPos(control), control.size());
+    }
+    // Whether the control shows: it and every widget it lies in are visible.
+    bool Shows(const QString& name, int index = ControlRegistry::kNoIndex) {
+        return Control(name, index).isVisibleTo(&rack->Content());
+    }
+    QScrollBar& ScrollBar() { return rack->Get<QScrollBar>(QStringLiteral("RackScrollBar")); }
+
+    // The window as painted, saved beside the test output under `name`.
+    QImage Grab(const QString& name) {
+        QApplication::processEvents();
+        const QImage grab = rack->Content().grab().toImage();
+        const QString folder = QStringLiteral(QUENDAL_TEST_BINARY_DIR "/test-output");
+        QDir().mkpath(folder);
+        grab.save(QStringLiteral("%1/rack-%2.png").arg(folder, name));
+        return grab;
+    }
+};
