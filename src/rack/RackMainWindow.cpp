@@ -24,8 +24,11 @@
 #include "core/ModPrefs.h"
 #include "core/ModalHost.h"
 #include "core/Subsystems.h"
+#include "deck/QuendalF.h"
+#include "deck/SoundTimer.h"
+#include "deck/TrackPositionSlider.h"
+#include "rack/JogWheelStandIn.h"
 #include "rack/RackButtons.h"
-#include "rack/RackDeckStandIn.h"
 #include "rack/RackGeometry.h"
 #include "rack/RackLayout.h"
 #include "rack/devices/CrossfaderSelecterCanvas.h"
@@ -92,9 +95,13 @@ QWidget* MakeWidget(Kind kind) {
     case Kind::Hider:
         return new Hider;
     case Kind::Deck:
-        return new RackDeckStandIn;
+        return new QuendalF;
     case Kind::Number:
         return new ClickNumberCanvas;
+    case Kind::JogWheel:
+        return new JogWheelStandIn;
+    case Kind::PositionSlider:
+        return new TrackPositionSlider;
     case Kind::TempoSlider:
         return new TempoSlider;
     case Kind::TrackText:
@@ -128,7 +135,7 @@ QWidget* MakeWidget(Kind kind) {
     case Kind::Selecter:
         return new CrossfaderSelecterCanvas;
     default:
-        return new RackCanvas; // jog wheels, position bars, title boxes, meters, header
+        return new RackCanvas; // title boxes, meters, header
     }
 }
 
@@ -195,7 +202,8 @@ void RackMainWindow::CreateControls() {
         case Kind::SoundTimer:
         case Kind::VUTimer: {
             // Created off; the decks and the devices start and stop them.
-            auto* timer = new StartStopTimer(this);
+            StartStopTimer* timer =
+                entry.kind == Kind::SoundTimer ? new SoundTimer(this) : new StartStopTimer(this);
             timer->setObjectName(name);
             timer->SetPeriod(entry.kind == Kind::SoundTimer ? 30 : 100);
             registry_.Add(*timer, name);
@@ -295,8 +303,8 @@ RackControl* RackMainWindow::Control(std::string_view name, int index) const {
         registry_.Find(QString::fromUtf8(name.data(), qsizetype(name.size())), index));
 }
 
-RackDeckStandIn& RackMainWindow::Deck(int deck) const {
-    return Get<RackDeckStandIn>(QStringLiteral("CDPlayer"), deck);
+QuendalF& RackMainWindow::Deck(int deck) const {
+    return Get<QuendalF>(QStringLiteral("CDPlayer"), deck);
 }
 
 RackDeviceCanvas* RackMainWindow::RackDevices(int index) const {

@@ -17,7 +17,7 @@
 #include <string>
 
 class QScrollBar;
-class RackDeckStandIn;
+class QuendalF;
 class RackDeviceCanvas;
 
 class RackMainWindow : public QMainWindow, public Rack, public MenuItemEnabler {
@@ -43,7 +43,7 @@ public:
     T& Get(const QString& name, int index = ControlRegistry::kNoIndex) const {
         return registry_.Get<T>(name, index);
     }
-    RackDeckStandIn& Deck(int deck) const;
+    QuendalF& Deck(int deck) const;
     // RackDevices(1-5) in stacking order once initialised; null outside or before.
     RackDeviceCanvas* RackDevices(int index) const;
     // The content area, whose coordinates are the rack's window coordinates.

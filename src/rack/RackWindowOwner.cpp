@@ -1,7 +1,7 @@
 #include "rack/RackWindowOwner.h"
 
 #include "controls/StartStopTimer.h"
-#include "rack/RackDeckStandIn.h"
+#include "deck/QuendalF.h"
 #include "rack/RackMainWindow.h"
 #include "rack/devices/RackDeviceCanvas.h"
 

@@ -4,7 +4,7 @@
 // test's), initialised and shown, at a content size the test chooses.
 #include "core/ModPrefs.h"
 #include "core/Subsystems.h"
-#include "rack/RackDeckStandIn.h"
+#include "deck/QuendalF.h"
 #include "rack/RackGeometry.h"
 #include "rack/RackMainWindow.h"
 #include "rack/devices/RackDeviceCanvas.h"

@@ -80,7 +80,7 @@ DrawnCanvas* MakeControl(const QString& name) {
     if (name == QLatin1String("CrossFader"))
         return new CrossfadeSlider;
     if (name == QLatin1String("CDJogWheel"))
-        return new StillJogWheel;
+        return new JogWheelStandIn;
     if (name == QLatin1String("CDTrackPositionSlider"))
         return new TrackPositionSlider;
     return new DrawnCanvas;

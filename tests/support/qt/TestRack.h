@@ -13,6 +13,7 @@
 #include "controls/RackDeviceLayout.h"
 #include "controls/StartStopTimer.h"
 #include "deck/QuendalF.h"
+#include "rack/JogWheelStandIn.h"
 #include "rack/Rack.h"
 
 #include <QWidget>
@@ -80,14 +81,6 @@ private:
         calls << call;
         return !recordOnly;
     }
-};
-
-// A deck's jog wheel until its class exists: never turned.
-class StillJogWheel : public DrawnCanvas, public RackJogWheel {
-public:
-    bool MovingOuterDial() const override { return false; }
-    double outerAngle() const override { return 0; }
-    void JogWheelStop() override {}
 };
 
 // A deck's title box: counts its repaints.
