@@ -1,6 +1,6 @@
 #pragma once
 // Stands in for the rack window until it exists: an empty main window with the menu
-// bar, from which About, the output preferences and Quit work. It does none of the
+// bar, from which About, both preferences windows and Quit work. It does none of the
 // follow-ups of a change of preferences.
 #include "core/MenuItemEnabler.h"
 #include "rack/RackWindow.h"

@@ -14,7 +14,7 @@
 #include "prefs/output/OutputDevicesPopupMenu.h"
 #include "prefs/output/OutputPreferencesWindow.h"
 #include "prefs/output/OutputSettings.h"
-#include "support/TempDir.h"
+#include "support/qt/ProgramHome.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -30,16 +30,7 @@ const QString kNoDevice = QStringLiteral("You must select an Output Device.");
 
 class OutputPreferencesStartUp : public ::testing::Test {
 protected:
-    static constexpr const char* kFolders[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
-
     void SetUp() override {
-        const QString home = QString::fromStdString(home_.path().string());
-        for (const char* name : kFolders)
-            savedFolders_ << (qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-        qputenv("HOME", home.toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/config")).toUtf8());
-        qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toUtf8());
-        qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/cache")).toUtf8());
         home_.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist/>");
         // Mode 3 on A, with a cue device that is no longer there.
         home_.write("config/Quendal/Quendal preferences",
@@ -56,12 +47,6 @@ protected:
         Subsystems::Install(Subsystems::Standard());
         ModOutputs::GenericOutputDevices.reset();
         ModPrefs::PrefsLoaded = savedPrefsLoaded_;
-        for (size_t i = 0; i < std::size(kFolders); ++i) {
-            if (savedFolders_.at(qsizetype(i)))
-                qputenv(kFolders[i], *savedFolders_.at(qsizetype(i)));
-            else
-                qunsetenv(kFolders[i]);
-        }
     }
 
     QByteArray PrefsFile() const {
@@ -81,8 +66,7 @@ protected:
     ModalRecorder recorder;
 
 private:
-    testsupport::TempDir home_;
-    QList<std::optional<QByteArray>> savedFolders_;
+    ProgramHome home_;
     bool savedPrefsLoaded_ = false;
 };
 
