@@ -37,12 +37,6 @@ void ShowStep(const QString& text) {
     progress->Refresh();
 }
 
-void WritePrefsFile() {
-    QString error;
-    if (!EasyPrefs::WritePrefsFile(&error))
-        SystemConsole::WriteLine(QStringLiteral("Unable to write the preferences file: ") + error);
-}
-
 // Where a step fails, start-up ends: false.
 struct Step {
     Text progressText;     // null: the window keeps the text it has
@@ -138,6 +132,12 @@ void SetPrefsNeighbours(Subsystems& s) {
 }
 
 } // namespace
+
+void WritePrefsFile() {
+    QString error;
+    if (!EasyPrefs::WritePrefsFile(&error))
+        SystemConsole::WriteLine(QStringLiteral("Unable to write the preferences file: ") + error);
+}
 
 bool InitialiseApplication() {
     Subsystems& s = Subsystems::Current();

@@ -10,7 +10,7 @@
 #include "library/database/V4CCSongDatabase.h"
 #include "library/iTunesLibraryStandIn.h"
 #include "prefs/AppPreferenceWindows.h"
-#include "prefs/SetupAssistantStandIn.h"
+#include "prefs/assistant/ModalSetupAssistant.h"
 #include "rack/RackWindowStandIn.h"
 
 #include <optional>
@@ -28,7 +28,7 @@ Subsystems Subsystems::Standard() {
     Subsystems s;
     s.audioPlugIn = std::make_unique<AmbiroPlugin::Library>();
     s.helpBook = std::make_unique<AmbiroHelpBook>();
-    s.setupAssistant = std::make_unique<SetupAssistantStandIn>();
+    s.setupAssistant = std::make_unique<ModalSetupAssistant>();
     s.skinGraphics = std::make_unique<ModGraphicsLoader>();
     s.outputDevices = std::make_unique<FoundOutputDevices>();
     s.controllers = std::make_unique<DJControllersStandIn>();

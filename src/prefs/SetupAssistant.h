@@ -3,6 +3,7 @@
 class SetupAssistant {
 public:
     virtual ~SetupAssistant() = default;
-    // Shows the assistant modally; false when the user chose Quit in it.
+    // Shows the assistant modally; true only when the user completed it (Done), which
+    // stored its answers and wrote the preferences file.
     virtual bool Run() = 0;
 };

@@ -43,6 +43,7 @@ TEST(Install, TheInstalledProgramRunsOnItsOwnLibrariesFoundRelativeToItself) {
     // Started from the prefix, the program maps its libraries and its plug-in from there.
     const testsupport::TempDir home;
     home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    home.write("config/Quendal/Quendal preferences", "PrefsCompletedSetupAssistant\ntrue\n");
     QProcess quendal;
     QProcessEnvironment trace;
     trace.insert(QStringLiteral("QUENDAL_TRACE"), QStringLiteral("1"));

@@ -31,13 +31,18 @@ inline void StartProgramInHome(QProcess& quendal, const QString& home,
     quendal.start(program, {});
 }
 
-// What the program traced on its console until its rack came up (it runs with QUENDAL_TRACE
-// set), or until it ended.
-inline QByteArray ConsoleUntilTheRackIsUp(QProcess& quendal) {
+// What the program traced on its console until it traced `line` (it runs with
+// QUENDAL_TRACE set), or until it ended.
+inline QByteArray ConsoleUntil(QProcess& quendal, const QByteArray& line) {
     QByteArray console;
-    while (!console.contains(kRackIsUp) && quendal.state() == QProcess::Running) {
+    while (!console.contains(line) && quendal.state() == QProcess::Running) {
         quendal.waitForReadyRead(1000);
         console += quendal.readAllStandardError();
     }
     return console;
+}
+
+// What the program traced on its console until its rack came up, or until it ended.
+inline QByteArray ConsoleUntilTheRackIsUp(QProcess& quendal) {
+    return ConsoleUntil(quendal, kRackIsUp);
 }

@@ -1,6 +1,7 @@
 // The program itself, started headless in a home of its own with an iTunes library at
-// its standard place: it comes up to the rack window without a dialog, and SIGTERM ends
-// it through the ordinary shutdown, which writes the preferences file.
+// its standard place and the setup assistant completed: it comes up to the rack window
+// without a dialog, and SIGTERM ends it through the ordinary shutdown, which writes the
+// preferences file.
 #include "ProgramProcess.h"
 #include "support/TempDir.h"
 
@@ -52,6 +53,8 @@ void RunToTheRackThenSigterm(const QString& folder, QByteArray& console) {
 TEST(StartUpEndToEnd, ReachesTheRackWithoutADialogAndSavesOnSigterm) {
     const testsupport::TempDir home;
     home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    // The assistant was completed at an earlier start: it would wait for its user.
+    home.write("config/Quendal/Quendal preferences", "PrefsCompletedSetupAssistant\ntrue\n");
     const QString folder = QString::fromStdString(home.path().string());
     QByteArray console;
     ASSERT_NO_FATAL_FAILURE(RunToTheRackThenSigterm(folder, console));
@@ -79,6 +82,33 @@ TEST(StartUpEndToEnd, ReachesTheRackWithoutADialogAndSavesOnSigterm) {
         << saved.toStdString();
 }
 
+TEST(StartUpEndToEnd, SigtermDuringTheSetupAssistantExitsCleanlyAndTheNextStartAsksAgain) {
+    const testsupport::TempDir home;
+    home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    const QString folder = QString::fromStdString(home.path().string());
+    const QByteArray assistantSearching = "()()()()()()()() Finding output devices\n";
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        QProcess quendal;
+        QProcessEnvironment trace;
+        trace.insert(QStringLiteral("QUENDAL_TRACE"), QStringLiteral("1"));
+        StartProgramInHome(quendal, folder, trace);
+        ASSERT_TRUE(quendal.waitForStarted(10000)) << quendal.errorString().toStdString();
+        QByteArray console = ConsoleUntil(quendal, assistantSearching);
+        ASSERT_TRUE(console.contains(assistantSearching)) << console.toStdString();
+
+        ::kill(pid_t(quendal.processId()), SIGTERM);
+        ASSERT_TRUE(quendal.waitForFinished(20000));
+        console += quendal.readAllStandardError();
+        EXPECT_EQ(quendal.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(quendal.exitCode(), 0) << console.toStdString();
+        EXPECT_FALSE(console.contains(kRackIsUp)) << console.toStdString();
+        QFile prefs(folder + QStringLiteral("/config/Quendal/Quendal preferences"));
+        const QByteArray saved = prefs.open(QIODevice::ReadOnly) ? prefs.readAll() : QByteArray();
+        EXPECT_FALSE(saved.contains("PrefsCompletedSetupAssistant\ntrue")) << saved.toStdString();
+    }
+}
+
 // The rows of a query on the file, each row's columns joined by "|".
 QStringList Rows(const QString& path, const char* sql) {
     sqlite3* connection = nullptr;
@@ -103,6 +133,7 @@ QStringList Rows(const QString& path, const char* sql) {
 TEST(StartUpEndToEnd, TheFirstStartMakesTheiTunesLibraryDatabaseAndTheNextOpensIt) {
     const testsupport::TempDir home;
     home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    home.write("config/Quendal/Quendal preferences", "PrefsCompletedSetupAssistant\ntrue\n");
     const QString folder = QString::fromStdString(home.path().string());
     const QString database = folder + QStringLiteral("/data/Quendal/iTunes library");
     QByteArray console;

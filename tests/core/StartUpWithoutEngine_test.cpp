@@ -33,6 +33,8 @@ TEST_P(StartUpWithoutEngine, EndsWithOneConsoleLineAndNoBoxThenShutsDown) {
     const std::filesystem::path program = InstallWithoutEngine(prefix.path());
     if (brokenModule)
         prefix.write("lib/quendal/libquendal-sqlengine.so", "not a shared object");
+    // Past the setup assistant, which would wait for its user.
+    home.write("config/Quendal/Quendal preferences", "PrefsCompletedSetupAssistant\ntrue\n");
     QProcess quendal;
     QProcessEnvironment trace;
     trace.insert(QStringLiteral("QUENDAL_TRACE"), QStringLiteral("1"));

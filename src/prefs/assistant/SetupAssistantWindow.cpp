@@ -6,6 +6,7 @@
 #include "controls/StaticText.h"
 #include "library/ModLibraryColumns.h"
 #include "prefs/assistant/SetupAssistantLayout.h"
+#include "prefs/assistant/TextFitting.h"
 #include "prefs/output/OutputChannelsPopupMenu.h"
 #include "prefs/output/OutputDevicesPopupMenu.h"
 #include "texts/ModLocalisation.h"
@@ -141,9 +142,10 @@ void UseBlackText(QWidget& control) {
 
 } // namespace
 
-SetupAssistantWindow::SetupAssistantWindow(QWidget* parent)
+SetupAssistantWindow::SetupAssistantWindow(const MachineFacts& machine, QWidget* parent)
     : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint) {
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
+      machine_(machine) {
     setObjectName(QStringLiteral("SetupAssistantWindow"));
     setWindowTitle(ModLocalisation::Text_Assistant_QuendalSetupAssistant());
     setFixedSize(kWidth, kHeight);
@@ -151,7 +153,9 @@ SetupAssistantWindow::SetupAssistantWindow(QWidget* parent)
     UseFont(*this, kWindowTextSize, false);
     CreateControls();
     ConnectDeviceHandlers();
+    ConnectButtons();
     BindLabels();
+    AddMenuHandlers();
     OutputDevicesListBox_Open();
     Event_Open();
 }
@@ -179,8 +183,10 @@ void SetupAssistantWindow::CreateControls() {
         widget->setGeometry(bounds);
         ApplyStyle(*widget, control.style);
         // The text last: every change of style before it would lay the text out again.
-        if (auto* text = qobject_cast<StaticText*>(widget); text != nullptr && control.text != nullptr)
+        if (auto* text = qobject_cast<StaticText*>(widget); text != nullptr && control.text != nullptr) {
             text->SetText(control.text());
+            TextFitting::FitToBounds(*text);
+        }
         widget->setEnabled((control.state & SetupAssistantLayout::kDisabled) == 0);
         if ((control.state & SetupAssistantLayout::kHidden) != 0)
             widget->hide();

@@ -5,10 +5,18 @@
 // fills the precise-BPM field popups. The choices are radio buttons and check boxes drawn
 // as their mark alone: the texts beside them are labels that a press selects or toggles
 // them by. Neither Return nor Escape presses a button or ends the assistant.
+//
+// Continue and Go Back walk the pages by the answers and the device situation. Only Done
+// on the last page completes the assistant: it stores the answers and writes the
+// preferences file. The Quit command, and a close request, which acts as it, end it
+// without; so does every other end of its modal run (a quit signal, the program ending).
 #include "controls/ControlRegistry.h"
+#include "core/MenuItemEnabler.h"
+#include "prefs/assistant/MachineFacts.h"
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <vector>
@@ -22,7 +30,7 @@ namespace SetupAssistantLayout {
 struct Control;
 }
 
-class SetupAssistantWindow : public QDialog {
+class SetupAssistantWindow : public QDialog, public MenuItemEnabler {
     Q_OBJECT
 public:
     static constexpr int kWidth = 616;  // pixels
@@ -30,7 +38,8 @@ public:
 
     // Builds the controls, then opens: the device search runs here (its error box
     // included when it finds nothing).
-    explicit SetupAssistantWindow(QWidget* parent = nullptr);
+    explicit SetupAssistantWindow(const MachineFacts& machine = MachineFacts::ThisMachine(),
+                                  QWidget* parent = nullptr);
 
     // The window's controls by name and index.
     const ControlRegistry& Controls() const { return controls_; }
@@ -38,8 +47,37 @@ public:
 
     // The progress step shown as current (0-7), and the furthest step ever current.
     int CurrentProgressIndex() const { return StoredCurrentProgressIndex; }
+    // Makes step n (0-7) current: its text bold and enabled for good, the dots and the
+    // step picture repainted.
+    void SetCurrentProgressIndex(int n);
     int StoredCurrentProgressIndex = 0;
     int FurthestProgressIndex = 0;
+
+    // Set by the Quit command (and a close request); start-up then ends.
+    bool UserQuitDuringAssistant = false;
+    // The pitch-lock advice made when the user last left an output setup page.
+    bool AdviseUsingPitchLock = false;
+    // True once Done stored the answers and ended the window.
+    bool CompletedByDone() const { return completedByDone_; }
+
+    void ContinueButton_Action();
+    void GoBackButton_Action();
+    void SetGoBackButtonState();
+    void SetContinueButtonState();
+    void Event_EnableMenuItems(Menu& menu) override;
+    // Marks the quit and leaves the command to its ordinary course: false.
+    bool _FileQuit_Action();
+
+    // Entering the conclusion: decides the output mode with its devices and channels, sets
+    // the output, pitch-lock and value-saving settings in memory and writes both summaries.
+    void WriteConclusionTextAndSetPreferences();
+    // Done: stores the settings of the conclusion and writes the preferences file (a
+    // failure goes to the console).
+    void WriteAssistantPrefsToPrefsFile();
+    // Asks the machine again on each call; the outcome is traced.
+    bool RecommendPitchLockOnForCurrentArchitecture() const;
+    // No Linux program runs translated from another processor.
+    static bool IsRosetta() { return false; }
 
     // Lists the output devices anew, refills every device popup and preselects the
     // devices and stereo pairs of the output setup pages (none with one stereo device).
@@ -66,10 +104,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The window manager's close: the Quit command.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Runs once, at the end of construction.
     void Event_Open();
+    void AddMenuHandlers();
+    void ConnectButtons();
+    // The output setup page that the device situation and the mixer answer lead to.
+    int OutputSetupPage() const;
+    // Sets a static text's text, narrowed where it would not fit.
+    void SetFittedText(const char* name, const QString& text);
+    // The Value of element 0 of a radio pair: the first choice.
+    bool FirstChoice(const char* radioPair) const;
+    // A value's check box of one source: "iTunesIntegration" + "AutoGain" + "CheckBox".
+    bool ValueTicked(const QString& source, const char* value) const;
+    // The two halves of the conclusion: each sets its settings in memory and gives the
+    // lines of its summary.
+    QStringList SetOutputPreferences();
+    QStringList SetGeneralPreferences();
+    // The value list of one source's ticked boxes ("iTunesIntegration" or "iPodIntegration").
+    QString ValueList(const QString& source) const;
     void CreateControls();
     QWidget* NewControl(const SetupAssistantLayout::Control& control);
     void ConnectDeviceHandlers();
@@ -89,6 +145,8 @@ private:
                                                     int index = ControlRegistry::kNoIndex) const;
     QTreeWidget& DeviceList() const;
 
+    const MachineFacts& machine_;
+    bool completedByDone_ = false;
     ControlRegistry controls_;
     QStackedWidget* pagePanel_ = nullptr;
     // The radio arrays by name, each one group.

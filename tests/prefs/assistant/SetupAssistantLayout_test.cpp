@@ -1,17 +1,23 @@
 // The setup assistant's layout against a table typed from its description: every page
 // current in turn and grabbed, every control of the frame and the thirteen pages at its
 // place with its text, style and state when built.
+#include "controls/StaticText.h"
 #include "prefs/assistant/AssistantDevicesFixture.h"
+#include "prefs/assistant/FakeMachine.h"
 #include "prefs/assistant/SetupAssistantWindow.h"
 #include "support/qt/WindowLayoutCheck.h"
 #include "texts/ModLocalisation.h"
 
+#include <QDir>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace {
 
@@ -242,6 +248,64 @@ TEST(SetupAssistantLayout, TheDeviceListHasTwoFixedColumnsUnderTheirHeadings) {
     EXPECT_EQ(list.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(list.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+// Whether a static text shows all of its text inside its bounds.
+std::string Overflow(const StaticText& text) {
+    const bool fits = text.wordWrap() ? text.heightForWidth(text.width()) <= text.height()
+                                      : text.sizeHint().width() <= text.width();
+    if (fits)
+        return {};
+    return text.objectName().toStdString() + "(" + std::to_string(ControlRegistry::IndexOf(text)) +
+           ") needs " + std::to_string(text.heightForWidth(text.width())) + "x" +
+           std::to_string(text.sizeHint().width()) + ", has " + std::to_string(text.height()) + "x" +
+           std::to_string(text.width()) + " at stretch " + std::to_string(text.font().stretch()) + "\n";
+}
+
+std::string Overflows(const SetupAssistantWindow& window) {
+    std::string overflows;
+    for (const StaticText* text : window.findChildren<StaticText*>())
+        overflows += Overflow(*text);
+    return overflows;
+}
+
+// Saved beside the layout check's pictures, for a look at the texts the flow writes.
+void Grab(SetupAssistantWindow& window, const char* what) {
+    const QString folder = QStringLiteral(QUENDAL_TEST_BINARY_DIR "/test-output");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(
+        window.grab().save(folder + QStringLiteral("/SetupAssistantWindow-%1.png").arg(QLatin1String(what))));
+}
+
+TEST(SetupAssistantLayout, EveryTextFitsItsBoundsAlsoAfterTheFlowRewritesIt) {
+    const AssistantDevicesFixture devices({{"A", 2}, {"B", 2}}, AssistantDevicesFixture::Silent::Absent);
+    FakeMachine machine(8, 16384);
+    SetupAssistantWindow window(machine);
+    window.show();
+    EXPECT_EQ(Overflows(window), "");
+    window.Controls()
+        .Get<QRadioButton>(QStringLiteral("MixerOptionsUseWhichMixerRadioButton"), 1)
+        .setChecked(true);
+    for (const char* yes :
+         {"iTunesIntegrationSaveToiTunesRadioButton", "iPodIntegrationSaveToiPodRadioButton"})
+        window.Controls().Get<QRadioButton>(QString::fromLatin1(yes), 0).setChecked(true);
+    auto& next = window.Controls().Get<QPushButton>(QStringLiteral("ContinueButton"));
+    for (int page = 0; page < 9; ++page)
+        next.click();
+    ASSERT_EQ(window.AssistantPagePanel().currentIndex(), 12);
+    EXPECT_EQ(Overflows(window), "") << "pitch lock on, six output lines and five general lines";
+    Grab(window, "conclusion-mode4-pitchlock-on");
+    machine.Set(1, 1024);
+    auto& back = window.Controls().Get<QPushButton>(QStringLiteral("GoBackButton"));
+    while (window.AssistantPagePanel().currentIndex() != 6)
+        back.click();
+    while (window.AssistantPagePanel().currentIndex() != 12)
+        next.click();
+    EXPECT_EQ(Overflows(window), "") << "pitch lock off";
+    Grab(window, "conclusion-mode4-pitchlock-off");
+    while (window.AssistantPagePanel().currentIndex() != 7)
+        back.click();
+    Grab(window, "pitchlock-off");
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "core/Subsystems.h"
 #include "prefs/AppPreferenceWindows.h"
 #include "prefs/general/MacGeneralPreferencesWindow.h"
-#include "support/qt/ProgramHome.h"
+#include "support/qt/HomeOfItsOwn.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -26,7 +26,7 @@ namespace {
 class GeneralPreferencesStartUp : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_.write("config/Quendal/Quendal preferences",
+        home_.Write("config/Quendal/Quendal preferences",
                     "PrefsCompletedSetupAssistant\ntrue\nOutputMode\n1\nMode1StereoOutputDeviceUniqueID\nA\n"
                     "PrefsEQHiRangeGain\n12\n");
         savedPrefsLoaded_ = ModPrefs::PrefsLoaded;
@@ -51,7 +51,7 @@ protected:
     ModalRecorder recorder;
 
 private:
-    ProgramHome home_;
+    testsupport::HomeOfItsOwn home_;
     bool savedPrefsLoaded_ = false;
 };
 

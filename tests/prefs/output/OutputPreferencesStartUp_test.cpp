@@ -14,15 +14,13 @@
 #include "prefs/output/OutputDevicesPopupMenu.h"
 #include "prefs/output/OutputPreferencesWindow.h"
 #include "prefs/output/OutputSettings.h"
-#include "support/qt/ProgramHome.h"
+#include "support/qt/HomeOfItsOwn.h"
 
 #include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <optional>
 
 namespace {
 
@@ -31,9 +29,9 @@ const QString kNoDevice = QStringLiteral("You must select an Output Device.");
 class OutputPreferencesStartUp : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist/>");
+        home_.Write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist/>");
         // Mode 3 on A, with a cue device that is no longer there.
-        home_.write("config/Quendal/Quendal preferences",
+        home_.Write("config/Quendal/Quendal preferences",
                     "PrefsCompletedSetupAssistant\ntrue\nOutputMode\n3\nMode3MasterOutputDeviceUniqueID\nA\n"
                     "Mode3CueOutputDeviceUniqueID\ngone\n");
         savedPrefsLoaded_ = ModPrefs::PrefsLoaded;
@@ -50,7 +48,7 @@ protected:
     }
 
     QByteArray PrefsFile() const {
-        QFile file(QString::fromStdString((home_.path() / "config/Quendal/Quendal preferences").string()));
+        QFile file(home_.Path() + QStringLiteral("/config/Quendal/Quendal preferences"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     static QPushButton& Button(OutputPreferencesWindow& window, const char* name) {
@@ -66,7 +64,7 @@ protected:
     ModalRecorder recorder;
 
 private:
-    ProgramHome home_;
+    testsupport::HomeOfItsOwn home_;
     bool savedPrefsLoaded_ = false;
 };
 

@@ -1,0 +1,12 @@
+#include "prefs/assistant/ModalSetupAssistant.h"
+
+#include "core/ModalHost.h"
+#include "prefs/assistant/SetupAssistantWindow.h"
+
+bool ModalSetupAssistant::Run() {
+    SetupAssistantWindow window(machine_);
+    ModalHost::ShowModalWindow(window);
+    // However else the run ended (Quit, a quit signal, the window never shown after a
+    // quit request), nothing was stored and the next start asks again.
+    return window.CompletedByDone() && !window.UserQuitDuringAssistant;
+}
