@@ -5,7 +5,7 @@
 // The band classes paint the artwork and supply MovedAction.
 #include "controls/Twister.h"
 
-class TwisterChannelLowMidHi : public Twister {
+class TwisterChannelLowMidHi : public Twister, public RackEQKnobScale {
 public:
     static constexpr int kWidth = 54; // backdrop size, pixels
     static constexpr int kHeight = 46;
@@ -20,7 +20,7 @@ public:
     // The centre, then both backdrops made again.
     void ResetValues() override;
     // Two new blank backdrops of the knob's size.
-    virtual void RecreateBackgroundImages();
+    void RecreateBackgroundImages() override;
     // Draws the label of an attenuation (dB, below 0) and of a gain (dB, above 0), lit when
     // active; a value without a label leaves its side as it was.
     virtual void DrawEQRangeValues(QPainter& g, int attenuation, int gain, bool active);

@@ -85,6 +85,7 @@ constexpr int RackDeviceCount = 5;
 // The values the general preferences window offers: a stored value outside them
 // (a damaged or hand-edited file) could index its menus and sliders out of bounds.
 const auto FontSizes = InRange(9, 14);
+const auto DeckModes = InRange(0, 3); // a deck's play mode or time display mode
 const auto EQAttenuations = OneOf({-20, -18, -15, -12, -9, -6, -3});
 const auto EQGains = OneOf({3, 6, 9, 12});
 const auto BPMs = InRange(0, 999);
@@ -94,8 +95,10 @@ PrefGroup generalGroup() {
         IntPref{"PrefsSelectedTab", &PrefsSelectedTab, 0, InRange(0, 8)},
         IntPref{"PrefsDisplayFontSizeSongLoadMenus", &PrefsDisplayFontSizeSongLoadMenus, 11, FontSizes},
         IntPref{"PrefsDisplayFontSizeSongLibrary", &PrefsDisplayFontSizeSongLibrary, 11, FontSizes},
-        IntPref{"PrefsDisplayInterfaceDefaultsPlayMode", &PrefsDisplayInterfaceDefaultsPlayMode, 0},
-        IntPref{"PrefsDisplayInterfaceDefaultsTimeMode", &PrefsDisplayInterfaceDefaultsTimeMode, 1},
+        IntPref{"PrefsDisplayInterfaceDefaultsPlayMode", &PrefsDisplayInterfaceDefaultsPlayMode, 0,
+                DeckModes},
+        IntPref{"PrefsDisplayInterfaceDefaultsTimeMode", &PrefsDisplayInterfaceDefaultsTimeMode, 1,
+                DeckModes},
         BoolPref{"PrefsDisplayInterfaceDefaultsPitchLockOn", &PrefsDisplayInterfaceDefaultsPitchLockOn, true},
         BoolPref{"PrefsAutoGainUseAutoGain", &PrefsAutoGainUseAutoGain, true},
         BoolPref{"PrefsAutoGainCalcOnLoad", &PrefsAutoGainCalcOnLoad, true},

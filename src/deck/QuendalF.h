@@ -64,6 +64,7 @@ class QuendalF : public PressButtonCanvas,
                  public RackDeviceLayout,
                  public RackDeck,
                  public RackDeckLoading,
+                 public RackDeckPitchLock,
                  public RackTabbableControl {
 public:
     // The deck's buttons, numbered as Open adds them.
@@ -125,7 +126,8 @@ public:
     void LostTabFocus() override;
     // Chooses the backdrop by focus, layout and pitch-lock use; with `redraw`, repaints the
     // deck when the picture changed.
-    virtual void SetBackdrop(bool redraw);
+    void SetBackdrop(bool redraw) override;
+    void SetPitchLockOn(bool on) override { props.PitchLockOn = on; }
     virtual void CalculateDurationOfPreviousTracks(int index);
     virtual void CalculateDurationOfRemainingTracks(int index);
 

@@ -6,14 +6,12 @@
 #include <QCoreApplication>
 
 AppPreferenceWindows::~AppPreferenceWindows() {
-    ReleaseOutputPreferencesWindow();
-}
-
-void AppPreferenceWindows::ReleaseOutputPreferencesWindow() {
     // A widget must go while the application object lives; once it has gone (the program's
     // own exit) the process ends anyway.
-    if (QCoreApplication::instance() != nullptr)
-        delete myOutputPreferencesWindow_;
+    if (QCoreApplication::instance() == nullptr)
+        return;
+    delete myOutputPreferencesWindow_;
+    delete myGeneralPreferencesWindow_;
 }
 
 std::unique_ptr<OutputPreferencesWindow> AppPreferenceWindows::NewOutputPreferencesWindow() {
@@ -23,12 +21,15 @@ std::unique_ptr<OutputPreferencesWindow> AppPreferenceWindows::NewOutputPreferen
 }
 
 void AppPreferenceWindows::CreateOutputPreferencesWindow() {
-    ReleaseOutputPreferencesWindow();
+    if (QCoreApplication::instance() != nullptr)
+        delete myOutputPreferencesWindow_;
     myOutputPreferencesWindow_ = NewOutputPreferencesWindow().release();
 }
 
 void AppPreferenceWindows::CreateGeneralPreferencesWindowIfNone() {
-    general_.CreateGeneralPreferencesWindowIfNone();
+    // Start-up traces the step around this.
+    if (myGeneralPreferencesWindow_ == nullptr)
+        myGeneralPreferencesWindow_ = new MacGeneralPreferencesWindow(generalNeighbours_);
 }
 
 void AppPreferenceWindows::ShowOutputPreferencesWithoutCancel() {
@@ -38,7 +39,11 @@ void AppPreferenceWindows::ShowOutputPreferencesWithoutCancel() {
 }
 
 void AppPreferenceWindows::ShowGeneralPreferencesOnITunesPaneWithoutCancel() {
-    general_.ShowGeneralPreferencesOnITunesPaneWithoutCancel();
+    // The preferences loader has told the user why; the window opens on the iTunes pane.
+    MacGeneralPreferencesWindow window(generalNeighbours_);
+    window.SetCancelButtonVisible(false);
+    window.SelectPane(1);
+    ModalHost::ShowModalWindow(window);
 }
 
 void AppPreferenceWindows::ShowOutputPreferences() {
@@ -47,5 +52,13 @@ void AppPreferenceWindows::ShowOutputPreferences() {
         return;
     window->LoadOutputPrefsIntoWindow();
     window->SetCancelButtonVisible(true);
+    ModalHost::ShowModalWindow(*window);
+}
+
+void AppPreferenceWindows::ShowGeneralPreferences() {
+    MacGeneralPreferencesWindow* window = myGeneralPreferencesWindow_;
+    if (window == nullptr)
+        return;
+    window->GetGeneralPreferences();
     ModalHost::ShowModalWindow(*window);
 }

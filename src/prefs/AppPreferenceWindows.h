@@ -1,9 +1,10 @@
 #pragma once
 // The program's preferences windows: the output preferences window that start-up keeps
-// for the whole run, the short-lived one the preferences loader opens, and (still a
-// stand-in) the general preferences window.
-#include "prefs/GeneralPreferencesWindowStandIn.h"
+// for the whole run, the short-lived one the preferences loader opens, and the same two of
+// the general preferences window.
 #include "prefs/PreferenceWindows.h"
+#include "prefs/general/AppGeneralPrefsNeighbours.h"
+#include "prefs/general/MacGeneralPreferencesWindow.h"
 #include "prefs/output/OutputPreferencesWindow.h"
 
 #include <QPointer>
@@ -21,15 +22,18 @@ public:
     void ShowOutputPreferencesWithoutCancel() override;
     void ShowGeneralPreferencesOnITunesPaneWithoutCancel() override;
     void ShowOutputPreferences() override;
+    void ShowGeneralPreferences() override;
 
     // The kept output preferences window; null until start-up made it.
     OutputPreferencesWindow* myOutputPreferencesWindow() const { return myOutputPreferencesWindow_; }
+    // The kept general preferences window; null until start-up made it.
+    MacGeneralPreferencesWindow* myGeneralPreferencesWindow() const { return myGeneralPreferencesWindow_; }
 
 private:
     // A window that reaches the audio environment and rack window in use.
     static std::unique_ptr<OutputPreferencesWindow> NewOutputPreferencesWindow();
-    void ReleaseOutputPreferencesWindow();
 
     QPointer<OutputPreferencesWindow> myOutputPreferencesWindow_;
-    GeneralPreferencesWindowStandIn general_;
+    AppGeneralPrefsNeighbours generalNeighbours_;
+    QPointer<MacGeneralPreferencesWindow> myGeneralPreferencesWindow_;
 };

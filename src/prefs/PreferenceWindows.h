@@ -12,4 +12,7 @@ public:
     // The application menu's command: the window start-up made, loaded from the output
     // settings, with its Cancel button, shown modally. Nothing before start-up made it.
     virtual void ShowOutputPreferences() = 0;
+    // The application menu's command: the general preferences window start-up made, loaded
+    // from the preferences, shown modally. Nothing before start-up made it.
+    virtual void ShowGeneralPreferences() = 0;
 };

@@ -78,6 +78,18 @@ public:
     virtual void LoadNewTrack_Succeeded() = 0;
 };
 
+// A deck's pitch-lock switch as the general preferences reset it ("CDPlayer" 1-4, beside
+// RackDeck).
+class RackDeckPitchLock {
+public:
+    virtual ~RackDeckPitchLock() = default;
+    // Read when the deck next sets its tempo.
+    virtual void SetPitchLockOn(bool on) = 0;
+    // Chooses the backdrop for the pitch-lock use now stored; with `redraw`, repaints the deck
+    // when the picture changed.
+    virtual void SetBackdrop(bool redraw) = 0;
+};
+
 // A deck's jog wheel ("CDJogWheel" 1-4).
 class RackJogWheel : public RackControl {
 public:
@@ -113,6 +125,14 @@ public:
     virtual void AutoSetTwister(double fraction, bool runAction) = 0;
     // Shows the protected look while the deck's track is a protected AAC (EQ knobs).
     virtual void CurrentMovieHasChanged() = 0;
+};
+
+// An EQ knob's scale ("ChannelHi", "ChannelMid", "ChannelLow" 1-4, beside RackKnob).
+class RackEQKnobScale {
+public:
+    virtual ~RackEQKnobScale() = default;
+    // Draws the scale again with the band's dB range now stored.
+    virtual void RecreateBackgroundImages() = 0;
 };
 
 // A fader ("ChannelVolSlider" 0 master, 1-4 channels).

@@ -288,11 +288,16 @@ void RackMainWindow::AddMenuHandlers() {
         Subsystems::Current().preferenceWindows->ShowOutputPreferences();
         return true;
     });
+    Menu::Instance()->AddMenuHandler(this, QStringLiteral("GeneralPreferencesMenuItem"), [](int) {
+        Subsystems::Current().preferenceWindows->ShowGeneralPreferences();
+        return true;
+    });
 }
 
 void RackMainWindow::Event_EnableMenuItems(Menu& menu) {
     menu.Item(QStringLiteral("AboutMenuItem"))->setEnabled(true);
     menu.Item(QStringLiteral("OutputPreferencesMenuItem"))->setEnabled(true);
+    menu.Item(QStringLiteral("GeneralPreferencesMenuItem"))->setEnabled(true);
     menu.Item(QStringLiteral("FileQuit"))->setEnabled(true);
 }
 

@@ -1,7 +1,10 @@
 #include "StartUpFakes.h"
 
 #include "core/ModMsgBox.h"
+#include "core/ModalHost.h"
 #include "texts/ModLocalisation.h"
+
+#include <QDialog>
 
 namespace {
 
@@ -112,13 +115,13 @@ struct FakePreferenceWindows : PreferenceWindows, Recorder {
     void CreateGeneralPreferencesWindowIfNone() override { Add("CreateGeneralPreferencesWindowIfNone"); }
     void ShowOutputPreferencesWithoutCancel() override { Add("ShowOutputPreferencesWithoutCancel"); }
     void ShowOutputPreferences() override { Add("ShowOutputPreferences"); }
+    void ShowGeneralPreferences() override { Add("ShowGeneralPreferences"); }
+    // A window of its own, shown as the real one would be.
     void ShowGeneralPreferencesOnITunesPaneWithoutCancel() override {
         Add("ShowGeneralPreferencesOnITunesPaneWithoutCancel");
-        standIn_.ShowGeneralPreferencesOnITunesPaneWithoutCancel();
+        QDialog window;
+        ModalHost::ShowModalWindow(window);
     }
-
-private:
-    GeneralPreferencesWindowStandIn standIn_;
 };
 
 // The stand-in's real file search, recorded; no song database (the engine is a fake here).

@@ -3,7 +3,6 @@
 // in order, into one shared trace; a few answers can be set.
 #include "core/Subsystems.h"
 #include "library/iTunesLibraryStandIn.h"
-#include "prefs/GeneralPreferencesWindowStandIn.h"
 
 #include <QStringList>
 #include <functional>

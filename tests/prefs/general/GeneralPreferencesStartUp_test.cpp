@@ -1,0 +1,110 @@
+// Start-up in process with the program's own subsystems, in a home of its own: without an
+// iTunes library file the general preferences window opens on its iTunes pane without Cancel,
+// which only OK ends; afterwards the application menu shows the kept window.
+#include "audio/FakeAudioHardware.h"
+#include "audio/ModOutputs.h"
+#include "core/App.h"
+#include "core/AppProgressWindow.h"
+#include "core/Menu.h"
+#include "core/ModPrefs.h"
+#include "core/ModPrefsStartUp.h"
+#include "core/ModalRecorder.h"
+#include "core/Subsystems.h"
+#include "prefs/AppPreferenceWindows.h"
+#include "prefs/general/MacGeneralPreferencesWindow.h"
+#include "support/qt/HomeOfItsOwn.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class GeneralPreferencesStartUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_.Write("config/Quendal/Quendal preferences",
+                    "PrefsCompletedSetupAssistant\ntrue\nOutputMode\n1\nMode1StereoOutputDeviceUniqueID\nA\n"
+                    "PrefsEQHiRangeGain\n12\n");
+        savedPrefsLoaded_ = ModPrefs::PrefsLoaded;
+        ModPrefs::PrefsLoaded = false;
+        Subsystems::Install(Subsystems::Standard());
+    }
+    void TearDown() override {
+        if (QWidget* rack = Subsystems::Current().rackWindow->Rack())
+            rack->close();
+        AppProgressWindow::Instance()->close();
+        Subsystems::Install(Subsystems::Standard());
+        ModOutputs::GenericOutputDevices.reset();
+        ModPrefs::PrefsLoaded = savedPrefsLoaded_;
+    }
+
+    static QPushButton& Button(MacGeneralPreferencesWindow& window, const char* name) {
+        return window.Controls().Get<QPushButton>(QString::fromLatin1(name));
+    }
+
+    App app;
+    FakeAudioHardware hardware{{FakeAudioHardware::Device(1, "A", 2)}};
+    ModalRecorder recorder;
+
+private:
+    testsupport::HomeOfItsOwn home_;
+    bool savedPrefsLoaded_ = false;
+};
+
+TEST_F(GeneralPreferencesStartUp, AMissingLibraryOpensTheITunesPaneWhichOnlyOKEnds) {
+    QStringList shown;
+    recorder.SetWindowAnswer([&](QDialog& dialog) {
+        auto& window = dynamic_cast<MacGeneralPreferencesWindow&>(dialog);
+        window.show();
+        shown << window.windowTitle();
+        EXPECT_TRUE(Button(window, "CancelButton").isHidden());
+        EXPECT_EQ(window.ShownPane(), &window.Pane(1));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        window.close();
+        EXPECT_TRUE(window.isVisible()) << "Escape and close leave it up";
+        Button(window, "OKButton").click();
+        EXPECT_FALSE(window.isVisible());
+        return window.result();
+    });
+    ASSERT_TRUE(ModPrefs::InitialiseApplication());
+    EXPECT_EQ(recorder.Messages(),
+              QStringList{QStringLiteral("Your iTunes XML Library file could not be found.  Please locate an "
+                                         "iTunes XML Library file to continue.")});
+    EXPECT_EQ(recorder.Windows(), QStringList{QStringLiteral("MacGeneralPreferencesWindow")});
+    EXPECT_EQ(shown, QStringList{QStringLiteral("General Preferences: iTunes")});
+    EXPECT_TRUE(ModPrefs::PrefsLoaded);
+    EXPECT_NE(Subsystems::Current().rackWindow->Rack(), nullptr) << "start-up went on to the rack";
+    // Stored while the EQ group was not read yet; the group's value replaced it.
+    EXPECT_EQ(ModPrefs::PrefsEQHiRangeGain, 12);
+
+    // The menu command shows the kept window, with Cancel, loaded from the preferences.
+    auto& windows = dynamic_cast<AppPreferenceWindows&>(*Subsystems::Current().preferenceWindows);
+    MacGeneralPreferencesWindow* kept = windows.myGeneralPreferencesWindow();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->isHidden());
+    ModPrefs::PrefsEQLowRangeAttenuation = -9;
+    recorder.SetWindowAnswer([&](QDialog& dialog) {
+        EXPECT_EQ(&dialog, kept);
+        auto& window = dynamic_cast<MacGeneralPreferencesWindow&>(dialog);
+        EXPECT_FALSE(Button(window, "CancelButton").isHidden());
+        auto* popup = window.Pane(8).findChild<QComboBox*>(QStringLiteral("EQLowRangeAttenuationPopupMenu"));
+        EXPECT_EQ(popup->currentText(), QStringLiteral("-9 dB"));
+        popup->setCurrentIndex(0);
+        Button(window, "CancelButton").click();
+        return window.result();
+    });
+    MenuItem* command = Menu::Instance()->Item(QStringLiteral("GeneralPreferencesMenuItem"));
+    ASSERT_NE(command, nullptr);
+    Menu::Instance()->UpdateMenuItems(); // as opening the menu does
+    EXPECT_TRUE(command->isEnabled());
+    command->trigger();
+    EXPECT_EQ(recorder.Windows().size(), 2);
+    EXPECT_EQ(ModPrefs::PrefsEQLowRangeAttenuation, -9) << "Cancel stores nothing";
+    ModPrefs::CloseApplication();
+}
+
+} // namespace
