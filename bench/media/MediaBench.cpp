@@ -1,6 +1,6 @@
 // Prints the figures of the streaming movie layer, each against a baseline measured in this
 // run (a 60-minute and a 5-minute MP3 are generated in a temporary folder first, and the
-// 5-minute track's sound copied twelve times into a 60-minute M4A (AAC) and FLAC):
+// 5-minute track made twelve times over into a 60-minute M4A (AAC) and FLAC):
 //   first buffer   = time from opening the 60-minute file to its first buffer of sound /
 //                    FFmpeg's decode of the whole file (target <= 0.02), for each format;
 //   memory         = resident growth for a playing master and cue movie of the 60-minute
@@ -33,7 +33,6 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -268,19 +267,21 @@ int main() {
     const double hourDecode = FFmpegDecodeSeconds(hour, 1);
     const double fiveDecode = FFmpegDecodeSeconds(five, 3);
     bool met = FirstBuffer("MP3", hour, hourDecode);
-    for (const auto& [format, codec, name] :
-         {std::tuple{"M4A", "aac", "hour.m4a"}, {"FLAC", "flac", "hour.flac"}}) {
-        const std::string part = (dir.path() / (std::string("five.") + (name + 5))).string();
-        const std::string whole = (dir.path() / name).string();
-        if (!testsupport::RunProgram(
-                {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", five, "-c:a", codec, part}) ||
-            !testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-stream_loop", "11", "-i",
-                                      part, "-c", "copy", whole})) {
-            std::fprintf(stderr, "ffmpeg could not make the %s files\n", format);
-            return 1;
-        }
-        met = FirstBuffer(format, whole, FFmpegDecodeSeconds(whole, 1)) && met;
+    // The M4A's packets are copied (its sample tables are written afresh); a FLAC frame
+    // carries its own sample number, so the FLAC is encoded whole.
+    const std::string part = (dir.path() / "five.m4a").string(), m4a = (dir.path() / "hour.m4a").string(),
+                      flac = (dir.path() / "hour.flac").string();
+    if (!testsupport::RunProgram(
+            {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", five, "-c:a", "aac", part}) ||
+        !testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-stream_loop", "11", "-i", part,
+                                  "-c", "copy", m4a}) ||
+        !testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-stream_loop", "11", "-i", five,
+                                  "-c:a", "flac", flac})) {
+        std::fprintf(stderr, "ffmpeg could not make the M4A and FLAC files\n");
+        return 1;
     }
+    met = FirstBuffer("M4A", m4a, FFmpegDecodeSeconds(m4a, 1)) && met;
+    met = FirstBuffer("FLAC", flac, FFmpegDecodeSeconds(flac, 1)) && met;
     met = MemoryRatio(five, hour) && met;
     met = Extraction(five, fiveDecode) && met;
     met = FarSeekAtOpen(hour) && met;
