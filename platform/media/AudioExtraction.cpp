@@ -25,7 +25,8 @@ struct Extraction {
     StreamDescription format;
     ChannelLayout layout;
     SampleWriter write = nullptr;
-    int64_t position = 0;                    // frames
+    int64_t position = 0; // frames
+    const std::atomic<bool>* cancel = nullptr;
     std::vector<std::vector<float>> scratch; // one plane per source channel, then the mixdown
     std::vector<float*> scratchPointers;
     std::vector<float*> outputPointers; // the caller's buffers, when they are read into directly
@@ -79,7 +80,13 @@ bool ReadsDirectly(const Extraction& e, std::span<AudioBuffer> buffers) {
     });
 }
 
+int32_t ReadError(const Extraction& e) {
+    return e.cancel && e.cancel->load(std::memory_order_relaxed) ? kExtractionCancelled : status::kIOErr;
+}
+
 int32_t Fill(Extraction& e, uint32_t* ioFrames, std::span<AudioBuffer> buffers, uint32_t* outFlags) {
+    if (e.cancel && e.cancel->load(std::memory_order_relaxed))
+        return kExtractionCancelled;
     MovieSound sound;
     if (const int32_t err = GetMovieSound(e.movie, &sound))
         return err;
@@ -102,14 +109,15 @@ int32_t Fill(Extraction& e, uint32_t* ioFrames, std::span<AudioBuffer> buffers, 
         // Samples delivered as they are decoded: no pass through the scratch planes.
         for (uint32_t c = 0; c < outChannels; ++c)
             e.outputPointers[c] = static_cast<float*>(buffers[c].data);
-        if (!sound.edits->readWaiting(e.position, frames, e.sourceChannels, e.outputPointers.data()))
-            return status::kIOErr; // the file was cut or changed under the track
+        if (!sound.edits->readWaiting(e.position, frames, e.sourceChannels, e.outputPointers.data(),
+                                      e.cancel))
+            return ReadError(e); // the file was cut or changed under the track, or a cancel
     } else {
         for (int64_t done = 0; done < frames; done += kBlockFrames) {
             const int64_t block = std::min(kBlockFrames, frames - done);
             if (!sound.edits->readWaiting(e.position + done, block, e.sourceChannels,
-                                          e.scratchPointers.data()))
-                return status::kIOErr;
+                                          e.scratchPointers.data(), e.cancel))
+                return ReadError(e);
             for (uint32_t c = 0; c < outChannels; ++c)
                 e.write(OutputChannel(e, c, block), size_t(block),
                         static_cast<uint8_t*>(buffers[c].data) + size_t(done) * e.format.bytesPerFrame);
@@ -207,6 +215,13 @@ int32_t SetMovieAudioExtractionTime(int32_t extraction, const TimeRecord& time) 
         return status::kInvalidTime;
     return WithExtraction(extraction, [&](Extraction& e) {
         e.position = Rescale(time.value, time.scale, e.sampleRate);
+        return status::kNoErr;
+    });
+}
+
+int32_t SetMovieAudioExtractionCancel(int32_t extraction, const std::atomic<bool>* cancel) {
+    return WithExtraction(extraction, [&](Extraction& e) {
+        e.cancel = cancel;
         return status::kNoErr;
     });
 }

@@ -5,6 +5,7 @@
 #include "media/ChannelLayout.h"
 #include "media/StreamFormat.h"
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -45,6 +46,15 @@ int32_t GetMovieAudioExtractionTime(int32_t extraction, TimeRecord* outTime);
 // Moves the next fill to `time` (rounded to the nearest frame; a time in frames is
 // exact). A time past the end makes the next fill complete with no frames.
 int32_t SetMovieAudioExtractionTime(int32_t extraction, const TimeRecord& time);
+
+// The status of a fill stopped by its extraction's cancel flag.
+inline constexpr int32_t kExtractionCancelled = -128;
+
+// Makes every later fill stop within one block's decode once `*cancel` is set, with
+// kExtractionCancelled and nothing delivered (frames already read stay read). `cancel` (null:
+// none) must outlive the extraction's fills. A platform call of our own: a load cancelled
+// while it analyses a long track would otherwise wait for the fill in progress.
+int32_t SetMovieAudioExtractionCancel(int32_t extraction, const std::atomic<bool>* cancel);
 
 // Reads up to *ioFrames frames (no more than the buffers hold) into one buffer per output
 // channel; *ioFrames becomes the frames delivered. kExtractionComplete is set whenever

@@ -122,14 +122,16 @@ void EditList::read(int64_t start, int64_t count, int32_t channels, float* const
     });
 }
 
-bool EditList::readWaiting(int64_t start, int64_t count, int32_t channels, float* const* out) const {
+bool EditList::readWaiting(int64_t start, int64_t count, int32_t channels, float* const* out,
+                           const std::atomic<bool>* cancel) const {
     channels = std::min(channels, kMaxReadChannels);
     bool complete = true;
     forEachPiece(start, count, [&](const SoundSource* source, int64_t from, int64_t run, int64_t offset) {
         float* shifted[kMaxReadChannels];
         if (source)
             complete =
-                source->readWaiting(from, run, channels, Shifted(out, channels, offset, shifted)) && complete;
+                source->readWaiting(from, run, channels, Shifted(out, channels, offset, shifted), cancel) &&
+                complete;
         else
             Silent(out, channels, offset, run);
     });

@@ -36,8 +36,9 @@ public:
     // lock and allocates nothing, so the audio threads may call it.
     void read(int64_t start, int64_t count, int32_t channels, float* const* out) const noexcept;
     // The same, waiting for the sources to decode (SoundSource::readWaiting); false when
-    // one could not.
-    bool readWaiting(int64_t start, int64_t count, int32_t channels, float* const* out) const;
+    // one could not or `cancel` was set.
+    bool readWaiting(int64_t start, int64_t count, int32_t channels, float* const* out,
+                     const std::atomic<bool>* cancel = nullptr) const;
     // Readies the frames from timeline frame `start` on for a reader about to start there.
     void prefetch(int64_t start) const;
 

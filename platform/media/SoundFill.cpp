@@ -1,10 +1,12 @@
 #include "media/SoundFill.h"
 
+#include "media/BackgroundRelease.h"
 #include "media/StreamDecoder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 namespace platform::media {
 
@@ -12,7 +14,19 @@ SoundFill::SoundFill(ContainerData data, int streamIndex, int32_t channels, int6
     : data_(std::move(data)), streamIndex_(streamIndex), channels_(channels), frames_(frames),
       chunks_(size_t((frames + kChunkFrames - 1) / kChunkFrames)), planes_(size_t(channels)) {}
 
-SoundFill::~SoundFill() = default;
+void SoundFill::Unmap::operator()(float* chunk) const noexcept {
+    munmap(chunk, bytes);
+}
+
+SoundFill::~SoundFill() {
+    // An hour of sound is over a gigabyte: the decoder and the reader holding the last hold
+    // (a load being cancelled) go on at once, the memory goes on the releasing thread.
+    try {
+        ReleaseInBackground(std::make_shared<std::vector<Chunk>>(std::move(chunks_)));
+    } catch (const std::bad_alloc&) {
+        // The chunks are freed here, with the fill.
+    }
+}
 
 // The holds have a lock of their own: the last one going stops a chunk being decoded
 // under the other.
@@ -39,7 +53,9 @@ float* SoundFill::chunkPlane(int64_t chunk, int32_t channel) const {
     return chunks_[size_t(chunk)].get() + size_t(channel) * size_t(kChunkFrames);
 }
 
-bool SoundFill::fillTo(int64_t end) {
+bool SoundFill::fillTo(int64_t end, const std::atomic<bool>* cancel) {
+    // A reader's own cancel stops the chunk it decodes; without one, the last hold going does.
+    const std::atomic<bool>& stop = cancel ? *cancel : unwanted_;
     // One chunk per turn of the lock, so that readers of what is already there wait no
     // longer than one chunk's decode.
     while (filled_.load(std::memory_order_acquire) < end) {
@@ -47,7 +63,7 @@ bool SoundFill::fillTo(int64_t end) {
         const int64_t at = filled_.load(std::memory_order_relaxed);
         if (at >= end)
             break;
-        if (failed_ || !wanted())
+        if (failed_ || !wanted() || stop.load(std::memory_order_relaxed))
             return false;
         if (!decoder_ &&
             StreamDecoder::OpenFromStart(data_, streamIndex_, frames_, unwanted_, &decoder_) != 0) {
@@ -55,18 +71,18 @@ bool SoundFill::fillTo(int64_t end) {
             return false;
         }
         const int64_t chunk = at / kChunkFrames;
-        try {
-            chunks_[size_t(chunk)] =
-                std::make_unique_for_overwrite<float[]>(size_t(channels_) * size_t(kChunkFrames));
-        } catch (const std::bad_alloc&) {
+        const size_t bytes = size_t(channels_) * size_t(kChunkFrames) * sizeof(float);
+        void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) {
             failed_ = true;
             return false;
         }
+        chunks_[size_t(chunk)] = Chunk(static_cast<float*>(mapped), Unmap{bytes});
         for (int32_t c = 0; c < channels_; ++c)
             planes_[size_t(c)] = chunkPlane(chunk, c);
         const int64_t count = std::min(kChunkFrames, frames_ - at);
-        if (!decoder_->decode(at, count, planes_.data(), unwanted_)) {
-            failed_ = !unwanted_.load(); // else a later hold decodes that chunk again
+        if (!decoder_->decode(at, count, planes_.data(), stop)) {
+            failed_ = !stop.load(); // else a later read decodes that chunk again
             return false;
         }
         filled_.store(at + count, std::memory_order_release);
@@ -74,8 +90,9 @@ bool SoundFill::fillTo(int64_t end) {
     return true;
 }
 
-bool SoundFill::read(int64_t first, int64_t count, int32_t channels, float* const* out) {
-    if (!fillTo(first + count))
+bool SoundFill::read(int64_t first, int64_t count, int32_t channels, float* const* out,
+                     const std::atomic<bool>* cancel) {
+    if (!fillTo(first + count, cancel))
         return false;
     for (int64_t done = 0; done < count;) {
         const int64_t at = first + done;

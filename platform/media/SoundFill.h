@@ -32,14 +32,16 @@ public:
 
     // Frames [first, first + count) of the first `channels` channels into out[0 ..] (silence
     // for a channel the sound lacks), decoding up to there first. The range lies inside the
-    // sound. False, with nothing written, when the decode was cancelled or failed: the
-    // caller reads another way.
-    bool read(int64_t first, int64_t count, int32_t channels, float* const* out);
+    // sound. False, with nothing written, when the decode was cancelled (the holds' or the
+    // reader's own `cancel`, which stops a chunk's decode between two packets) or failed:
+    // the caller reads another way.
+    bool read(int64_t first, int64_t count, int32_t channels, float* const* out,
+              const std::atomic<bool>* cancel = nullptr);
 
 private:
     static constexpr int64_t kChunkFrames = 1 << 16; // decoded and stored at a time
 
-    bool fillTo(int64_t end);
+    bool fillTo(int64_t end, const std::atomic<bool>* cancel);
     bool wanted() const;
     float* chunkPlane(int64_t chunk, int32_t channel) const;
 
@@ -47,8 +49,16 @@ private:
     const int streamIndex_;
     const int32_t channels_;
     const int64_t frames_;
+    // Mapped from the system for each chunk rather than taken from the allocator: the
+    // allocator would hand a gigabyte back under its arena's lock, which the loader's
+    // threads need as they end, and might keep it resident after.
+    struct Unmap {
+        size_t bytes = 0;
+        void operator()(float* chunk) const noexcept;
+    };
+    using Chunk = std::unique_ptr<float, Unmap>;
     // kChunkFrames frames of every channel per chunk; written before `filled_` passes them.
-    std::vector<std::unique_ptr<float[]>> chunks_;
+    std::vector<Chunk> chunks_;
     std::atomic<int64_t> filled_{0}; // frames [0, filled_) are decoded and never change
     std::mutex lock_;                // the decoder and the chunks being written
     mutable std::mutex holdsLock_;

@@ -22,8 +22,10 @@ public:
 
     // The same for a reader that may wait (extraction, analysis): returns once the frames
     // are decoded. False, with silence written, when the data could not be read (a file
-    // cut short or changed under the track) or the source is shutting down.
-    virtual bool readWaiting(int64_t first, int64_t count, int32_t channels, float* const* out) const {
+    // cut short or changed under the track), the source is shutting down or `cancel` (if
+    // given) was set: a cancel is seen within one block's decode.
+    virtual bool readWaiting(int64_t first, int64_t count, int32_t channels, float* const* out,
+                             const std::atomic<bool>* /*cancel*/ = nullptr) const {
         read(first, count, channels, out);
         return true;
     }

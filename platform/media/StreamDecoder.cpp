@@ -42,8 +42,7 @@ int32_t StreamDecoder::Open(const ContainerData& data, int streamIndex, const st
         return err;
     if (!decoder->prepare(streamIndex))
         return status::kNoMovieFound;
-    // An MP3 that says its exact length in its first frame is indexed later (indexSome);
-    // any other stream is read through now, for its length.
+    // An MP3 that says its exact length in its first frame is indexed later (indexSome).
     int64_t length = 0;
     const bool mp3 = std::string_view(decoder->demuxer_->context()->iformat->name) == "mp3";
     if (mp3 && Mp3GaplessLength(data, &length)) {
@@ -51,15 +50,45 @@ int32_t StreamDecoder::Open(const ContainerData& data, int streamIndex, const st
             return status::kNoMovieFound;
         decoder->frames_ = std::min(decoder->frames_, length); // 0 when it has no frame at all
         decoder->indexed_ = false;
-    } else {
-        // The packets first: a demuxer that cannot seek before it has read them (a FLAC
-        // without a seek table) then finds the start.
-        const int64_t endStamp = decoder->readAllPackets(stop);
-        if (stop.load() || !decoder->findOrigin(false) || !decoder->measureTail(endStamp, stop))
-            return stop.load() ? status::kIOErr : status::kNoMovieFound;
+        *out = std::move(decoder);
+        return status::kNoErr;
     }
+    // A container whose packets carry exact time stamps and that says roughly where it
+    // ends: only its start and its tail are decoded, whatever its length.
+    if (int64_t endStamp = 0; decoder->headerEnd(&endStamp)) {
+        if (stop.load())
+            return status::kIOErr;
+        if (decoder->findOrigin(true) && decoder->measureTail(endStamp, stop)) {
+            *out = std::move(decoder);
+            return status::kNoErr;
+        }
+        // The header is wrong (a file cut after it was written, a damaged size): read it all.
+        decoder.reset(new StreamDecoder);
+        if (const int32_t err = Demuxer::Open(data, &decoder->demuxer_, &decoder->interrupted_))
+            return err;
+        if (!decoder->prepare(streamIndex))
+            return status::kNoMovieFound;
+    }
+    // The rest (ADTS, an MP3 without the tag) are read through now, for their length. The
+    // packets first: a demuxer that cannot seek before it has read them then finds the start.
+    const int64_t endStamp = decoder->readAllPackets(stop);
+    if (stop.load() || !decoder->findOrigin(false) || !decoder->measureTail(endStamp, stop))
+        return stop.load() ? status::kIOErr : status::kNoMovieFound;
     *out = std::move(decoder);
     return status::kNoErr;
+}
+
+bool StreamDecoder::headerEnd(int64_t* endStamp) const {
+    // Seeks land on packets with exact stamps: the QuickTime family from its sample tables,
+    // PCM by arithmetic, FLAC from its frame headers, Ogg from its granule positions.
+    const std::string_view format = demuxer_->context()->iformat->name;
+    const bool exactSeeks = format.starts_with("mov") || format == "wav" || format == "aiff" ||
+                            format == "flac" || format == "ogg";
+    if (!exactSeeks || stream_->duration == AV_NOPTS_VALUE || stream_->duration <= 0)
+        return false;
+    const int64_t start = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
+    *endStamp = start + stream_->duration;
+    return true;
 }
 
 bool StreamDecoder::indexSome(const std::atomic<bool>& stop) {

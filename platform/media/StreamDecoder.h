@@ -21,8 +21,9 @@ class StreamDecoder {
 public:
     // Opens its own demuxer on `data` and a decoder for stream `streamIndex` (Demuxer.h's
     // errors; kNoMovieFound when the stream cannot be decoded), and finds the stream's
-    // exact length: from an MP3's first frame where it says it, else by reading the packets
-    // once. `stop` is polled: kIOErr when it is set before the length is known.
+    // exact length: from an MP3's first frame where it says it, by decoding the tail where
+    // the container says roughly where it ends and seeks exactly, else by reading the
+    // packets once. `stop` is polled: kIOErr when it is set before the length is known.
     static int32_t Open(const ContainerData& data, int streamIndex, const std::atomic<bool>& stop,
                         std::unique_ptr<StreamDecoder>* out);
     // The same without reading the packets first, for a reader that decodes in order from
@@ -58,6 +59,9 @@ private:
     // Decodes from the start until frame 0 is placed; the decoder then reads on from there.
     // `fresh`: the demuxer has read no packet yet.
     bool findOrigin(bool fresh);
+    // Where the stream ends by its container's header, in the stream's time base: false when
+    // the header does not say or a seek to there would not land on exact time stamps.
+    bool headerEnd(int64_t* endStamp) const;
     // Reads every packet once (FFmpeg indexes them): where the last one ends, in the
     // stream's time base.
     int64_t readAllPackets(const std::atomic<bool>& stop);

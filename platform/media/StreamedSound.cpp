@@ -11,6 +11,8 @@ namespace {
 // they look again after this), and when none has read for a while.
 constexpr auto kPollWhileReading = std::chrono::milliseconds(5);
 constexpr auto kPollWhileIdle = std::chrono::milliseconds(40);
+// A waiting reader looks at its cancel flag this often while its block is decoded.
+constexpr auto kPollWhileCancellable = std::chrono::milliseconds(2);
 // The longest a seek waits for its first block: past this it plays silence until it comes.
 constexpr auto kPrefetchWait = std::chrono::milliseconds(250);
 // A seek readies the blocks a reader starting there reads in its first buffers: from this
@@ -99,19 +101,21 @@ std::shared_ptr<void> StreamedSound::holdDecoded(const std::atomic<bool>& cancel
     return hold;
 }
 
-bool StreamedSound::readWaiting(int64_t first, int64_t count, int32_t channels, float* const* out) const {
+bool StreamedSound::readWaiting(int64_t first, int64_t count, int32_t channels, float* const* out,
+                                const std::atomic<bool>* cancel) const {
     if (count <= 0)
         return true;
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
     if (first >= 0 && first + count <= frames_) {
         std::shared_ptr<SoundFill> fill;
         {
             std::lock_guard guard(lock_);
             fill = fill_.lock();
         }
-        if (fill && fill->read(first, count, channels, out))
+        if (fill && fill->read(first, count, channels, out, cancel))
             return true;
     }
-    follow(first);
+    follow(first, false, true);
     for (int64_t done = 0; done < count;) {
         const int64_t at = first + done;
         const int64_t block = at >= 0 ? at / kBlockFrames : -1;
@@ -123,25 +127,26 @@ bool StreamedSound::readWaiting(int64_t first, int64_t count, int32_t channels, 
             continue;
         }
         while (!copyBlock(block, at, run, channels, out, done)) {
-            if (stop_.load()) {
+            if (stop_.load() || cancelled()) {
                 for (int32_t c = 0; c < channels; ++c)
                     std::fill(out[c] + done, out[c] + count, 0.0f);
                 return false;
             }
             request(block);
             std::unique_lock guard(lock_);
-            changed_.wait_for(guard, kPollWhileIdle, [&] { return resident(block) || stop_.load(); });
+            changed_.wait_for(guard, cancel ? kPollWhileCancellable : kPollWhileIdle,
+                              [&] { return resident(block) || stop_.load() || cancelled(); });
         }
         done += run;
     }
-    return !failed();
+    return !failed() && !cancelled();
 }
 
 void StreamedSound::prefetch(int64_t first) const {
     if (first < 0 || first >= frames_ || !worker_.joinable())
         return;
     // The reader starts here: the worker fills its window from now on, not once it has read.
-    follow(first, true);
+    follow(first, true, false); // a player's, about to play there
     const int64_t block = first / kBlockFrames;
     const int64_t low = std::max<int64_t>(first - kPrefetchBefore, 0) / kBlockFrames;
     const int64_t high = std::min(first + kPrefetchAfter, frames_ - 1) / kBlockFrames;
@@ -180,13 +185,23 @@ void StreamedSound::run() {
     }
 }
 
+bool StreamedSound::followed(const Reader& reader) const {
+    if (reader.frame.load(std::memory_order_relaxed) < 0)
+        return false;
+    if (!reader.waits.load(std::memory_order_relaxed))
+        return true; // a player paused for a while plays on where it was
+    const uint64_t last = reader.tick.load(std::memory_order_relaxed);
+    const uint64_t now = ticks_.load(std::memory_order_relaxed);
+    return now < last || now - last <= kIdleReads;
+}
+
 bool StreamedSound::inWindow(int64_t block) const {
     if (block < kStartBlocks)
         return true;
     for (const auto& reader : readers_) {
-        const int64_t frame = reader.frame.load(std::memory_order_relaxed);
-        if (frame < 0)
+        if (!followed(reader))
             continue;
+        const int64_t frame = reader.frame.load(std::memory_order_relaxed);
         const int64_t at = frame / kBlockFrames;
         const bool forwards = reader.direction.load(std::memory_order_relaxed) > 0;
         const int64_t low = at - (forwards ? kBlocksBehind : kBlocksAhead);
@@ -214,9 +229,9 @@ int64_t StreamedSound::wantedBlock() {
             if (side == 1 && (step == 0 || step > kBlocksBehind))
                 continue;
             for (const auto& reader : readers_) {
-                const int64_t frame = reader.frame.load(std::memory_order_relaxed);
-                if (frame < 0)
+                if (!followed(reader))
                     continue;
+                const int64_t frame = reader.frame.load(std::memory_order_relaxed);
                 const int direction = reader.direction.load(std::memory_order_relaxed) > 0 ? 1 : -1;
                 const int64_t block = frame / kBlockFrames + (side == 0 ? step : -step) * direction;
                 if (block >= 0 && block < blocks && !resident(block))

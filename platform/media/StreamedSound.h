@@ -30,8 +30,11 @@ public:
     static constexpr int32_t kBlocksAhead = 6;  // decoded ahead of a reader, in its direction
     static constexpr int32_t kBlocksBehind = 2; // kept behind it (a scratch back, a short loop)
     static constexpr int32_t kReaders = 6;      // readers followed at once (players, extraction)
-    static constexpr int32_t kStartBlocks = 2;  // kept from the open on: a loop over the whole
-                                                // track wraps there, a deck returns there
+    // A waiting reader that has not read while the others read this many times is gone: its
+    // window is no longer kept (about a second and a half of two decks playing).
+    static constexpr uint64_t kIdleReads = 512;
+    static constexpr int32_t kStartBlocks = 2; // kept from the open on: a loop over the whole
+                                               // track wraps there, a deck returns there
 
     // Opens stream `streamIndex` of `data` (StreamDecoder::Open's errors) and decodes its
     // first blocks, so that it plays at once.
@@ -46,7 +49,8 @@ public:
     int32_t sampleRate() const { return sampleRate_; }
 
     void read(int64_t first, int64_t count, int32_t channels, float* const* out) const noexcept override;
-    bool readWaiting(int64_t first, int64_t count, int32_t channels, float* const* out) const override;
+    bool readWaiting(int64_t first, int64_t count, int32_t channels, float* const* out,
+                     const std::atomic<bool>* cancel = nullptr) const override;
     void prefetch(int64_t first) const override;
     // A fill of the whole sound (SoundFill), shared by every hold while one lives.
     std::shared_ptr<void> holdDecoded(const std::atomic<bool>& cancel) const override;
@@ -67,13 +71,19 @@ private:
         std::atomic<int64_t> frame{-1}; // where it read last; -1: none yet
         std::atomic<int32_t> direction{1};
         std::atomic<uint64_t> tick{0};
+        std::atomic<bool> waits{false}; // an extraction's or a seek's, not an audio thread's
     };
 
     StreamedSound(const ContainerData& data, int streamIndex, std::unique_ptr<StreamDecoder> decoder);
 
     // Audio-safe: follows the reader at `first` (a `jump` there tells nothing of its
-    // direction), and copies a block if it is decoded.
-    void follow(int64_t first, bool jump = false) const noexcept;
+    // direction; `waits`: a reader on a thread that may wait), and copies a block if it is
+    // decoded.
+    void follow(int64_t first, bool jump, bool waits) const noexcept;
+    // A reader the worker decodes for: one that has read, and not a waiting reader that has
+    // stopped (an extraction ended, a load's analysis done), whose blocks would otherwise
+    // stay kept for it for good.
+    bool followed(const Reader& reader) const;
     bool copyBlock(int64_t block, int64_t from, int64_t count, int32_t channels, float* const* out,
                    int64_t offset) const noexcept;
     // Frames from `at` on (at most `left`) that one block holds, or the silence around the sound.

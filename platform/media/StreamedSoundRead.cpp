@@ -21,7 +21,7 @@ float* StreamedSound::slotPlane(int32_t slot, int32_t channel) const {
     return pool_.get() + (size_t(slot) * size_t(channels_) + size_t(channel)) * size_t(kBlockFrames);
 }
 
-void StreamedSound::follow(int64_t first, bool jump) const noexcept {
+void StreamedSound::follow(int64_t first, bool jump, bool waits) const noexcept {
     const uint64_t tick = ticks_.fetch_add(1, std::memory_order_relaxed) + 1;
     Reader* oldest = &readers_[0];
     for (auto& reader : readers_) {
@@ -31,6 +31,7 @@ void StreamedSound::follow(int64_t first, bool jump) const noexcept {
                 reader.direction.store(first > last ? 1 : -1, std::memory_order_relaxed);
             reader.frame.store(first, std::memory_order_relaxed);
             reader.tick.store(tick, std::memory_order_relaxed);
+            reader.waits.store(waits, std::memory_order_relaxed);
             return;
         }
         if (reader.tick.load(std::memory_order_relaxed) < oldest->tick.load(std::memory_order_relaxed))
@@ -40,6 +41,7 @@ void StreamedSound::follow(int64_t first, bool jump) const noexcept {
     oldest->direction.store(1, std::memory_order_relaxed);
     oldest->frame.store(first, std::memory_order_relaxed);
     oldest->tick.store(tick, std::memory_order_relaxed);
+    oldest->waits.store(waits, std::memory_order_relaxed);
 }
 
 bool StreamedSound::copyBlock(int64_t block, int64_t from, int64_t count, int32_t channels, float* const* out,
@@ -79,7 +81,7 @@ int64_t StreamedSound::runAt(int64_t at, int64_t left) const noexcept {
 void StreamedSound::read(int64_t first, int64_t count, int32_t channels, float* const* out) const noexcept {
     if (count <= 0)
         return;
-    follow(first);
+    follow(first, false, false);
     for (int64_t done = 0; done < count;) {
         const int64_t at = first + done;
         const int64_t block = at >= 0 ? at / kBlockFrames : -1;

@@ -13,13 +13,17 @@ AnalysisExtraction::~AnalysisExtraction() {
 }
 
 int32_t AnalysisExtraction::report(uint32_t status, int32_t err, uint32_t progress) const {
-    if (err != 0)
+    // A cancelled load ends without a further message.
+    if (err != 0 && !record_.cancelled())
         SendSongLoaderMessage(record_, kSongLoaderMessage_AnalysisError, status, progress, 0.0, err);
     return err;
 }
 
 int32_t AnalysisExtraction::begin(int32_t movie, StreamDescription* description) {
     if (const int32_t err = MovieAudioExtractionBegin(movie, 0, &extraction_))
+        return report(AnalysisError::kBeginExtraction, err);
+    // A cancel stops a fill in progress, not only the analysis's next one.
+    if (const int32_t err = SetMovieAudioExtractionCancel(extraction_, record_.cancelFlag()))
         return report(AnalysisError::kBeginExtraction, err);
     return report(AnalysisError::kGetFormat, GetMovieAudioExtractionDescription(extraction_, description));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // One audio extraction run by an analysis of the song loader (start point, auto gain,
 // BPM) on the task's thread. Each failing call sends its analysis error (SendMessages.h)
-// with the call's status and returns that status; the analysis returns it in turn.
+// with the call's status and returns that status; the analysis returns it in turn. The
+// load's cancel stops a fill in progress (kExtractionCancelled), and a cancelled load's
+// failures send nothing.
 #include "Ambiro/SongLoaderData.h"
 #include "media/AudioExtraction.h"
 #include "media/StreamFormat.h"

@@ -124,7 +124,8 @@ void OnsetLookAhead::Measure(Run& run) {
 
 void OnsetLookAhead::Read(Run& run) {
     ExtractionGuard extraction;
-    if (MovieAudioExtractionBegin(movie_, 0, &extraction.id) != 0)
+    if (MovieAudioExtractionBegin(movie_, 0, &extraction.id) != 0 ||
+        SetMovieAudioExtractionCancel(extraction.id, cancelled_) != 0)
         return;
     // The two frames before the first are measured too, as the tracker measures every
     // frame against the two before it.

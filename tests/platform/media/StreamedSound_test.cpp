@@ -170,6 +170,52 @@ TEST(StreamedSound, AReaderGoingOnFindsItsBlocksDecodedAhead) {
         }
 }
 
+// A WAV's header says how long it is, so its open decodes only the start and the tail; a
+// file cut after its header was written is as long as what is left of it, read whole when
+// the header is too far out for the tail's seeks.
+TEST(StreamedSound, AFileCutBeforeItIsOpenedIsAsLongAsWhatIsLeft) {
+    const auto file = mediatest::TheFixtures().path("cut-before.wav");
+    const auto whole = std::filesystem::file_size(LongWav());
+    const auto header = whole - uintmax_t(kFrames) * 4; // 16-bit stereo frames after the header
+    for (const int64_t kept : {int64_t(kFrames) - 1000, int64_t(kFrames) / 2, int64_t(kFrames) / 6}) {
+        SCOPED_TRACE(kept);
+        std::filesystem::copy_file(LongWav(), file, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(file, header + uintmax_t(kept) * 4);
+        std::shared_ptr<const StreamedSound> sound;
+        ASSERT_EQ(StreamedSound::Open(ContainerData{file.string(), nullptr, ""}, 0, &sound), 0);
+        EXPECT_EQ(sound->frames(), kept);
+        ExpectSignal(Frames(kept - 3000, 3000,
+                            [&](int64_t f, int64_t n, float* const* out) {
+                                EXPECT_TRUE(sound->readWaiting(f, n, 2, out));
+                            }),
+                     kept - 3000, "the last frames left");
+    }
+}
+
+// The analyses of a load read at many places and then stop: their windows must not stay
+// kept for good, or a deck scratching back over what it just played finds it gone.
+TEST(StreamedSound, ReadersThatStoppedWaitingNoLongerHoldTheCache) {
+    const auto sound = OpenLong();
+    ASSERT_TRUE(sound);
+    constexpr int64_t kBlock = StreamedSound::kBlockFrames;
+    for (const int64_t block : {5, 15, 25, 35, 45}) // the analyses, done
+        Frames(block * kBlock, 256, [&](int64_t f, int64_t n, float* const* out) {
+            EXPECT_TRUE(sound->readWaiting(f, n, 2, out));
+        });
+    // A deck plays 30 blocks on, each read after the worker has caught up, then scratches back.
+    int64_t position = 60 * kBlock;
+    for (; position < 90 * kBlock; position += 256) {
+        sound->prefetch(position);
+        Frames(position, 256, [&](int64_t f, int64_t n, float* const* out) { sound->read(f, n, 2, out); });
+    }
+    const uint64_t missed = sound->missedBlocks();
+    for (position -= 256; position >= 64 * kBlock; position -= 256)
+        ExpectSignal(Frames(position, 256,
+                            [&](int64_t f, int64_t n, float* const* out) { sound->read(f, n, 2, out); }),
+                     position, "scratching back");
+    EXPECT_EQ(sound->missedBlocks(), missed);
+}
+
 TEST(StreamedSound, AFileCutShortGivesSilenceAndAnError) {
     const auto file = mediatest::TheFixtures().path("cut.wav");
     std::filesystem::copy_file(LongWav(), file, std::filesystem::copy_options::overwrite_existing);
@@ -185,6 +231,54 @@ TEST(StreamedSound, AFileCutShortGivesSilenceAndAnError) {
     EXPECT_EQ(MovieAudioExtractionFillBuffer(extraction, &frames, buffers, &flags), status::kIOErr);
     EXPECT_EQ(MovieAudioExtractionEnd(extraction), 0);
     EXPECT_EQ(DisposeMovie(movie), 0);
+}
+
+// A cancelled load must not wait for the read in progress: its extraction stops at once,
+// with its own status, while another reader of the same track (a second deck's load, under
+// the same hold) still gets every frame.
+TEST(StreamedSound, ACancelStopsAnExtractionsReadAndNoOtherReader) {
+    int32_t movie = 0;
+    ASSERT_EQ(mediatest::OpenFromURL(LongWav(), &movie), 0);
+    std::atomic<bool> cancel{false}, other{false};
+    const auto hold = HoldMovieSoundDecoded(movie, cancel);
+    const auto otherHold = HoldMovieSoundDecoded(movie, other);
+    ASSERT_TRUE(hold);
+    const int64_t far = kFrames - 30000; // nothing decoded there yet, by the fill or the worker
+    int32_t cancelled = 0, reading = 0;
+    ASSERT_EQ(MovieAudioExtractionBegin(movie, 0, &cancelled), 0);
+    ASSERT_EQ(MovieAudioExtractionBegin(movie, 0, &reading), 0);
+    ASSERT_EQ(SetMovieAudioExtractionCancel(cancelled, &cancel), 0);
+    EXPECT_EQ(SetMovieAudioExtractionCancel(0, &cancel), status::kInvalidExtraction);
+    std::vector<float> left(20000), right(20000);
+    AudioBuffer buffers[] = {{1, uint32_t(left.size() * sizeof(float)), left.data()},
+                             {1, uint32_t(right.size() * sizeof(float)), right.data()}};
+    uint32_t flags = 0, frames = 20000;
+    ASSERT_EQ(MovieAudioExtractionFillBuffer(cancelled, &frames, buffers, &flags), 0); // not cancelled yet
+    cancel.store(true);
+    for (const int64_t at : {int64_t(20000), far}) { // inside what the fill holds, and past it
+        SCOPED_TRACE(at);
+        ASSERT_EQ(SetMovieAudioExtractionTime(cancelled, TimeRecord{at, kStreamRate}), 0);
+        frames = 20000;
+        EXPECT_EQ(MovieAudioExtractionFillBuffer(cancelled, &frames, buffers, &flags), kExtractionCancelled);
+    }
+    ASSERT_EQ(SetMovieAudioExtractionTime(reading, TimeRecord{far, kStreamRate}), 0);
+    frames = 20000;
+    ASSERT_EQ(MovieAudioExtractionFillBuffer(reading, &frames, buffers, &flags), 0);
+    ASSERT_EQ(frames, 20000u);
+    ExpectSignal({left, right}, far, "another reader after the cancel");
+    EXPECT_EQ(MovieAudioExtractionEnd(cancelled), 0);
+    EXPECT_EQ(MovieAudioExtractionEnd(reading), 0);
+    EXPECT_EQ(DisposeMovie(movie), 0);
+
+    // Below the extraction, with and without a fill: a waiting read gives up at its cancel.
+    const auto sound = OpenLong();
+    ASSERT_TRUE(sound);
+    const auto fill = sound->holdDecoded(other);
+    for (const int64_t at : {int64_t(0), far}) {
+        Frames(at, 5000, [&](int64_t f, int64_t n, float* const* out) {
+            EXPECT_FALSE(sound->readWaiting(f, n, 2, out, &cancel));
+        });
+    }
 }
 
 TEST(StreamedSound, ATrackNeverOpensWhatAPlaylistOrReferenceNames) {
