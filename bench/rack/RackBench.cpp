@@ -8,6 +8,7 @@
 // Processor time, the best of several turns, the two sides in turn. Exits with 1 when the
 // figure misses its target. Build it without sanitizers.
 #include "controls/SkinPictures.h"
+#include "core/Menu.h"
 #include "core/ModPrefs.h"
 #include "rack/RackLayout.h"
 #include "rack/RackMainWindow.h"
@@ -62,8 +63,12 @@ QImage Picture(const RackLayout::Entry& entry) {
 // paints the rectangle's picture.
 QWidget* PlainWidget(const RackLayout::Entry& entry, QWidget* parent) {
     switch (entry.kind) {
-    case RackLayout::Kind::ScrollBar:
-        return new QScrollBar(Qt::Vertical, parent);
+    case RackLayout::Kind::ScrollBar: {
+        // As the rack shows it at this size: nothing to scroll.
+        auto* bar = new QScrollBar(Qt::Vertical, parent);
+        bar->setRange(0, 0);
+        return bar;
+    }
     case RackLayout::Kind::SearchEdit:
         return new QLineEdit(parent);
     case RackLayout::Kind::Grid:
@@ -108,6 +113,8 @@ void OpenRack() {
     rack.show();
     QApplication::processEvents(); // the first paint
     rack.Event_Close();
+    // The program's menu bar outlives the rack; here it goes on to the next one.
+    Menu::Instance()->setParent(nullptr);
 }
 
 void Repeat(void (*open)()) {
@@ -120,6 +127,8 @@ void Repeat(void (*open)()) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As at start-up: the menu bar exists before the rack, which takes it on.
+    Menu::Instance();
     // Every device shown and maximised, so that the rack paints all its controls.
     ModPrefs::PrefsDisplayRackDeviceHidden = QList<bool>(6, false);
     ModPrefs::PrefsDisplayRackDeviceMinimised = QList<bool>(6, false);
