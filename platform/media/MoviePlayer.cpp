@@ -133,8 +133,6 @@ void MoviePlayer::updatePitchStretcher() {
 }
 
 std::unique_ptr<RubberBandTimeStretcher> MoviePlayer::makeStretcher() const {
-    // A slaved clock's catch-up moves its tempo by up to 1 % past its speed.
-    constexpr double kCatchUpMargin = 1.02;
     const double toDevice = clockRate_ / deviceRate_;
     StretchRange range;
     range.slowestTempo = kSlowestStretchSpeed * toDevice / kCatchUpMargin;

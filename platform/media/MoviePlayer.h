@@ -60,6 +60,9 @@ public:
     static constexpr double kSlowestStretchSpeed = 0.25;
     static constexpr double kFastestStretchSpeed = 4.0;
     static constexpr double kPitchSpan = 4.0; // two octaves either way
+    // A slaved clock's catch-up moves its tempo by up to 1 % past its speed: the stretcher must
+    // cover that much either side of the planned tempo.
+    static constexpr double kCatchUpMargin = 1.02;
     // Output frames over which a handover's engine fades in and the one it replaces out.
     static constexpr int32_t kHandoverFadeFrames = 256;
     // How far ahead of the playing position a stretcher primed for a change while playing takes
@@ -195,6 +198,7 @@ private:
     struct EnginePlan {
         double tempo = 1;
         double pitchScale = 1;
+        bool covered = false; // the pitch stretcher plays these ratios without allocating
         bool plain = true;
     };
     EnginePlan planEngine(const Config& config, double speed, bool stretching) const noexcept;

@@ -163,11 +163,14 @@ MoviePlayer::EnginePlan MoviePlayer::planEngine(const Config& config, double spe
     // Once playing through Rubber Band it stays there until the next start: switching engines
     // restarts the stretch, which costs a burst of work and a seam in the sound (a tempo slider
     // passing through normal speed with the pitch kept would do that).
-    // Outside the stretcher's range it would allocate: a plain resample takes over from the
-    // position, so the sound runs on without a gap (its pitch then moves with the speed).
-    plan.plain = !config.pitchStretcher ||
-                 !config.pitchStretcher->range().covers(plan.tempo, plan.pitchScale) ||
-                 (std::abs(plan.pitchScale - plan.tempo) <= kSamePitch * plan.tempo && !stretching);
+    // Where the stretcher does not cover the tempo (a catch-up included) it would allocate: a
+    // plain resample takes over from the position, so the sound runs on without a gap (its
+    // pitch then moves with the speed).
+    plan.covered = config.pitchStretcher &&
+                   config.pitchStretcher->covers(plan.tempo * kCatchUpMargin, plan.pitchScale) &&
+                   config.pitchStretcher->covers(plan.tempo / kCatchUpMargin, plan.pitchScale);
+    plan.plain =
+        !plan.covered || (std::abs(plan.pitchScale - plan.tempo) <= kSamePitch * plan.tempo && !stretching);
     return plan;
 }
 
@@ -350,9 +353,11 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
     int direction = plannedRate < 0 ? -1 : 1;
     bool looping = looping_.load(std::memory_order_relaxed);
     bool stale = !ready_ || engine != engine_ || direction != direction_ || looping != readyLooping_;
-    // Waiting for a primed stretcher, a playing clock plays on as it did (at the new speed); a
-    // change's that it cannot reach playing on is dropped.
+    // Waiting for a primed stretcher, a playing clock plays on as it did (at the new speed,
+    // unless its stretcher does not cover that); a change's that it cannot reach playing on is
+    // dropped.
     const bool playOn = pending && rate != 0 && ready_ && wasPlaying_ &&
+                        (engine_ == &cubic_ || plan.covered) &&
                         (!config.primed.atPosition || framesToHandover(config) >= 0);
     if (pending && config.primed.atPosition && !playOn) {
         takenPrimedID_ = config.primed.id;

@@ -16,9 +16,12 @@ struct QualityLevel {
     int options;
 };
 // The render-quality levels in use: 0 minimum, 0x20 low, 0x40 medium, 0x60 high, 0x7F maximum.
+// The faster engine always resamples after the stretch (high consistency): resampling first,
+// as its high-speed option does for a raised pitch, changes its window and buffer sizes each
+// time the pitch scale crosses 1 or 2, which allocates on the audio thread.
 constexpr QualityLevel kQualityLevels[] = {
-    {0x00, RB::OptionEngineFaster | RB::OptionWindowShort | RB::OptionPitchHighSpeed},
-    {0x20, RB::OptionEngineFaster | RB::OptionPitchHighSpeed},
+    {0x00, RB::OptionEngineFaster | RB::OptionWindowShort | RB::OptionPitchHighConsistency},
+    {0x20, RB::OptionEngineFaster | RB::OptionPitchHighConsistency},
     {0x40, RB::OptionEngineFaster | RB::OptionPitchHighConsistency},
     {0x60, RB::OptionEngineFaster | RB::OptionPitchHighConsistency | RB::OptionChannelsTogether},
     {0x7F, RB::OptionEngineFiner | RB::OptionPitchHighConsistency | RB::OptionChannelsTogether},
@@ -41,6 +44,16 @@ std::shared_ptr<RB::Logger> SilentLogger() {
     return logger;
 }
 
+// The faster engine's FFT size at normal speed and pitch: 2048 frames at 48 kHz, scaled with the
+// rate to a power of two, halved by the short window.
+int32_t BaseFftSize(double sampleRate, int options) {
+    const auto scaled = int32_t(2048 * (float(size_t(sampleRate)) / 48000.f));
+    int32_t size = 1;
+    while (size < scaled)
+        size *= 2;
+    return options & RB::OptionWindowShort ? size / 2 : size;
+}
+
 } // namespace
 
 int RenderQualityOptions(uint32_t quality) {
@@ -53,7 +66,9 @@ int RenderQualityOptions(uint32_t quality) {
 
 RubberBandTimeStretcher::RubberBandTimeStretcher(double sampleRate, int32_t channels, uint32_t quality,
                                                  StretchRange range)
-    : quality_(quality), channels_(std::clamp(channels, 1, SourceReader::kMaxChannels)), range_(range),
+    : quality_(quality), channels_(std::clamp(channels, 1, SourceReader::kMaxChannels)),
+      fasterEngine_(!(RenderQualityOptions(quality) & RB::OptionEngineFiner)),
+      fftSize_(BaseFftSize(sampleRate, RenderQualityOptions(quality))), range_(range),
       stretcher_(std::make_unique<RB>(size_t(sampleRate), size_t(channels_), SilentLogger(),
                                       RenderQualityOptions(quality))),
       input_(size_t(channels_) * kFeedFrames) {
@@ -67,20 +82,35 @@ void RubberBandTimeStretcher::prepare() {
     // Its resampler keeps two filter states and swaps them at each change of pitch; each grows
     // to the widest ratio it has met (and to the largest phase table, which a ratio near 1 with
     // a long fraction needs). So every corner is met twice, the states taking turns.
+    // Corners the faster engine would change its FFT size at are never played: the farthest
+    // point towards each that it plays stands in for it.
     const double awkwardPitch = 1.0 - 1.0 / 65537.0;
-    const double corners[][2] = {
+    double corners[][2] = {
         {range_.slowestTempo, range_.lowestPitch},
         {range_.fastestTempo, range_.highestPitch},
         {range_.slowestTempo, range_.highestPitch},
         {range_.fastestTempo, range_.lowestPitch},
         {1.0, awkwardPitch},
     };
+    const double middleTempo = std::sqrt(range_.slowestTempo * range_.fastestTempo);
+    const double middlePitch = std::sqrt(range_.lowestPitch * range_.highestPitch);
+    for (auto& corner : corners)
+        if (!covers(corner[0], corner[1]) && covers(middleTempo, middlePitch)) {
+            double inside = 0, outside = 1; // fractions of the way from the middle, in logarithms
+            for (int step = 0; step < 30; ++step) {
+                const double f = (inside + outside) / 2;
+                const double tempo = middleTempo * std::pow(corner[0] / middleTempo, f);
+                const double pitch = middlePitch * std::pow(corner[1] / middlePitch, f);
+                (covers(tempo, pitch) ? inside : outside) = f;
+            }
+            corner[0] = middleTempo * std::pow(corner[0] / middleTempo, inside);
+            corner[1] = middlePitch * std::pow(corner[1] / middlePitch, inside);
+        }
     for (int32_t c = 0; c < channels_; ++c)
         std::fill_n(inputPlanes_[size_t(c)], kFeedFrames, 0.0f);
     for (int round = 0; round < 2; ++round)
         for (const auto& corner : corners) {
-            stretcher_->setTimeRatio(1.0 / corner[0]);
-            stretcher_->setPitchScale(corner[1]);
+            setRatios(corner[0], corner[1]);
             // One feed per corner: the buffers are sized when the ratios are set and at the
             // first chunk processed with them. More feeds only made building one slower.
             stretcher_->process(inputPlanes_.data(), size_t(kFeedFrames), false);
@@ -89,8 +119,7 @@ void RubberBandTimeStretcher::prepare() {
             for (int32_t c = 0; c < channels_; ++c)
                 std::fill_n(inputPlanes_[size_t(c)], kFeedFrames, 0.0f);
         }
-    stretcher_->setTimeRatio(timeRatio_);
-    stretcher_->setPitchScale(pitchScale_);
+    setRatios(1.0, 1.0);
     measureHiddenDelay();
 }
 
@@ -126,6 +155,28 @@ void RubberBandTimeStretcher::measureHiddenDelay() {
         }
     }
     stretcher_->reset();
+}
+
+bool RubberBandTimeStretcher::covers(double tempo, double pitch) const noexcept {
+    if (!range_.covers(tempo, pitch))
+        return false;
+    if (!fasterEngine_)
+        return true; // the finer engine keeps its sizes whatever the ratios
+    // Its resampling buffer, sized at building for four windows, holds output steps of up to
+    // half a window: it grows for a pitch scale below an eighth.
+    constexpr double kLowestPitch = 0.125 * 1.001;
+    if (pitch < kLowestPitch)
+        return false;
+    // The stretch proper, output frames per input frame, once the pitch is taken out by resampling.
+    const double stretch = pitch / tempo;
+    if (stretch < 1) {
+        // Squashing, it steps through the input by a sixth of its window at the least, and
+        // widens the window once the output step falls below 64 frames (a quarter of its
+        // default step). A small margin keeps rounding on the safe side.
+        constexpr double kMinimumOutputStep = 64 * 1.001;
+        return double(fftSize_ / 6) * stretch >= kMinimumOutputStep;
+    }
+    return true;
 }
 
 RubberBandTimeStretcher::~RubberBandTimeStretcher() = default;

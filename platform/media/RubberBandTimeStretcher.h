@@ -44,6 +44,11 @@ public:
     uint32_t quality() const { return quality_; }
     int32_t channels() const { return channels_; }
     const StretchRange& range() const { return range_; }
+    // Whether it plays this tempo (source frames per output frame) and pitch scale without
+    // allocating: inside its range, and where the faster engine keeps the FFT size it was built
+    // with (it remakes its FFTs and onset curves whenever that size changes, which no
+    // preparation can size ahead). Outside, a player resamples plainly instead.
+    bool covers(double tempo, double pitch) const noexcept;
 
     void reset(SourceReader& source, double phase) noexcept override;
     void process(SourceReader& source, double tempo, double pitch, float* const* out,
@@ -56,11 +61,15 @@ private:
     void prepare();
     // Sets hiddenDelay_.
     void measureHiddenDelay();
+    // Sets Rubber Band's time ratio and pitch scale for a tempo and pitch scale.
+    void setRatios(double tempo, double pitch) noexcept;
     void prime() noexcept;
     void feed(SourceReader& source, int32_t frames) noexcept;
 
     uint32_t quality_;
     int32_t channels_;
+    bool fasterEngine_;
+    int32_t fftSize_; // the faster engine's at normal speed and pitch, in frames
     StretchRange range_;
     std::unique_ptr<RubberBand::RubberBandStretcher> stretcher_;
     std::vector<float> input_; // channels x kFeedFrames

@@ -13,6 +13,20 @@ void RubberBandTimeStretcher::reset(SourceReader&, double) noexcept {
     primed_ = false; // the start pad is fed at the next process, once the ratios are known
 }
 
+void RubberBandTimeStretcher::setRatios(double tempo, double pitch) noexcept {
+    const double timeRatio = 1.0 / tempo;
+    if (timeRatio == timeRatio_ && pitch == pitchScale_)
+        return;
+    // Each setting resizes on its own: the ratios between the two must keep the FFT size too.
+    const bool tempoFirst = covers(tempo, pitchScale_);
+    if (tempoFirst && timeRatio != timeRatio_)
+        stretcher_->setTimeRatio(timeRatio_ = timeRatio);
+    if (pitch != pitchScale_)
+        stretcher_->setPitchScale(pitchScale_ = pitch);
+    if (timeRatio != timeRatio_)
+        stretcher_->setTimeRatio(timeRatio_ = timeRatio);
+}
+
 void RubberBandTimeStretcher::prime() noexcept {
     // Silence before the first frame, and the delay it causes thrown away, so that the first
     // output frame is the source at the head.
@@ -36,11 +50,7 @@ void RubberBandTimeStretcher::feed(SourceReader& source, int32_t frames) noexcep
 
 void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double pitch, float* const* out,
                                       int32_t frames) noexcept {
-    const double timeRatio = 1.0 / tempo;
-    if (timeRatio != timeRatio_)
-        stretcher_->setTimeRatio(timeRatio_ = timeRatio);
-    if (pitch != pitchScale_)
-        stretcher_->setPitchScale(pitchScale_ = pitch);
+    setRatios(tempo, pitch);
     if (!primed_)
         prime();
     float* target[SourceReader::kMaxChannels];

@@ -121,4 +121,33 @@ TEST(RealTimeRender, NothingInAPassAllocatesLocksOrSleepsWhateverTheDecksDo) {
     EXPECT_GT(peak[0], -40.0f) << "the decks played";
 }
 
+TEST(RealTimeRender, PitchKeptDecksJumpBetweenTheCornersOfTheirRangeAtEveryQuality) {
+    // The fastest speeds squash the stretch so far that the faster engine would widen its FFT:
+    // those play by plain resampling, with no allocation on the way in or out.
+    for (const uint32_t quality : {0x00u, 0x20u, 0x40u, 0x60u, 0x7Fu}) {
+        SCOPED_TRACE(quality);
+        auto device = std::make_shared<OpenDevice>(1, std::make_unique<DeviceMixer>(2, kDeviceRate));
+        Deck low(device, 22050), same(device, 48000), high(device, 96000);
+        Deck* decks[] = {&low, &same, &high};
+        for (Deck* deck : decks) {
+            deck->player->setQuality(quality);
+            deck->player->setRate(1.0);
+        }
+        std::vector<float> left(kBuffer), right(kBuffer);
+        float* planes[] = {left.data(), right.data()};
+        int b = 0;
+        for (const double rate : {4.0, 1.0, 0.25, 2.7, -4.0, 3.2, 0.5, 4.0, 1.06})
+            for (const float cents : {0.0f, -1200.0f, 1200.0f}) {
+                for (Deck* deck : decks) {
+                    deck->player->setRate(rate);
+                    deck->player->setPitchCents(cents);
+                    if (++b % 5 == 0)
+                        deck->player->seek(48000);
+                }
+                for (int pass = 0; pass < 4; ++pass)
+                    device->mixer().render(planes, kBuffer);
+            }
+    }
+}
+
 } // namespace

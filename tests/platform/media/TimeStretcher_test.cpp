@@ -2,6 +2,7 @@
 #include "media/CubicStretcher.h"
 #include "media/RubberBandTimeStretcher.h"
 #include "support/Tones.h"
+#include "support/realtime/RealTimeGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +102,38 @@ TEST(RubberBandTimeStretcher, WritesNothingToStandardError) {
         for (const uint32_t quality : {0x20u, 0x7Fu})
             RubberBandTimeStretcher stretcher(rate, 2, quality, StretchRange{0.25, 4.0, 0.25, 4.0});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(RubberBandTimeStretcher, JumpsAcrossItsRangeWithoutAllocatingAtEveryQuality) {
+    // A movie player's range (speeds 0.25 to 4, the pitch two octaves either way) for files at
+    // several rates on a 48 kHz device. Each tempo and pitch scale the stretcher says it covers
+    // is played straight after normal speed, which is where its buffers were left at building.
+    const EditList noise =
+        Timeline(20 * 44100, [](int n) { return float(int64_t(n) * 7919 % 2001 - 1000) * 1e-4f; });
+    for (const double rate : {22050.0, 44100.0, 48000.0, 96000.0})
+        for (const uint32_t quality : {0x00u, 0x20u, 0x40u, 0x60u, 0x7Fu}) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, quality " << quality);
+            const double toDevice = rate / 48000;
+            const StretchRange range{0.25 * toDevice, 4.0 * toDevice, toDevice / 4, 4.0 * toDevice};
+            RubberBandTimeStretcher stretcher(rate, 1, quality, range);
+            SourceReader reader;
+            reader.start(&noise, 1, 0, 1, true);
+            stretcher.reset(reader, 0);
+            std::vector<float> out(256);
+            float* planes[] = {out.data()};
+            int covered = 0;
+            rtguard::RealTimeScope realTime;
+            for (const double speed : {0.25, 0.5, 1.0, 1.5, 2.0, 2.7, 3.2, 4.0})
+                for (const double pitch : {0.25, 0.5, 0.9, 1.0, 1.2, 1.9, 2.0, 2.1, 4.0}) {
+                    const double tempo = speed * toDevice, pitchScale = pitch * toDevice;
+                    if (!stretcher.covers(tempo, pitchScale))
+                        continue;
+                    ++covered;
+                    stretcher.process(reader, toDevice, toDevice, planes, 256);
+                    stretcher.process(reader, tempo, pitchScale, planes, 256);
+                }
+            EXPECT_GT(covered, 20) << "a pitch-kept deck still plays through the stretcher";
+        }
 }
 
 } // namespace
