@@ -8,6 +8,7 @@
 #include "rack/RackGeometry.h"
 #include "rack/RackMainWindow.h"
 #include "rack/devices/RackDeviceCanvas.h"
+#include "support/qt/CountingEnvironment.h"
 #include "support/qt/RecordingControllers.h"
 
 #include <QApplication>
@@ -18,17 +19,10 @@
 
 #include <memory>
 
-class RackTestEnvironment : public AudioEnvironment {
+// The counting environment, with or without the internal mixer and crossfader.
+class RackTestEnvironment : public CountingEnvironment {
 public:
     bool usesInternalMixer = true;
-    void InitialiseAmbiro(bool) override {}
-    bool Exists() const override { return true; }
-    void InstallSongLoaderThreadMessageProc() override {}
-    void MasterMovieStop_RemoveAllCallbacks() override {}
-    void ReleaseDeckMovies(int) override {}
-    void ReleaseAmbiro() override {}
-    void TaskAllChannels() override {}
-    bool MovieIsLoaded(int) override { return false; }
     bool UsesInternalMixerAndCrossfader() override { return usesInternalMixer; }
 };
 

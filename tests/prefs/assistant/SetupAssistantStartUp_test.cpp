@@ -19,6 +19,7 @@
 #include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
 #include "support/qt/HomeOfItsOwn.h"
 #include "support/qt/MouseEvents.h"
+#include "support/qt/StartUpTestEnd.h"
 
 #include <QApplication>
 #include <QFile>
@@ -64,12 +65,7 @@ protected:
         // The rack holds the single menu bar: it must outlive the rack, whose deletion
         // comes later, while the next assistant is up.
         Menu::Instance()->setParent(nullptr);
-        if (QWidget* rack = Subsystems::Current().rackWindow->Rack())
-            rack->close();
-        AppProgressWindow::Instance()->close();
-        Subsystems::Install(Subsystems::Standard());
-        ModOutputs::GenericOutputDevices.reset();
-        ModPrefs::PrefsLoaded = savedPrefsLoaded_;
+        EndStartUpTest(savedPrefsLoaded_);
         ModPrefs::PrefsCompletedSetupAssistant = false;
     }
 

@@ -13,6 +13,7 @@
 #include "prefs/AppPreferenceWindows.h"
 #include "prefs/general/MacGeneralPreferencesWindow.h"
 #include "support/qt/HomeOfItsOwn.h"
+#include "support/qt/StartUpTestEnd.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -33,14 +34,7 @@ protected:
         ModPrefs::PrefsLoaded = false;
         Subsystems::Install(Subsystems::Standard());
     }
-    void TearDown() override {
-        if (QWidget* rack = Subsystems::Current().rackWindow->Rack())
-            rack->close();
-        AppProgressWindow::Instance()->close();
-        Subsystems::Install(Subsystems::Standard());
-        ModOutputs::GenericOutputDevices.reset();
-        ModPrefs::PrefsLoaded = savedPrefsLoaded_;
-    }
+    void TearDown() override { EndStartUpTest(savedPrefsLoaded_); }
 
     static QPushButton& Button(MacGeneralPreferencesWindow& window, const char* name) {
         return window.Controls().Get<QPushButton>(QString::fromLatin1(name));

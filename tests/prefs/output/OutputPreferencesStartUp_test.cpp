@@ -15,6 +15,7 @@
 #include "prefs/output/OutputPreferencesWindow.h"
 #include "prefs/output/OutputSettings.h"
 #include "support/qt/HomeOfItsOwn.h"
+#include "support/qt/StartUpTestEnd.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -38,14 +39,7 @@ protected:
         ModPrefs::PrefsLoaded = false;
         Subsystems::Install(Subsystems::Standard());
     }
-    void TearDown() override {
-        if (QWidget* rack = Subsystems::Current().rackWindow->Rack())
-            rack->close();
-        AppProgressWindow::Instance()->close();
-        Subsystems::Install(Subsystems::Standard());
-        ModOutputs::GenericOutputDevices.reset();
-        ModPrefs::PrefsLoaded = savedPrefsLoaded_;
-    }
+    void TearDown() override { EndStartUpTest(savedPrefsLoaded_); }
 
     QByteArray PrefsFile() const {
         QFile file(home_.Path() + QStringLiteral("/config/Quendal/Quendal preferences"));
