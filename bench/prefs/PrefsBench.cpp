@@ -16,8 +16,8 @@
 #include "prefs/controllers/DJControllerPreferencesWindow.h"
 #include "prefs/output/OutputPreferencesLayout.h"
 #include "prefs/output/OutputPreferencesWindow.h"
-#include "rack/RackFollowUps.h"
 #include "support/BestTime.h"
+#include "support/qt/NoRackFollowUps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -75,7 +75,7 @@ void OpenPlainDialog() {
 
 void OpenOutputWindow() {
     AmbiroEnvironment environment;
-    RackFollowUpsStandIn rack;
+    NoRackFollowUps rack;
     OutputPreferencesWindow window(environment, rack);
     const QPixmap grab = window.grab();
     (void)grab;

@@ -18,13 +18,3 @@ public:
     // Redraws the whole rack window.
     virtual void RefreshRack() = 0;
 };
-
-// Stands in for the follow-ups until the rack window does them: nothing happens.
-class RackFollowUpsStandIn : public RackFollowUps {
-public:
-    void EmptyCDPlayer(int) override {}
-    void SuggestVUTimerStop() override {}
-    void ShowRackDevice(std::string_view, int) override {}
-    void HideRackDevice(std::string_view, int) override {}
-    void RefreshRack() override {}
-};

@@ -4,6 +4,7 @@
 #include "core/ModalHost.h"
 #include "texts/ModLocalisation.h"
 
+#include "support/qt/NoRackFollowUps.h"
 #include <QDialog>
 
 namespace {
@@ -164,7 +165,7 @@ struct FakeRackWindow : RackWindow, Recorder {
     RackFollowUps& FollowUps() override { return followUps_; }
 
 private:
-    RackFollowUpsStandIn followUps_;
+    NoRackFollowUps followUps_;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "audio/environment/AmbiroEnvironment.h"
 #include "prefs/output/OutputDevicesFixture.h"
 #include "prefs/output/OutputPreferencesWindow.h"
-#include "rack/RackFollowUps.h"
+#include "support/qt/NoRackFollowUps.h"
 #include "support/qt/WindowLayoutCheck.h"
 
 #include <QTabWidget>
@@ -154,7 +154,7 @@ std::vector<ExpectedControl> ExpectedControls() {
 TEST(OutputPreferencesLayout, EveryControlStandsWhereTheWindowDescriptionPutsIt) {
     const OutputDevicesFixture devices({{"A", 2}, {"B", 4}});
     AmbiroEnvironment environment;
-    RackFollowUpsStandIn rack;
+    NoRackFollowUps rack;
     OutputPreferencesWindow window(environment, rack);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.size(), QSize(840, 490));
@@ -173,7 +173,7 @@ TEST(OutputPreferencesLayout, EveryControlStandsWhereTheWindowDescriptionPutsIt)
 TEST(OutputPreferencesLayout, ExplanationIndicesAreUsedOnceAcrossThePages) {
     const OutputDevicesFixture devices({{"A", 2}});
     AmbiroEnvironment environment;
-    RackFollowUpsStandIn rack;
+    NoRackFollowUps rack;
     OutputPreferencesWindow window(environment, rack);
     for (int index = -1; index <= 17; ++index) {
         const bool member = index == 0 || (index >= 2 && index <= 16);

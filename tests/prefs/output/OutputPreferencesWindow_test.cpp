@@ -4,7 +4,7 @@
 #include "prefs/output/OutputDevicesFixture.h"
 #include "prefs/output/OutputDevicesPopupMenu.h"
 #include "prefs/output/OutputPreferencesWindow.h"
-#include "rack/RackFollowUps.h"
+#include "support/qt/NoRackFollowUps.h"
 
 #include <QCoreApplication>
 #include <QTabWidget>
@@ -83,7 +83,7 @@ protected:
     } savedBefore_;
     OutputDevicesFixture devices{{{"two", 2}, {"four", 4}, {"six", 6}, {"eight", 8}}};
     AmbiroEnvironment environment;
-    RackFollowUpsStandIn rack;
+    NoRackFollowUps rack;
     std::unique_ptr<OutputPreferencesWindow> window =
         std::make_unique<OutputPreferencesWindow>(environment, rack);
 };
