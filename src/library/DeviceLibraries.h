@@ -1,6 +1,10 @@
 #pragma once
 // The libraries of connected iPods and iPhones.
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+class iBaseLibrary;
 
 class DeviceLibraries {
 public:
@@ -14,4 +18,7 @@ public:
     virtual void InstalliPhoneConnectorThreadMessageProc() = 0;
     virtual void FindAllConnectediPhones() = 0;
     virtual void CloseAllConnectediPhones() = 0;
+    // The sources of the connected devices, in the order they were found.
+    virtual std::vector<std::shared_ptr<iBaseLibrary>> ConnectediPods() const = 0;
+    virtual std::vector<std::shared_ptr<iBaseLibrary>> ConnectediPhones() const = 0;
 };

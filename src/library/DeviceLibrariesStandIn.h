@@ -11,4 +11,6 @@ public:
     void InstalliPhoneConnectorThreadMessageProc() override {}
     void FindAllConnectediPhones() override {}
     void CloseAllConnectediPhones() override {}
+    std::vector<std::shared_ptr<iBaseLibrary>> ConnectediPods() const override { return {}; }
+    std::vector<std::shared_ptr<iBaseLibrary>> ConnectediPhones() const override { return {}; }
 };

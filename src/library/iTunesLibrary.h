@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
+
+class iBaseLibrary;
 
 class iTunesLibrary : public iTunesLibrarySource {
 public:
@@ -14,4 +17,6 @@ public:
     virtual void UpdateFromFile(uint32_t whereFrom) = 0;
     // Closes the song database.
     virtual void CloseDatabase() = 0;
+    // The source itself, as the library browser lists it; null before CreateLibrary.
+    virtual std::shared_ptr<iBaseLibrary> Source() const = 0;
 };

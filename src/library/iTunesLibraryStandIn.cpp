@@ -1,6 +1,7 @@
 #include "library/iTunesLibraryStandIn.h"
 
 #include "library/database/ModDatabase.h"
+#include "library/sources/iBaseLibrary.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -13,6 +14,8 @@ bool iTunesLibraryStandIn::CreateLibrary() {
     if (!ModDatabase::TryAndOpeniDatabase(QStringLiteral("iTunes library"), database, created))
         return false;
     database_ = std::move(database);
+    source_ = std::make_shared<iBaseLibrary>(LibrarySourceKind::iTunesLibraryFile);
+    source_->SetSongDatabase(database_);
     return true;
 }
 
@@ -24,6 +27,7 @@ void iTunesLibraryStandIn::CloseDatabase() {
     if (database_ && database_->IsOpen())
         database_->Close();
     database_.reset();
+    source_.reset();
 }
 
 bool iTunesLibraryStandIn::FindLibraryFile() {

@@ -1,7 +1,7 @@
 #pragma once
 // Stands in for the iTunes library source until the library readers exist: it opens its
 // song database "iTunes library" and finds the library file at its standard place, but
-// imports nothing.
+// imports nothing. Its source is a plain one over that database.
 #include "library/database/iDatabase.h"
 #include "library/iTunesLibrary.h"
 
@@ -17,8 +17,10 @@ public:
     QString GetLibraryFileLastSuccessfulParse() const override;
     void UpdateFromFile(uint32_t) override {}
     void CloseDatabase() override;
+    std::shared_ptr<iBaseLibrary> Source() const override { return source_; }
 
 private:
     FolderItem libraryFile_;
     std::shared_ptr<iDatabase> database_;
+    std::shared_ptr<iBaseLibrary> source_;
 };

@@ -34,6 +34,10 @@ inline constexpr std::string_view ChannelGain = "ChannelGain";           // 1-4:
 inline constexpr std::string_view ChannelLow = "ChannelLow";             // 1-4: RackKnob
 inline constexpr std::string_view ChannelMid = "ChannelMid";             // 1-4: RackKnob
 inline constexpr std::string_view ChannelHi = "ChannelHi";               // 1-4: RackKnob
+inline constexpr std::string_view ChannelCueSwitch = "ChannelCueSwitch"; // 1-4
+inline constexpr std::string_view ChannelVU = "ChannelVU";               // 1-4: RackLevelMeter
+inline constexpr std::string_view MasterVULeft = "MasterVULeft";         // kNoIndex: RackLevelMeter
+inline constexpr std::string_view MasterVURight = "MasterVURight";       // kNoIndex: RackLevelMeter
 inline constexpr std::string_view RackDeviceInternalMixers = "RackDeviceInternalMixers"; // 1: RackDevice
 inline constexpr std::string_view RackDeviceCrossfaders = "RackDeviceCrossfaders";       // 1: RackDevice
 inline constexpr std::string_view RackLibraryDataGrid = "RackLibraryDataGrid";   // kNoIndex: RackLibraryGrid
@@ -133,6 +137,17 @@ public:
     virtual ~RackEQKnobScale() = default;
     // Draws the scale again with the band's dB range now stored.
     virtual void RecreateBackgroundImages() = 0;
+};
+
+// A level meter of the mixer ("ChannelVU" 1-4, "MasterVULeft", "MasterVURight").
+class RackLevelMeter : public RackControl {
+public:
+    // Draws the meter at once for a level, 0 (silence) to 255 (full; up to 512 with the
+    // gain turned up), and raises or lets fall its held peak.
+    virtual void VUScale(int level) = 0;
+    // The held peak in rows; set to 0, then VUScale(0), to clear the meter with its peak.
+    virtual int peakLevel() const = 0;
+    virtual void SetPeakLevel(int rows) = 0;
 };
 
 // A fader ("ChannelVolSlider" 0 master, 1-4 channels).

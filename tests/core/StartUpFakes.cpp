@@ -155,6 +155,8 @@ struct FakeDeviceLibraries : DeviceLibraries, Recorder {
     }
     void FindAllConnectediPhones() override { Add("FindAllConnectediPhones"); }
     void CloseAllConnectediPhones() override { Add("CloseAllConnectediPhones"); }
+    std::vector<std::shared_ptr<iBaseLibrary>> ConnectediPods() const override { return {}; }
+    std::vector<std::shared_ptr<iBaseLibrary>> ConnectediPhones() const override { return {}; }
 };
 
 struct FakeRackWindow : RackWindow, Recorder {

@@ -3,6 +3,10 @@
 // the rack: the track grid ("RackLibraryDataGrid") and the sources list
 // ("RackSourcesTreeView"). The browser implements them; until it exists the rack makes
 // plain stand-ins. Main thread only.
+#include <memory>
+
+struct iPlaylistInfoHolder;
+
 class LibraryGridControl {
 public:
     virtual ~LibraryGridControl() = default;
@@ -13,6 +17,10 @@ public:
     virtual void ShowHorizontalScrollbarIfNeeded(bool lockDrawing) = 0;
     // Shows the vertical scroll bar only while the rows do not all fit.
     virtual void ShowVerticalScrollbarIfNeeded() = 0;
+    // Selects the sources tree's selected playlist's tracks anew. h, v: scroll values to
+    // restore (0: none); lockDrawing holds the grid's drawing meanwhile; sortColumn (a grid
+    // column) and reversed (0 or not): the sort, or -1 for the preferences' sort.
+    virtual void RunQuery(int h, int v, bool lockDrawing, int sortColumn, int reversed) = 0;
 };
 
 class SourcesTreeControl {
@@ -26,4 +34,8 @@ public:
     // The width of the list's one column, pixels.
     virtual int ColumnWidth() const = 0;
     virtual void SetColumnWidth(int width) = 0;
+    // The number of top-level nodes (0 while the tree is empty or locked for an import).
+    virtual int RootNodeCount() const = 0;
+    // The selected node's playlist and source; null when no node is selected.
+    virtual std::shared_ptr<const iPlaylistInfoHolder> SelectedHolder() const = 0;
 };

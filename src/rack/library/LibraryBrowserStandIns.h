@@ -16,6 +16,7 @@ public:
     void ShowHorizontalScrollbarIfNeeded(bool) override {}
     void ShowVerticalScrollbarIfNeeded() override {}
     void UpdateCalculatedValues(uint32_t, bool, bool, bool) override {}
+    void RunQuery(int, int, bool, int, int) override {}
 };
 
 class SourcesTreeViewStandIn : public QTreeView, public RackControl, public SourcesTreeControl {
@@ -26,6 +27,8 @@ public:
     void ShowVerticalScrollbarIfNeeded() override {}
     int ColumnWidth() const override { return columnWidth(0); }
     void SetColumnWidth(int width) override { setColumnWidth(0, width); }
+    int RootNodeCount() const override { return 0; }
+    std::shared_ptr<const iPlaylistInfoHolder> SelectedHolder() const override { return nullptr; }
 };
 
 class SearchFieldStandIn : public QWidget, public RackControl {
