@@ -4,6 +4,7 @@
 #include "controllers/DJControllerJogWheelTimer.h"
 #include "controllers/DJControllerRegistry.h"
 #include "core/BuildInfo.h"
+#include "core/ModLogging.h"
 #include "core/ModPrefs.h"
 
 #include <system_error>
@@ -49,8 +50,12 @@ void LoadAllDJControllers(DJControllerRegistry& registry, const ControllerFolder
     if (!folders.resources || !IsFolder(*folders.resources))
         return;
     const std::filesystem::path controllers = *folders.resources / "Controllers";
-    if (!IsFolder(controllers / "SubclassCode"))
+    if (!IsFolder(controllers / "SubclassCode")) {
+        ModLogging::LogInfoEvent(QStringLiteral("--cccc-- No folder ") +
+                                 QString::fromStdString((controllers / "SubclassCode").string()) +
+                                 QStringLiteral(": no controller plug-in is loaded"));
         return;
+    }
     registry.SubclassCodeFolderItem = controllers / "SubclassCode";
 
     DJControllerBundleLoader loader(registry);
