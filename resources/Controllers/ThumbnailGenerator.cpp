@@ -27,9 +27,13 @@ void DrawKeyboard(QPainter& painter, const QColor& body, const QColor& keys) {
 
 // The outline of a mouse: a rounded body, its two buttons split by a line, and a wheel.
 void DrawMouse(QPainter& painter, const QColor& body, const QColor& keys) {
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(16, 4, 32, 56), 16, 16);
     painter.setPen(Qt::NoPen);
     painter.setBrush(body);
-    painter.drawRoundedRect(QRectF(16, 4, 32, 56), 16, 16);
+    painter.drawPath(outline);
+    // The buttons' lines stay inside the body, so the mask is the body alone.
+    painter.setClipPath(outline);
     painter.setPen(QPen(keys, 2));
     painter.drawLine(QPointF(16, 26), QPointF(48, 26));
     painter.drawLine(QPointF(32, 4), QPointF(32, 26));

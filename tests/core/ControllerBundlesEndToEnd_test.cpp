@@ -17,16 +17,6 @@ using namespace testsupport;
 
 namespace {
 
-std::filesystem::path Install(const std::filesystem::path& prefix) {
-    QProcess install;
-    install.start(QStringLiteral("cmake"),
-                  {QStringLiteral("--install"), QStringLiteral(QUENDAL_TEST_BINARY_DIR),
-                   QStringLiteral("--prefix"), QString::fromStdString(prefix.string())});
-    EXPECT_TRUE(install.waitForFinished(120000));
-    EXPECT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
-    return prefix / "bin/quendal";
-}
-
 // Runs the installed program in `home` until its console shows `line`, then ends it by
 // SIGTERM; everything it wrote. It must end cleanly.
 QByteArray RunUntilThenSigterm(const std::filesystem::path& program, const TempDir& home,
@@ -64,7 +54,7 @@ QStringList Lines(const QByteArray& console) {
 
 TEST(ControllerBundlesEndToEnd, TheShippedBundlesLoadAndAUsersBundleOfTheKeyboardsIdentityReplacesIt) {
     const TempDir prefix;
-    const std::filesystem::path program = Install(prefix.path());
+    const std::filesystem::path program = InstallInto(prefix.path());
     for (const char* bundle : {"Keyboard.plugin", "Mouse.plugin"})
         for (const char* file :
              {"Contents/Info.plist", "Contents/Resources/64x64.tif", "Contents/Resources/64x64_mask.tif"})
@@ -106,7 +96,7 @@ TEST(ControllerBundlesEndToEnd, TheShippedBundlesLoadAndAUsersBundleOfTheKeyboar
 
 TEST(ControllerBundlesEndToEnd, WithoutSubclassCodeStartUpEndsBeforeThePreferencesAndLeavesTheirFileAlone) {
     const TempDir prefix;
-    const std::filesystem::path program = Install(prefix.path());
+    const std::filesystem::path program = InstallInto(prefix.path());
     std::filesystem::remove_all(prefix.path() / "share/quendal/Controllers/SubclassCode");
     const TempDir home;
     PastTheAssistant(home);
