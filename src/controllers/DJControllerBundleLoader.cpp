@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <typeinfo>
 
 using platform::bundle::Bundle;
 
@@ -98,13 +99,17 @@ void Register(DJController& controller) {
     DJControllerRegistry& registry = controller.Registry();
     if (!registry.AllControllers)
         registry.AllControllers.emplace();
-    const DJController* registered = registry.AllControllers->Find(controller.GetUniqueID());
+    DJController* registered = registry.AllControllers->Find(controller.GetUniqueID());
     if (registered && registered->LocationType >= controller.LocationType) {
         controller.Log(
             QStringLiteral("--!!!!-- A controller with the same UniqueID and a higher location priority "
                            "has already been added to the list of available controllers"));
         return;
     }
+    // A replaced controller of another class would stay in its class's dictionary and get
+    // that class's input without ever being initialised.
+    if (registered && typeid(*registered) != typeid(controller))
+        registered->RemoveFromDictionaries();
     controller.AddToDictionaries();
 }
 

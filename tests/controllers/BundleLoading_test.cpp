@@ -317,6 +317,20 @@ TEST(BundleLoading, EachClassLandsInItsOwnRegistryToo) {
         Texts(console).contains(QStringLiteral("--oooo-- Added a DJControllerMouse to the dictionary")));
 }
 
+TEST(BundleLoading, AControllerReplacedByOneOfAnotherClassLeavesItsClassRegistry) {
+    LoaderFolders folders;
+    WriteControllerBundle(folders.Controllers() / "Mouse.plugin",
+                          {.className = "DJControllerMouse", .identity = "SAME", .name = "Mouse"});
+    WriteControllerBundle(folders.UserPlugIns() / "Keys.plugin",
+                          {.className = "DJControllerKeyboard", .identity = "SAME", .name = "Keys"});
+    DJControllerRegistry registry;
+    folders.Load(registry);
+    EXPECT_EQ(Names(registry.AllControllers), QStringList{"Keys@3"});
+    EXPECT_EQ(Names(registry.Controllers), QStringList{"Keys@3"});
+    EXPECT_EQ(Names(registry.KeyboardControllers), QStringList{"Keys@3"});
+    EXPECT_EQ(Names(registry.MouseControllers), QStringList());
+}
+
 // A picture of one colour, and a mask white on its left half and black on its right.
 void WriteThumbnailFiles(const std::filesystem::path& resources, bool picture, bool mask) {
     if (picture) {
