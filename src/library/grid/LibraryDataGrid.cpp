@@ -71,6 +71,8 @@ LibraryDataGrid::LibraryDataGrid(QWidget* parent)
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSortIndicatorShown(true);
+    // A click on a header would turn the indicator without a query: clicks are not taken yet.
+    horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setFont(LibraryFont(kHeaderFontSize));
     model_->SetHeaderFont(LibraryFont(kHeaderFontSize));
     SetFontSizes();

@@ -17,12 +17,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class LibraryGridModel;
 struct LibraryGridRow;
 class VField;
+class iDatabase;
 
 class LibraryDataGrid : public ColumnResizeReorderDataGrid,
                         public RackLibraryGrid,
@@ -104,6 +106,10 @@ private:
     // The result goes (the caller holds the properties lock).
     void DropResult();
     bool FillRow(int row, LibraryGridRow& filled);
+    // The track's auto gain, BPM and start point as stored now: the result holds the values
+    // of its query's time, so values stored since are read and shown in their place.
+    void ReadStoredValues(uint32_t uniqueID);
+    void ShowStoredValues(LibraryGridRow& filled) const;
     // The requests kept while a query ran, now that its locks are free.
     void RunPendingRequests();
     int FullRowsOnScreen() const;
@@ -132,6 +138,14 @@ private:
     std::vector<std::unique_ptr<VField>> secondaryFields_;
     std::unique_ptr<VField> thisUniqueID_;
     const void* boundCursor_ = nullptr;
+    // The database of the current result, and the values stored there since its query.
+    std::weak_ptr<iDatabase> resultDatabase_;
+    struct StoredValues {
+        int autoGain = -1;
+        int bpm = 0;        // beats per minute x 1000
+        int startPoint = 0; // milliseconds
+    };
+    std::unordered_map<uint32_t, StoredValues> storedSinceQuery_;
 
     bool querying_ = false;
     bool dropResultWhenDone_ = false;

@@ -166,6 +166,7 @@ void LibraryDataGrid::QueryOnce(Rack& rack, int h, int v, bool lockDrawing, int 
     if (lockDrawing)
         SetLockDrawing(true);
     BindResult(displayType);
+    resultDatabase_ = playlist->Library->SongDatabase();
     kernel.reset();
     properties.reset();
 
@@ -244,6 +245,8 @@ void LibraryDataGrid::BindResult(int displayType) {
 }
 
 void LibraryDataGrid::ClearBinding() {
+    storedSinceQuery_.clear();
+    resultDatabase_.reset();
     primaryFields_.clear();
     secondaryFields_.clear();
     thisUniqueID_.reset();

@@ -8,6 +8,7 @@
 #include "library/database/BackgroundQueries.h"
 #include "library/database/KernelLockHolder.h"
 #include "library/database/VField.h"
+#include "library/database/iDatabase.h"
 #include "library/grid/LibraryDataGrid.h"
 #include "library/grid/LibraryGridCells.h"
 #include "library/grid/LibraryGridModel.h"
@@ -90,6 +91,7 @@ bool LibraryDataGrid::FillRow(int row, LibraryGridRow& filled) {
             ++k;
         }
     }
+    ShowStoredValues(filled);
     // The decks are served with the lock given back.
     if (AudioEnvironment* environment = Subsystems::Current().audioEnvironment.get())
         environment->TaskAllChannels();
@@ -102,6 +104,7 @@ void LibraryDataGrid::UpdateCalculatedValues(uint32_t uniqueID, bool autoGainCha
     if (!((autoGainChanged && autoGainIsDisplayed_) || (bpmChanged && bpmIsDisplayed_) ||
           (startPointChanged && startPointIsDisplayed_)))
         return;
+    ReadStoredValues(uniqueID);
     SetLockDrawing(true);
     for (int i = VScrollValue(); i <= VScrollValue() + std::min(Rows(), RowsOnScreen()) - 1; ++i) {
         if (i <= Rows() && uint32_t(RowItemData(i)) == uniqueID) {
@@ -112,4 +115,37 @@ void LibraryDataGrid::UpdateCalculatedValues(uint32_t uniqueID, bool autoGainCha
         }
     }
     SetLockDrawing(false);
+}
+
+void LibraryDataGrid::ReadStoredValues(uint32_t uniqueID) {
+    const std::shared_ptr<iDatabase> database = resultDatabase_.lock();
+    if (!database || !database->IsOpen())
+        return;
+    const KernelLockHolder lock;
+    const std::unique_ptr<VCursor> stored = database->SQLSelect(
+        ModV4CC::NSStr(QStringLiteral("SELECT AutoGain, BPM, StartPoint FROM Tracks WHERE UniqueID = ?")), 2,
+        1, 1, {int64_t(uniqueID)});
+    if (!stored || stored->IsNil() || stored->RecordCount() < 1)
+        return;
+    StoredValues& values = storedSinceQuery_[uniqueID];
+    values.autoGain = stored->GetLongField(QStringLiteral("AutoGain"))->ValueAsInteger();
+    values.bpm = stored->GetLongField(QStringLiteral("BPM"))->ValueAsInteger();
+    values.startPoint = stored->GetLongField(QStringLiteral("StartPoint"))->ValueAsInteger();
+}
+
+void LibraryDataGrid::ShowStoredValues(LibraryGridRow& filled) const {
+    const auto found = storedSinceQuery_.find(uint32_t(filled.itemData));
+    if (found == storedSinceQuery_.end())
+        return;
+    const StoredValues& values = found->second;
+    const auto set = [&filled](bool shown, int column, const QString& text) {
+        if (shown && column >= 1 && size_t(column) <= filled.cells.size())
+            filled.cells[size_t(column - 1)].text = text;
+    };
+    set(autoGainIsDisplayed_, autoGainColumnIndex_,
+        ModLibraryColumns::PlusFiveOrBlankFrom128(values.autoGain));
+    set(bpmIsDisplayed_, bpmColumnIndex_, ModLibraryColumns::DoubleOrBlank(double(values.bpm) / 1000.0));
+    set(startPointIsDisplayed_, startPointColumnIndex_,
+        LibraryGridCells::LibrarySecondsToString(double(values.startPoint) / 1000.0, true,
+                                                 localisedDecimalSeparator_.at(0)));
 }

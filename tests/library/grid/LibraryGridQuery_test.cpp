@@ -229,4 +229,19 @@ TEST_F(LibraryGridQuery, AQueryAskedForDuringTheWaitRunsOnceAfterIt) {
     EXPECT_TRUE(KernelLockForTests::IsFree());
 }
 
+TEST_F(LibraryGridQuery, AFailureInsideTheQueryGivesBothLocksBack) {
+    select(kMasterPlaylist);
+    auto orphan = std::make_shared<iPlaylistInfoHolder>(*holder(kMasterPlaylist));
+    orphan->Library = std::make_shared<iBaseLibrary>(LibrarySourceKind::iTunesLibraryFile);
+    rack.tree.selected = orphan;
+    EXPECT_THROW(grid->RunQuery(0, 0, true, -1, -1), NilObjectException);
+    EXPECT_TRUE(KernelLockForTests::IsFree());
+    EXPECT_NO_THROW({
+        ModV4CC::V4CC_EnterBackgroundQueryPropertiesMutexWhenAvailable();
+        ModV4CC::V4CC_LeaveBackgroundQueryPropertiesMutex();
+    }) << "the properties lock is free";
+    select(kMasterPlaylist);
+    EXPECT_EQ(grid->Rows(), 11) << "the next query runs";
+}
+
 } // namespace

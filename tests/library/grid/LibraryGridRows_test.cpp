@@ -114,6 +114,20 @@ TEST_F(LibraryGridRows, AChangedValueRedrawsTheTracksRowOnlyWhenAColumnShowsIt) 
     EXPECT_EQ(redrawn.size(), 1);
 }
 
+TEST_F(LibraryGridRows, ARedrawnRowShowsTheValuesStoredSinceTheQuery) {
+    showEveryColumn();
+    select(kMasterPlaylist);
+    ASSERT_EQ(text(2, 4), QString());
+    execute("UPDATE Tracks SET BPM = 125000, AutoGain = 128, StartPoint = 2500 WHERE UniqueID = 2", {});
+    grid->UpdateCalculatedValues(2, true, true, true);
+    const QString dot = QLocale().decimalPoint();
+    EXPECT_EQ(text(2, 4), "125" + dot + "00");
+    EXPECT_EQ(text(2, 3), QStringLiteral("0"));
+    EXPECT_EQ(text(2, 9), "0:02" + dot + "50");
+    select(kMasterPlaylist);
+    EXPECT_EQ(text(2, 4), "125" + dot + "00") << "the next query reads it itself";
+}
+
 TEST_F(LibraryGridRows, LooksLikeTheLibrary) {
     showEveryColumn();
     select(kMasterPlaylist);
