@@ -127,7 +127,8 @@ void LibraryDataGrid::QueryOnce(Rack& rack, int h, int v, bool lockDrawing, int 
         return;
     }
     const std::shared_ptr<const iPlaylistInfoHolder> playlist = tree->SelectedHolder();
-    if (!playlist)
+    // Without columns (no column table) there is nothing to sort by or show.
+    if (!playlist || columnIDs_.size() <= 1)
         return;
     if (!playlist->Library || !playlist->Library->SongDatabase())
         throw NilObjectException(QStringLiteral("The selected playlist has no song database"));
