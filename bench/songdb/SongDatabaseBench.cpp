@@ -17,8 +17,8 @@
 #include "library/database/ModV4CC.h"
 #include "library/database/ValentinaClass.h"
 #include "sqlengine/Engine.h"
-#include "sqlengine/SongCollation.h"
 #include "support/BestTime.h"
+#include "support/RawSongDatabase.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -41,40 +41,6 @@ const char* const kPlaylistQuery =
     "SELECT * FROM Tracks, PlaylistTracks WHERE PlaylistTracks.TrackUniqueIDPtr = Tracks.UniqueID"
     " AND PlaylistTracks.PlaylistUniqueIDPtr = 1 ORDER BY Title, ArtistNoThe, Album, TrackNumber";
 
-void Check(int status, const char* what) {
-    if (status != SQLITE_OK && status != SQLITE_DONE && status != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errstr(status));
-        std::exit(2);
-    }
-}
-
-sqlite3* RawConnection(const std::string& path) {
-    sqlite3* connection = nullptr;
-    Check(sqlite3_open(path.c_str(), &connection), "open");
-    platform::sqlengine::SongCollation* collation = platform::sqlengine::RegisterSongCollation(connection);
-    collation->SetAttribute(5, 0);
-    collation->SetAttribute(7, 17);
-    return connection;
-}
-
-// Steps the SQL to its end reading every column of every row; answers a checksum.
-int64_t RawQuery(sqlite3* connection, const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    Check(sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr), "prepare");
-    int64_t sum = 0;
-    const int columns = sqlite3_column_count(statement);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int column = 0; column < columns; ++column) {
-            if (sqlite3_column_type(statement, column) == SQLITE_TEXT)
-                sum += sqlite3_column_text(statement, column)[0] != 0 ? 1 : 0;
-            else
-                sum += sqlite3_column_int64(statement, column);
-        }
-    }
-    sqlite3_finalize(statement);
-    return sum;
-}
-
 // Words for titles, artists and albums, about 15 % of them beyond ASCII.
 std::string Words(std::mt19937& random, int count) {
     static const char* const kWords[] = {
@@ -89,24 +55,27 @@ std::string Words(std::mt19937& random, int count) {
 // Fills the new database's tables raw: the tracks, one playlist holding them all.
 void Fill(const std::string& path) {
     std::mt19937 random(7);
-    sqlite3* raw = RawConnection(path);
+    sqlite3* raw = testsupport::RawSongConnection(path);
     sqlite3_stmt* track = nullptr;
-    Check(sqlite3_prepare_v2(
-              raw,
-              "INSERT INTO Tracks (Album, AlbumIsNotBlank, Artist, ArtistIsNotBlank, ArtistNoThe,"
-              " Title, Genre, Location, BPM, AutoGain, StartPoint, Duration, TrackNumber, UniqueID,"
-              " PersistentID, Kind, SearchField) VALUES (?, 1, ?, 1, ?, ?, 'House', ?, ?, -1, -1, ?,"
-              " ?, ?, ?, 'MPEG audio file', ?)",
-              -1, &track, nullptr),
-          "prepare track");
+    testsupport::CheckSqlite(
+        sqlite3_prepare_v2(
+            raw,
+            "INSERT INTO Tracks (Album, AlbumIsNotBlank, Artist, ArtistIsNotBlank, ArtistNoThe,"
+            " Title, Genre, Location, BPM, AutoGain, StartPoint, Duration, TrackNumber, UniqueID,"
+            " PersistentID, Kind, SearchField) VALUES (?, 1, ?, 1, ?, ?, 'House', ?, ?, -1, -1, ?,"
+            " ?, ?, ?, 'MPEG audio file', ?)",
+            -1, &track, nullptr),
+        "prepare track");
     sqlite3_stmt* entry = nullptr;
-    Check(sqlite3_prepare_v2(raw, "INSERT INTO PlaylistTracks VALUES (1, ?, ?)", -1, &entry, nullptr),
-          "prepare entry");
-    Check(sqlite3_exec(raw,
-                       "BEGIN; INSERT INTO Playlists (PlaylistName, PlaylistTypeID, UniqueID)"
-                       " VALUES ('Library', 0, 1)",
-                       nullptr, nullptr, nullptr),
-          "begin");
+    testsupport::CheckSqlite(
+        sqlite3_prepare_v2(raw, "INSERT INTO PlaylistTracks VALUES (1, ?, ?)", -1, &entry, nullptr),
+        "prepare entry");
+    testsupport::CheckSqlite(
+        sqlite3_exec(raw,
+                     "BEGIN; INSERT INTO Playlists (PlaylistName, PlaylistTypeID, UniqueID)"
+                     " VALUES ('Library', 0, 1)",
+                     nullptr, nullptr, nullptr),
+        "begin");
     for (int number = 1; number <= kTracks; ++number) {
         const std::string album = Words(random, 3), artist = Words(random, 2), title = Words(random, 3);
         const std::string location = "file:///home/dj/Music/" + artist + "/" + album + "/" + title + ".mp3";
@@ -121,14 +90,14 @@ void Fill(const std::string& path) {
         sqlite3_bind_int64(track, parameter++, number);
         sqlite3_bind_text(track, parameter++, persistentID.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(track, parameter, search.c_str(), -1, SQLITE_TRANSIENT);
-        Check(sqlite3_step(track), "insert track");
+        testsupport::CheckSqlite(sqlite3_step(track), "insert track");
         sqlite3_reset(track);
         sqlite3_bind_int64(entry, 1, number);
         sqlite3_bind_int64(entry, 2, number);
-        Check(sqlite3_step(entry), "insert entry");
+        testsupport::CheckSqlite(sqlite3_step(entry), "insert entry");
         sqlite3_reset(entry);
     }
-    Check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), "commit");
+    testsupport::CheckSqlite(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), "commit");
     sqlite3_finalize(track);
     sqlite3_finalize(entry);
     sqlite3_close(raw);
@@ -166,10 +135,10 @@ int main() {
     Fill(path);
 
     bool met = true;
-    sqlite3* raw = RawConnection(path);
+    sqlite3* raw = testsupport::RawSongConnection(path);
     const double rawTrials = testsupport::BestProcessorSeconds(kRuns, [&] {
         for (const char* sql : kTrialSelects)
-            RawQuery(raw, sql);
+            testsupport::RawSongQuery(raw, sql);
     });
     const double opening = testsupport::BestProcessorSeconds(kRuns, [&] {
         ModV4CC::V4CC_RefreshPool();
@@ -182,7 +151,7 @@ int main() {
     if (!ModDatabase::TryAndOpeniDatabase(QStringLiteral("iTunes library"), database, created))
         return 2;
     const double rawPlaylist =
-        testsupport::BestProcessorSeconds(kRuns, [&] { RawQuery(raw, kPlaylistQuery); });
+        testsupport::BestProcessorSeconds(kRuns, [&] { testsupport::RawSongQuery(raw, kPlaylistQuery); });
     int32_t rows = 0;
     const double background = testsupport::BestProcessorSeconds(kRuns, [&] {
         ModV4CC::V4CC_EnterBackgroundQueryPropertiesMutexWhenAvailable();

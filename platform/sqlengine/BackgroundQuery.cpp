@@ -37,7 +37,7 @@ objrt::Id OwnedString(const std::string& text) {
 
 V4CCBackgroundQuery::~V4CCBackgroundQuery() {
     task_.join();
-    for (const objrt::Id retained : {retainedDatabase_, retainedText_}) {
+    for (const objrt::Id retained : {retainedDatabase_, retainedText_, retainedValues_}) {
         if (retained)
             objrt::TryRelease(retained);
     }
@@ -51,6 +51,12 @@ int32_t V4CCBackgroundQuery::RunThread() {
     const objrt::Class* strings = objrt::LookUpClass("NSString");
     if (!text || !strings || !text->isa().isKindOf(*strings))
         return tasks::kStatusParameter;
+    if (inValues != 0) {
+        const std::shared_ptr<objrt::Object> values = objrt::Find(inValues);
+        const objrt::Class* arrays = objrt::LookUpClass("NSArray");
+        if (!values || !arrays || !values->isa().isKindOf(*arrays))
+            return tasks::kStatusParameter;
+    }
     std::string path = DatabaseFilePath(inDatabase);
     if (path.empty())
         return tasks::kStatusParameter;
@@ -58,6 +64,10 @@ int32_t V4CCBackgroundQuery::RunThread() {
     retainedDatabase_ = inDatabase;
     objrt::Retain(inSQLText);
     retainedText_ = inSQLText;
+    if (inValues != 0) {
+        objrt::Retain(inValues);
+        retainedValues_ = inValues;
+    }
     sql_ = objrt::StringValue(inSQLText);
     path_ = std::move(path);
     const int32_t status = task_.start([this] { return Run(); }, MPQueueID);
@@ -76,7 +86,7 @@ int32_t V4CCBackgroundQuery::Run() {
         // The whole result is read once: straight from the mapped file, the sort kept in memory.
         Execute(database->Connection(), "PRAGMA mmap_size = 1073741824");
         Execute(database->Connection(), "PRAGMA temp_store = MEMORY");
-        const objrt::Id cursor = NewCursorObject(database, sql_, 0);
+        const objrt::Id cursor = NewCursorObject(database, sql_, retainedValues_);
         objrt::Send(cursor, objrt::RegisterSelector("recordCount"));
         objrt::Retain(cursor);
         // The rows are in the cursor now: the connection's page cache is not needed again.
@@ -141,6 +151,8 @@ objrt::ClassDefinition BackgroundQueryClassDefinition() {
         {"setInDatabase:", Set<&Query::inDatabase>},
         {"inSQLText", Get<&Query::inSQLText>},
         {"setInSQLText:", Set<&Query::inSQLText>},
+        {"inValues", Get<&Query::inValues>},
+        {"setInValues:", Set<&Query::inValues>},
         {"outResultsCursor", Get<&Query::outResultsCursor>},
         {"setOutResultsCursor:", Set<&Query::outResultsCursor>},
         {"outErrorName", Get<&Query::outErrorName>},

@@ -34,6 +34,8 @@ public:
     // A database object (open) and an NSString holding one select.
     objrt::Id inDatabase = 0;
     objrt::Id inSQLText = 0;
+    // An NSArray of the values for the select's `?` parameters, in order; 0 when it has none.
+    objrt::Id inValues = 0;
     // Final once the notice has arrived. On success the cursor (one reference, every row
     // read) and no reason; on failure no cursor and two NSStrings, one reference each.
     objrt::Id outResultsCursor = 0;
@@ -52,6 +54,7 @@ private:
     bool started_ = false;
     objrt::Id retainedDatabase_ = 0;
     objrt::Id retainedText_ = 0;
+    objrt::Id retainedValues_ = 0;
     std::string path_;
     std::string sql_;
 };

@@ -515,6 +515,7 @@ std::vector<Row> MakeRows() {
     AddKnobSets(rows);
     AddDigits(rows);
     AddRackRows(rows);
+    AddLibraryGridRows(rows);
 
     // Toolbar items of the general preferences window, each with its mask.
     const std::pair<QString, Icon> toolbar[] = {

@@ -29,6 +29,8 @@ struct Row {
 const std::vector<Row>& Rows();
 // The rack window's rows: device panels, rails, minimise and hide buttons, deck numbers.
 void AddRackRows(std::vector<Row>& rows);
+// The library grid's rating stars and kind icons.
+void AddLibraryGridRows(std::vector<Row>& rows);
 
 // The knob sets: the folder under "twisterknobs" and the set name in the file names.
 inline const QString kKnobSets[] = {QStringLiteral("blue_on"), QStringLiteral("grey_on"),

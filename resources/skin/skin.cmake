@@ -3,7 +3,8 @@
 # <build>/resources/ExternalImages, every other picture embedded in the program as the
 # Qt resource "skin". Nothing generated is committed.
 set(skin_dir ${PROJECT_SOURCE_DIR}/resources/skin)
-add_library(quendal-skin-table STATIC ${skin_dir}/SkinTable.cpp ${skin_dir}/SkinTableRack.cpp ${skin_dir}/SkinArt.cpp)
+add_library(quendal-skin-table STATIC ${skin_dir}/SkinTable.cpp ${skin_dir}/SkinTableRack.cpp
+            ${skin_dir}/SkinTableLibraryGrid.cpp ${skin_dir}/SkinArt.cpp)
 # It shares the knob frames' file names with the loader in src/controls.
 target_include_directories(quendal-skin-table PUBLIC ${skin_dir} ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(quendal-skin-table PUBLIC Qt6::Gui quendal_compile_options)

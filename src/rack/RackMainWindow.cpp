@@ -27,6 +27,7 @@
 #include "deck/QuendalF.h"
 #include "deck/SoundTimer.h"
 #include "deck/TrackPositionSlider.h"
+#include "library/grid/LibraryDataGrid.h"
 #include "rack/JogWheelStandIn.h"
 #include "rack/RackButtons.h"
 #include "rack/RackGeometry.h"
@@ -113,7 +114,7 @@ QWidget* MakeWidget(Kind kind) {
     case Kind::SearchEdit:
         return new QLineEdit;
     case Kind::Grid:
-        return new LibraryDataGridStandIn;
+        return new LibraryDataGrid;
     case Kind::Tree:
         return new SourcesTreeViewStandIn;
     case Kind::Splitter:

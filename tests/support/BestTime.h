@@ -33,6 +33,21 @@ inline double BestProcessorSeconds(int runs, const std::function<void()>& work) 
     return best;
 }
 
+// The best wall time of each piece of work, the pieces run in turn round after round: for work
+// that waits on a thread of its own.
+inline std::vector<double> BestWallSecondsInTurn(int runs, const std::vector<std::function<void()>>& works) {
+    std::vector<double> best(works.size(), 1e9);
+    for (int i = 0; i < runs; ++i) {
+        for (size_t work = 0; work < works.size(); ++work) {
+            const auto start = std::chrono::steady_clock::now();
+            works[work]();
+            best[work] = std::min(
+                best[work], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    return best;
+}
+
 // The best processor time of each piece of work, the pieces run in turn round after round, so
 // that a busy spell of the shared machine falls on all of them alike.
 inline std::vector<double> BestProcessorSecondsInTurn(int runs,

@@ -17,6 +17,7 @@ namespace ModV4CC {
 
 std::shared_ptr<VDatabase> V4CC_BackgroundQuery_inDatabase;
 NSID V4CC_BackgroundQuery_inSQLText;
+SqlValues V4CC_BackgroundQuery_inValues;
 std::unique_ptr<VCursor> V4CC_BackgroundQuery_outResultsCursor;
 std::unique_ptr<V4CCBackgroundQuery> V4CC_BackgroundQueryThread;
 
@@ -81,6 +82,8 @@ void V4CC_CreateAndRunBackgroundQuery() {
     }
     query.SetInDatabase(V4CC_BackgroundQuery_inDatabase->ObjCRefAsInteger);
     query.SetInSQLText(V4CC_BackgroundQuery_inSQLText.AsInteger());
+    if (!V4CC_BackgroundQuery_inValues.empty())
+        query.SetInValues(BoundValues(V4CC_BackgroundQuery_inValues).AsInteger());
     taskStatus = query.RunThread();
     ModLogging::LogInfoEvent(QStringLiteral("Background query RunThread answered %1").arg(taskStatus));
 }

@@ -3,6 +3,7 @@
 // the handler of the messages such a task may post. One query at a time. The caller holds
 // the properties lock from setting the inputs until it has read the result, and not the
 // kernel lock while the task runs; see the protocol in the grid.
+#include "library/database/SqlValues.h"
 #include "library/database/V4CCBackgroundQuery.h"
 #include "library/database/VCursor.h"
 #include "library/database/VDatabase.h"
@@ -15,6 +16,9 @@ namespace ModV4CC {
 // The inputs of the next query; they keep their values until set again.
 extern std::shared_ptr<VDatabase> V4CC_BackgroundQuery_inDatabase;
 extern NSID V4CC_BackgroundQuery_inSQLText;
+// The values of the SQL text's `?` parameters, in order: outside input (search words) is
+// bound, never written into the text.
+extern SqlValues V4CC_BackgroundQuery_inValues;
 // The last successful query's cursor (owned), null before the first, after a failed query
 // and whenever the caller clears it.
 extern std::unique_ptr<VCursor> V4CC_BackgroundQuery_outResultsCursor;

@@ -2,12 +2,25 @@
 
 #include "core/SystemConsole.h"
 
-KernelLockHolder::~KernelLockHolder() {
-    // Only a lock shut down while held gets here; a destructor must not raise.
+namespace {
+
+// Only a lock shut down while held gets here; a destructor must not raise.
+void GiveBack(void (*leave)(), const char* lock) {
     try {
-        ModV4CC::V4CC_LeaveKernelMutex();
+        leave();
     } catch (const std::exception& failure) {
-        SystemConsole::WriteLine(QStringLiteral("The database kernel lock could not be given back: ") +
-                                 QString::fromUtf8(failure.what()));
+        SystemConsole::WriteLine(
+            QStringLiteral("The database %1 lock could not be given back: ").arg(QLatin1String(lock)) +
+            QString::fromUtf8(failure.what()));
     }
+}
+
+} // namespace
+
+KernelLockHolder::~KernelLockHolder() {
+    GiveBack(ModV4CC::V4CC_LeaveKernelMutex, "kernel");
+}
+
+PropertiesLockHolder::~PropertiesLockHolder() {
+    GiveBack(ModV4CC::V4CC_LeaveBackgroundQueryPropertiesMutex, "properties");
 }

@@ -7,6 +7,7 @@ SelectorCache setTaskWeight_Sel("setTaskWeight:");
 SelectorCache setMPQueueID_Sel("setMPQueueID:");
 SelectorCache setInDatabase_Sel("setInDatabase:");
 SelectorCache setInSQLText_Sel("setInSQLText:");
+SelectorCache setInValues_Sel("setInValues:");
 SelectorCache outResultsCursor_Sel("outResultsCursor");
 SelectorCache outErrorName_Sel("outErrorName");
 SelectorCache outErrorReason_Sel("outErrorReason");
@@ -27,6 +28,10 @@ void V4CCBackgroundQuery::SetInDatabase(int64_t database) {
 
 void V4CCBackgroundQuery::SetInSQLText(int64_t text) {
     objc_msgSend(ObjCRefAsInteger, setInSQLText_Sel.Get(), text);
+}
+
+void V4CCBackgroundQuery::SetInValues(int64_t values) {
+    objc_msgSend(ObjCRefAsInteger, setInValues_Sel.Get(), values);
 }
 
 int64_t V4CCBackgroundQuery::OutResultsCursor() {

@@ -11,6 +11,8 @@ public:
     void SetMPQueueID(int64_t queue);
     void SetInDatabase(int64_t database);
     void SetInSQLText(int64_t text);
+    // An NSArray of the select's parameter values (BoundValues); 0 for none.
+    void SetInValues(int64_t values);
     // Read once the task's notice has arrived; each id set is the reader's to release.
     int64_t OutResultsCursor();
     int64_t OutErrorName();

@@ -18,14 +18,6 @@ void DarkColours(QWidget& view, const QColor& base) {
 
 } // namespace
 
-LibraryDataGridStandIn::LibraryDataGridStandIn(QWidget* parent) : QTableView(parent) {
-    DarkColours(*this, Qt::black);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFocusPolicy(Qt::ClickFocus);
-}
-
 SourcesTreeViewStandIn::SourcesTreeViewStandIn(QWidget* parent) : QTreeView(parent) {
     DarkColours(*this, QColor(0x22, 0x22, 0x22));
     setFrameShape(QFrame::NoFrame);

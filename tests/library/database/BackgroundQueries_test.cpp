@@ -43,11 +43,12 @@ protected:
     }
 
     // The grid's protocol, with the properties lock held throughout.
-    VCursor* query(const QString& sql) {
+    VCursor* query(const QString& sql, const SqlValues& values = {}) {
         const qsizetype shown = boxes.Messages().size();
         ModV4CC::V4CC_EnterBackgroundQueryPropertiesMutexWhenAvailable();
         ModV4CC::V4CC_BackgroundQuery_outResultsCursor.reset();
         ModV4CC::V4CC_BackgroundQuery_inDatabase = opened.database;
+        ModV4CC::V4CC_BackgroundQuery_inValues = values;
         {
             const KernelLockHolder lock;
             ModV4CC::V4CC_BackgroundQuery_inSQLText = ModV4CC::NSStr(sql);
@@ -87,6 +88,17 @@ TEST_F(BackgroundQueries, RowsInTheLibrarysOrderAndNoRows) {
     const KernelLockHolder lock;
     EXPECT_EQ(cursor->RecordCount(), 0);
     EXPECT_TRUE(console.isEmpty());
+}
+
+TEST_F(BackgroundQueries, BoundValuesReachTheSelectUnchanged) {
+    VCursor* cursor = query(QStringLiteral("SELECT * FROM Tracks WHERE Title LIKE ? ORDER BY Title"),
+                            {QStringLiteral("Track%")});
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(titles(*cursor), QStringList({QStringLiteral("Track 9"), QStringLiteral("Track 10")}));
+    cursor = query(QStringLiteral("SELECT * FROM Tracks WHERE Title = ?"), {QStringLiteral("') OR ('a'='a")});
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(titles(*cursor), QStringList());
+    EXPECT_NE(query(QStringLiteral("SELECT * FROM Tracks")), nullptr) << "no values left behind";
 }
 
 TEST_F(BackgroundQueries, AFailingSelectShowsOneBoxAfterTheLockAndTheNextQueryWorks) {

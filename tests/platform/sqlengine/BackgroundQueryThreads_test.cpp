@@ -78,6 +78,37 @@ TEST_F(BackgroundQueryThreads, AFailingSelectGivesANameAndAReasonAndNoCursor) {
     Release(query.outErrorReason);
 }
 
+TEST_F(BackgroundQueryThreads, BindsItsValuesToTheSelectsParameters) {
+    SendNamed(database, "sqlExecute:", {NewString("INSERT INTO Tracks (BPM) VALUES (90000)")});
+    V4CCBackgroundQuery query;
+    const Id values[] = {NewNumber(100000)};
+    query.inValues = NewArray(values);
+    ASSERT_NO_FATAL_FAILURE(start(query, "SELECT * FROM Tracks WHERE BPM < ?"));
+    tasks::Notification notice;
+    ASSERT_EQ(queue.wait(&notice, tasks::kWaitForever), tasks::kStatusOK);
+    ASSERT_NE(query.outResultsCursor, 0);
+    EXPECT_EQ(SendNamed(query.outResultsCursor, "recordCount"), 1);
+    Release(query.outResultsCursor);
+}
+
+TEST_F(BackgroundQueryThreads, ValuesThatAreNoArrayOrMissStartNoTask) {
+    V4CCBackgroundQuery wrongKind;
+    wrongKind.MPQueueID = queue.id();
+    wrongKind.inDatabase = database;
+    wrongKind.inSQLText = NewString("SELECT * FROM Tracks WHERE BPM < ?");
+    wrongKind.inValues = NewString("100000");
+    EXPECT_EQ(wrongKind.RunThread(), tasks::kStatusParameter);
+
+    V4CCBackgroundQuery missing;
+    ASSERT_NO_FATAL_FAILURE(start(missing, "SELECT * FROM Tracks WHERE BPM < ?"));
+    tasks::Notification notice;
+    ASSERT_EQ(queue.wait(&notice, tasks::kWaitForever), tasks::kStatusOK);
+    EXPECT_EQ(missing.outResultsCursor, 0);
+    EXPECT_EQ(StringValue(missing.outErrorName), "SQLITE_RANGE");
+    Release(missing.outErrorName);
+    Release(missing.outErrorReason);
+}
+
 TEST_F(BackgroundQueryThreads, WithoutADatabaseFileNoTaskStarts) {
     V4CCBackgroundQuery query;
     query.MPQueueID = queue.id();
