@@ -8,8 +8,6 @@ namespace BuiltMenu {
 namespace {
 constexpr const char* kMenuID = "quendalMenuID";
 constexpr const char* kExcludesMarkColumn = "quendalExcludesMarkColumn";
-constexpr const char* kItemMenuID = "quendalItemMenuID";
-constexpr const char* kItemPosition = "quendalItemPosition";
 constexpr const char* kHelpItem = "quendalHelpItem";
 } // namespace
 
@@ -29,16 +27,18 @@ bool ExcludesMarkColumn(const QMenu& menu) {
     return menu.property(kExcludesMarkColumn).toBool();
 }
 
+// The place travels as the action's data, one 64-bit number: a menu of 1800 items sets it
+// 1800 times, and the action's data is far cheaper than a dynamic property.
 void SetItemPlace(QAction& action, ItemPlace place) {
-    action.setProperty(kItemMenuID, place.menuID);
-    action.setProperty(kItemPosition, place.position);
+    action.setData(QVariant::fromValue((qint64(place.menuID) << 32) | quint32(place.position)));
 }
 
 std::optional<ItemPlace> Place(const QAction& action) {
-    const QVariant menuID = action.property(kItemMenuID);
-    if (!menuID.isValid())
+    const QVariant data = action.data();
+    if (data.typeId() != QMetaType::LongLong)
         return std::nullopt;
-    return ItemPlace{menuID.toInt(), action.property(kItemPosition).toInt()};
+    const qint64 packed = data.toLongLong();
+    return ItemPlace{int(packed >> 32), int(quint32(packed))};
 }
 
 void MarkAsHelpItem(QAction& action) {
