@@ -6,8 +6,11 @@
 //            --full: 20 s;
 //   start  = from PlayPauseSong on a cued deck to the first 256-frame buffer of the virtual
 //            device that carries the track, in buffers, the worst of 50 presses, beside the
-//            engine's bare StartMovie measured the same way (target: at most 1 buffer).
+//            engine's bare StartMovie measured the same way (target: at most 1 buffer);
+//   track menu = building, laying out and tearing down a deck's 1800-item track menu against a
+//            plain QMenu of the same texts (target: at most 1.25 times as long).
 // Exits with 1 when a figure misses its target. Build it without sanitizers (build/release).
+#include "TrackMenuBench.h"
 #include "audio/DeviceRegistry.h"
 #include "audio/ModOutputs.h"
 #include "audio/VirtualDeviceMovies.h"
@@ -161,5 +164,6 @@ int main(int argc, char** argv) {
     testsupport::WriteToneWav(file, kRate, {440}, 30, 0.5);
     bool ok = Start();
     ok = Redraw(file, full ? 20 : 5) && ok;
+    ok = TrackMenuAgainstPlainMenu() && ok;
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "core/MacModifiers.h"
 
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace MacModifiers {
@@ -39,6 +40,22 @@ Keys KeysFrom(Qt::KeyboardModifiers modifiers) {
     const uint16_t bits = MacModifierBits(modifiers);
     return {(bits & kCommandBit) != 0, (bits & kOptionBit) != 0, (bits & kControlBit) != 0,
             (bits & kShiftBit) != 0};
+}
+
+namespace {
+std::optional<Qt::KeyboardModifiers> heldForTests;
+} // namespace
+
+Keys HeldNow() {
+    return KeysFrom(heldForTests ? *heldForTests : QGuiApplication::queryKeyboardModifiers());
+}
+
+ScopedHeldKeys::ScopedHeldKeys(Qt::KeyboardModifiers keys) : previous_(heldForTests) {
+    heldForTests = keys;
+}
+
+ScopedHeldKeys::~ScopedHeldKeys() {
+    heldForTests = previous_;
 }
 
 } // namespace MacModifiers

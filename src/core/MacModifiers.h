@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace MacModifiers {
 
@@ -47,5 +48,19 @@ struct Keys {
     bool shift = false;
 };
 Keys KeysFrom(Qt::KeyboardModifiers modifiers);
+// The Mac modifiers held at this moment, asked of the keyboard (not the last event's).
+Keys HeldNow();
+
+// Tests: HeldNow answers `keys` while it lives, then what it answered before.
+class ScopedHeldKeys {
+public:
+    explicit ScopedHeldKeys(Qt::KeyboardModifiers keys);
+    ~ScopedHeldKeys();
+    ScopedHeldKeys(const ScopedHeldKeys&) = delete;
+    ScopedHeldKeys& operator=(const ScopedHeldKeys&) = delete;
+
+private:
+    std::optional<Qt::KeyboardModifiers> previous_;
+};
 
 } // namespace MacModifiers

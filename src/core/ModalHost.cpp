@@ -4,6 +4,7 @@
 #include "core/DisplayedText.h"
 
 #include <QDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -85,6 +86,18 @@ int ShowModalWindow(QDialog& window) {
         return QDialog::Rejected;
     }
     return result;
+}
+
+QAction* ShowPopupMenu(QMenu& menu, const QPoint& at, QAction* placed) {
+    if (QuitRequested())
+        return nullptr;
+    if (installedResponder != nullptr)
+        return installedResponder->AnswerPopupMenu(menu, at, placed);
+    return menu.exec(at, placed);
+}
+
+QAction* Responder::AnswerPopupMenu(QMenu&, const QPoint&, QAction*) {
+    return nullptr;
 }
 
 ScopedResponder::ScopedResponder(Responder& responder) : previous_(installedResponder) {

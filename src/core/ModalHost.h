@@ -3,7 +3,10 @@
 // installs a Responder, which answers in place of the user without anything being shown.
 #include "core/MessageDialog.h"
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 
 namespace ModalHost {
 
@@ -17,6 +20,12 @@ MessageDialogButton ShowMessageDialog(const MessageDialog& dialog);
 // to quit the window is not shown and the result is QDialog::Rejected.
 int ShowModalWindow(QDialog& window);
 
+// Pops `menu` up at `at` (global screen pixels) and returns the action chosen, from the menu
+// or one of its submenus, or null when it was dismissed. With `placed` (an action of `menu`)
+// that item is put at the point, else the menu's top-left corner is. Once the program was
+// asked to quit nothing is shown and the answer is null.
+QAction* ShowPopupMenu(QMenu& menu, const QPoint& at, QAction* placed = nullptr);
+
 class Responder {
 public:
     virtual ~Responder() = default;
@@ -25,6 +34,9 @@ public:
     // Called in place of exec(): may fill and press the window's controls; returns the
     // result code exec() would have.
     virtual int AnswerModalWindow(QDialog& window) = 0;
+    // Called in place of popping a menu up, with the arguments of ShowPopupMenu: returns the
+    // action the user would choose (of the menu or a submenu), or null to dismiss it.
+    virtual QAction* AnswerPopupMenu(QMenu& menu, const QPoint& at, QAction* placed);
 };
 
 // Sends every dialog and modal window to `responder` while it lives, then restores the

@@ -9,6 +9,7 @@
 #include "library/DeviceLibrariesStandIn.h"
 #include "library/LibraryBrowserStandIn.h"
 #include "library/database/V4CCSongDatabase.h"
+#include "library/iTunesDropReaderStandIn.h"
 #include "library/iTunesLibraryStandIn.h"
 #include "prefs/AppPreferenceWindows.h"
 #include "prefs/assistant/ModalSetupAssistant.h"
@@ -38,6 +39,7 @@ Subsystems Subsystems::Standard() {
     s.preferenceWindows = std::make_unique<AppPreferenceWindows>();
     s.iTunes = std::make_unique<iTunesLibraryStandIn>();
     s.deviceLibraries = std::make_unique<DeviceLibrariesStandIn>();
+    s.iTunesDrops = std::make_unique<iTunesDropReaderStandIn>();
     s.libraryBrowser = std::make_unique<LibraryBrowserStandIn>();
     s.rackWindow = std::make_unique<RackWindowOwner>();
     return s;

@@ -10,6 +10,7 @@
 #include "library/DeviceLibraries.h"
 #include "library/LibraryBrowser.h"
 #include "library/SongDatabase.h"
+#include "library/iTunesDropReader.h"
 #include "library/iTunesLibrary.h"
 #include "prefs/PreferenceWindows.h"
 #include "prefs/SetupAssistant.h"
@@ -29,6 +30,7 @@ struct Subsystems {
     std::unique_ptr<PreferenceWindows> preferenceWindows;
     std::unique_ptr<iTunesLibrary> iTunes;
     std::unique_ptr<DeviceLibraries> deviceLibraries;
+    std::unique_ptr<iTunesDropReader> iTunesDrops;
     std::unique_ptr<LibraryBrowser> libraryBrowser;
     std::unique_ptr<RackWindow> rackWindow;
 

@@ -73,6 +73,8 @@ void QuendalF::Open() {
     props.LockedWhilstLoading = false;
     for (int i = 1; i <= 7; ++i)
         props.LastDrawnTimeDigits[size_t(i)] = -1;
+    // Library rows and iTunes tracks, as the program's drags carry them.
+    setAcceptDrops(true);
 }
 
 void QuendalF::focusInEvent(QFocusEvent* event) {

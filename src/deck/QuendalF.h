@@ -10,6 +10,7 @@
 // own source file. Main thread only.
 #include "controls/PressButtonCanvas.h"
 #include "controls/RackDeviceLayout.h"
+#include "core/DragItems.h"
 #include "deck/CDPlayerPlaylist.h"
 #include "rack/Rack.h"
 #include "rack/RackTabbableControl.h"
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AutoNextTrackThread;
 class Timer;
@@ -176,12 +178,22 @@ public:
     virtual void TryAndChangeTrack_Part2Succeeded();
     virtual void TryAndChangeTrack_Part2Failed();
     virtual void DropObject_Part2Failed();
-    virtual void TrackConMenuAction_Part2Failed();
+    // The one error box for a track that cannot load, naming entry `index` and its title (no
+    // title for an entry the list does not have).
+    void ShowTrackErrorBox(int index) const;
     void RunNewAutoTrackStarter() override;
     // The automatic move at a track's end: NextTrack, unless a load of the deck is in flight.
     virtual void AutoNextTrack();
 
+    // --- Drops ---------------------------------------------------------------------------
+    // Library rows ("itID") and iTunes tracks ("itun") dropped on the deck, in drag order:
+    // they replace its track list and the first is loaded, or, with the Option key held or
+    // while the deck plays, they are appended to its list. Ignored while the deck is locked.
+    virtual void Event_DropObject(const std::vector<DragItem>& items);
+
     // --- The rack's view of the deck ---------------------------------------------------------
+    bool LockedWhilstLoading() const override { return props.LockedWhilstLoading; }
+    int TrackCount() const override;
     bool IsPlaying() const override { return props.IsPlaying; }
     bool IsStuttering() const override { return props.IsStuttering; }
     bool OutputIsCue() const override { return props.OutputIsCue; }
@@ -196,6 +208,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     virtual void Event_GotFocus();
     virtual void Event_LostFocus();
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The load handed to the song loader and not ended: what its outcome acts on.
@@ -224,8 +239,16 @@ private:
     bool StillLoading(uint64_t load) const { return load_ && load_->id == load; }
     // Writes `text` into the title line and repaints its box.
     void ShowTitleLine(const QString& text) const;
-    // The one error box for a track that cannot load, naming entry `index`.
-    void ShowTrackErrorBox(int index) const;
+    // A dropped library row: its track, from the library of the sources tree's selected
+    // playlist, into `newList` or (appending) the deck's list; the deck is emptied before the
+    // first usable row of a replacing drop.
+    void DropLibraryRow(const QByteArray& uniqueID, bool append, CDPlayerPlaylist& newList, bool& emptied);
+    // Dropped iTunes tracks: appended to the deck's list, or the deck emptied and their list
+    // put in `newList`'s place.
+    void DropiTunesTracks(const QByteArray& document, bool append,
+                          std::shared_ptr<CDPlayerPlaylist>& newList);
+    // The end of a drop: load the new list, show the appended entries or unlock.
+    void FinishDrop(bool append, const std::shared_ptr<CDPlayerPlaylist>& newList);
     // Arms the end-of-track callback of the movie the deck holds again.
     void RearmEndOfTrack() const;
     // The rack's display timer of that name.

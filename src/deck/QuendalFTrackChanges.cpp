@@ -7,6 +7,7 @@
 #include "core/ModMsgBox.h"
 #include "core/ModPrefs.h"
 #include "deck/AutoNextTrackThread.h"
+#include "deck/ModConMenus.h"
 #include "deck/QuendalF.h"
 #include "texts/ModLocalisation.h"
 
@@ -120,19 +121,13 @@ void QuendalF::DropObject_Part2Failed() {
     props.LockedWhilstLoading = false;
 }
 
-// The track menu chooses the entry it loads; its failure names that entry.
-void QuendalF::TrackConMenuAction_Part2Failed() {
-    ShowTrackErrorBox(props.LoadNewTrack_TrackIndexInPlaylist);
-    props.LockedWhilstLoading = false;
-}
-
 void QuendalF::RunFailureStep(int followUp) {
     switch (followUp) {
     case kTrackChange:
         TryAndChangeTrack_Part2Failed();
         break;
     case kTrackMenu:
-        TrackConMenuAction_Part2Failed();
+        ModConMenus::TrackConMenuAction_Part2Failed();
         break;
     case kNewTrackList:
         DropObject_Part2Failed();

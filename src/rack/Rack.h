@@ -56,6 +56,10 @@ public:
     virtual bool IsStuttering() const = 0;
     virtual bool OutputIsCue() const = 0; // the channel's cue switch is on
     virtual int PlayMode() const = 0;     // PlayModes
+    // A load or a drop is in progress: the deck takes no other.
+    virtual bool LockedWhilstLoading() const = 0;
+    // The number of entries of the deck's track list (0 without one).
+    virtual int TrackCount() const = 0;
     // Stops a playing deck and returns it, cued, to its last cue location.
     virtual void CueSong() = 0;
     // Pauses a playing deck, else plays it from where it is.
@@ -216,6 +220,18 @@ public:
     virtual RackControl* Control(std::string_view name, int index) const = 0;
     // The deck (1-4) that the keyboard and the controllers act on.
     virtual int CurrentCDPlayer() const = 0;
+    // Makes `deck` the current deck and gives it the keyboard focus.
+    virtual void SetCurrentTabbableControl(int deck) = 0;
+
+    // --- A deck's contextual menus (RackContextualMenus.cpp) ---------------------------------
+    // The deck whose contextual menu is being built and acted upon.
+    int lastContextualMenuIndex = 0;
+    // Pops deck `deck`'s track menu up at the mouse and loads the entry chosen.
+    void DisplaySelectTrackFromPlaylistContextualMenu(int deck);
+    // Pops deck `deck`'s start-point menu up at the mouse and carries out the choice.
+    void DisplaySetStartTimeContextualMenu(int deck);
+    // No deck of 1-4 is locked while it loads (a deck the rack lacks counts as unlocked).
+    bool NoCDPlayerIsLockedWhilstLoading() const;
 
     // The control in its role, or null when there is none or it has another role.
     template <class Role>

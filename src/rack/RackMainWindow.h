@@ -59,7 +59,7 @@ public:
 
     // --- Current deck and tab focus ----------------------------------------------------
     int CurrentCDPlayer() const override { return currentCDPlayer_; }
-    void SetCurrentTabbableControl(int deck);
+    void SetCurrentTabbableControl(int deck) override;
     void TabBetweenControls(int direction);
 
     // --- Life -----------------------------------------------------------------------------

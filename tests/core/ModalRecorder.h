@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMenu>
+#include <QPoint>
 #include <QStringList>
 #include <functional>
 
@@ -23,6 +25,10 @@ public:
     void QueueAnswers(const QList<MessageDialogButton>& answers) { answers_.append(answers); }
     // What each modal window does in place of exec(); by default it is rejected.
     void SetWindowAnswer(std::function<int(QDialog&)> answer) { windowAnswer_ = std::move(answer); }
+    // What each popup menu answers: the action the user chooses (null: dismissed), given the
+    // menu, the point and the item put there. By default every menu is dismissed.
+    using PopupAnswer = std::function<QAction*(QMenu& menu, const QPoint& at, QAction* placed)>;
+    void SetPopupMenuAnswer(PopupAnswer answer) { popupAnswer_ = std::move(answer); }
     // Runs while each message dialog is up, as an event handler of the dialog would.
     void SetWhileShown(std::function<void(const MessageDialog&)> action) { whileShown_ = std::move(action); }
 
@@ -35,6 +41,8 @@ public:
     }
     // The class names of the windows run modally.
     const QStringList& Windows() const { return windows_; }
+    // How many popup menus were popped up.
+    int PopupMenus() const { return popupMenus_; }
 
     MessageDialogButton AnswerMessageDialog(const MessageDialog& dialog) override {
         const App* app = App::Instance();
@@ -49,6 +57,11 @@ public:
         return windowAnswer_ ? windowAnswer_(window) : int(QDialog::Rejected);
     }
 
+    QAction* AnswerPopupMenu(QMenu& menu, const QPoint& at, QAction* placed) override {
+        ++popupMenus_;
+        return popupAnswer_ ? popupAnswer_(menu, at, placed) : nullptr;
+    }
+
 private:
     ModalHost::ScopedResponder installed_;
     QList<MessageDialogButton> answers_;
@@ -56,4 +69,6 @@ private:
     std::function<void(const MessageDialog&)> whileShown_;
     QList<ShownDialog> dialogs_;
     QStringList windows_;
+    PopupAnswer popupAnswer_;
+    int popupMenus_ = 0;
 };

@@ -61,6 +61,11 @@ RackControl* FakeRack::Control(std::string_view name, int index) const {
     return found == controls_.end() ? nullptr : found->second.get();
 }
 
+void FakeRack::SetCurrentTabbableControl(int deck) {
+    currentCDPlayer = deck;
+    log.push_back("Rack -1 SetCurrentTabbableControl " + std::to_string(deck));
+}
+
 void FakeRack::Remove(std::string_view name, int index) {
     controls_.erase({std::string(name), index});
 }

@@ -41,6 +41,8 @@ public:
     bool isStuttering = false;
     bool outputIsCue = false;
     int playMode = kSingle;
+    bool lockedWhilstLoading = false;
+    int trackCount = 0;
     // Runs after each call is logged, with the call's name.
     std::function<void(const std::string&)> onCall;
 
@@ -48,6 +50,8 @@ public:
     bool IsStuttering() const override { return isStuttering; }
     bool OutputIsCue() const override { return outputIsCue; }
     int PlayMode() const override { return playMode; }
+    bool LockedWhilstLoading() const override { return lockedWhilstLoading; }
+    int TrackCount() const override { return trackCount; }
     void CueSong() override { Called("CueSong"); }
     void PlayPauseSong() override { Called("PlayPauseSong"); }
     void SetIsPaused() override { Called("SetIsPaused"); }
@@ -154,6 +158,8 @@ public:
 
     RackControl* Control(std::string_view name, int index) const override;
     int CurrentCDPlayer() const override { return currentCDPlayer; }
+    // Sets the current deck alone (logged as "Rack -1 SetCurrentTabbableControl <deck>").
+    void SetCurrentTabbableControl(int deck) override;
     int currentCDPlayer = 1;
 
     // The fake behind a control; fails the test when it is not there or not of that type.

@@ -103,7 +103,7 @@ public:
     int CurrentCDPlayer() const override { return currentCDPlayer_; }
     // Makes `deck` the current deck as the rack's tab keys do: the old deck loses its tab
     // focus, the new one gets it (or only the keyboard focus when it is already current).
-    void SetCurrentTabbableControl(int deck);
+    void SetCurrentTabbableControl(int deck) override;
     // Sets the current deck alone.
     void SetCurrentCDPlayer(int deck) { currentCDPlayer_ = deck; }
 
