@@ -27,6 +27,8 @@
 #include "deck/QuendalF.h"
 #include "deck/SoundTimer.h"
 #include "deck/TrackPositionSlider.h"
+#include "library/tree/SourcesTreeView.h"
+#include "library/tree/SourcesTreeViewHeader.h"
 #include "rack/JogWheelStandIn.h"
 #include "rack/RackButtons.h"
 #include "rack/RackGeometry.h"
@@ -115,7 +117,9 @@ QWidget* MakeWidget(Kind kind) {
     case Kind::Grid:
         return new LibraryDataGridStandIn;
     case Kind::Tree:
-        return new SourcesTreeViewStandIn;
+        return new SourcesTreeView;
+    case Kind::TreeHeader:
+        return new SourcesTreeViewHeader;
     case Kind::Splitter:
         return new RackLibrarySplitter;
     case Kind::CueSwitch:

@@ -26,13 +26,6 @@ LibraryDataGridStandIn::LibraryDataGridStandIn(QWidget* parent) : QTableView(par
     setFocusPolicy(Qt::ClickFocus);
 }
 
-SourcesTreeViewStandIn::SourcesTreeViewStandIn(QWidget* parent) : QTreeView(parent) {
-    DarkColours(*this, QColor(0x22, 0x22, 0x22));
-    setFrameShape(QFrame::NoFrame);
-    setHeaderHidden(true);
-    setFocusPolicy(Qt::ClickFocus);
-}
-
 SearchFieldStandIn::SearchFieldStandIn(QWidget* parent) : QWidget(parent) {
     DarkColours(*this, QColor(0x22, 0x22, 0x22));
 }
