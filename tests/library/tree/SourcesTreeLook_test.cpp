@@ -2,6 +2,7 @@
 // tree over a fixture library as the rack shows it (saved as a PNG beside the test output).
 #include "TreeFixture.h"
 
+#include "controls/SkinPictures.h"
 #include "library/tree/SourcesTreeViewHeader.h"
 
 #include <QDir>
@@ -75,6 +76,7 @@ TEST_F(SourcesTreeLook, ColoursIconsAndHeaderAsTheRackShowsThem) {
     WriteLibraries();
     auto* header = new SourcesTreeViewHeader(rack->tree);
     header->setGeometry(0, 0, 170, 16);
+    header->SetBackdrop(SkinPictures::Named(QStringLiteral("itunessourcesheaderback")));
     rack->window.resize(186, 400);
     rack->tree->setGeometry(0, 0, 186, 400);
     rack->window.show();
