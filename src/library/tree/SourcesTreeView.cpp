@@ -3,7 +3,6 @@
 #include "core/ModLogging.h"
 #include "core/ModPrefs.h"
 #include "core/Subsystems.h"
-#include "library/database/KernelLockHolder.h"
 #include "library/database/iDatabase.h"
 #include "library/sources/iBaseLibrary.h"
 #include "library/tree/SourcesTreeIcons.h"
@@ -43,24 +42,23 @@ QString ShownName(const PlaylistRecord& record) {
     }
 }
 
-bool Matches(const TreeViewNode& node, const iDatabase* database, int uniqueID) {
-    const auto& holder = node.ItemData();
-    return holder != nullptr && holder->Library != nullptr &&
-           holder->Library->SongDatabase().get() == database && holder->UniqueID == uniqueID;
-}
-
+// Databases are the same when they are the same object.
 bool OfDatabase(const TreeViewNode& node, const iDatabase* database) {
     const auto& holder = node.ItemData();
     return holder != nullptr && holder->Library != nullptr &&
            holder->Library->SongDatabase().get() == database;
 }
 
-// Whether placing folder `folder` under the folder its ParentPersistentID names would put it
-// inside itself: the chain of enclosing folders comes back to it (a damaged library).
-bool EnclosesItself(size_t folder, const std::vector<size_t>& parentOfFolder) {
+bool Matches(const TreeViewNode& node, const iDatabase* database, int uniqueID) {
+    return OfDatabase(node, database) && node.ItemData()->UniqueID == uniqueID;
+}
+
+// Whether placing node `node` into the folder `enclosing` names for it would put it inside
+// itself: the chain of enclosing folders comes back to it (a damaged library file).
+bool EnclosesItself(size_t node, const std::vector<size_t>& enclosing) {
     std::unordered_set<size_t> seen;
-    for (size_t at = parentOfFolder[folder]; at != SIZE_MAX; at = parentOfFolder[at]) {
-        if (at == folder)
+    for (size_t at = enclosing[node]; at != SIZE_MAX; at = enclosing[at]) {
+        if (at == node)
             return true;
         if (!seen.insert(at).second)
             return false; // a loop above it that it is not part of
@@ -157,8 +155,9 @@ void SourcesTreeView::AddLibraryToTree(const std::shared_ptr<iBaseLibrary>& libr
     };
 
     std::vector<std::unique_ptr<TreeViewNode>> made;
-    std::vector<size_t> children, folders, topLevelFolders, topLevelSpecials, topLevelOthers;
-    QHash<QString, size_t> folderOfPersistentID; // position in `folders`
+    std::vector<size_t> children, topLevelFolders, topLevelSpecials, topLevelOthers;
+    // A later folder of the same persistent ID takes the earlier one's place.
+    QHash<QString, size_t> folderOfPersistentID;
     for (const PlaylistRecord& record : records) {
         ServeDecks();
         const int type = record.typeID;
@@ -172,10 +171,8 @@ void SourcesTreeView::AddLibraryToTree(const std::shared_ptr<iBaseLibrary>& libr
             record.name, type, record.uniqueID, record.persistentID, record.parentPersistentID, library}));
         const size_t at = made.size();
         made.push_back(std::move(node));
-        if (type == kFolder) {
-            folderOfPersistentID[record.persistentID] = folders.size();
-            folders.push_back(at);
-        }
+        if (type == kFolder)
+            folderOfPersistentID[record.persistentID] = at;
         if (!record.parentPersistentID.isEmpty())
             children.push_back(at);
         else if (type == kFolder)
@@ -191,7 +188,7 @@ void SourcesTreeView::AddLibraryToTree(const std::shared_ptr<iBaseLibrary>& libr
     for (const size_t child : children) {
         const auto folder = folderOfPersistentID.constFind(made[child]->ItemData()->ParentPersistentID);
         if (folder != folderOfPersistentID.cend())
-            enclosing[child] = folders[*folder];
+            enclosing[child] = *folder;
     }
     std::vector<TreeViewNode*> nodes;
     nodes.reserve(made.size());
@@ -207,24 +204,8 @@ void SourcesTreeView::AddLibraryToTree(const std::shared_ptr<iBaseLibrary>& libr
 
     for (const size_t special : topLevelSpecials)
         append(std::move(made[special]));
-    if (parent == nullptr) {
-        const DeviceLibraries* devices = Subsystems::Current().deviceLibraries.get();
-        std::vector<std::shared_ptr<iBaseLibrary>> connected;
-        if (devices != nullptr) {
-            connected = devices->ConnectediPods();
-            for (auto& phone : devices->ConnectediPhones())
-                connected.push_back(std::move(phone));
-        }
-        for (const std::shared_ptr<iBaseLibrary>& device : connected) {
-            auto node = std::make_unique<TreeViewNode>(
-                device->Name, SourcesTreeIcons::DevicePicture(device->Kind()), false);
-            node->SetItemData(std::make_shared<const iPlaylistInfoHolder>(
-                iPlaylistInfoHolder{QStringLiteral("Library"), 0, 0, QString(), QString(), device}));
-            node->SetTextColor(Qt::white);
-            TreeViewNode& added = AppendNode(std::move(node));
-            AddLibraryToTree(device, &added);
-        }
-    }
+    if (parent == nullptr)
+        AddConnectedDevices();
     for (const size_t folder : topLevelFolders)
         append(std::move(made[folder]));
     for (const size_t other : topLevelOthers)
@@ -271,6 +252,24 @@ void SourcesTreeView::LoadAllPlaylists(const iDatabase* database, int uniqueID) 
     ShowVerticalScrollbarIfNeeded();
     ScrollNodeToView(IndexFromNode(found));
     LockDrawing(false);
+}
+
+void SourcesTreeView::AddConnectedDevices() {
+    const DeviceLibraries* devices = Subsystems::Current().deviceLibraries.get();
+    if (devices == nullptr)
+        return;
+    std::vector<std::shared_ptr<iBaseLibrary>> connected = devices->ConnectediPods();
+    for (auto& phone : devices->ConnectediPhones())
+        connected.push_back(std::move(phone));
+    for (const std::shared_ptr<iBaseLibrary>& device : connected) {
+        auto node = std::make_unique<TreeViewNode>(device->Name,
+                                                   SourcesTreeIcons::DevicePicture(device->Kind()), false);
+        node->SetItemData(std::make_shared<const iPlaylistInfoHolder>(
+            iPlaylistInfoHolder{QStringLiteral("Library"), 0, 0, QString(), QString(), device}));
+        node->SetTextColor(Qt::white);
+        TreeViewNode& added = AppendNode(std::move(node));
+        AddLibraryToTree(device, &added);
+    }
 }
 
 TreeViewNode* SourcesTreeView::FindPreviouslySelectedChildNode(const TreeViewNode& node,

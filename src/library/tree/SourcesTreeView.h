@@ -62,6 +62,8 @@ private:
     // Adds the playlists of `library` under `parent`, or at the root, where the connected
     // devices with their playlists come too.
     void AddLibraryToTree(const std::shared_ptr<iBaseLibrary>& library, TreeViewNode* parent);
+    // Each iPod, then each iPhone, as a root node holding its playlists.
+    void AddConnectedDevices();
     // The first node below `node` (depth first) whose holder names that playlist, or null.
     TreeViewNode* FindPreviouslySelectedChildNode(const TreeViewNode& node, const iDatabase* database,
                                                   int uniqueID);
