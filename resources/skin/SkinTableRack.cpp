@@ -75,6 +75,15 @@ void Corner(QImage& image, bool top, bool left) {
     });
 }
 
+// The light strip of the sources list's header row, with a line below it.
+void HeaderStrip(QPainter& g, const QRect& r) {
+    QLinearGradient fill(0, r.top(), 0, r.bottom() + 1);
+    fill.setColorAt(0, QColor(236, 236, 236));
+    fill.setColorAt(1, QColor(200, 200, 200));
+    g.fillRect(r, fill);
+    g.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), QColor(140, 140, 140));
+}
+
 } // namespace
 
 void AddRackRows(std::vector<Row>& rows) {
@@ -166,17 +175,14 @@ void AddRackRows(std::vector<Row>& rows) {
     rows.push_back(Picture(QStringLiteral("SongPositionSliderRC_Backdrop"), 144, 16, [](QImage& i) {
         Paint(i, [&](QPainter& g) { Slot(g, QRectF(i.rect()).adjusted(4, 5, -4, -5)); });
     }));
-    rows.push_back(Picture(QStringLiteral("itunessourcesheaderback"), 170, 16, [](QImage& i) {
-        Paint(i, [&](QPainter& g) {
-            Panel(g, QRectF(i.rect()));
-            Text(g, QRectF(6, 0, i.width() - 6, i.height()), QStringLiteral("SOURCES"), 9, kLabel, true,
-                 Qt::AlignLeft | Qt::AlignVCenter);
-        });
-    }));
+    // A light strip: the header control writes its title on it in black over a grey copy.
+    rows.push_back(Picture(QStringLiteral("itunessourcesheaderback"), 170, 16,
+                           [](QImage& i) { Paint(i, [&](QPainter& g) { HeaderStrip(g, i.rect()); }); }));
+    // The splitter's grip at the header's right end, on the same strip.
     rows.push_back(Picture(QStringLiteral("itunessourcesheaderresizer"), 16, 16, [](QImage& i) {
         Paint(i, [&](QPainter& g) {
-            Panel(g, QRectF(i.rect()));
-            g.setPen(kLabel);
+            HeaderStrip(g, i.rect());
+            g.setPen(QColor(120, 120, 120));
             for (const int x : {6, 9})
                 g.drawLine(QPointF(x + 0.5, 4), QPointF(x + 0.5, 12));
         });

@@ -7,7 +7,7 @@
 #include "core/AmbiroHelpBook.h"
 #include "core/AmbiroPlugin.h"
 #include "library/DeviceLibrariesStandIn.h"
-#include "library/LibraryBrowserStandIn.h"
+#include "library/RackLibraryBrowser.h"
 #include "library/database/V4CCSongDatabase.h"
 #include "library/iTunesDropReaderStandIn.h"
 #include "library/iTunesLibraryStandIn.h"
@@ -40,7 +40,7 @@ Subsystems Subsystems::Standard() {
     s.iTunes = std::make_unique<iTunesLibraryStandIn>();
     s.deviceLibraries = std::make_unique<DeviceLibrariesStandIn>();
     s.iTunesDrops = std::make_unique<iTunesDropReaderStandIn>();
-    s.libraryBrowser = std::make_unique<LibraryBrowserStandIn>();
+    s.libraryBrowser = std::make_unique<RackLibraryBrowser>();
     s.rackWindow = std::make_unique<RackWindowOwner>();
     return s;
 }

@@ -28,6 +28,8 @@
 #include "deck/SoundTimer.h"
 #include "deck/TrackPositionSlider.h"
 #include "library/grid/LibraryDataGrid.h"
+#include "library/tree/SourcesTreeView.h"
+#include "library/tree/SourcesTreeViewHeader.h"
 #include "rack/JogWheelStandIn.h"
 #include "rack/RackButtons.h"
 #include "rack/RackGeometry.h"
@@ -38,8 +40,8 @@
 #include "rack/devices/RackDeviceCrossfader.h"
 #include "rack/devices/RackDeviceInternalMixer.h"
 #include "rack/devices/RackDeviceLibrary.h"
-#include "rack/library/LibraryBrowserStandIns.h"
 #include "rack/library/RackLibrarySplitter.h"
+#include "rack/library/SearchFieldStandIn.h"
 #include "texts/ModLocalisation.h"
 
 #include <QCloseEvent>
@@ -116,7 +118,9 @@ QWidget* MakeWidget(Kind kind) {
     case Kind::Grid:
         return new LibraryDataGrid;
     case Kind::Tree:
-        return new SourcesTreeViewStandIn;
+        return new SourcesTreeView;
+    case Kind::TreeHeader:
+        return new SourcesTreeViewHeader;
     case Kind::Splitter:
         return new RackLibrarySplitter;
     case Kind::CueSwitch:
