@@ -1,5 +1,7 @@
 // The iTunes and iPods panes: their shared groups, the iPods' detection, and the iTunes
 // library file, chosen with Browse among real files in a temporary folder.
+#include "core/Subsystems.h"
+#include "prefs/general/AppGeneralPrefsNeighbours.h"
 #include "prefs/general/GeneralPrefsFixture.h"
 #include "prefs/general/GeneralPrefsiTunesPane.h"
 #include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
@@ -315,6 +317,47 @@ TEST_F(GeneralPrefsLibraryPanesTest, ANewFileIsStoredAtOKAndForgottenAtCancel) {
     EXPECT_EQ(ModPrefs::PrefsSongLibraryiTunesLibraryFolderItem, FolderItem(other));
     EXPECT_EQ(neighbours.libraryFile, FolderItem(other));
     EXPECT_EQ(neighbours.calls, QStringList{QStringLiteral("UpdateFromFile 1")});
+}
+
+// An iTunes library source that records what is asked of it.
+class RecordingiTunesLibrary : public iTunesLibrary {
+public:
+    explicit RecordingiTunesLibrary(QStringList& calls) : calls_(calls) {}
+    bool CreateLibrary() override { return true; }
+    bool FindLibraryFile() override { return false; }
+    FolderItem LibraryFile() const override { return file_; }
+    void SetLibraryFile(const FolderItem& file) override {
+        file_ = file;
+        calls_ << QStringLiteral("SetLibraryFile ") + file.AbsolutePath();
+    }
+    QString GetLibraryFileLastSuccessfulParse() const override { return {}; }
+    void UpdateFromFile(uint32_t whereFrom) override {
+        calls_ << QStringLiteral("UpdateFromFile %1").arg(whereFrom);
+    }
+    void CloseDatabase() override {}
+    std::shared_ptr<iBaseLibrary> Source() const override { return nullptr; }
+
+private:
+    QStringList& calls_;
+    FolderItem file_;
+};
+
+// The program's neighbours hand the chosen file to the iTunes library, then import it.
+TEST_F(GeneralPrefsLibraryPanesTest, OKSetsTheLibrarysFileThenImportsIt) {
+    QStringList calls;
+    Subsystems fake = Subsystems::Standard();
+    fake.iTunes = std::make_unique<RecordingiTunesLibrary>(calls);
+    Subsystems::Install(std::move(fake));
+    const QString other = Path(folder.write("Library.xml", "<plist/>\n"));
+    AppGeneralPrefsNeighbours program;
+    window = std::make_unique<MacGeneralPreferencesWindow>(program);
+    window->show();
+    Browse(other);
+    PressOK();
+    EXPECT_EQ(calls,
+              (QStringList{QStringLiteral("SetLibraryFile ") + other, QStringLiteral("UpdateFromFile 1")}));
+    window.reset();
+    Subsystems::Install(Subsystems::Standard());
 }
 
 // --- Both panes -----------------------------------------------------------------------------
