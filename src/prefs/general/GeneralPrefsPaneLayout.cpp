@@ -104,7 +104,7 @@ const std::array kiTunesPane{
     Control{"SongLibraryiTunesSavePreciseBPMUseFieldStaticText", Kind::StaticText, QRect(56, 246, 200, 20), &Text_Prefs_iTunesSavePreciseBPMUseThisField},
     Control{"SongLibraryiTunesSavePreciseBPMUseFieldPopupMenu", Kind::RowTagPopupMenu, QRect(260, 244, 140, 20)},
     Control{"SongLibraryiTunesInstallationGroupBox", Kind::GroupBox, QRect(20, 294, 580, 120), &Text_Prefs_iTunesUseThisiTunesXMLFile},
-    Control{"SongLibraryiTunesInstallationText", Kind::StaticText, QRect(36, 320, 548, 32), &Text_Prefs_NoneSelected, nullptr, -1, ControlRegistry::kNoIndex, 11},
+    Control{"SongLibraryiTunesInstallationText", Kind::PathText, QRect(36, 320, 548, 36), &Text_Prefs_NoneSelected, nullptr, -1, ControlRegistry::kNoIndex, 11},
     Control{"FindXMLLibraryButton", Kind::PushButton, QRect(484, 370, 100, 24), &Text_Prefs_iTunesBrowse},
 };
 
@@ -193,18 +193,32 @@ const std::array kBPMPane{
 };
 // clang-format on
 
+// Shows a file's path wrapping after any "/" as well as at spaces: a long path has few spaces.
+class PathStaticText : public StaticText {
+public:
+    using StaticText::StaticText;
+
+protected:
+    QString Shown(const QString& text) const override {
+        QString shown = StaticText::Shown(text);
+        shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+        return shown;
+    }
+};
+
 QWidget* NewControl(const Control& row, QWidget& pane) {
     const QString text = row.text != nullptr ? row.text() : QString();
     switch (row.kind) {
     case Kind::GroupBox:
         return new QGroupBox(text, &pane);
     case Kind::StaticText:
-    case Kind::CentredText: {
-        auto* label = new StaticText(&pane);
+    case Kind::CentredText:
+    case Kind::PathText: {
+        auto* label = row.kind == Kind::PathText ? new PathStaticText(&pane) : new StaticText(&pane);
         label->SetText(text);
         label->setAlignment(row.kind == Kind::CentredText ? Qt::AlignHCenter | Qt::AlignTop
                                                           : Qt::AlignLeft | Qt::AlignTop);
-        label->setWordWrap(row.kind == Kind::StaticText);
+        label->setWordWrap(row.kind != Kind::CentredText);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::black);
         label->setPalette(palette);

@@ -13,11 +13,13 @@
 namespace GeneralPrefsPaneLayout {
 
 // A separator is a vertical line when it is higher than wide, else a horizontal one. A
-// centred text is a static text centred on its line; an edit field takes up to three digits.
+// centred text is a static text centred on its line; a path text is a static text that may
+// also wrap after any "/"; an edit field takes up to three digits.
 enum class Kind {
     GroupBox,
     StaticText,
     CentredText,
+    PathText,
     PopupMenu,
     RowTagPopupMenu,
     Separator,

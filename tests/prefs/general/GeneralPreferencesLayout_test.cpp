@@ -109,7 +109,7 @@ std::vector<ExpectedControl> Expected() {
     rows.push_back(InPane(1, "SongLibraryiTunesInstallationGroupBox", {20, 294, 580, 120},
                           "Use this iTunes XML Library file:"));
     ExpectedControl file =
-        InPane(1, "SongLibraryiTunesInstallationText", {36, 320, 548, 32}, "(none selected)");
+        InPane(1, "SongLibraryiTunesInstallationText", {36, 320, 548, 36}, "(none selected)");
     file.pixelSize = 11;
     rows.push_back(file);
     rows.push_back(Box(InPane(1, "FindXMLLibraryButton", {484, 370, 100, 24}, "Browse…")));

@@ -1,5 +1,6 @@
 // The iTunes and iPods panes: their shared groups, the iPods' detection, and the iTunes
 // library file, chosen with Browse among real files in a temporary folder.
+#include "controls/StaticText.h"
 #include "core/Subsystems.h"
 #include "prefs/general/AppGeneralPrefsNeighbours.h"
 #include "prefs/general/GeneralPrefsFixture.h"
@@ -51,7 +52,7 @@ protected:
     GeneralPrefsiTunesPane& iTunesPane() {
         return dynamic_cast<GeneralPrefsiTunesPane&>(window->Pane(kiTunes));
     }
-    QString LibraryText() { return Control<QLabel>(kiTunes, "SongLibraryiTunesInstallationText").text(); }
+    QString LibraryText() { return Control<StaticText>(kiTunes, "SongLibraryiTunesInstallationText").Text(); }
     // Browse, answering the file dialog with `path`; false: the dialog is cancelled.
     void Browse(const QString& path, bool accept = true) {
         recorder.SetWindowAnswer([path, accept](QDialog& dialog) {
@@ -271,6 +272,19 @@ TEST_F(GeneralPrefsLibraryPanesTest, BrowseAcceptsOnlyAnExistingXMLFileAndChange
     const auto upper = folder.write("Other Library.XML", "<plist/>\n");
     Browse(Path(upper));
     EXPECT_EQ(LibraryText(), Path(upper));
+}
+
+// A long path without spaces wraps onto the second line rather than being cut off.
+TEST_F(GeneralPrefsLibraryPanesTest, ALongLibraryPathWrapsOntoTheSecondLine) {
+    const std::string folderName(45, 'a');
+    const QString longPath = Path(folder.write(folderName + "/" + folderName + "/Library.xml", "<plist/>\n"));
+    ModPrefs::PrefsSongLibraryiTunesLibraryFolderItem = FolderItem(longPath);
+    Open();
+    auto& text = Control<QLabel>(kiTunes, "SongLibraryiTunesInstallationText");
+    EXPECT_EQ(LibraryText(), longPath);
+    const int oneLine = text.fontMetrics().height();
+    EXPECT_GE(text.heightForWidth(text.width()), 2 * oneLine);
+    EXPECT_LE(text.heightForWidth(text.width()), text.height()) << "both lines fit";
 }
 
 // Choosing the file already in use counts as a change: OK imports the library again.
