@@ -1,6 +1,5 @@
 #include "prefs/general/GeneralPrefsPane.h"
 
-#include "library/ModLibraryColumns.h"
 #include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
 
 #include <QCheckBox>
@@ -83,27 +82,4 @@ void GeneralPrefsPane::OnMouseDown(const char* name, int index, std::function<vo
 void GeneralPrefsPane::TogglesOnMouseDown(const char* text, int index, const char* checkBox) {
     QCheckBox* box = &CheckBox(checkBox);
     OnMouseDown(text, index, [box] { box->toggle(); });
-}
-
-void GeneralPrefsPane::FillWithValueSavingFields(ReturnSelectedRowTagPopupMenu& popup) {
-    popup.RemoveAllRows();
-    const ModLibraryColumns::ColumnTable& columns = ModLibraryColumns::LibraryColumns();
-    // Element 0 holds no column.
-    for (size_t index = 1; index < columns.size(); ++index) {
-        const LibraryColumn* column = columns[index].get();
-        if (column != nullptr && column->CanBeUsedForSavingFoundValues)
-            popup.AddRow(column->MenuText, column->iTunesAppleScriptName);
-    }
-}
-
-void GeneralPrefsPane::SelectRowTagged(ReturnSelectedRowTagPopupMenu& popup, const QString& tag) {
-    // Either case: a hand-edited "Composer" still means the composer field.
-    const QStringList& tags = popup.RowTags();
-    for (int row = 0; row < tags.size(); ++row) {
-        if (tags.at(row).compare(tag, Qt::CaseInsensitive) == 0) {
-            popup.setCurrentIndex(row);
-            return;
-        }
-    }
-    popup.setCurrentIndex(0);
 }

@@ -35,11 +35,6 @@ protected:
     void OnMouseDown(const char* name, int index, std::function<void()> pressed);
     // A caption text whose press inverts its check box, as a click on the box would.
     void TogglesOnMouseDown(const char* text, int index, const char* checkBox);
-    // Fills a field popup with the library columns that can receive found values: each
-    // row shows the column's menu text and carries its iTunes field name.
-    static void FillWithValueSavingFields(ReturnSelectedRowTagPopupMenu& popup);
-    // Selects the first row whose tag is `tag`, else row 0.
-    static void SelectRowTagged(ReturnSelectedRowTagPopupMenu& popup, const QString& tag);
     // Selects `row` when the popup has it, else `fallbackRow`.
     static void SelectRowOrFallback(QComboBox& popup, int row, int fallbackRow);
     // The selected row; none without a selection.
