@@ -138,6 +138,8 @@ bool LoadPrefsiTunes();
 // Finds the library file: the legacy path key, then the stored reference, then the
 // standard place. True when one was found.
 bool LoadPrefsiTunesLibrary();
+// An iTunes library file: a file (not a folder) whose name ends in ".xml", either case.
+bool isLibraryFile(const FolderItem& item);
 void SavePrefsiTunes();
 void SavePrefsiTunesValueSaving();
 void LoadPrefsControllers();

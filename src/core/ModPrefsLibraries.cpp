@@ -101,12 +101,6 @@ PrefGroup iPodsDetectionGroup() {
     };
 }
 
-// An iTunes library file: a file (not a folder) whose name ends in ".xml", either case.
-bool isLibraryFile(const FolderItem& item) {
-    return !item.IsNil() && !item.IsDirectory() &&
-           item.Name().endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive);
-}
-
 FolderItem fromLegacyPath(const QString& path) {
     if (!path.startsWith(QLatin1Char('/')))
         return {};
@@ -141,6 +135,11 @@ void forEachControllerOption(void (ControllerOption::*action)()) {
 }
 
 } // namespace
+
+bool isLibraryFile(const FolderItem& item) {
+    return !item.IsNil() && !item.IsDirectory() &&
+           item.Name().endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive);
+}
 
 bool LoadPrefsiTunes() {
     iTunesLibrarySource* library = Neighbours().iTunesLibrary;

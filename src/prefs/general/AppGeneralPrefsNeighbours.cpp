@@ -87,6 +87,11 @@ void AppGeneralPrefsNeighbours::UnlockSourcesTreeAfterImport(const Playlist& sel
         tree->UnlockAfterImport(select.database, select.uniqueID);
 }
 
+void AppGeneralPrefsNeighbours::SetiTunesLibraryFile(const FolderItem& file) {
+    if (iTunesLibrary* library = Subsystems::Current().iTunes.get())
+        library->SetLibraryFile(file);
+}
+
 void AppGeneralPrefsNeighbours::UpdateiTunesLibraryFromFile() {
     if (iTunesLibrary* library = Subsystems::Current().iTunes.get())
         library->UpdateFromFile(kFromGeneralPreferences);

@@ -19,5 +19,6 @@ public:
     void LockSourcesTreeForImport() override;
     void UnlockLibraryGridAfterImport() override;
     void UnlockSourcesTreeAfterImport(const Playlist& select) override;
+    void SetiTunesLibraryFile(const FolderItem& file) override;
     void UpdateiTunesLibraryFromFile() override;
 };

@@ -5,6 +5,7 @@
 // the iTunes library source; tests record the calls. Main thread only.
 #include <string_view>
 
+class FolderItem;
 class iDatabase;
 
 class GeneralPrefsNeighbours {
@@ -49,6 +50,8 @@ public:
     virtual void UnlockSourcesTreeAfterImport(const Playlist& select) = 0;
 
     // --- The iTunes library ---------------------------------------------------------------
+    // The file the library reads from its next import on.
+    virtual void SetiTunesLibraryFile(const FolderItem& file) = 0;
     // Imports the library file again, also when it has not changed since the last import.
     virtual void UpdateiTunesLibraryFromFile() = 0;
 };

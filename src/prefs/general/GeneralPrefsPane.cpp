@@ -1,7 +1,35 @@
 #include "prefs/general/GeneralPrefsPane.h"
 
+#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QSlider>
+
+namespace {
+
+// Runs an action on every mouse press on the control it watches, letting the press through.
+class MouseDownWatch : public QObject {
+public:
+    MouseDownWatch(QObject& control, std::function<void()> pressed)
+        : QObject(&control), pressed_(std::move(pressed)) {
+        control.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            pressed_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> pressed_;
+};
+
+} // namespace
 
 GeneralPrefsPane::GeneralPrefsPane(GeneralPrefsNeighbours& neighbours,
                                    std::span<const GeneralPrefsPaneLayout::Control> layout, QWidget* parent)
@@ -27,4 +55,31 @@ std::optional<int> GeneralPrefsPane::SelectedRow(const QComboBox& popup) {
     if (row < 0)
         return std::nullopt;
     return row;
+}
+
+ReturnSelectedRowTagPopupMenu& GeneralPrefsPane::RowTagPopup(const char* name) const {
+    return controls_.Get<ReturnSelectedRowTagPopupMenu>(QString::fromLatin1(name));
+}
+
+QSlider& GeneralPrefsPane::Slider(const char* name) const {
+    return controls_.Get<QSlider>(QString::fromLatin1(name));
+}
+
+QLineEdit& GeneralPrefsPane::EditField(const char* name) const {
+    return controls_.Get<QLineEdit>(QString::fromLatin1(name));
+}
+
+void GeneralPrefsPane::SetUpSlider(const char* name, int minimum, int maximum, int value) const {
+    QSlider& slider = Slider(name);
+    slider.setRange(minimum, maximum);
+    slider.setValue(value);
+}
+
+void GeneralPrefsPane::OnMouseDown(const char* name, int index, std::function<void()> pressed) {
+    new MouseDownWatch(controls_.Get<QWidget>(QString::fromLatin1(name), index), std::move(pressed));
+}
+
+void GeneralPrefsPane::TogglesOnMouseDown(const char* text, int index, const char* checkBox) {
+    QCheckBox* box = &CheckBox(checkBox);
+    OnMouseDown(text, index, [box] { box->toggle(); });
 }

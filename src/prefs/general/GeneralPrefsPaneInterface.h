@@ -29,4 +29,7 @@ public:
     virtual void SavePreferencesFromPane() = 0;
     // False refuses the whole commit, after the pane has told the user why.
     virtual bool TestSavePreferencesFromPane(GeneralPrefsChangeFlags& flags) = 0;
+    // After a refused test: the control the user is to put right, which the window focuses
+    // once it shows the pane; null for none.
+    virtual QWidget* RefusedControl() const { return nullptr; }
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The controls of the general preferences panes, one table per pane, as the panes build them:
-// name, kind, bounds in pane pixels (left, top, width, height), text and popup rows. Rows are
-// in creation order: a group box comes before the controls drawn over it. Every text is at
-// 12 pixels.
+// name, kind, bounds in pane pixels (left, top, width, height), text and popup rows, and the
+// index of a control array's member. Rows are in creation order: a group box comes before the
+// controls drawn over it. Texts are at 12 pixels unless a row says otherwise.
 #include "controls/ControlRegistry.h"
 
 #include <QRect>
@@ -12,7 +12,22 @@
 
 namespace GeneralPrefsPaneLayout {
 
-enum class Kind { GroupBox, StaticText, PopupMenu, Separator, CheckBox };
+// A separator is a vertical line when it is higher than wide, else a horizontal one. A
+// centred text is a static text centred on its line; a path text is a static text that may
+// also wrap after any "/"; an edit field takes up to three digits.
+enum class Kind {
+    GroupBox,
+    StaticText,
+    CentredText,
+    PathText,
+    PopupMenu,
+    RowTagPopupMenu,
+    Separator,
+    CheckBox,
+    PushButton,
+    Slider,
+    EditField
+};
 
 struct Control {
     const char* name;
@@ -21,11 +36,26 @@ struct Control {
     QString (*text)() = nullptr;     // caption or text; null for popups and separators
     QStringList (*rows)() = nullptr; // a popup's rows as built; null: filled by its pane
     int selectedRow = -1;            // a popup's row selected as built
+    int index = ControlRegistry::kNoIndex;
+    int textSize = 12; // pixels
 };
 
-constexpr int kTextSize = 12; // pixels
+// A fixed text of the layout, not localised: a slider's scale label.
+template <int Value>
+QString Number() {
+    return QString::number(Value);
+}
+template <int Value>
+QString Percent() {
+    return QString::number(Value) + QLatin1Char('%');
+}
 
 std::span<const Control> DisplayPane();
+std::span<const Control> iTunesPane();
+std::span<const Control> iPodsPane();
+std::span<const Control> AutoGainPane();
+std::span<const Control> StartPointPane();
+std::span<const Control> BPMPane();
 std::span<const Control> PitchLockPane();
 std::span<const Control> EQPane();
 

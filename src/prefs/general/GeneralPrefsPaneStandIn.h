@@ -1,7 +1,6 @@
 #pragma once
-// Stands in for a pane of the general preferences window until it exists (the iTunes, iPods,
-// auto gain, start point, BPM and controllers panes): it shows nothing, loads nothing, always
-// passes and stores nothing.
+// Stands in for a pane of the general preferences window until it exists (the controllers
+// pane): it shows nothing, loads nothing, always passes and stores nothing.
 #include "prefs/general/GeneralPrefsPaneInterface.h"
 
 class GeneralPrefsPaneStandIn : public GeneralPrefsPaneInterface {

@@ -6,11 +6,15 @@
 #include "core/ModLogging.h"
 #include "core/ModPrefs.h"
 #include "core/ModalHost.h"
+#include "prefs/general/GeneralPrefsAnalysisPane.h"
+#include "prefs/general/GeneralPrefsBPMPane.h"
 #include "prefs/general/GeneralPrefsDisplayPane.h"
 #include "prefs/general/GeneralPrefsEQPane.h"
 #include "prefs/general/GeneralPrefsPaneStandIn.h"
 #include "prefs/general/GeneralPrefsPitchLockPane.h"
 #include "prefs/general/GeneralPrefsToolbarItem.h"
+#include "prefs/general/GeneralPrefsiPodsPane.h"
+#include "prefs/general/GeneralPrefsiTunesPane.h"
 #include "rack/Rack.h"
 #include "texts/ModLocalisation.h"
 
@@ -47,7 +51,16 @@ const std::array<PaneRow, MacGeneralPreferencesWindow::kPaneCount> kPanes{{
     {"MacGeneralPrefsEQPane", &Text_Prefs_EQ},
 }};
 
-enum PaneIndex { kDisplayPane = 0, kPitchLockPane = 7, kEQPane = 8 };
+enum PaneIndex {
+    kDisplayPane = 0,
+    kiTunesPane = 1,
+    kiPodsPane = 2,
+    kAutoGainPane = 3,
+    kStartPointPane = 4,
+    kBPMPane = 5,
+    kPitchLockPane = 7,
+    kEQPane = 8
+};
 
 // The EQ knobs of a mixer channel, in the order they are redrawn and applied.
 constexpr std::array<std::string_view, 3> kEQKnobs{RackControls::ChannelHi, RackControls::ChannelMid,
@@ -74,6 +87,16 @@ MacGeneralPreferencesWindow::StandardPane(int index, GeneralPrefsNeighbours& nei
     switch (index) {
     case kDisplayPane:
         return new GeneralPrefsDisplayPane(neighbours, parent);
+    case kiTunesPane:
+        return new GeneralPrefsiTunesPane(neighbours, parent);
+    case kiPodsPane:
+        return new GeneralPrefsiPodsPane(neighbours, parent);
+    case kAutoGainPane:
+        return new GeneralPrefsAutoGainPane(neighbours, parent);
+    case kStartPointPane:
+        return new GeneralPrefsStartPointPane(neighbours, parent);
+    case kBPMPane:
+        return new GeneralPrefsBPMPane(neighbours, parent);
     case kPitchLockPane:
         return new GeneralPrefsPitchLockPane(neighbours, parent);
     case kEQPane:
@@ -248,9 +271,15 @@ bool MacGeneralPreferencesWindow::ADeckHoldsATrack() const {
 }
 
 bool MacGeneralPreferencesWindow::SetGeneralPreferences(GeneralPrefsChangeFlags& flags) {
-    for (GeneralPrefsPaneInterface* pane : panes_) {
-        if (!pane->TestSavePreferencesFromPane(flags))
+    for (int index = 0; index < kPaneCount; ++index) {
+        GeneralPrefsPaneInterface* pane = panes_.at(index);
+        if (!pane->TestSavePreferencesFromPane(flags)) {
+            // The user is shown where to put it right.
+            SelectPane(index);
+            if (QWidget* control = pane->RefusedControl())
+                control->setFocus();
             return false;
+        }
     }
     if (flags.PrefsChangeRequiresEmptyingCDPlayers && ADeckHoldsATrack()) {
         MessageDialog question;

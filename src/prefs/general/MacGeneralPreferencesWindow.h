@@ -32,7 +32,7 @@ public:
     // Makes pane 0-8 on `parent`.
     using PaneMaker =
         std::function<GeneralPrefsPaneInterface*(int index, GeneralPrefsNeighbours&, QWidget* parent)>;
-    // The program's panes: display, pitch lock and EQ, stand-ins for the others until they exist.
+    // The program's panes; a stand-in for the controllers pane until it exists.
     static GeneralPrefsPaneInterface* StandardPane(int index, GeneralPrefsNeighbours& neighbours,
                                                    QWidget* parent);
 
@@ -57,7 +57,7 @@ public:
     // Loads every pane, then shows the selected one.
     void GetGeneralPreferences();
     // Tests every pane, asks where needed and stores every pane; true when stored. The flags
-    // come back as the panes set them.
+    // come back as the panes set them. A pane that refuses is shown.
     bool SetGeneralPreferences(GeneralPrefsChangeFlags& flags);
     // Shows pane 0-8 (none for another index), stores the index and checks its toolbar item.
     void SelectPane(int index);

@@ -1,6 +1,8 @@
 // Start-up in process with the program's own subsystems, in a home of its own: without an
 // iTunes library file the general preferences window opens on its iTunes pane without Cancel,
-// which only OK ends; afterwards the application menu shows the kept window.
+// which only OK with a library file chosen ends; start-up then goes on to the rack and the
+// preferences file written at quit holds the file. Afterwards the application menu shows the
+// kept window.
 #include "audio/FakeAudioHardware.h"
 #include "audio/ModOutputs.h"
 #include "core/App.h"
@@ -16,6 +18,8 @@
 #include "support/qt/StartUpTestEnd.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -43,15 +47,24 @@ protected:
     App app;
     FakeAudioHardware hardware{{FakeAudioHardware::Device(1, "A", 2)}};
     ModalRecorder recorder;
+    testsupport::HomeOfItsOwn home_;
 
 private:
-    testsupport::HomeOfItsOwn home_;
     bool savedPrefsLoaded_ = false;
 };
 
 TEST_F(GeneralPreferencesStartUp, AMissingLibraryOpensTheITunesPaneWhichOnlyOKEnds) {
+    // Away from the place start-up looks in.
+    home_.Write("Elsewhere/iTunes Music Library.xml",
+                "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Tracks</key><dict/>"
+                "<key>Playlists</key><array/></dict></plist>\n");
+    const QString library = home_.Path() + QStringLiteral("/Elsewhere/iTunes Music Library.xml");
     QStringList shown;
     recorder.SetWindowAnswer([&](QDialog& dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+            files->selectFile(library);
+            return int(QDialog::Accepted);
+        }
         auto& window = dynamic_cast<MacGeneralPreferencesWindow&>(dialog);
         window.show();
         shown << window.windowTitle();
@@ -61,14 +74,22 @@ TEST_F(GeneralPreferencesStartUp, AMissingLibraryOpensTheITunesPaneWhichOnlyOKEn
         window.close();
         EXPECT_TRUE(window.isVisible()) << "Escape and close leave it up";
         Button(window, "OKButton").click();
+        EXPECT_TRUE(window.isVisible()) << "OK without a library file";
+        window.Pane(1).findChild<QPushButton*>(QStringLiteral("FindXMLLibraryButton"))->click();
+        Button(window, "OKButton").click();
         EXPECT_FALSE(window.isVisible());
         return window.result();
     });
     ASSERT_TRUE(ModPrefs::InitialiseApplication());
-    EXPECT_EQ(recorder.Messages(),
-              QStringList{QStringLiteral("Your iTunes XML Library file could not be found.  Please locate an "
-                                         "iTunes XML Library file to continue.")});
-    EXPECT_EQ(recorder.Windows(), QStringList{QStringLiteral("MacGeneralPreferencesWindow")});
+    EXPECT_EQ(
+        recorder.Messages(),
+        (QStringList{QStringLiteral("Your iTunes XML Library file could not be found.  Please locate an "
+                                    "iTunes XML Library file to continue."),
+                     QStringLiteral("Please select an iTunes library to use.")}));
+    EXPECT_EQ(recorder.Windows(),
+              (QStringList{QStringLiteral("MacGeneralPreferencesWindow"), QStringLiteral("QFileDialog")}));
+    EXPECT_EQ(ModPrefs::PrefsSongLibraryiTunesLibraryFolderItem, FolderItem(library));
+    EXPECT_EQ(Subsystems::Current().iTunes->LibraryFile(), FolderItem(library));
     EXPECT_EQ(shown, QStringList{QStringLiteral("General Preferences: iTunes")});
     EXPECT_TRUE(ModPrefs::PrefsLoaded);
     EXPECT_NE(Subsystems::Current().rackWindow->Rack(), nullptr) << "start-up went on to the rack";
@@ -96,9 +117,16 @@ TEST_F(GeneralPreferencesStartUp, AMissingLibraryOpensTheITunesPaneWhichOnlyOKEn
     Menu::Instance()->UpdateMenuItems(); // as opening the menu does
     EXPECT_TRUE(command->isEnabled());
     command->trigger();
-    EXPECT_EQ(recorder.Windows().size(), 2);
+    EXPECT_EQ(recorder.Windows().size(), 3);
     EXPECT_EQ(ModPrefs::PrefsEQLowRangeAttenuation, -9) << "Cancel stores nothing";
+
+    // The file written at quit names the chosen library (folder items are kept as the hex of
+    // their path).
     ModPrefs::CloseApplication();
+    QFile written(home_.Path() + QStringLiteral("/config/Quendal/Quendal preferences"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("PrefsSongLibraryiTunesLibraryFolderItem\n" +
+                                           library.toUtf8().toHex().toUpper() + "\n"));
 }
 
 } // namespace

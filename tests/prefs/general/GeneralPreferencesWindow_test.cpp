@@ -307,7 +307,7 @@ TEST_F(GeneralPreferencesWindowTest, WithCancelShownEscapeAndCloseActAsCancelAnd
 TEST_F(GeneralPreferencesWindowTest, LoadingAndPaintingServiceTheAudioEnvironment) {
     Open();
     const int afterLoad = neighbours.tasks;
-    EXPECT_EQ(afterLoad, 3); // the display, pitch lock and EQ panes
+    EXPECT_EQ(afterLoad, 8); // every pane but the controllers' stand-in
     window->grab();
     EXPECT_GT(neighbours.tasks, afterLoad);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The general preferences window's neighbours for tests: the decks that hold a track, the EQ
 // knobs' positions and the sources tree's selection are set by the test; every call that acts
-// is written to one log ("EmptyCDPlayer 2", "MovedAction ChannelHi 1"), marked when it came
-// after the watched window hid.
+// but the iTunes library's file is written to one log ("EmptyCDPlayer 2", "MovedAction
+// ChannelHi 1"), marked when it came after the watched window hid.
+#include "core/FolderItem.h"
 #include "prefs/general/GeneralPrefsNeighbours.h"
 
 #include <QStringList>
@@ -15,6 +16,7 @@
 class RecordingGeneralPrefsNeighbours : public GeneralPrefsNeighbours {
 public:
     QStringList calls;
+    FolderItem libraryFile;       // the iTunes library's file as last set
     std::array<bool, 5> loaded{}; // by deck 1-4
     bool rack = true;
     std::map<std::pair<std::string, int>, int> knobs; // 0-255 by name and deck; 128 when unset
@@ -46,6 +48,8 @@ public:
     void UnlockSourcesTreeAfterImport(const Playlist& select) override {
         Add(QStringLiteral("UnlockSourcesTreeAfterImport %1").arg(select.uniqueID));
     }
+    // Set at every OK, so kept apart from the calls.
+    void SetiTunesLibraryFile(const FolderItem& file) override { libraryFile = file; }
     void UpdateiTunesLibraryFromFile() override { Add(QStringLiteral("UpdateFromFile 1")); }
 
 private:
