@@ -9,7 +9,7 @@
 #include "library/DeviceLibrariesStandIn.h"
 #include "library/LibraryBrowserStandIn.h"
 #include "library/database/V4CCSongDatabase.h"
-#include "library/iTunesLibraryStandIn.h"
+#include "library/itunes/ModiTunes.h"
 #include "prefs/AppPreferenceWindows.h"
 #include "prefs/assistant/ModalSetupAssistant.h"
 #include "rack/RackWindowOwner.h"
@@ -36,7 +36,7 @@ Subsystems Subsystems::Standard() {
     s.songDatabase = std::make_unique<V4CCSongDatabase>();
     s.audioEnvironment = std::make_unique<AmbiroEnvironment>();
     s.preferenceWindows = std::make_unique<AppPreferenceWindows>();
-    s.iTunes = std::make_unique<iTunesLibraryStandIn>();
+    s.iTunes = std::make_unique<ModiTunes>();
     s.deviceLibraries = std::make_unique<DeviceLibrariesStandIn>();
     s.libraryBrowser = std::make_unique<LibraryBrowserStandIn>();
     s.rackWindow = std::make_unique<RackWindowOwner>();
