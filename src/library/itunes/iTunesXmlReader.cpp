@@ -131,6 +131,8 @@ int64_t iTunesXmlReader::Position() const {
 
 void iTunesXmlReader::OnStart(void* reader, const char* name, const char**) {
     auto& self = *static_cast<iTunesXmlReader*>(reader);
+    if (self.Halted())
+        return;
     try {
         self.Start(name);
     } catch (...) {
@@ -140,6 +142,8 @@ void iTunesXmlReader::OnStart(void* reader, const char* name, const char**) {
 
 void iTunesXmlReader::OnEnd(void* reader, const char*) {
     auto& self = *static_cast<iTunesXmlReader*>(reader);
+    if (self.Halted())
+        return;
     try {
         self.End();
     } catch (...) {

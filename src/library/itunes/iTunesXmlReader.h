@@ -95,6 +95,9 @@ private:
     void DeliverWaitingPlaylists();
     void Stop();
     void Fail(std::exception_ptr failure);
+    // Stopped or failed: expat may still report what it holds of the current piece, which is
+    // passed over.
+    bool Halted() const { return stopped_ || failure_ != nullptr; }
 
     iBaseLibrary& source_;
     Options options_;

@@ -63,6 +63,35 @@ TEST_F(iTunesFileSource, ACutOffLibraryFailsPromptlyAndKeepsThePreviousImport) {
     EXPECT_EQ(Contents(), previous);
 }
 
+// What a writer throws halfway through the file leaves the parser and fails the import whole.
+TEST_F(iTunesFileSource, AWriterThatThrowsFailsTheImportWhole) {
+    QDir().mkpath(path("fixtures"));
+    WriteLibraryLayouts(path("fixtures"));
+    itunes->LibraryFile = FolderItem(FilePath(QStringLiteral("itunes.xml")));
+    ASSERT_FALSE(ImportiTunes().importFailed);
+    const std::vector<std::string> previous = Contents();
+    struct Throwing : iBaseFileReadTrack {
+        using iBaseFileReadTrack::iBaseFileReadTrack;
+        void FinishedParsingThisTrack() override { throw std::runtime_error("the disk is full"); }
+    };
+    struct ThrowingSource : RecordingiTunesSource {
+        int tracks = 0;
+        std::unique_ptr<iBaseTrack> NewiTrackObject() override {
+            if (++tracks < 3)
+                return RecordingiTunesSource::NewiTrackObject();
+            return std::make_unique<Throwing>(*this, *SongDatabase()->TracksTable);
+        }
+    };
+    auto throwing = std::make_shared<ThrowingSource>();
+    throwing->SetSongDatabase(opened.database);
+    throwing->LibraryFile = itunes->LibraryFile;
+    EXPECT_TRUE(throwing->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed);
+    EXPECT_EQ(throwing->tracks, 3);
+    ASSERT_FALSE(boxes.Messages().isEmpty());
+    EXPECT_TRUE(boxes.Messages().back().endsWith(QStringLiteral("the disk is full")));
+    EXPECT_EQ(Contents(), previous);
+}
+
 TEST_F(iTunesFileSource, TheMarkTellsAChangedFileFromAnUnchangedOne) {
     const QByteArray library = PlistDocument("\t<key>Library Persistent ID</key><string>X</string>\n");
     itunes->LibraryFile = FolderItem(FilePath(QStringLiteral("library.xml")));
