@@ -2,6 +2,7 @@
 // the previous one; the change test's mark; the helpers the browser and preferences use.
 #include "iTunesFixtures.h"
 
+#include "core/CleverProgressBar.h"
 #include "library/itunes/ModiTunes.h"
 
 #include <fcntl.h>
@@ -121,6 +122,26 @@ TEST_F(iTunesFileSource, TheMarkTellsAChangedFileFromAnUnchangedOne) {
     QFile::remove(FilePath(QStringLiteral("library.xml")));
     EXPECT_FALSE(itunes->FileHasChangedSinceLastSuccessfulParse());
     EXPECT_EQ(ImportiTunes(), (ImportOutcome{false, false, true, false}));
+}
+
+// A file over 2 GiB (sparse here, and no library) still gives the bar a positive maximum.
+TEST_F(iTunesFileSource, TheProgressOfAFileOver2GiBIsScaled) {
+    struct Watching : RecordingiTunesSource {
+        int maximumAtOpen = 0;
+        void LibraryOpen() override {
+            maximumAtOpen = AppProgressWindow::Instance()->ActionProgressBar()->Maximum();
+            RecordingiTunesSource::LibraryOpen();
+        }
+    };
+    UseLibrary(QStringLiteral("huge.xml"), QByteArray());
+    QFile huge(FilePath(QStringLiteral("huge.xml")));
+    ASSERT_TRUE(huge.resize(qint64(3) << 30));
+    auto watching = std::make_shared<Watching>();
+    watching->SetSongDatabase(opened.database);
+    watching->LibraryFile = itunes->LibraryFile;
+    EXPECT_TRUE(watching->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed);
+    EXPECT_EQ(watching->maximumAtOpen, (qint64(3) << 30) >> 1);
+    EXPECT_TRUE(watching->lastError.contains(QStringLiteral("line 1"))) << watching->lastError.toStdString();
 }
 
 TEST_F(iTunesFileSource, ThePersistentIDReachesThePreferences) {
