@@ -10,7 +10,7 @@
 #include "library/RackLibraryBrowser.h"
 #include "library/database/V4CCSongDatabase.h"
 #include "library/iTunesDropReaderStandIn.h"
-#include "library/iTunesLibraryStandIn.h"
+#include "library/itunes/ModiTunes.h"
 #include "prefs/AppPreferenceWindows.h"
 #include "prefs/assistant/ModalSetupAssistant.h"
 #include "rack/RackWindowOwner.h"
@@ -37,7 +37,7 @@ Subsystems Subsystems::Standard() {
     s.songDatabase = std::make_unique<V4CCSongDatabase>();
     s.audioEnvironment = std::make_unique<AmbiroEnvironment>();
     s.preferenceWindows = std::make_unique<AppPreferenceWindows>();
-    s.iTunes = std::make_unique<iTunesLibraryStandIn>();
+    s.iTunes = std::make_unique<ModiTunes>();
     s.deviceLibraries = std::make_unique<DeviceLibrariesStandIn>();
     s.iTunesDrops = std::make_unique<iTunesDropReaderStandIn>();
     s.libraryBrowser = std::make_unique<RackLibraryBrowser>();

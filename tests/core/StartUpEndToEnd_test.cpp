@@ -147,13 +147,15 @@ TEST(StartUpEndToEnd, TheFirstStartMakesTheiTunesLibraryDatabaseAndTheNextOpensI
     ASSERT_NO_FATAL_FAILURE(RunToTheRackThenSigterm(folder, console));
     EXPECT_EQ(Rows(database,
                    "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'quendal%'"
-                   " ORDER BY rowid"),
-              (QStringList{"Tracks", "Playlists", "PlaylistTracks", "PropertiesList"}));
+                   " ORDER BY name"),
+              (QStringList{"PlaylistTracks", "Playlists", "PropertiesList", "Tracks"}));
     EXPECT_EQ(Rows(database, "PRAGMA user_version"), QStringList{"5"});
     Rows(database, "INSERT INTO PropertiesList VALUES ('made by', 'the first start')");
 
     ASSERT_NO_FATAL_FAILURE(RunToTheRackThenSigterm(folder, console));
-    EXPECT_EQ(Rows(database, "SELECT PropertyValue FROM PropertiesList"), QStringList{"the first start"})
+    // The first start imported the library, which left its mark among the properties.
+    EXPECT_TRUE(Rows(database, "SELECT PropertyValue FROM PropertiesList")
+                    .contains(QStringLiteral("the first start")))
         << "opened, not made anew";
     EXPECT_EQ(QDir(folder + QStringLiteral("/data/Quendal")).entryList({QStringLiteral("*set aside*")}),
               QStringList());

@@ -2,6 +2,7 @@
 
 #include "core/ModMsgBox.h"
 #include "core/ModalHost.h"
+#include "library/itunes/iTunesFileReadLibrary.h"
 #include "texts/ModLocalisation.h"
 
 #include "support/qt/NoRackFollowUps.h"
@@ -125,22 +126,32 @@ struct FakePreferenceWindows : PreferenceWindows, Recorder {
     }
 };
 
-// The stand-in's real file search, recorded; no song database (the engine is a fake here).
-struct FakeiTunesLibrary : iTunesLibraryStandIn, Recorder {
+// The real file search, recorded; no song database (the engine is a fake here).
+struct FakeiTunesLibrary : iTunesLibrary, Recorder {
     using Recorder::Recorder;
     bool CreateLibrary() override {
         Add("CreateLibrary");
-        SetLibraryFile(FolderItem());
+        libraryFile = FolderItem();
         return true;
     }
     bool FindLibraryFile() override {
-        return Add("FindLibraryFile"), iTunesLibraryStandIn::FindLibraryFile();
+        Add("FindLibraryFile");
+        const FolderItem found = iTunesFileReadLibrary::StandardLibraryFile();
+        if (found.IsNil())
+            return false;
+        libraryFile = found;
+        return true;
     }
+    FolderItem LibraryFile() const override { return libraryFile; }
+    void SetLibraryFile(const FolderItem& file) override { libraryFile = file; }
     QString GetLibraryFileLastSuccessfulParse() const override { return Answers().lastSuccessfulParse; }
     void UpdateFromFile(uint32_t whereFrom) override {
         Add(QStringLiteral("UpdateFromFile(%1)").arg(whereFrom));
     }
     void CloseDatabase() override { Add("CloseDatabase"); }
+    std::shared_ptr<iBaseLibrary> Source() const override { return nullptr; }
+
+    FolderItem libraryFile;
 };
 
 struct FakeDeviceLibraries : DeviceLibraries, Recorder {

@@ -2,7 +2,6 @@
 // Subsystems for the start-up and shutdown tests: each records every call it receives,
 // in order, into one shared trace; a few answers can be set.
 #include "core/Subsystems.h"
-#include "library/iTunesLibraryStandIn.h"
 
 #include <QStringList>
 #include <functional>

@@ -14,6 +14,7 @@
 #include "library/grid/LibraryGridModel.h"
 #include "library/grid/LibraryGridQuery.h"
 #include "library/iPlaylistInfoHolder.h"
+#include "library/itunes/ModiTunes.h"
 #include "library/sources/iBaseLibrary.h"
 
 #include <QScrollBar>
@@ -132,7 +133,7 @@ void LibraryDataGrid::QueryOnce(Rack& rack, int h, int v, bool lockDrawing, int 
         return;
     if (!playlist->Library || !playlist->Library->SongDatabase())
         throw NilObjectException(QStringLiteral("The selected playlist has no song database"));
-    const int displayType = GetiTunesPlaylistDisplayType(playlist->PlaylistTypeID);
+    const int displayType = ModiTunes::GetiTunesPlaylistDisplayType(playlist->PlaylistTypeID);
     ChooseSort(sortColumn, reversed, displayType);
     const LibraryColumn& sortBy = ColumnDefinition(columnIDs_.at(size_t(sortIndicatorColumn_)));
     const LibraryGridSelect select = BuildLibraryGridSelect(

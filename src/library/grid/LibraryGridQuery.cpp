@@ -2,12 +2,6 @@
 
 #include <QStringList>
 
-int GetiTunesPlaylistDisplayType(int playlistTypeID) {
-    if (playlistTypeID >= 0 && playlistTypeID <= 6)
-        return 0;
-    return playlistTypeID == 9 ? 1 : 2;
-}
-
 LibraryGridSelect BuildLibraryGridSelect(int playlistUniqueID, const QString& searchText,
                                          const QString& orderBy) {
     LibraryGridSelect select;

@@ -12,10 +12,6 @@ struct LibraryGridSelect {
     SqlValues values; // one "%word%" per search word, in the order of the words
 };
 
-// How the library shows a playlist of that stored type: 0 for the types 0 to 6 (0 is a
-// library's master playlist), 1 for a folder (9), 2 for an ordinary playlist.
-int GetiTunesPlaylistDisplayType(int playlistTypeID);
-
 // The select of a playlist's tracks (its UniqueID) narrowed by the words of `searchText`
 // (split at single spaces, blank ends ignored), ordered by `orderBy` (an ORDER BY list of
 // the column table).

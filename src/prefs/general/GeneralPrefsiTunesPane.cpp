@@ -4,6 +4,7 @@
 #include "core/ModMsgBox.h"
 #include "core/ModPrefs.h"
 #include "core/ModalHost.h"
+#include "library/itunes/ModiTunes.h"
 #include "texts/ModLocalisation.h"
 
 #include <QAbstractButton>
@@ -26,11 +27,6 @@ const GeneralPrefsSourcePane::SourceControls kiTunes{
     &ModPrefs::PrefsSongLibraryiTunesSavePreciseBPMField,
 };
 
-// How the user sees a library file: its absolute path.
-QString DisplayPath(const FolderItem& item) {
-    return item.AbsolutePath();
-}
-
 } // namespace
 
 GeneralPrefsiTunesPane::GeneralPrefsiTunesPane(GeneralPrefsNeighbours& neighbours, QWidget* parent)
@@ -42,8 +38,9 @@ GeneralPrefsiTunesPane::GeneralPrefsiTunesPane(GeneralPrefsNeighbours& neighbour
 void GeneralPrefsiTunesPane::ShowLibraryFile() {
     Controls()
         .Get<StaticText>(QStringLiteral("SongLibraryiTunesInstallationText"))
-        .SetText(CurrentiTunesLibraryFolderItem.IsNil() ? ModLocalisation::Text_Prefs_NoneSelected()
-                                                        : DisplayPath(CurrentiTunesLibraryFolderItem));
+        .SetText(CurrentiTunesLibraryFolderItem.IsNil()
+                     ? ModLocalisation::Text_Prefs_NoneSelected()
+                     : ModiTunes::DisplayPath(CurrentiTunesLibraryFolderItem));
 }
 
 void GeneralPrefsiTunesPane::LoadPreferencesIntoPane() {

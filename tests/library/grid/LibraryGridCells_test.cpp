@@ -78,10 +78,4 @@ TEST(LibraryGridSelect, SearchWordsAreBoundOneByOne) {
     }
 }
 
-TEST(LibraryGridSelect, PlaylistDisplayTypes) {
-    const std::pair<int, int> types[] = {{0, 0}, {6, 0}, {7, 2}, {8, 2}, {9, 1}, {10, 2}, {11, 2}};
-    for (const auto& [type, display] : types)
-        EXPECT_EQ(GetiTunesPlaylistDisplayType(type), display) << type;
-}
-
 } // namespace

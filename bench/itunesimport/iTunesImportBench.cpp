@@ -1,0 +1,233 @@
+// Prints the cost of importing an iTunes library file of 50,000 tracks (about 93 MB; 200
+// playlists, 200,000 entries, written as iTunes writes it) through the reader, the record
+// writers and the import driver into a database file, against two baselines measured in this
+// run on the same file:
+//   - libplist's plist_from_xml, which builds the whole tree (target: at most 1.0 times);
+//   - expat's bare parse of the file plus SQLite's raw insert of the same rows with prepared
+//     statements in one transaction (target: at most 2.0 times their sum).
+// And the import's peak memory growth (target: at most 64 MiB), measured first, in a process
+// that has not yet held the file or a tree of it. Timed in processor time, the pieces in turn,
+// best of several runs. Exits with 1 when a target is missed. Build it without sanitizers
+// (build/release).
+#include "library/itunes/iTunesFileReadLibrary.h"
+#include "libraryimport/GeneratedLibrary.h"
+#include "support/BestTime.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QFile>
+#include <cstdio>
+#include <expat.h>
+#include <fstream>
+#include <plist/plist.h>
+
+namespace {
+
+using namespace benchlibrary;
+
+constexpr int kTracks = 50'000;
+constexpr int kPlaylists = 200;
+constexpr int kEntriesPerPlaylist = 1'000;
+constexpr int kRuns = 3; // the best of several: the machine is shared
+constexpr double kMaxGrowthMiB = 64.0;
+
+QByteArray Escaped(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    bytes.replace("&", "&#38;").replace("<", "&#60;").replace(">", "&#62;");
+    return bytes;
+}
+
+void Key(QByteArray& xml, const char* indent, const char* key, const char* element, const QByteArray& value) {
+    xml += indent;
+    xml += "<key>";
+    xml += key;
+    xml += "</key><";
+    xml += element;
+    xml += '>';
+    xml += value;
+    xml += "</";
+    xml += element;
+    xml += ">\n";
+}
+
+// The library in iTunes' own layout, with the keys iTunes writes that the import passes over.
+QByteArray LibraryXml(const Library& library) {
+    QByteArray xml;
+    xml.reserve(100 << 20);
+    xml +=
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n";
+    Key(xml, "\t", "Major Version", "integer", "1");
+    Key(xml, "\t", "Minor Version", "integer", "1");
+    Key(xml, "\t", "Date", "date", "2024-03-01T12:00:00Z");
+    Key(xml, "\t", "Application Version", "string", "12.9.4.102");
+    Key(xml, "\t", "Features", "integer", "5");
+    xml += "\t<key>Show Content Ratings</key><true/>\n";
+    Key(xml, "\t", "Music Folder", "string", "file:///home/dj/Music/iTunes/iTunes%20Media/");
+    Key(xml, "\t", "Library Persistent ID", "string", "0123456789ABCDEF");
+    xml += "\t<key>Tracks</key>\n\t<dict>\n";
+    const char* in = "\t\t\t";
+    for (const Track& t : library.tracks) {
+        const QByteArray id = QByteArray::number(t.id);
+        xml += "\t\t<key>" + id + "</key>\n\t\t<dict>\n";
+        Key(xml, in, "Track ID", "integer", id);
+        Key(xml, in, "Name", "string", Escaped(t.title));
+        Key(xml, in, "Artist", "string", Escaped(t.artist));
+        Key(xml, in, "Album Artist", "string", Escaped(t.artist));
+        Key(xml, in, "Album", "string", Escaped(t.album));
+        Key(xml, in, "Genre", "string", Escaped(t.genre));
+        Key(xml, in, "Kind", "string", Escaped(t.kind));
+        Key(xml, in, "Size", "integer", QByteArray::number(t.milliseconds * 40));
+        Key(xml, in, "Total Time", "integer", QByteArray::number(t.milliseconds));
+        Key(xml, in, "Disc Number", "integer", "1");
+        Key(xml, in, "Disc Count", "integer", "1");
+        Key(xml, in, "Track Number", "integer", QByteArray::number(t.trackNumber));
+        Key(xml, in, "Track Count", "integer", "12");
+        Key(xml, in, "Year", "integer", QByteArray::number(t.year));
+        Key(xml, in, "BPM", "integer", QByteArray::number(int(t.bpm)));
+        Key(xml, in, "Date Modified", "date", "2019-03-04T11:22:33Z");
+        Key(xml, in, "Date Added", "date", "2019-03-04T11:22:34Z");
+        Key(xml, in, "Bit Rate", "integer", "320");
+        Key(xml, in, "Sample Rate", "integer", "44100");
+        if (!t.comments.isEmpty())
+            Key(xml, in, "Comments", "string", Escaped(t.comments));
+        Key(xml, in, "Play Count", "integer", "7");
+        Key(xml, in, "Play Date", "integer", "3640000000");
+        Key(xml, in, "Play Date UTC", "date", "2019-05-06T22:13:20Z");
+        Key(xml, in, "Skip Count", "integer", "1");
+        Key(xml, in, "Skip Date", "date", "2019-05-07T22:13:20Z");
+        Key(xml, in, "Release Date", "date", "2018-01-01T00:00:00Z");
+        Key(xml, in, "Artwork Count", "integer", "1");
+        Key(xml, in, "Sort Name", "string", Escaped(t.title));
+        Key(xml, in, "Sort Artist", "string", Escaped(t.artist));
+        Key(xml, in, "Persistent ID", "string", t.persistentID.toUtf8());
+        Key(xml, in, "Track Type", "string", "File");
+        Key(xml, in, "Location", "string", Escaped(t.location));
+        Key(xml, in, "File Folder Count", "integer", "5");
+        Key(xml, in, "Library Folder Count", "integer", "1");
+        xml += "\t\t</dict>\n";
+    }
+    xml += "\t</dict>\n\t<key>Playlists</key>\n\t<array>\n";
+    for (const Playlist& p : library.playlists) {
+        xml += "\t\t<dict>\n";
+        Key(xml, in, "Name", "string", Escaped(p.name));
+        Key(xml, in, "Playlist ID", "integer", QByteArray::number(p.id));
+        Key(xml, in, "Playlist Persistent ID", "string", p.persistentID.toUtf8());
+        xml += "\t\t\t<key>All Items</key><true/>\n\t\t\t<key>Playlist Items</key>\n\t\t\t<array>\n";
+        for (const int32_t entry : p.entries)
+            xml += "\t\t\t\t<dict>\n\t\t\t\t\t<key>Track ID</key><integer>" + QByteArray::number(entry) +
+                   "</integer>\n\t\t\t\t</dict>\n";
+        xml += "\t\t\t</array>\n\t\t</dict>\n";
+    }
+    xml += "\t</array>\n</dict>\n</plist>\n";
+    return xml;
+}
+
+// Kibibytes of one line of /proc/self/status ("VmRSS", "VmHWM").
+double StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::stod(line.substr(prefix.size()));
+    }
+    return 0.0;
+}
+
+// Starts a new peak: the resident set's high-water mark falls back to what is resident now.
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The reader alone: every record it delivers is a sink that keeps nothing.
+class SinkSource : public iTunesBaseLibrary {
+public:
+    SinkSource() : iTunesBaseLibrary(LibrarySourceKind::DroppediTunesXML) {}
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv); // the progress window
+    const testsupport::TempDir folder;
+    BenchDatabases databases(folder.path().string());
+
+    const Library library = MakeLibrary(kTracks, kPlaylists, kEntriesPerPlaylist);
+    const std::vector<RawTrack> rawRows = RawRows(library);
+    const QString file = QString::fromStdString(folder.path().string()) + QStringLiteral("/library.xml");
+    qsizetype fileBytes = 0;
+    {
+        const QByteArray xml = LibraryXml(library);
+        fileBytes = xml.size();
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size())
+            return 2;
+    }
+    auto source = std::make_shared<iTunesFileReadLibrary>();
+    source->SetSongDatabase(databases.database);
+    source->LibraryFile = FolderItem(file);
+
+    ResetPeakMemory();
+    const double residentBefore = StatusKiB("VmRSS");
+    bool failed = source->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed;
+    const double growthMiB = (StatusKiB("VmHWM") - residentBefore) / 1024.0;
+
+    SinkSource sink;
+    sink.LibraryFile = FolderItem(file);
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return 2;
+    const QByteArray xml = in.readAll();
+    const std::vector<double> best = testsupport::BestProcessorSecondsInTurn(
+        kRuns,
+        {[&] {
+             plist_t root = nullptr;
+             plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
+             failed = failed || root == nullptr;
+             plist_free(root);
+         },
+         [&] {
+             XML_Parser parser = XML_ParserCreate(nullptr);
+             failed =
+                 failed || XML_Parse(parser, xml.constData(), int(xml.size()), XML_TRUE) != XML_STATUS_OK;
+             XML_ParserFree(parser);
+         },
+         [&] { RawImport(databases.raw, rawRows, library); },
+         [&] { failed = !sink.ParseLibrary(false, false, false) || failed; },
+         [&] { failed = source->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed || failed; }});
+    // libplist read the whole file: its tree holds every track and playlist.
+    plist_t root = nullptr;
+    plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
+    const uint32_t plistTracks = root ? plist_dict_get_size(plist_dict_get_item(root, "Tracks")) : 0;
+    const uint32_t plistPlaylists = root ? plist_array_get_size(plist_dict_get_item(root, "Playlists")) : 0;
+    plist_free(root);
+    if (plistTracks != uint32_t(kTracks) || plistPlaylists != uint32_t(kPlaylists)) {
+        std::fprintf(stderr, "libplist did not read the library: %u tracks, %u playlists\n", plistTracks,
+                     plistPlaylists);
+        return 2;
+    }
+    const auto [tracks, entries] = databases.CloseAndCountTracksAndEntries();
+    if (failed || tracks != kTracks || entries != int64_t(kPlaylists) * kEntriesPerPlaylist) {
+        std::fprintf(stderr, "the import did not write the library: %lld tracks, %lld entries\n",
+                     static_cast<long long>(tracks), static_cast<long long>(entries));
+        return 2;
+    }
+    const double plist = best[0], expat = best[1], raw = best[2], reader = best[3], ours = best[4];
+    const double toPlist = ours / plist;
+    const double toExpatAndRaw = ours / (expat + raw);
+    std::printf("iTunes library file of %.1f MB, %d tracks, %d entries\n", double(fileBytes) / 1e6, kTracks,
+                kPlaylists * kEntriesPerPlaylist);
+    std::printf("%-40s ours %8.1f ms  libplist %8.1f ms           ratio %.2f (target <= 1.00)%s\n",
+                "import against libplist's parse", ours * 1e3, plist * 1e3, toPlist,
+                toPlist <= 1.0 ? "" : "  MISSED");
+    std::printf("%-40s ours %8.1f ms  expat %6.1f + raw %6.1f ms  ratio %.2f (target <= 2.00)%s\n",
+                "import against expat and raw insert", ours * 1e3, expat * 1e3, raw * 1e3, toExpatAndRaw,
+                toExpatAndRaw <= 2.0 ? "" : "  MISSED");
+    std::printf("%-40s reader %6.1f ms  expat %6.1f ms (no target)\n",
+                "reader alone, records that keep nothing", reader * 1e3, expat * 1e3);
+    std::printf("%-40s %.1f MiB (target <= %.0f MiB)%s\n", "import's peak memory growth", growthMiB,
+                kMaxGrowthMiB, growthMiB <= kMaxGrowthMiB ? "" : "  MISSED");
+    return toPlist <= 1.0 && toExpatAndRaw <= 2.0 && growthMiB <= kMaxGrowthMiB ? 0 : 1;
+}

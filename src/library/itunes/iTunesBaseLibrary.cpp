@@ -1,0 +1,100 @@
+#include "library/itunes/iTunesBaseLibrary.h"
+
+#include "core/ModLogging.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace {
+
+// Bytes handed to the parser at a time from the library file.
+constexpr qint64 kBlockBytes = 1 << 20;
+
+} // namespace
+
+iTunesBaseLibrary::iTunesBaseLibrary(LibrarySourceKind kind, QString name)
+    : iBaseLibrary(kind, std::move(name)) {}
+
+iTunesBaseLibrary::~iTunesBaseLibrary() = default;
+
+bool iTunesBaseLibrary::ParseLibrary(bool skipTracks, bool stopAtPlaylists, bool skipMasterPlaylist) {
+    lastError.clear();
+    if (!LibraryExists()) {
+        lastError = QStringLiteral("Library does not exist");
+        return false;
+    }
+    ModLogging::StartLog();
+    AboutToParseLibrary();
+    InputError.clear();
+    LibraryOpen();
+    iTunesXmlReader reader(*this, {skipTracks, stopAtPlaylists, skipMasterPlaylist}, Header);
+    // The input is closed and the reader forgotten also when a hook throws.
+    struct Reading {
+        iTunesBaseLibrary& library;
+        bool open = true;
+        void Close() {
+            if (!std::exchange(open, false))
+                return;
+            library.reader_ = nullptr;
+            library.LibraryClose();
+        }
+        ~Reading() { Close(); }
+    } reading{*this};
+    reader_ = &reader;
+    iTunesXmlReader::Status status = iTunesXmlReader::Status::Reading;
+    while (status == iTunesXmlReader::Status::Reading && InputError.isEmpty()) {
+        if (LibraryEOF()) {
+            status = reader.Feed(nullptr, 0, true);
+            break;
+        }
+        const QByteArray piece = LibraryReadLine();
+        if (InputError.isEmpty())
+            status = reader.Feed(piece.constData(), size_t(piece.size()), false);
+    }
+    if (!InputError.isEmpty()) {
+        lastError = InputError;
+        return false;
+    }
+    if (status == iTunesXmlReader::Status::Failed) {
+        lastError = reader.Error();
+        return false;
+    }
+    reading.Close();
+    FinishedParsingLibrary();
+    ModLogging::StampLog();
+    return true;
+}
+
+bool iTunesBaseLibrary::LibraryExists() {
+    if (!LibraryFile.IsNil() && QFileInfo(LibraryFile.AbsolutePath()).isFile())
+        return true;
+    lastError = QStringLiteral("Unable to open iTunes Library file");
+    return false;
+}
+
+void iTunesBaseLibrary::LibraryOpen() {
+    libStream_ = std::make_unique<QFile>(LibraryFile.AbsolutePath());
+    if (!libStream_->open(QIODevice::ReadOnly))
+        InputError = QStringLiteral("Unable to open iTunes Library file: ") + libStream_->errorString();
+}
+
+bool iTunesBaseLibrary::LibraryEOF() {
+    return !libStream_ || !libStream_->isOpen() || libStream_->atEnd();
+}
+
+QByteArray iTunesBaseLibrary::LibraryReadLine() {
+    QByteArray block = libStream_->read(kBlockBytes);
+    if (block.isEmpty() && !libStream_->atEnd())
+        InputError = QStringLiteral("Unable to read iTunes Library file: ") + libStream_->errorString();
+    return block;
+}
+
+void iTunesBaseLibrary::LibraryClose() {
+    libStream_.reset();
+}
+
+int64_t iTunesBaseLibrary::ReaderPosition() {
+    return reader_ ? reader_->Position() : 0;
+}

@@ -1,0 +1,93 @@
+#include "library/itunes/iTunesFileReadLibrary.h"
+
+#include "core/AppProgressWindow.h"
+#include "core/CleverProgressBar.h"
+#include "core/ModPrefs.h"
+#include "library/database/iDatabase.h"
+#include "library/sources/iBaseFileReadPlaylist.h"
+#include "library/sources/iBaseFileReadPlaylistTrack.h"
+#include "library/sources/iBaseFileReadTrack.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <limits>
+#include <sys/stat.h>
+
+iTunesFileReadLibrary::iTunesFileReadLibrary() : iTunesBaseLibrary(LibrarySourceKind::iTunesLibraryFile) {}
+
+FolderItem iTunesFileReadLibrary::StandardLibraryFile() {
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (music.isEmpty())
+        return FolderItem();
+    const QString path = music + QStringLiteral("/iTunes/iTunes Music Library.xml");
+    return QFileInfo(path).isFile() ? FolderItem(path) : FolderItem();
+}
+
+QString iTunesFileReadLibrary::LastParseMark(const FolderItem& file) {
+    struct stat info {};
+    if (file.IsNil() || ::stat(QFile::encodeName(file.AbsolutePath()).constData(), &info) != 0)
+        return QString();
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec, Qt::UTC);
+    return modified.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+           QStringLiteral(".%1Z %2").arg(info.st_mtim.tv_nsec, 9, 10, QLatin1Char('0')).arg(info.st_size);
+}
+
+bool iTunesFileReadLibrary::FindLibraryFile() {
+    const FolderItem found = StandardLibraryFile();
+    if (found.IsNil())
+        return false;
+    LibraryFile = found;
+    return true;
+}
+
+void iTunesFileReadLibrary::AboutToParseLibrary() {
+    SongDatabase()->DeleteAllRecords();
+    markAtParse_ = LastParseMark(LibraryFile);
+    const int64_t length = QFileInfo(LibraryFile.AbsolutePath()).size();
+    progressShift_ = 0;
+    while ((length >> progressShift_) > std::numeric_limits<int>::max())
+        ++progressShift_;
+    CleverProgressBar* bar = AppProgressWindow::Instance()->ActionProgressBar();
+    bar->SetMaximum(int(length >> progressShift_));
+    bar->SetValue(0);
+    AppProgressWindow::Instance()->Refresh();
+}
+
+std::unique_ptr<iBaseTrack> iTunesFileReadLibrary::NewiTrackObject() {
+    return std::make_unique<iBaseFileReadTrack>(*this, *SongDatabase()->TracksTable);
+}
+
+std::unique_ptr<iBasePlaylist> iTunesFileReadLibrary::NewiPlaylistObject() {
+    return std::make_unique<iBaseFileReadPlaylist>(*this, *SongDatabase()->PlaylistsTable,
+                                                   *SongDatabase()->PlaylistTracksTable);
+}
+
+std::unique_ptr<iBasePlaylistTrack> iTunesFileReadLibrary::NewiPlaylistTrackObject() {
+    return std::make_unique<iBaseFileReadPlaylistTrack>(*this);
+}
+
+int64_t iTunesFileReadLibrary::ReaderPosition() {
+    return iTunesBaseLibrary::ReaderPosition() >> progressShift_;
+}
+
+bool iTunesFileReadLibrary::FileHasChangedSinceLastSuccessfulParse() {
+    const QString mark = SongDatabase() ? SongDatabase()->GetLibraryFileLastSuccessfulParse() : QString();
+    if (LibraryFile.IsNil() || !QFileInfo(LibraryFile.AbsolutePath()).isFile())
+        return false;
+    return LastParseMark(LibraryFile) != mark;
+}
+
+void iTunesFileReadLibrary::SetLastSuccessfulParse() {
+    SongDatabase()->SetLibraryFileLastSuccessfulParse(markAtParse_);
+}
+
+void iTunesFileReadLibrary::SetLibraryPersistentID(const QString& id) {
+    ModPrefs::PrefsSongLibraryiTunesLibraryPersistentID = id;
+}
+
+QString iTunesFileReadLibrary::GetLibraryPersistentID() {
+    return ModPrefs::PrefsSongLibraryiTunesLibraryPersistentID;
+}

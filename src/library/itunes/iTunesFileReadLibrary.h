@@ -1,0 +1,40 @@
+#pragma once
+// The user's iTunes library file as a library source: imported into the song database
+// "iTunes library" by UpdateFromFile, told apart from an unchanged file by the mark of the last
+// successful import (the file's modification time in UTC to the nanosecond, and its size:
+// independent of the locale, and a rewrite within the same second is a change).
+#include "library/itunes/iTunesBaseLibrary.h"
+
+class iTunesFileReadLibrary : public iTunesBaseLibrary {
+public:
+    iTunesFileReadLibrary();
+
+    // "iTunes Music Library.xml" in the "iTunes" folder of the user's music folder; nil when
+    // there is no music folder or no such file.
+    static FolderItem StandardLibraryFile();
+    // The last-parse mark of a file as it is now: "<modified, UTC, ISO 8601 with nanoseconds>
+    // <size in bytes>"; empty when the file cannot be examined.
+    static QString LastParseMark(const FolderItem& file);
+
+    bool FindLibraryFile() override;
+    // Empties the tables (the properties stay), takes the file's mark, and sets the progress
+    // bar's maximum to the file's length (scaled down for files over 2 GiB).
+    void AboutToParseLibrary() override;
+    std::unique_ptr<iBaseTrack> NewiTrackObject() override;
+    std::unique_ptr<iBasePlaylist> NewiPlaylistObject() override;
+    std::unique_ptr<iBasePlaylistTrack> NewiPlaylistTrackObject() override;
+    int64_t ReaderPosition() override;
+
+    // True when the file exists and its mark differs from the last import's (or there was none).
+    bool FileHasChangedSinceLastSuccessfulParse() override;
+    // Stores the mark taken as the parse began: a change during the import counts next time.
+    void SetLastSuccessfulParse() override;
+    // The library's identity, kept in the preferences.
+    void SetLibraryPersistentID(const QString& id) override;
+    QString GetLibraryPersistentID() override;
+
+private:
+    QString markAtParse_;
+    // Progress positions are bytes shifted right by this much, to fit the bar's int.
+    int progressShift_ = 0;
+};

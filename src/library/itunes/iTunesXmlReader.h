@@ -1,0 +1,127 @@
+#pragma once
+// Reads an iTunes library, a property list in XML, as a stream and delivers it to its source:
+// the header values, every track, then every playlist with its own values, then its entries.
+// The parser is expat, so any valid layout reads the same (tabs or none, one line or many, any
+// line ends, keys in any order): the playlists, which are small, wait until the tracks are
+// delivered when the file puts them first; a playlist's entries wait until its own values are
+// complete. Entities are decoded once by the parser; no external entity or DTD is ever loaded.
+// Memory: one track, the playlist being read and the playlists waiting, whatever the size.
+#include "library/itunes/PlistScalar.h"
+#include "library/itunes/iTunesRecordKeys.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class iBaseLibrary;
+class iBaseTrack;
+
+// The top-level values of the last library read; nothing reads them back.
+struct iTunesLibraryHeader {
+    QString majorVersion;
+    QString minorVersion;
+    QString applicationVersion;
+    QString musicFolder;
+};
+
+class iTunesXmlReader {
+public:
+    struct Options {
+        // The tracks are read past.
+        bool skipTracks = false;
+        // Ends the parse, successfully, once the tracks are read and the playlists are met.
+        bool stopAtPlaylists = false;
+        // The master playlist is read past; its source hears FinishedSkippingMasterPlaylist.
+        bool skipMasterPlaylist = false;
+    };
+
+    enum class Status {
+        // Wants more input.
+        Reading,
+        // The whole document was read, or stopAtPlaylists ended it.
+        Finished,
+        // Malformed or cut-off XML: Error() tells why and where.
+        Failed,
+    };
+
+    iTunesXmlReader(iBaseLibrary& source, Options options, iTunesLibraryHeader& header);
+    ~iTunesXmlReader();
+    iTunesXmlReader(const iTunesXmlReader&) = delete;
+    iTunesXmlReader& operator=(const iTunesXmlReader&) = delete;
+
+    // Parses the next piece of the document; `last` with the final one (which may be empty).
+    // What the source's hooks throw passes on to the caller; the reader is finished then.
+    Status Feed(const char* bytes, size_t size, bool last);
+    // The parser's message with its line and column.
+    const QString& Error() const { return error_; }
+    // The byte offset in the document of what is being delivered; 0 outside a delivery.
+    int64_t Position() const;
+
+private:
+    enum class Role : uint8_t { Other, Plist, Top, Tracks, Track, Playlists, Playlist, Items, Item };
+    struct Frame {
+        Role role;
+        // The key whose value comes next, in the table of the frame's role.
+        uint8_t key = 0;
+    };
+    struct PlaylistValue {
+        iTunesPlaylistKey key;
+        PlistScalar::Kind kind;
+        std::string text;
+    };
+    struct PendingPlaylist {
+        std::vector<PlaylistValue> values;
+        std::vector<int32_t> entries;
+    };
+
+    static void OnStart(void* reader, const char* name, const char** attributes);
+    static void OnEnd(void* reader, const char* name);
+    static void OnText(void* reader, const char* text, int length);
+
+    void Start(const char* name);
+    void End();
+    Role ContainerRole(Frame& parent, const char* name);
+    void EndContainer(Role role);
+    void ReadKey(Frame& frame);
+    void ReadValue(Frame& frame, const PlistScalar& value);
+    bool WantsValue(const Frame& frame) const;
+    void TracksDone();
+    void DeliverPlaylist(PendingPlaylist& playlist);
+    void DeliverWaitingPlaylists();
+    void Stop();
+    void Fail(std::exception_ptr failure);
+    // Stopped or failed: expat may still report what it holds of the current piece, which is
+    // passed over.
+    bool Halted() const { return stopped_ || failure_ != nullptr; }
+
+    iBaseLibrary& source_;
+    Options options_;
+    iTunesLibraryHeader& header_;
+    struct Parser;
+    std::unique_ptr<Parser> parser_;
+
+    std::vector<Frame> frames_;
+    // The leaf element open now (<key>, <string>, <true/> ...), and elements nested in it.
+    std::optional<PlistScalar::Kind> leaf_;
+    bool leafIsKey_ = false;
+    int nestedInLeaf_ = 0;
+    bool collecting_ = false;
+    std::string text_;
+
+    bool topSeen_ = false;
+    bool tracksSeen_ = false;
+    bool tracksDone_ = false;
+    bool playlistsSeen_ = false;
+    bool stopped_ = false;
+    std::unique_ptr<iBaseTrack> track_;
+    PendingPlaylist playlist_;
+    std::optional<int32_t> entryTrackID_;
+    std::vector<PendingPlaylist> waiting_;
+    std::exception_ptr failure_;
+    QString error_;
+};

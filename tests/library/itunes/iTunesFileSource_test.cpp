@@ -1,0 +1,170 @@
+// The iTunes library file as a source: a cut-off or malformed file fails the import and keeps
+// the previous one; the change test's mark; the helpers the browser and preferences use.
+#include "iTunesFixtures.h"
+
+#include "core/CleverProgressBar.h"
+#include "library/itunes/ModiTunes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace itunestest;
+
+void SetModified(const QString& file, time_t seconds, long nanoseconds) {
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class iTunesFileSource : public iTunesSourceTest {};
+
+TEST_F(iTunesFileSource, ACutOffLibraryFailsPromptlyAndKeepsThePreviousImport) {
+    QDir().mkpath(path("fixtures"));
+    WriteLibraryLayouts(path("fixtures"));
+    const QByteArray whole = ReadFile(FilePath(QStringLiteral("itunes.xml")));
+    ASSERT_GT(whole.size(), 1000);
+    UseLibrary(QStringLiteral("library.xml"), whole);
+    ASSERT_FALSE(ImportiTunes().importFailed) << itunes->lastError.toStdString();
+    const std::vector<std::string> previous = Contents();
+    ASSERT_GT(previous.size(), 20u);
+
+    // Empty, inside the header, then through tracks and playlists to just before the end.
+    std::vector<qsizetype> cuts{0, 30};
+    for (int twelfth = 1; twelfth < 12; ++twelfth)
+        cuts.push_back(whole.size() * twelfth / 12);
+    cuts.push_back(whole.lastIndexOf("</plist>") + 3);
+    for (const qsizetype cut : cuts) {
+        SCOPED_TRACE(cut);
+        UseLibrary(QStringLiteral("library.xml"), whole.left(cut));
+        const ImportOutcome outcome = ImportiTunes(ImportCaller::MenuCheckForChanges);
+        EXPECT_TRUE(outcome.importRan);
+        EXPECT_TRUE(outcome.importFailed);
+        EXPECT_TRUE(itunes->lastError.contains(QStringLiteral("line"))) << itunes->lastError.toStdString();
+        ASSERT_FALSE(boxes.Messages().isEmpty());
+        EXPECT_TRUE(boxes.Messages().back().endsWith(itunes->lastError));
+        EXPECT_EQ(Contents(), previous);
+    }
+    // Not XML at all, and a bad token in the middle.
+    UseLibrary(QStringLiteral("library.xml"), "Not a library\n");
+    EXPECT_TRUE(ImportiTunes().importFailed);
+    QByteArray broken = whole;
+    broken.replace(whole.indexOf("<key>Name</key>"), 5, "<ke y");
+    UseLibrary(QStringLiteral("library.xml"), broken);
+    EXPECT_TRUE(ImportiTunes().importFailed);
+    EXPECT_EQ(Contents(), previous);
+    // The file whole again imports.
+    UseLibrary(QStringLiteral("library.xml"), whole);
+    EXPECT_FALSE(ImportiTunes().importFailed);
+    EXPECT_EQ(Contents(), previous);
+}
+
+// What a writer throws halfway through the file leaves the parser and fails the import whole.
+TEST_F(iTunesFileSource, AWriterThatThrowsFailsTheImportWhole) {
+    QDir().mkpath(path("fixtures"));
+    WriteLibraryLayouts(path("fixtures"));
+    itunes->LibraryFile = FolderItem(FilePath(QStringLiteral("itunes.xml")));
+    ASSERT_FALSE(ImportiTunes().importFailed);
+    const std::vector<std::string> previous = Contents();
+    struct Throwing : iBaseFileReadTrack {
+        using iBaseFileReadTrack::iBaseFileReadTrack;
+        void FinishedParsingThisTrack() override { throw std::runtime_error("the disk is full"); }
+    };
+    struct ThrowingSource : RecordingiTunesSource {
+        int tracks = 0;
+        std::unique_ptr<iBaseTrack> NewiTrackObject() override {
+            if (++tracks < 3)
+                return RecordingiTunesSource::NewiTrackObject();
+            return std::make_unique<Throwing>(*this, *SongDatabase()->TracksTable);
+        }
+    };
+    auto throwing = std::make_shared<ThrowingSource>();
+    throwing->SetSongDatabase(opened.database);
+    throwing->LibraryFile = itunes->LibraryFile;
+    EXPECT_TRUE(throwing->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed);
+    EXPECT_EQ(throwing->tracks, 3);
+    ASSERT_FALSE(boxes.Messages().isEmpty());
+    EXPECT_TRUE(boxes.Messages().back().endsWith(QStringLiteral("the disk is full")));
+    EXPECT_EQ(Contents(), previous);
+}
+
+TEST_F(iTunesFileSource, TheMarkTellsAChangedFileFromAnUnchangedOne) {
+    const QByteArray library = PlistDocument("\t<key>Library Persistent ID</key><string>X</string>\n");
+    itunes->LibraryFile = FolderItem(FilePath(QStringLiteral("library.xml")));
+    EXPECT_FALSE(itunes->FileHasChangedSinceLastSuccessfulParse()) << "no file";
+    UseLibrary(QStringLiteral("library.xml"), library);
+    SetModified(FilePath(QStringLiteral("library.xml")), 1700000000, 123456789);
+    EXPECT_TRUE(itunes->FileHasChangedSinceLastSuccessfulParse()) << "never imported";
+    EXPECT_EQ(ImportiTunes(ImportCaller::MenuCheckForChanges), (ImportOutcome{true, true, false, false}));
+    EXPECT_EQ(opened.database->GetLibraryFileLastSuccessfulParse(),
+              QStringLiteral("2023-11-14T22:13:20.123456789Z %1").arg(library.size()));
+    EXPECT_FALSE(itunes->FileHasChangedSinceLastSuccessfulParse());
+    EXPECT_EQ(ImportiTunes(ImportCaller::MenuCheckForChanges), (ImportOutcome{false, false, false, false}));
+
+    // A change of locale is no change; a rewrite within the same second is one.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_FALSE(itunes->FileHasChangedSinceLastSuccessfulParse());
+    QLocale::setDefault(QLocale::c());
+    SetModified(FilePath(QStringLiteral("library.xml")), 1700000000, 123456790);
+    EXPECT_TRUE(itunes->FileHasChangedSinceLastSuccessfulParse());
+    ASSERT_FALSE(ImportiTunes(ImportCaller::MenuCheckForChanges).importFailed);
+    EXPECT_FALSE(itunes->FileHasChangedSinceLastSuccessfulParse());
+    UseLibrary(QStringLiteral("library.xml"), library + "\n");
+    SetModified(FilePath(QStringLiteral("library.xml")), 1700000000, 123456790);
+    EXPECT_TRUE(itunes->FileHasChangedSinceLastSuccessfulParse()) << "same time, another size";
+
+    // A deleted file: unchanged, and the driver reports it missing without parsing.
+    QFile::remove(FilePath(QStringLiteral("library.xml")));
+    EXPECT_FALSE(itunes->FileHasChangedSinceLastSuccessfulParse());
+    EXPECT_EQ(ImportiTunes(), (ImportOutcome{false, false, true, false}));
+}
+
+// A file over 2 GiB (sparse here, and no library) still gives the bar a positive maximum.
+TEST_F(iTunesFileSource, TheProgressOfAFileOver2GiBIsScaled) {
+    struct Watching : RecordingiTunesSource {
+        int maximumAtOpen = 0;
+        void LibraryOpen() override {
+            maximumAtOpen = AppProgressWindow::Instance()->ActionProgressBar()->Maximum();
+            RecordingiTunesSource::LibraryOpen();
+        }
+    };
+    UseLibrary(QStringLiteral("huge.xml"), QByteArray());
+    QFile huge(FilePath(QStringLiteral("huge.xml")));
+    ASSERT_TRUE(huge.resize(qint64(3) << 30));
+    auto watching = std::make_shared<Watching>();
+    watching->SetSongDatabase(opened.database);
+    watching->LibraryFile = itunes->LibraryFile;
+    EXPECT_TRUE(watching->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed);
+    EXPECT_EQ(watching->maximumAtOpen, (qint64(3) << 30) >> 1);
+    EXPECT_TRUE(watching->lastError.contains(QStringLiteral("line 1"))) << watching->lastError.toStdString();
+}
+
+TEST_F(iTunesFileSource, ThePersistentIDReachesThePreferences) {
+    UseLibrary(QStringLiteral("library.xml"),
+               PlistDocument("\t<key>Library Persistent ID</key><string>5A5A5A5A5A5A5A5A</string>\n"));
+    ASSERT_FALSE(ImportiTunes().importFailed);
+    EXPECT_EQ(ModPrefs::PrefsSongLibraryiTunesLibraryPersistentID, QStringLiteral("5A5A5A5A5A5A5A5A"));
+    EXPECT_EQ(itunes->GetLibraryPersistentID(), QStringLiteral("5A5A5A5A5A5A5A5A"));
+}
+
+TEST(ModiTunes, DisplayPathIsTheAbsolutePath) {
+    EXPECT_EQ(ModiTunes::DisplayPath(FolderItem()), QString());
+    EXPECT_EQ(
+        ModiTunes::DisplayPath(FolderItem(QStringLiteral("/home/dj/Music/iTunes/iTunes Music Library.xml"))),
+        QStringLiteral("/home/dj/Music/iTunes/iTunes Music Library.xml"));
+    EXPECT_EQ(ModiTunes::DisplayPath(FolderItem(QStringLiteral("/"))), QStringLiteral("/"));
+}
+
+TEST(ModiTunes, PlaylistDisplayTypes) {
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 0},  {6, 0},  {7, 2}, {8, 2},
+                                         {9, 1}, {10, 2}, {11, 2}, {-1, 2}};
+    for (const auto& [type, display] : cases)
+        EXPECT_EQ(ModiTunes::GetiTunesPlaylistDisplayType(type), display) << type;
+}
+
+} // namespace
