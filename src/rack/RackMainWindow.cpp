@@ -6,8 +6,9 @@
 #include "controllers/DJControllers.h"
 #include "controls/ControlRegistry.h"
 #include "controls/CrossfadeSlider.h"
+#include "controls/CueSwitch.h"
 #include "controls/CurrentTrackText.h"
-#include "controls/PressButtonCanvas.h"
+#include "controls/JogWheel.h"
 #include "controls/SkinPictures.h"
 #include "controls/StartStopTimer.h"
 #include "controls/StaticText.h"
@@ -15,6 +16,7 @@
 #include "controls/TwisterChannelLowMidHi.h"
 #include "controls/TwisterCue.h"
 #include "controls/TwisterGain.h"
+#include "controls/VUCanvas.h"
 #include "controls/VolumeSlider.h"
 #include "core/AboutWindow.h"
 #include "core/App.h"
@@ -27,7 +29,6 @@
 #include "deck/QuendalF.h"
 #include "deck/SoundTimer.h"
 #include "deck/TrackPositionSlider.h"
-#include "rack/JogWheelStandIn.h"
 #include "rack/RackButtons.h"
 #include "rack/RackGeometry.h"
 #include "rack/RackLayout.h"
@@ -99,7 +100,7 @@ QWidget* MakeWidget(Kind kind) {
     case Kind::Number:
         return new ClickNumberCanvas;
     case Kind::JogWheel:
-        return new JogWheelStandIn;
+        return new JogWheel;
     case Kind::PositionSlider:
         return new TrackPositionSlider;
     case Kind::TempoSlider:
@@ -119,7 +120,7 @@ QWidget* MakeWidget(Kind kind) {
     case Kind::Splitter:
         return new RackLibrarySplitter;
     case Kind::CueSwitch:
-        return new PressButtonCanvas;
+        return new CueSwitch;
     case Kind::Gain:
         return new TwisterGain;
     case Kind::Hi:
@@ -132,10 +133,12 @@ QWidget* MakeWidget(Kind kind) {
         return new TwisterCue;
     case Kind::CrossFader:
         return new CrossfadeSlider;
+    case Kind::VU:
+        return new VUCanvas;
     case Kind::Selecter:
         return new CrossfaderSelecterCanvas;
     default:
-        return new RackCanvas; // title boxes, meters, header
+        return new RackCanvas; // title boxes, header
     }
 }
 
