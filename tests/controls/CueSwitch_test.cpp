@@ -1,6 +1,7 @@
 // The channels' cue switches on the test rack: clicks, the light by surface pixels, the
 // controllers' lights, the environment's volume calls and the channel meter. What the cue
 // channel carries is checked with the mixer's other controls on the virtual device.
+#include "controls/ControlGrab.h"
 #include "controls/CueSwitch.h"
 #include "controls/MixerControlsFixture.h"
 #include "controls/SkinPictures.h"
@@ -87,6 +88,7 @@ TEST_F(CueSwitches, OnThenOffLightsTellsTheControllersAndClearsTheMeterOnlyWhenO
     const QImage lit = meter.Surface();
 
     cue.ToggleChannelCue();
+    SaveControlGrab(cue.Surface(), QStringLiteral("cueswitch-on-pressed"));
     EXPECT_TRUE(rack.Deck(2).props.OutputIsCue);
     EXPECT_TRUE(Shows(cue, "greenledon", {CueSwitch::kLightX, CueSwitch::kLightY}));
     EXPECT_EQ(TakeCalls(),

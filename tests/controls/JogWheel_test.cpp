@@ -2,6 +2,7 @@
 // it and an environment whose movies a test loads: the rules as tables, presses through the
 // window system, the picture by its pixels (grabs in the build's test output folder).
 #include "audio/environment/ModAmbiro.h"
+#include "controls/ControlGrab.h"
 #include "controls/JogWheel.h"
 #include "controls/SkinPictures.h"
 #include "support/qt/MouseEvents.h"
@@ -9,8 +10,6 @@
 #include "support/qt/TestRack.h"
 
 #include <gtest/gtest.h>
-
-#include <QDir>
 
 #include <cmath>
 
@@ -57,9 +56,7 @@ struct JogWheels : ::testing::Test {
         Env().loaded[1] = was;
     }
     void SaveGrab(const QString& name) const {
-        const QString folder = QStringLiteral(QUENDAL_TEST_BINARY_DIR "/test-output");
-        QDir().mkpath(folder);
-        wheel.Surface().save(folder + QStringLiteral("/jogwheel-") + name + QStringLiteral(".png"));
+        SaveControlGrab(wheel.Surface(), QStringLiteral("jogwheel-") + name);
     }
 
     SteppedClock clock;

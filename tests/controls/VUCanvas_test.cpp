@@ -1,5 +1,6 @@
 // The mixer's level meters on the test rack, checked by their surface pixels row by row while
 // a stepped clock counts the peak's hold.
+#include "controls/ControlGrab.h"
 #include "controls/SkinPictures.h"
 #include "controls/VUCanvas.h"
 #include "support/qt/SteppedClock.h"
@@ -83,6 +84,7 @@ TEST_F(Meters, EachLevelLightsItsRowsAndMarksItsPeak) {
         meter.VUScale(c.level);
         EXPECT_EQ(meter.peakLevel(), c.lit) << what;
         ExpectColumn(c.litFrom, c.upper, c.lower, what);
+        SaveControlGrab(meter.Surface(), QStringLiteral("vumeter-%1").arg(c.level));
     }
 }
 
