@@ -2,8 +2,9 @@
 //   redraw = the main thread's CPU time while four decks play on the null device in an
 //            offscreen test rack, the sound timer moving their time displays and position
 //            sliders every 30 ms and Qt painting them, less the same timer ticking over four
-//            empty decks, per deck, as a share of one core (target < 1 % a deck); 5 s each,
-//            --full: 20 s;
+//            empty decks, per deck, as a share of one core; then the same with the mixer's six
+//            meters drawn every 100 ms at changing levels, as the VU timer drives them
+//            (target, displays and meters together: < 1 % a deck); 5 s each, --full: 20 s;
 //   start  = from PlayPauseSong on a cued deck to the first 256-frame buffer of the virtual
 //            device that carries the track, in buffers, the worst of 50 presses, beside the
 //            engine's bare StartMovie measured the same way (target: at most 1 buffer);
@@ -16,6 +17,7 @@
 #include "audio/VirtualDeviceMovies.h"
 #include "audio/environment/ModAmbiro.h"
 #include "controls/ModGraphics.h"
+#include "controls/VUCanvas.h"
 #include "core/time/Clock.h"
 #include "deck/QuendalF.h"
 #include "deck/SoundTimer.h"
@@ -80,6 +82,23 @@ void Load(TestRack& rack, int deck, int32_t movie) {
     rack.Deck(deck).CueSong();
 }
 
+// Gives the six meters the levels of VU timer tick `tick`: each swings at its own pace over
+// the whole scale and past it, so the bar, the marker and the held peak all move.
+void DriveMeters(TestRack& rack, int tick) {
+    const std::pair<const char*, int> meters[] = {{"ChannelVU", 1},
+                                                  {"ChannelVU", 2},
+                                                  {"ChannelVU", 3},
+                                                  {"ChannelVU", 4},
+                                                  {"MasterVULeft", ControlRegistry::kNoIndex},
+                                                  {"MasterVURight", ControlRegistry::kNoIndex}};
+    int n = 0;
+    for (const auto& [name, index] : meters) {
+        const double swing = std::sin(tick * (0.3 + 0.1 * n) + n);
+        rack.Control<VUCanvas>(QString::fromLatin1(name), index).VUScale(int(140 + 140 * swing));
+        ++n;
+    }
+}
+
 bool Redraw(const std::string& file, double seconds) {
     UseOutputMode2(QString::fromLatin1(platform::audio::DeviceRegistry::kNullDeviceUniqueID.data()));
     TestRack rack;
@@ -97,15 +116,26 @@ bool Redraw(const std::string& file, double seconds) {
         rack.Deck(deck).PlayPauseSong();
     }
     const double playing = MainThreadCpuWhileRunning(seconds);
+
+    QTimer vuTimer;
+    int tick = 0;
+    QObject::connect(&vuTimer, &QTimer::timeout, [&] { DriveMeters(rack, tick++); });
+    vuTimer.start(100);
+    const double metering = MainThreadCpuWhileRunning(seconds);
+    vuTimer.stop();
     for (int deck = 1; deck <= 4; ++deck)
         rack.Deck(deck).EmptyCDPlayer();
     ModAmbiro::Ambiro.reset();
 
     const double share = (playing - empty) / seconds / 4;
+    const double withMeters = (metering - empty) / seconds / 4;
     std::printf("redraw: main thread %.4f s of CPU in %.0f s with four playing decks, %.4f s with four empty "
-                "ones: %.3f %% of a core a deck (target < 1 %%)\n",
+                "ones: %.3f %% of a core a deck\n",
                 playing, seconds, empty, share * 100);
-    return share < 0.01;
+    std::printf("redraw and meters: %.4f s with four playing decks and six meters updated every 100 ms: "
+                "%.3f %% of a core a deck, the meters %.3f %% (target, displays and meters: < 1 %%)\n",
+                metering, withMeters * 100, (withMeters - share) * 100);
+    return withMeters < 0.01;
 }
 
 // Buffers rendered from `start` until one carries sound on channel 0.

@@ -154,6 +154,7 @@ public:
         return name == "RackSourcesTreeView" ? const_cast<BenchTree*>(&tree) : nullptr;
     }
     int CurrentCDPlayer() const override { return 1; }
+    void SetCurrentTabbableControl(int) override {}
 };
 
 void DefaultColumns() {

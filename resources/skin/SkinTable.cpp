@@ -120,6 +120,13 @@ Glyph Eject() {
     };
 }
 
+// The cue switch's and the crossfader selectors' button face: a short bar.
+void SwitchGlyph(QPainter& g, const QRectF& r, const QColor& c) {
+    g.setPen(Qt::NoPen);
+    g.setBrush(c);
+    g.drawRoundedRect(QRectF(r.center().x() - 4, r.center().y() - 1.5, 8, 3), 1, 1);
+}
+
 void AddButtonPair(std::vector<Row>& rows, const QString& up, const QString& down, int w, int h,
                    const QColor& light, const Glyph& glyph) {
     rows.push_back(Embedded(up, w, h, up, [=](QImage& i) { Button(i, false, light, glyph); }));
@@ -549,12 +556,7 @@ std::vector<Row> MakeRows() {
 
     // Buttons: cue switch and crossfader selectors, then the deck's eight.
     AddButtonPair(rows, QStringLiteral("PressedLEDSwitchButtonUp"),
-                  QStringLiteral("PressedLEDSwitchButtonDown"), 21, 21, kGreen,
-                  [](QPainter& g, const QRectF& r, const QColor& c) {
-                      g.setPen(Qt::NoPen);
-                      g.setBrush(c);
-                      g.drawRoundedRect(QRectF(r.center().x() - 4, r.center().y() - 1.5, 8, 3), 1, 1);
-                  });
+                  QStringLiteral("PressedLEDSwitchButtonDown"), 21, 21, kGreen, SwitchGlyph);
     AddButtonPair(rows, QStringLiteral("PressedCueButtonUp"), QStringLiteral("PressedCueButtonDown"), 56, 44,
                   kRed, Label(QStringLiteral("CUE"), 12));
     AddButtonPair(rows, QStringLiteral("PressedPlayPauseButtonUp"),
@@ -639,9 +641,19 @@ std::vector<Row> MakeRows() {
 
     // Backdrops the rack gives its controls, and the pictures drawn on them.
     rows.push_back(Embedded(QStringLiteral("cueswitchback"), 39, 31, QString(), [](QImage& i) {
+        // The switch at rest, as its repaint leaves it: button up at (18, 10), light off at
+        // (24, -1).
+        QImage button(21, 21, QImage::Format_ARGB32_Premultiplied);
+        button.fill(Qt::transparent);
+        Button(button, false, kGreen, SwitchGlyph);
+        QImage light(11, 11, QImage::Format_ARGB32_Premultiplied);
+        light.fill(Qt::transparent);
+        Led(light, kGreen, false);
         Paint(i, [&](QPainter& g) {
             Panel(g, QRectF(i.rect()));
             Text(g, QRectF(0, 12, 18, 10), QStringLiteral("CUE"), 7, kLabel);
+            g.drawImage(18, 10, button);
+            g.drawImage(24, -1, light);
         });
     }));
     rows.push_back(Embedded(QStringLiteral("gainback"), 54, 46, QStringLiteral("knob"), [](QImage& i) {

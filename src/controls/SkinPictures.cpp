@@ -22,8 +22,10 @@ QString ResourcePath(const QString& name) {
     return QStringLiteral(":/skin/") + name;
 }
 
-QImage WithMask(QImage picture, const QImage& mask) {
-    picture = picture.convertToFormat(QImage::Format_ARGB32);
+} // namespace
+
+QImage Masked(const QImage& given, const QImage& mask) {
+    QImage picture = given.convertToFormat(QImage::Format_ARGB32);
     const QImage grey = mask.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < picture.height() && y < grey.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
@@ -32,10 +34,8 @@ QImage WithMask(QImage picture, const QImage& mask) {
             line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]),
                             qMin(qAlpha(line[x]), 255 - qGray(maskLine[x])));
     }
-    return picture;
+    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
-
-} // namespace
 
 bool Exists(const QString& name) {
     return QFile::exists(ResourcePath(name));
@@ -50,7 +50,7 @@ QImage Named(const QString& name) {
         throw NilObjectException(QStringLiteral("No picture named %1").arg(name));
     const QString maskName = name + QStringLiteral("_mask");
     if (!name.endsWith(QStringLiteral("_mask")) && Exists(maskName))
-        picture = WithMask(picture, QImage(ResourcePath(maskName)));
+        picture = Masked(picture, QImage(ResourcePath(maskName)));
     picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     kept.insert(name, picture);
     return picture;

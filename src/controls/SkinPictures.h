@@ -14,5 +14,8 @@ namespace SkinPictures {
 QImage Named(const QString& name);
 // Whether an embedded picture of that name exists.
 bool Exists(const QString& name);
+// The picture with a mask as its transparency (white clear, black drawn), premultiplied
+// 32-bit: for a mask kept under a name of its own.
+QImage Masked(const QImage& picture, const QImage& mask);
 
 } // namespace SkinPictures

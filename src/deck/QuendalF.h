@@ -13,6 +13,7 @@
 #include "core/DragItems.h"
 #include "deck/CDPlayerPlaylist.h"
 #include "rack/Rack.h"
+#include "rack/RackDeckControls.h"
 #include "rack/RackTabbableControl.h"
 
 #include <QDateTime>
@@ -67,6 +68,8 @@ class QuendalF : public PressButtonCanvas,
                  public RackDeck,
                  public RackDeckLoading,
                  public RackDeckPitchLock,
+                 public RackJoggedDeck,
+                 public RackCueSwitchedDeck,
                  public RackTabbableControl {
 public:
     // The deck's buttons, numbered as Open adds them.
@@ -115,7 +118,7 @@ public:
     virtual void EndPitchBendDown();
     virtual void EndPitchBendUp();
     // Moves the stutter point by `seconds`; past either end of the track, changes track.
-    virtual void MoveStutterByAmount(double seconds);
+    void MoveStutterByAmount(double seconds) override;
     // Moves the stutter point to `seconds` from the track's start.
     virtual void MoveStutterToPosition(double seconds);
 
@@ -146,7 +149,7 @@ public:
     void SetIsPaused() override;
     virtual void SetIsPlaying();
     // Loops a short piece at the position; the caller has made sure a movie is loaded.
-    virtual void SetIsStuttering();
+    void SetIsStuttering() override;
     // Removes the stutter loop and clears IsStuttering alone; the caller sets the next state.
     virtual void StopStuttering();
     virtual void StopPlayer();
@@ -198,6 +201,9 @@ public:
     bool IsStuttering() const override { return props.IsStuttering; }
     bool OutputIsCue() const override { return props.OutputIsCue; }
     int PlayMode() const override { return props.PlayMode; }
+    bool LockedWhilstLoading() const override { return props.LockedWhilstLoading; }
+    void SetCurrentPitchBoost(double rate) override { props.CurrentPitchBoost = rate; }
+    void SetOutputIsCue(bool on) override { props.OutputIsCue = on; }
 
 protected:
     void Open() override;

@@ -6,8 +6,9 @@
 #include "controllers/DJControllers.h"
 #include "controls/ControlRegistry.h"
 #include "controls/CrossfadeSlider.h"
+#include "controls/CueSwitch.h"
 #include "controls/CurrentTrackText.h"
-#include "controls/PressButtonCanvas.h"
+#include "controls/JogWheel.h"
 #include "controls/SkinPictures.h"
 #include "controls/StartStopTimer.h"
 #include "controls/StaticText.h"
@@ -15,6 +16,7 @@
 #include "controls/TwisterChannelLowMidHi.h"
 #include "controls/TwisterCue.h"
 #include "controls/TwisterGain.h"
+#include "controls/VUCanvas.h"
 #include "controls/VolumeSlider.h"
 #include "core/AboutWindow.h"
 #include "core/App.h"
@@ -30,7 +32,6 @@
 #include "library/grid/LibraryDataGrid.h"
 #include "library/tree/SourcesTreeView.h"
 #include "library/tree/SourcesTreeViewHeader.h"
-#include "rack/JogWheelStandIn.h"
 #include "rack/RackButtons.h"
 #include "rack/RackGeometry.h"
 #include "rack/RackLayout.h"
@@ -102,7 +103,7 @@ QWidget* MakeWidget(Kind kind) {
     case Kind::Number:
         return new ClickNumberCanvas;
     case Kind::JogWheel:
-        return new JogWheelStandIn;
+        return new JogWheel;
     case Kind::PositionSlider:
         return new TrackPositionSlider;
     case Kind::TempoSlider:
@@ -124,7 +125,7 @@ QWidget* MakeWidget(Kind kind) {
     case Kind::Splitter:
         return new RackLibrarySplitter;
     case Kind::CueSwitch:
-        return new PressButtonCanvas;
+        return new CueSwitch;
     case Kind::Gain:
         return new TwisterGain;
     case Kind::Hi:
@@ -137,10 +138,12 @@ QWidget* MakeWidget(Kind kind) {
         return new TwisterCue;
     case Kind::CrossFader:
         return new CrossfadeSlider;
+    case Kind::VU:
+        return new VUCanvas;
     case Kind::Selecter:
         return new CrossfaderSelecterCanvas;
     default:
-        return new RackCanvas; // title boxes, meters, header
+        return new RackCanvas; // title boxes, header
     }
 }
 

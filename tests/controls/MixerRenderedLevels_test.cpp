@@ -6,6 +6,7 @@
 #include "audio/VirtualDeviceMovies.h"
 #include "audio/environment/AMB_Mode1.h"
 #include "controls/CrossfadeSlider.h"
+#include "controls/CueSwitch.h"
 #include "controls/MixerControlsFixture.h"
 #include "controls/TwisterCue.h"
 #include "controls/TwisterGain.h"
@@ -141,6 +142,19 @@ TEST_F(RenderedMixer, DoubleClickingTheCueKnobPutsEveryCueingDeckFullUpInTheHead
     SendDrag(cue, centre, {});
     EXPECT_EQ(cue.knobVal0to255(), 255);
     EXPECT_NEAR(Level(1), std::sqrt(2.0) * Expected(255), 1e-4);
+    EXPECT_NEAR(Level(0), live, 1e-4) << "the live side as it was";
+}
+
+TEST_F(RenderedMixer, TheCueChannelCarriesADeckOnlyWhileItsCueSwitchIsOn) {
+    Load(2, 660);
+    const double live = Level(0);
+    ASSERT_GT(live, 0.05);
+    EXPECT_LT(Level(1), 1e-6);
+    auto& cue = Control<CueSwitch>("ChannelCueSwitch", 2);
+    cue.ToggleChannelCue();
+    EXPECT_GT(Level(1), 0.01);
+    cue.ToggleChannelCue();
+    EXPECT_LT(Level(1), 1e-6);
     EXPECT_NEAR(Level(0), live, 1e-4) << "the live side as it was";
 }
 

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace deckloading;
+
 DragItem Row(uint32_t uniqueID) {
     return {DragItems::kLibraryRow, QByteArray::number(uniqueID)};
 }

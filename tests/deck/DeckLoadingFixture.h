@@ -1,8 +1,7 @@
 #pragma once
-// A deck on the test rack that loads as the program runs loads: libAmbiro.so's song loader on
-// generated WAV files, its messages on the main event queue, the environment of output mode 2
-// (one movie a deck) or 1 (two, with the warm-up) on the virtual device. Entries 1-3 of its
-// list are drum tracks, entry 4 a missing file.
+// Loads into the real deck as the program runs them: libAmbiro.so's song loader on generated
+// WAV files, its messages on the main event queue, the environment of output mode 2 (one
+// movie a deck) or 1 (two, with the warm-up) on the virtual device, the test rack's controls.
 #include "audio/ModOutputs.h"
 #include "audio/SavedOutputSettings.h"
 #include "audio/VirtualDeviceMovies.h"
@@ -16,6 +15,10 @@
 #include "deck/DeckFixture.h"
 #include "tasks/EventQueue.h"
 #include "texts/ModLocalisation.h"
+
+namespace deckloading {
+
+using namespace loadtest;
 
 inline constexpr const char* kVirtualDevice = "quendal.virtual";
 
@@ -39,9 +42,9 @@ struct DeckLoading : DeckOnTestRack {
             ModAmbiro::Ambiro = std::make_unique<AMB_Mode2or4>(true);
         ModSongLoader::InstallSongLoaderThreadMessageProc();
         // Entries 1-3: start points 2 s, none, 1 s; peak levels 128, 64, 0.
-        list.Add(loadtest::DrumTrack(folder, "one.wav", 128, 4), 2000, 128);
-        list.Add(loadtest::DrumTrack(folder, "two.wav", 128, 4), -1, 64);
-        list.Add(loadtest::DrumTrack(folder, "three.wav", 128, 4), 1000, 0);
+        list.Add(DrumTrack(folder, "one.wav", 128, 4), 2000, 128);
+        list.Add(DrumTrack(folder, "two.wav", 128, 4), -1, 64);
+        list.Add(DrumTrack(folder, "three.wav", 128, 4), 1000, 0);
         list.Add(QStringLiteral("file:///no/such/file.wav"));
         Deck().props.myPlaylist = std::make_shared<CDPlayerPlaylist>(list.playlist);
     }
@@ -60,14 +63,14 @@ struct DeckLoading : DeckOnTestRack {
         return RunUntilUnlocked();
     }
     bool RunUntilUnlocked() {
-        return loadtest::RunLoopUntil([this] {
+        return RunLoopUntil([this] {
             return !Deck().props.LockedWhilstLoading && platform::tasks::MainEventQueue().pendingCount() == 0;
         });
     }
     int GainKnob() { return rack.Control<TwisterGain>(QStringLiteral("ChannelGain"), 1).knobVal0to512(); }
     QString Title() { return rack.TitleLine(1).Text(); }
 
-    loadtest::SavedLoadPrefs prefs;
+    SavedLoadPrefs prefs;
     SavedOutputSettings outputs;
     bool autoGain = ModPrefs::PrefsAutoGainUseAutoGain;
     bool startPoint = ModPrefs::PrefsStartPointUseStartPoint;
@@ -75,5 +78,19 @@ struct DeckLoading : DeckOnTestRack {
     ModalRecorder boxes;
     VirtualDeviceMovies movies;
     testsupport::TempDir folder;
-    loadtest::TrackList list;
+    TrackList list;
 };
+
+// Plays the deck's movie on by rendering the device and tasking the movies, as the program's
+// loop does, until `done`.
+inline bool PlayOnUntil(VirtualDeviceMovies& device, const std::function<bool()>& done, double seconds = 60) {
+    return RunLoopUntil(
+        [&] {
+            device.Render(4410);
+            ModAmbiro::Ambiro->TaskAllChannels();
+            return done();
+        },
+        seconds);
+}
+
+} // namespace deckloading

@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace loadtest;
+using namespace deckloading;
 
 TEST_F(DeckLoading, ALoadCuesAtTheStartPointWithTheGainOfItsPeakLevel) {
     rack.TitleLine(1).SetText(QStringLiteral("Before"));
@@ -131,18 +131,6 @@ TEST_F(DeckLoading, StutterMovesPastEitherEndChangeTrack) {
     ASSERT_TRUE(RunUntilUnlocked());
     EXPECT_EQ(Deck().props.myPlaylist->CurrentTrackIndex, 2);
     EXPECT_TRUE(Deck().props.IsCued);
-}
-
-// Plays the deck's movie on by rendering the device and tasking the movies, as the program's
-// loop does, until `done`.
-bool PlayOnUntil(VirtualDeviceMovies& device, const std::function<bool()>& done, double seconds = 60) {
-    return RunLoopUntil(
-        [&] {
-            device.Render(4410);
-            ModAmbiro::Ambiro->TaskAllChannels();
-            return done();
-        },
-        seconds);
 }
 
 TEST_F(DeckLoading, ContinuousModePlaysTheListThroughAndOnFromTheFirst) {

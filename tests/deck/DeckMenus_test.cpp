@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace deckloading;
+
 // The library grid: records the rows it was asked to redraw.
 class RecordingGrid : public QObject, public RackLibraryGrid {
 public:

@@ -65,6 +65,7 @@ public:
         return nullptr;
     }
     int CurrentCDPlayer() const override { return 1; }
+    void SetCurrentTabbableControl(int) override {}
 };
 
 // One fixture track; blank texts and zeros where a test does not care.

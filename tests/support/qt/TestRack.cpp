@@ -2,11 +2,14 @@
 
 #include "audio/environment/MoviePlayerControl.h"
 #include "controls/CrossfadeSlider.h"
+#include "controls/CueSwitch.h"
+#include "controls/JogWheel.h"
 #include "controls/SkinPictures.h"
 #include "controls/TempoSlider.h"
 #include "controls/TwisterChannelLowMidHi.h"
 #include "controls/TwisterCue.h"
 #include "controls/TwisterGain.h"
+#include "controls/VUCanvas.h"
 #include "controls/VolumeSlider.h"
 #include "deck/SoundTimer.h"
 #include "deck/TrackPositionSlider.h"
@@ -56,16 +59,17 @@ QString Backdrop(const Layout& row, int index) {
     return name;
 }
 
-bool CarriesButtons(const QString& name) {
-    return name == QLatin1String("ChannelCueSwitch") || name == QLatin1String("CrossfaderSelecter");
-}
-
 // The control the rack window makes under that name.
 DrawnCanvas* MakeControl(const QString& name) {
     if (name == QLatin1String("CDPlayer"))
         return new TestDeck;
-    if (CarriesButtons(name))
+    if (name == QLatin1String("ChannelCueSwitch"))
+        return new CueSwitch;
+    if (name == QLatin1String("CrossfaderSelecter"))
         return new PressButtonCanvas;
+    if (name == QLatin1String("ChannelVU") || name == QLatin1String("MasterVULeft") ||
+        name == QLatin1String("MasterVURight"))
+        return new VUCanvas;
     if (name == QLatin1String("ChannelGain"))
         return new TwisterGain;
     if (name == QLatin1String("CueLevelTwister"))
@@ -80,7 +84,7 @@ DrawnCanvas* MakeControl(const QString& name) {
     if (name == QLatin1String("CrossFader"))
         return new CrossfadeSlider;
     if (name == QLatin1String("CDJogWheel"))
-        return new JogWheelStandIn;
+        return new JogWheel;
     if (name == QLatin1String("CDTrackPositionSlider"))
         return new TrackPositionSlider;
     return new DrawnCanvas;
