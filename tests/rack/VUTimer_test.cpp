@@ -3,51 +3,36 @@
 // environment that reports the levels a test sets. The timer fires as the clock steps.
 #include "audio/SavedOutputSettings.h"
 #include "deck/DeckFixture.h"
+#include "rack/RecordingMeters.h"
 #include "rack/VUTimer.h"
+
+#include <algorithm>
 
 namespace {
 
-constexpr int kUntouched = -1;
-
-// A meter that keeps the last level and peak it was given.
-class RecordingMeter : public DrawnCanvas, public RackLevelMeter {
-public:
-    int level = kUntouched;
-    int peak = 7; // rows held from before
-    void VUScale(int newLevel) override { level = newLevel; }
-    int peakLevel() const override { return peak; }
-    void SetPeakLevel(int rows) override { peak = rows; }
-};
-
-bool IsMeter(const QString& name) {
-    return name == QLatin1String("ChannelVU") || name == QLatin1String("MasterVULeft") ||
-           name == QLatin1String("MasterVURight");
-}
+constexpr int kUntouched = RecordingMeter::kUntouched;
 
 // The six meters in order: channels 1-4, master left, master right.
 using Six = std::array<int, 6>;
 
 struct VUTimerOnTestRack : DeckOnTestRack {
-    VUTimerOnTestRack()
-        : DeckOnTestRack([](const QString& name, int, QWidget* parent) -> DrawnCanvas* {
-              if (!IsMeter(name))
-                  return nullptr;
-              auto* meter = new RecordingMeter;
-              meter->setParent(parent);
-              return meter;
-          }) {}
+    VUTimerOnTestRack() : DeckOnTestRack(MakeRecordingMeters) {}
 
     VUTimer& VU() { return rack.Control<VUTimer>(QStringLiteral("MultiVUTimer")); }
     RecordingMeter& Meter(const char* name, int index = ControlRegistry::kNoIndex) {
         return rack.Control<RecordingMeter>(QString::fromLatin1(name), index);
     }
     Six Levels() {
-        return {Meter("ChannelVU", 1).level, Meter("ChannelVU", 2).level, Meter("ChannelVU", 3).level,
-                Meter("ChannelVU", 4).level, Meter("MasterVULeft").level, Meter("MasterVURight").level};
+        Six levels{};
+        std::ranges::transform(RecordingMeters(rack), levels.begin(),
+                               [](const RecordingMeter* m) { return m->level; });
+        return levels;
     }
     Six Peaks() {
-        return {Meter("ChannelVU", 1).peak, Meter("ChannelVU", 2).peak, Meter("ChannelVU", 3).peak,
-                Meter("ChannelVU", 4).peak, Meter("MasterVULeft").peak, Meter("MasterVURight").peak};
+        Six peaks{};
+        std::ranges::transform(RecordingMeters(rack), peaks.begin(),
+                               [](const RecordingMeter* m) { return m->peak; });
+        return peaks;
     }
     FakeRackDevice& Mixer() { return rack.Device(QStringLiteral("RackDeviceInternalMixers"), 1); }
 
@@ -122,10 +107,8 @@ TEST_F(VUTimerOnTestRack, ATickDrawsTheLevelsTheSituationCallsFor) {
             if (state.cue.first >= 0)
                 env->levels[{deck, false}] = state.cue;
         }
-        for (const char* name : {"ChannelVU", "MasterVULeft", "MasterVURight"})
-            for (int index : std::string_view(name) == "ChannelVU" ? std::vector{1, 2, 3, 4}
-                                                                   : std::vector{ControlRegistry::kNoIndex})
-                Meter(name, index).level = kUntouched;
+        for (RecordingMeter* meter : RecordingMeters(rack))
+            meter->level = kUntouched;
         VU().Start();
         clock.AdvanceMs(99);
         EXPECT_EQ(Levels(), (Six{-1, -1, -1, -1, -1, -1})) << c.what << ": before the first tick";
