@@ -118,6 +118,28 @@ TEST_F(DeckLoading, ALoadCuesAtTheStartPointWithTheGainOfItsPeakLevel) {
     EXPECT_TRUE(boxes.Dialogs().isEmpty());
 }
 
+TEST_F(DeckLoading, TheTitleLineShowsEachAnalysisInTurnThenTheTrack) {
+    const int fresh = list.Add(DrumTrack(folder, "fresh.wav", 128, 4));
+    ModPrefs::PrefsStartPointCalcOnLoad = true;
+    ModPrefs::PrefsAutoGainCalcOnLoad = true;
+    ModPrefs::PrefsBPMCalcOnLoad = true;
+    ModPrefs::PrefsAutoGainImportSampleCount = 3;
+    Deck().props.myPlaylist = std::make_shared<CDPlayerPlaylist>(list.playlist);
+    TakeCalls();
+    ASSERT_TRUE(LoadAsADrop(fresh));
+    // Each text the title line shows goes to the controllers with it, so their log is its history.
+    QStringList shown;
+    const QString sent = QStringLiteral("c:DrawTrackLoadProgressMessage(inPlayer,1,inMessage,");
+    for (const QString& call : TakeCalls())
+        if (call.startsWith(sent))
+            shown << call.mid(sent.size()).chopped(1);
+    const QString autoGain = ModLocalisation::Text_FindingAutoGain();
+    EXPECT_EQ(shown, (QStringList{ModLocalisation::Text_FindingStartPoint(), autoGain, autoGain + " (3)",
+                                  autoGain + " (2)", autoGain + " (1)", ModLocalisation::Text_FindingBPM()}));
+    EXPECT_TRUE(Title().contains(list.Track(fresh)->Title())) << Title().toStdString();
+    EXPECT_TRUE(boxes.Dialogs().isEmpty());
+}
+
 TEST_F(DeckLoading, AChangeOnAPlayingDeckPlaysTheNewTrack) {
     ASSERT_TRUE(LoadAsADrop(1));
     Deck().PlayPauseSong();
