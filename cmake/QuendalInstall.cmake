@@ -15,6 +15,8 @@ install(TARGETS quendal-platform Ambiro quendal-sqlengine LIBRARY DESTINATION li
 # The folder is made even while no resource is shipped: the program tells an installed copy
 # from one in the build tree by it.
 install(DIRECTORY DESTINATION share/quendal)
-# Shipped resources; the skin's pictures are drawn at build time and install from the build
-# tree (resources/skin), so the generator's sources stay behind.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION share/quendal PATTERN skin EXCLUDE)
+# Shipped resources; the skin's pictures and the controller bundles' pictures are drawn at
+# build time and install from the build tree (resources/skin, resources/Controllers), so the
+# generators' sources stay behind.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION share/quendal PATTERN skin EXCLUDE
+        PATTERN Controllers EXCLUDE)

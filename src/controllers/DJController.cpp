@@ -3,6 +3,7 @@
 #include "controllers/BitHelpers.h"
 #include "controllers/ControllerInterface.h"
 #include "controllers/DJControllerRegistry.h"
+#include "controllers/DJControllerScriptTimer.h"
 #include "controllers/ScriptValues.h"
 #include "core/BuildInfo.h"
 #include "core/ModLogging.h"
@@ -74,6 +75,22 @@ void DJController::AddToDictionaries() {
         registry_.AllControllers.emplace();
     registry_.AllControllers->Store(UniqueID, shared_from_this());
     registered_ = true;
+}
+
+void DJController::AddToClassDictionary(std::optional<ControllerDictionary>& dictionary,
+                                        const QString& line) {
+    if (!dictionary)
+        dictionary.emplace();
+    dictionary->Store(UniqueID, shared_from_this());
+    Log(line);
+}
+
+void DJController::RemoveFromClassDictionary(std::optional<ControllerDictionary>& dictionary,
+                                             const QString& line) {
+    if (!dictionary)
+        return;
+    dictionary->Remove(UniqueID);
+    Log(line);
 }
 
 void DJController::RemoveFromDictionaries() {

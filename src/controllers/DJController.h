@@ -12,11 +12,13 @@
 // Make controllers with std::make_shared: registering one shares it with the registries.
 #include "controllers/DJControllerActions.h"
 #include "controllers/DJControllerObjectWithInterfaceScripts.h"
+#include "controllers/DJControllerRegistry.h"
 #include "controllers/DJControllerScript.h"
 #include "controllers/DJControllers.h"
 #include "controllers/ScriptMemoryBlockRegistry.h"
 #include "prefs/controllers/DJControllerIdentity.h"
 
+#include <QImage>
 #include <QString>
 
 #include <deque>
@@ -29,7 +31,7 @@
 
 class ControllerInterface;
 class DJControllerPreference;
-struct DJControllerRegistry;
+class DJControllerScriptTimer;
 namespace platform::bundle {
 class Bundle;
 class PlistValue;
@@ -46,11 +48,14 @@ public:
     // PrefName -> option, in the order declared (a later declaration of a name takes the
     // earlier one's place).
     using PreferenceDictionary = std::vector<std::pair<std::string, std::unique_ptr<DJControllerPreference>>>;
+    // Timer name -> the bundle's script timer of that name.
+    using TimerDictionary = std::map<std::string, std::unique_ptr<DJControllerScriptTimer>>;
 
     // Results of running a script by name.
     static constexpr int kNoSuchScript = -1;
     static constexpr int kWrongNumberOfParameters = -2;
     static constexpr int kParameterError = -3;
+    static constexpr int kNoSuchTimer = -4;
     static constexpr int kRuntimeError = -5;
     // ReceiveEvent calls held while the ReceiveEvent script runs, at most.
     static constexpr size_t kMaxPendingEvents = 256;
@@ -97,6 +102,24 @@ public:
     // right after, in order. The handles in `releaseAfter` are released once the run that
     // consumes the event is over (at once when the event is dropped).
     void ReceiveEvent(std::vector<Value> values, std::vector<int32_t> releaseAfter = {});
+    // Script timers by name. For a name the controller has no timer of, the setters and Reset
+    // change nothing and the getters answer -1, each after a "--tttt--" line. A mode outside
+    // 0-2 is refused with a "--tttt--" line. Periods are milliseconds; a repeating timer fires
+    // at most once a millisecond whatever period it is given.
+    void Timer_SetPeriod(const std::string& timerName, int32_t periodMs);
+    void Timer_SetMode(const std::string& timerName, int32_t mode);
+    int32_t Timer_GetPeriod(const std::string& timerName);
+    int32_t Timer_GetMode(const std::string& timerName);
+    void Timer_Reset(const std::string& timerName);
+    bool Timer_Exists(const std::string& timerName);
+    // Runs one of a timer's scripts as CallInterfaceScript runs the controller's: -4 without
+    // such a timer, then the codes above.
+    int Timer_CallInterfaceScript(const std::string& timerName, const std::string& scriptName,
+                                  std::span<const Value> values);
+    // Switches every script timer off: after the controller shut down and before the program
+    // quits, nothing of it may run any more.
+    void StopScriptTimers();
+
     // The same for memory-block handles, stored as Integers.
     void ReceiveEventArray(const std::vector<int32_t>& handles, std::vector<int32_t> releaseAfter = {});
     // Events dropped because the queue was full.
@@ -208,6 +231,9 @@ public:
     std::string GenericCodeBefore;
     std::string GenericCodeAfter;
     std::optional<PreferenceDictionary> ControllerPreferenceValues;
+    std::optional<TimerDictionary> ScriptTimers;
+    // The bundle's 64 x 64 picture with its mask as alpha; null when it has none.
+    QImage ThumbnailPic;
 
     // Answers the running scripts' calls through Interface().
     platform::script::ScriptHost& RunningScriptHost();
@@ -215,6 +241,10 @@ public:
 protected:
     // DJController's own rows, behind the action set's.
     static void AddControllerRows(ControllerInterface& table);
+    // Enters the controller in, or takes it out of, its class's own dictionary (made when
+    // missing), logging `line`; the input classes do this besides the shared registries.
+    void AddToClassDictionary(std::optional<ControllerDictionary>& dictionary, const QString& line);
+    void RemoveFromClassDictionary(std::optional<ControllerDictionary>& dictionary, const QString& line);
 
 private:
     class Host;
@@ -224,6 +254,13 @@ private:
     };
 
     DJControllerScript* FindInterfaceScript(const std::string& name) const;
+    // Checks `values` against the script's parameters, stores them and runs it; the result
+    // of CallInterfaceScript. `prefix` starts the log lines ("--cccc--", "--tttt--").
+    int RunWithValues(const std::shared_ptr<DJControllerScript>& script, const QString& shownName,
+                      std::span<const Value> values, const QString& prefix);
+    // The timer of that name, made the dictionary when missing; null after logging
+    // "--tttt-- <member> has a KeyNotFoundException" when there is none.
+    DJControllerScriptTimer* FindTimer(const std::string& timerName, const char* member);
     // The parameters of the named interface script; null without such a script.
     const DJControllerScript::ParameterDictionary* ParametersOf(const std::string& scriptName) const;
     ScriptMemoryBlockRegistry& Blocks();

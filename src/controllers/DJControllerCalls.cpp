@@ -16,10 +16,6 @@ std::string ParameterName(size_t k) {
     return "inParam" + std::to_string(k);
 }
 
-QString WrongNumber(const QString& got) {
-    return QStringLiteral("--cccc-- kCallInterfaceScriptErr_WrongNumberOfParametersError: got ") + got;
-}
-
 } // namespace
 
 int DJController::CallInterfaceScript(const QString& name, const QVariantList& values) {
@@ -38,7 +34,11 @@ int DJController::CallInterfaceScript(const std::string& name, std::span<const V
         return kNoSuchScript;
     // Held here: a run may replace the script under this name.
     std::shared_ptr<DJControllerScript> script = entry->second;
-    const QString shownName = ScriptValues::FromUtf8(name);
+    return RunWithValues(script, ScriptValues::FromUtf8(name), values, QStringLiteral("--cccc--"));
+}
+
+int DJController::RunWithValues(const std::shared_ptr<DJControllerScript>& script, const QString& shownName,
+                                std::span<const Value> values, const QString& prefix) {
     // Only a call from inside the script's own run gets here while it runs: waiting would
     // never end, and running it again would overwrite the values it is working with.
     if (script->IsRunning()) {
@@ -50,24 +50,27 @@ int DJController::CallInterfaceScript(const std::string& name, std::span<const V
     script->LastRuntimeError = 0;
     const size_t n = values.size();
     const size_t declared = script->Parameters ? script->Parameters->size() : 0;
+    const QString wrongNumber =
+        prefix + QStringLiteral(" kCallInterfaceScriptErr_WrongNumberOfParametersError: got ");
     if (n == 1 && declared > 0) {
-        Log(WrongNumber(QStringLiteral("0, expected %1").arg(declared)));
+        Log(wrongNumber + QStringLiteral("0, expected %1").arg(declared));
         return kWrongNumberOfParameters;
     }
     if (n > 1) {
         if (n % 2 != 0) {
-            Log(WrongNumber(QString::number(n - 1)));
+            Log(wrongNumber + QString::number(n - 1));
             return kWrongNumberOfParameters;
         }
         if (n / 2 != declared) {
-            Log(WrongNumber(QStringLiteral("%1 pairs, expected %2").arg(n / 2).arg(declared)));
+            Log(wrongNumber + QStringLiteral("%1 pairs, expected %2").arg(n / 2).arg(declared));
             return kWrongNumberOfParameters;
         }
         for (size_t k = 0; k < n; k += 2) {
             const std::string parameter = ToText(values[k]);
             auto slot = script->Parameters->find(parameter);
             if (slot == script->Parameters->end()) {
-                Log(QStringLiteral("--cccc-- kCallInterfaceScriptErr_ParameterError: couldn't find a "
+                Log(prefix +
+                    QStringLiteral(" kCallInterfaceScriptErr_ParameterError: couldn't find a "
                                    "parameter called ") +
                     ScriptValues::FromUtf8(parameter));
                 return kParameterError;

@@ -247,6 +247,43 @@ void AddScriptCallRows(ControllerInterface& table) {
                        });
 }
 
+void AddTimerRows(ControllerInterface& table) {
+    table.AddOperation("Timer_SetPeriod", {kString, kInteger}, kVoid,
+                       [](DJController& controller, std::span<Value> arguments) {
+                           controller.Timer_SetPeriod(arguments[0].Text(), Int(arguments[1]));
+                           return Value();
+                       });
+    table.AddOperation("Timer_SetMode", {kString, kInteger}, kVoid,
+                       [](DJController& controller, std::span<Value> arguments) {
+                           controller.Timer_SetMode(arguments[0].Text(), Int(arguments[1]));
+                           return Value();
+                       });
+    table.AddOperation("Timer_GetPeriod", {kString}, kInteger,
+                       [](DJController& controller, std::span<Value> arguments) {
+                           return Integer(controller.Timer_GetPeriod(arguments[0].Text()));
+                       });
+    table.AddOperation("Timer_GetMode", {kString}, kInteger,
+                       [](DJController& controller, std::span<Value> arguments) {
+                           return Integer(controller.Timer_GetMode(arguments[0].Text()));
+                       });
+    table.AddOperation("Timer_Reset", {kString}, kVoid,
+                       [](DJController& controller, std::span<Value> arguments) {
+                           controller.Timer_Reset(arguments[0].Text());
+                           return Value();
+                       });
+    table.AddOperation("Timer_Exists", {kString}, kBoolean,
+                       [](DJController& controller, std::span<Value> arguments) {
+                           return BooleanValue(controller.Timer_Exists(arguments[0].Text()));
+                       });
+    table.AddOperation(
+        "Timer_CallInterfaceScript", {kString, kString}, kInteger,
+        [](DJController& controller, std::span<Value> arguments) {
+            return Integer(controller.Timer_CallInterfaceScript(arguments[0].Text(), arguments[1].Text(),
+                                                                arguments.subspan(2)));
+        },
+        true);
+}
+
 void AddHelperRows(ControllerInterface& table) {
     table.AddOperation("GetPreferenceOption", {kString}, kVariant,
                        [](DJController& controller, std::span<Value> arguments) {
@@ -326,6 +363,7 @@ void AddHelperRows(ControllerInterface& table) {
 void DJController::AddControllerRows(ControllerInterface& table) {
     AddMemoryBlockRows(table);
     AddScriptCallRows(table);
+    AddTimerRows(table);
     AddHelperRows(table);
     AddProperties(table);
 }

@@ -1,5 +1,8 @@
 #include "controllers/DJControllerRegistry.h"
 
+#include "controllers/DJController.h"
+#include "controllers/DJControllerJogWheelTimer.h"
+
 #include <algorithm>
 
 void ControllerDictionary::Store(uint32_t key, std::shared_ptr<DJController> controller) {
@@ -18,3 +21,7 @@ DJController* ControllerDictionary::Find(uint32_t key) const {
     auto entry = std::ranges::find(entries_, key, &decltype(entries_)::value_type::first);
     return entry == entries_.end() ? nullptr : entry->second.get();
 }
+
+DJControllerRegistry::DJControllerRegistry() = default;
+
+DJControllerRegistry::~DJControllerRegistry() = default;

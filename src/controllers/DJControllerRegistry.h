@@ -1,16 +1,22 @@
 #pragma once
 // The program's controllers: the active ones and every one loaded, each a dictionary from the
 // controller's four-character identity to the controller in the order of insertion (a
-// replaced entry keeps its place). One object of it per run, owned by the controllers
-// subsystem, so nothing about controllers lives in statics.
+// replaced entry keeps its place); the keyboard and mouse controllers' own dictionaries; and
+// the state every controller shares (the per-deck jog timers, the SubclassCode folder). One
+// object of it per run, owned by the controllers subsystem, so nothing about controllers
+// lives in statics.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
 class DJController;
+class DJControllerJogWheelPitchBendTimer;
+class DJControllerJogWheelTrackSearchTimer;
 
 class ControllerDictionary {
 public:
@@ -27,10 +33,25 @@ private:
 };
 
 struct DJControllerRegistry {
+    DJControllerRegistry();
+    ~DJControllerRegistry();
+    DJControllerRegistry(const DJControllerRegistry&) = delete;
+    DJControllerRegistry& operator=(const DJControllerRegistry&) = delete;
+
     // Nil until the first controller is registered.
     std::optional<ControllerDictionary> Controllers;    // active
     std::optional<ControllerDictionary> AllControllers; // every loaded one
+    // Nil until the first controller of the class is registered.
+    std::optional<ControllerDictionary> KeyboardControllers;
+    std::optional<ControllerDictionary> MouseControllers;
     // The folder of per-class script fragments every compiled script is wrapped in; none
     // until start-up finds it.
     std::optional<std::filesystem::path> SubclassCodeFolderItem;
+    // Each deck's jog timers, shared by every controller: element n serves deck n (1-4),
+    // element 0 stays empty. Made at start-up before any bundle loads.
+    std::array<std::unique_ptr<DJControllerJogWheelTrackSearchTimer>, 5>
+        DJControllerJogWheelTrackSearchTimers;
+    std::array<std::unique_ptr<DJControllerJogWheelPitchBendTimer>, 5> DJControllerJogWheelPitchBendTimers;
+    // The Mac virtual key codes of the keys held down now, kept by the program's key listener.
+    std::set<int> HeldKeys;
 };

@@ -1,7 +1,55 @@
 #include "controllers/DJControllerSubsystem.h"
 
 #include "controllers/DJController.h"
+#include "controllers/DJControllerJogWheelTimer.h"
+#include "controllers/DJControllerMouse.h"
+#include "core/ModLogging.h"
 #include "prefs/controllers/DJControllerPreference.h"
+
+void DJControllerSubsystem::LoadAllDJControllers() {
+    ModDJControllers::LoadAllDJControllers(
+        registry_, folders_ ? *folders_ : ModDJControllers::ControllerFolders::Standard());
+}
+
+bool DJControllerSubsystem::InitialiseAllDJControllers() {
+    if (!registry_.Controllers)
+        return false;
+    // Walked from the end, a failed controller's removal moves none that is still to come.
+    for (size_t i = registry_.Controllers->Count(); i-- > 0;) {
+        DJController& controller = registry_.Controllers->ValueAt(i);
+        if (controller.Initialise()) {
+            ModLogging::LogInfoEvent(QStringLiteral("--cccc-- Initialisation succeeded for controller ") +
+                                     controller.ControllerName);
+        } else {
+            ModLogging::LogInfoEvent(QStringLiteral("--cccc-- Initialisation failed for controller ") +
+                                     controller.ControllerName);
+            controller.RemoveFromDictionaries();
+        }
+    }
+    return registry_.Controllers->Count() > 0;
+}
+
+void DJControllerSubsystem::ShutdownAllDJControllers() {
+    if (!registry_.Controllers)
+        return;
+    for (size_t i = registry_.Controllers->Count(); i-- > 0;) {
+        DJController& controller = registry_.Controllers->ValueAt(i);
+        controller.ShutDown();
+        controller.StopScriptTimers();
+    }
+}
+
+void DJControllerSubsystem::StopAllTimers() {
+    if (registry_.AllControllers)
+        for (size_t i = 0; i < registry_.AllControllers->Count(); ++i)
+            registry_.AllControllers->ValueAt(i).StopScriptTimers();
+    for (auto& timer : registry_.DJControllerJogWheelTrackSearchTimers)
+        if (timer)
+            timer->SetMode(Timer::ModeOff);
+    for (auto& timer : registry_.DJControllerJogWheelPitchBendTimers)
+        if (timer)
+            timer->SetMode(Timer::ModeOff);
+}
 
 std::vector<DJControllerScripts*> DJControllerSubsystem::Controllers() const {
     std::vector<DJControllerScripts*> active;
@@ -9,6 +57,15 @@ std::vector<DJControllerScripts*> DJControllerSubsystem::Controllers() const {
         for (size_t i = 0; i < registry_.Controllers->Count(); ++i)
             active.push_back(&registry_.Controllers->ValueAt(i));
     return active;
+}
+
+std::vector<DJMouseController*> DJControllerSubsystem::MouseControllers() const {
+    std::vector<DJMouseController*> mice;
+    if (registry_.MouseControllers)
+        for (size_t i = 0; i < registry_.MouseControllers->Count(); ++i)
+            if (auto* mouse = dynamic_cast<DJControllerMouse*>(&registry_.MouseControllers->ValueAt(i)))
+                mice.push_back(mouse);
+    return mice;
 }
 
 std::vector<ControllerOption*> DJControllerSubsystem::Options() const {

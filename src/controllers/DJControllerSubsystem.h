@@ -1,17 +1,35 @@
 #pragma once
-// The controllers subsystem's ground: the one registry of the run's controllers, which every
-// sender reaches through Controllers(). Loading, initialising and shutting down come from
-// the subsystem built on it.
+// The controllers subsystem: the one registry of the run's controllers, which every sender
+// reaches through Controllers(); loading the bundles at start-up, initialising the
+// controllers, and shutting them down at quit.
+#include "controllers/ControllerDiscovery.h"
 #include "controllers/DJControllerRegistry.h"
 #include "controllers/DJControllers.h"
 
+#include <optional>
+
 class DJControllerSubsystem : public DJControllers {
 public:
+    // Searches the program's own folders, asked for when the bundles load.
+    DJControllerSubsystem() = default;
+    explicit DJControllerSubsystem(ModDJControllers::ControllerFolders folders)
+        : folders_(std::move(folders)) {}
+
+    void LoadAllDJControllers() override;
+    // Last to first; a controller that fails leaves the active ones (it stays among all
+    // loaded ones). True when at least one is active.
+    bool InitialiseAllDJControllers() override;
+    // Last to first; each controller's script timers stop right after its ShutDown.
+    void ShutdownAllDJControllers() override;
+    // The script timers of every loaded controller and the jog timers.
+    void StopAllTimers() override;
     std::vector<DJControllerScripts*> Controllers() const override;
+    std::vector<DJMouseController*> MouseControllers() const override;
     // The options of every loaded controller (AllControllers), in its order.
     std::vector<ControllerOption*> Options() const override;
     DJControllerRegistry& Registry() { return registry_; }
 
 private:
+    std::optional<ModDJControllers::ControllerFolders> folders_;
     DJControllerRegistry registry_;
 };

@@ -33,6 +33,9 @@ public:
     virtual bool InitialiseAllDJControllers() = 0;
     // Shuts every controller down, last to first.
     virtual void ShutdownAllDJControllers() = 0;
+    // Stops every timer the controllers run (their scripts' and the jog timers), before the
+    // rack they act on closes. Controllers without timers have nothing to stop.
+    virtual void StopAllTimers() {}
     // The active controllers in their order; empty before the first was loaded.
     virtual std::vector<DJControllerScripts*> Controllers() const = 0;
     // The loaded mouse controllers in their order.

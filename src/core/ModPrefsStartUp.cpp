@@ -208,6 +208,8 @@ void SaveAndClosePrefs() {
 
 void CloseApplication() {
     Subsystems& s = Subsystems::Current();
+    // No controller timer may act on the rack once it starts closing.
+    s.controllers->StopAllTimers();
     // The decks empty and write back while the song database is still open.
     s.rackWindow->CloseRack();
     SaveAndClosePrefs();

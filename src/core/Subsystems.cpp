@@ -2,7 +2,7 @@
 
 #include "audio/FoundOutputDevices.h"
 #include "audio/environment/AmbiroEnvironment.h"
-#include "controllers/DJControllersStandIn.h"
+#include "controllers/DJControllerSubsystem.h"
 #include "controls/ModGraphics.h"
 #include "core/AmbiroHelpBook.h"
 #include "core/AmbiroPlugin.h"
@@ -32,7 +32,7 @@ Subsystems Subsystems::Standard() {
     s.setupAssistant = std::make_unique<ModalSetupAssistant>();
     s.skinGraphics = std::make_unique<ModGraphicsLoader>();
     s.outputDevices = std::make_unique<FoundOutputDevices>();
-    s.controllers = std::make_unique<DJControllersStandIn>();
+    s.controllers = std::make_unique<DJControllerSubsystem>();
     s.songDatabase = std::make_unique<V4CCSongDatabase>();
     s.audioEnvironment = std::make_unique<AmbiroEnvironment>();
     s.preferenceWindows = std::make_unique<AppPreferenceWindows>();

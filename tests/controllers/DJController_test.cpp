@@ -2,7 +2,7 @@
 // notification of every active controller.
 #include "ControllerFixture.h"
 
-#include "controllers/DJControllersStandIn.h"
+#include "controllers/DJControllerSubsystem.h"
 #include "controllers/ModDJControllers.h"
 #include "core/Subsystems.h"
 
@@ -147,7 +147,7 @@ TEST(DJController, ScriptsReadTheControllersPropertiesAndSetOnlyInitialised) {
 }
 
 TEST(NotifyControllers, SkipsControllersWithoutTheScriptAndIgnoresFailingOnes) {
-    auto subsystem = std::make_unique<DJControllersStandIn>();
+    auto subsystem = std::make_unique<DJControllerSubsystem>();
     DJControllerRegistry& registry = subsystem->Registry();
     auto failing = MakeController(registry, "FAIL");
     auto without = MakeController(registry, "NONE");
@@ -168,17 +168,6 @@ TEST(NotifyControllers, SkipsControllersWithoutTheScriptAndIgnoresFailingOnes) {
     EXPECT_TRUE(without->GetProperty("played").kind == TypeKind::Nil);
     EXPECT_EQ(lit->GetProperty("cue").integer, 2);
     Subsystems::Install(Subsystems::Standard());
-}
-
-TEST(DJControllersStandIn, TheKeyboardIsTheOneActiveController) {
-    DJControllersStandIn controllers;
-    EXPECT_TRUE(controllers.Controllers().empty());
-    EXPECT_FALSE(controllers.InitialiseAllDJControllers());
-    controllers.LoadAllDJControllers();
-    EXPECT_TRUE(controllers.InitialiseAllDJControllers());
-    ASSERT_EQ(controllers.Controllers().size(), 1u);
-    EXPECT_FALSE(controllers.Controllers()[0]->HasInterfaceScript(QStringLiteral("SetAllLights")));
-    controllers.ShutdownAllDJControllers();
 }
 
 } // namespace

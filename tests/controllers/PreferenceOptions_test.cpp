@@ -66,14 +66,6 @@ PlistValue Changed(PlistValue element, const std::string& key, std::optional<Pli
     return Dictionary(With(entries, key, std::move(value)));
 }
 
-class TestControllers : public DJControllerSubsystem {
-public:
-    void LoadAllDJControllers() override {}
-    bool InitialiseAllDJControllers() override { return true; }
-    void ShutdownAllDJControllers() override {}
-    std::vector<DJMouseController*> MouseControllers() const override { return {}; }
-};
-
 class PreferenceOptionsTest : public ::testing::Test {
 protected:
     // Reads the options into a new debugging controller of `subsystem`'s registry.
@@ -100,7 +92,7 @@ protected:
         return popup != nullptr ? popup->MenuItemValues() : QStringList{QStringLiteral("no popup")};
     }
 
-    TestControllers subsystem;
+    DJControllerSubsystem subsystem;
     std::shared_ptr<DJController> controller;
     QStringList log;
 };

@@ -2,6 +2,7 @@
 
 #include "ModalRecorder.h"
 #include "StartUpFakes.h"
+#include "controllers/DJControllerSubsystem.h"
 #include "controls/ModGraphics.h"
 #include "core/App.h"
 #include "core/AppProgressWindow.h"
@@ -9,6 +10,8 @@
 #include "core/Menu.h"
 #include "core/ModMsgBox.h"
 #include "core/ModPrefs.h"
+#include "prefs/controllers/DJControllerPreference.h"
+#include "support/PlistFixtures.h"
 #include "support/TempDir.h"
 #include "support/qt/ResourcesCopy.h"
 
@@ -272,6 +275,85 @@ TEST_F(StartUp, WithoutAControllerShowsTheFatalMessageQuitsAndLeavesThePreferenc
     EXPECT_EQ(trace.calls.last(), "InitialiseAllDJControllers");
     ModPrefs::CloseApplication();
     EXPECT_EQ(ReadPrefsFile(), QByteArray::fromStdString(existing));
+}
+
+TEST_F(StartUp, WithoutTheSubclassCodeFolderTheLoaderLoadsNoBundleAndStartUpEndsWithTheFatalMessage) {
+    const std::string existing = "PrefsCompletedSetupAssistant\r\nTRUE\r\nSomethingOfAnOlderVersion\r\n42";
+    WritePrefsFile(existing);
+    const QString resources = CopyOfResources(home);
+    ASSERT_TRUE(QDir(resources + QStringLiteral("/Controllers/SubclassCode")).removeRecursively());
+    Subsystems subsystems = RecordingSubsystems(trace, answers, std::move(controllers));
+    subsystems.controllers = std::make_unique<DJControllerSubsystem>(ModDJControllers::ControllerFolders{
+        resources.toStdString(), (home.path() / "data/Quendal"), std::nullopt});
+    Subsystems::Install(std::move(subsystems));
+    ModalRecorder recorder;
+    EXPECT_FALSE(ModPrefs::InitialiseApplication());
+    EXPECT_EQ(recorder.Messages(),
+              QStringList{QStringLiteral("Unable to continue:\rUnable to load any Controller "
+                                         "Plug-Ins\rQuendal will now quit.")});
+    ModPrefs::CloseApplication();
+    EXPECT_EQ(ReadPrefsFile(), QByteArray::fromStdString(existing));
+}
+
+TEST_F(StartUp, ABundlesOptionsTakeTheirStoredValuesAtStartUpAndAreAllWrittenAtQuit) {
+    using namespace testsupport;
+    WriteLibraryFile();
+    WritePrefsFile("PrefsCompletedSetupAssistant\ntrue\nPrefsControllers_XY12_Lights\nfalse\n"
+                   "PrefsControllers_XY12_Speed\n4\nPrefsControllers_XY12_Mode\nPhrase\n");
+    const PlistValue options = PlistArray({
+        PlistDictionary({{"PrefType", PlistInteger(0)},
+                         {"PrefName", PlistString("Lights")},
+                         {"Name", PlistString("Lights on")},
+                         {"DefaultValue", PlistBoolean(true)}}),
+        PlistDictionary({{"PrefType", PlistInteger(1)},
+                         {"PrefName", PlistString("Speed")},
+                         {"Name", PlistString("Speed")},
+                         {"DefaultValue", PlistInteger(5)},
+                         {"MinValue", PlistInteger(1)},
+                         {"MaxValue", PlistInteger(9)},
+                         {"Increment", PlistInteger(2)}}),
+        PlistDictionary(
+            {{"PrefType", PlistInteger(2)},
+             {"PrefName", PlistString("Mode")},
+             {"Name", PlistString("Mode")},
+             {"StringsList", PlistArray({PlistString("Beat"), PlistString("Bar"), PlistString("Phrase")})},
+             {"DefaultValue", PlistString("Bar")}}),
+        PlistDictionary({{"PrefType", PlistInteger(1)},
+                         {"PrefName", PlistString("Fresh")},
+                         {"Name", PlistString("Never stored")},
+                         {"DefaultValue", PlistInteger(2)},
+                         {"MinValue", PlistInteger(0)},
+                         {"MaxValue", PlistInteger(4)},
+                         {"Increment", PlistInteger(1)}}),
+    });
+    WriteBundle(home.path() / "data/Quendal/Plug-Ins/Options.plugin",
+                PlistDictionary({{"CFBundleName", PlistString("Options")},
+                                 {"ControllerSuperClass", PlistString("DJController")},
+                                 {"ControllerUniqueID", PlistString("XY12")},
+                                 {"ControllerMinimumQuendalVersion", PlistString("1.0.0")},
+                                 {"CFBundleVersion", PlistString("1.0")},
+                                 {"CFBundleGetInfoString", PlistString("Options 1.0")},
+                                 {"ControllerPrefsOptions", options}}),
+                PlistFormat::Xml);
+    Subsystems subsystems = RecordingSubsystems(trace, answers, std::move(controllers));
+    auto loader = std::make_unique<DJControllerSubsystem>(ModDJControllers::ControllerFolders{
+        CopyOfResources(home).toStdString(), home.path() / "data/Quendal", std::nullopt});
+    DJControllerSubsystem& real = *loader;
+    subsystems.controllers = std::move(loader);
+    Subsystems::Install(std::move(subsystems));
+    ASSERT_TRUE(ModPrefs::InitialiseApplication());
+
+    QVariantList values;
+    for (ControllerOption* option : real.Options())
+        values << dynamic_cast<DJControllerPreference&>(*option).GetCurrentValue();
+    // The stored speed is not one the menu lists: the default is in use.
+    EXPECT_EQ(values,
+              (QVariantList{false, QStringLiteral("5"), QStringLiteral("Phrase"), QStringLiteral("2")}));
+    ModPrefs::CloseApplication();
+    const QByteArray saved = ReadPrefsFile();
+    for (const char* entry : {"\nPrefsControllers_XY12_Lights\nfalse\n", "\nPrefsControllers_XY12_Speed\n5\n",
+                              "\nPrefsControllers_XY12_Mode\nPhrase\n", "\nPrefsControllers_XY12_Fresh\n2\n"})
+        EXPECT_TRUE(saved.contains(entry)) << entry << saved.toStdString();
 }
 
 TEST_F(StartUp, TheAssistantsCompletionReachesTheFileEvenWhenStartUpEndsLater) {

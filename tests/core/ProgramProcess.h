@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <gtest/gtest.h>
+
+#include <filesystem>
 
 inline constexpr const char* kRackIsUp = "-iiiiiiii- Done Rack\n";
 
@@ -45,4 +48,15 @@ inline QByteArray ConsoleUntil(QProcess& quendal, const QByteArray& line) {
 // What the program traced on its console until its rack came up, or until it ended.
 inline QByteArray ConsoleUntilTheRackIsUp(QProcess& quendal) {
     return ConsoleUntil(quendal, kRackIsUp);
+}
+
+// `cmake --install` of the build into `prefix`; the installed program's path.
+inline std::filesystem::path InstallInto(const std::filesystem::path& prefix) {
+    QProcess install;
+    install.start(QStringLiteral("cmake"),
+                  {QStringLiteral("--install"), QStringLiteral(QUENDAL_TEST_BINARY_DIR),
+                   QStringLiteral("--prefix"), QString::fromStdString(prefix.string())});
+    EXPECT_TRUE(install.waitForFinished(120000));
+    EXPECT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    return prefix / "bin/quendal";
 }

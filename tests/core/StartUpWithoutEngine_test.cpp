@@ -13,14 +13,9 @@ namespace {
 // The program installed (<prefix>/bin/quendal, <prefix>/lib/quendal/) with its engine module
 // taken away again.
 std::filesystem::path InstallWithoutEngine(const std::filesystem::path& prefix) {
-    QProcess install;
-    install.start(QStringLiteral("cmake"),
-                  {QStringLiteral("--install"), QStringLiteral(QUENDAL_TEST_BINARY_DIR),
-                   QStringLiteral("--prefix"), QString::fromStdString(prefix.string())});
-    EXPECT_TRUE(install.waitForFinished(120000));
-    EXPECT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    const std::filesystem::path program = InstallInto(prefix);
     std::filesystem::remove(prefix / "lib/quendal/libquendal-sqlengine.so");
-    return prefix / "bin/quendal";
+    return program;
 }
 
 // The module missing, or a file in its place that is no module.
