@@ -27,17 +27,15 @@
 #include "support/DeckMovies.h"
 #include "support/TempDir.h"
 #include "support/Tones.h"
+#include "support/qt/MainThreadCpu.h"
 #include "support/qt/TestRack.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <string>
 
@@ -48,21 +46,6 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kBuffer = 256;
 constexpr int kPresses = 50;
-
-double ThreadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// The main thread's CPU seconds while the event loop runs for `seconds`.
-double MainThreadCpuWhileRunning(double seconds) {
-    QEventLoop loop;
-    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
-    const double start = ThreadCpuSeconds();
-    loop.exec();
-    return ThreadCpuSeconds() - start;
-}
 
 void UseOutputMode2(const QString& device) {
     ModOutputs::OutputMode = 2;
@@ -107,7 +90,7 @@ bool Redraw(const std::string& file, double seconds) {
     auto& timer = rack.Control<SoundTimer>(QStringLiteral("CDSoundTimer"));
 
     timer.Start(); // over four empty decks
-    const double empty = MainThreadCpuWhileRunning(seconds);
+    const double empty = testsupport::MainThreadCpuWhileRunning(seconds);
     timer.Stop();
 
     for (int deck = 1; deck <= 4; ++deck) {
@@ -115,13 +98,13 @@ bool Redraw(const std::string& file, double seconds) {
              testsupport::OpenDeckMovie(platform::audio::DeviceRegistry::kNullDeviceUniqueID, file, false));
         rack.Deck(deck).PlayPauseSong();
     }
-    const double playing = MainThreadCpuWhileRunning(seconds);
+    const double playing = testsupport::MainThreadCpuWhileRunning(seconds);
 
     QTimer vuTimer;
     int tick = 0;
     QObject::connect(&vuTimer, &QTimer::timeout, [&] { DriveMeters(rack, tick++); });
     vuTimer.start(100);
-    const double metering = MainThreadCpuWhileRunning(seconds);
+    const double metering = testsupport::MainThreadCpuWhileRunning(seconds);
     vuTimer.stop();
     for (int deck = 1; deck <= 4; ++deck)
         rack.Deck(deck).EmptyCDPlayer();

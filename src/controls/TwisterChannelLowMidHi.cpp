@@ -4,6 +4,9 @@
 #include "audio/environment/ModAmbiro.h"
 #include "controls/SkinPictures.h"
 #include "controls/TwisterRange.h"
+#include "core/ModPrefs.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <iterator>
@@ -23,6 +26,10 @@ QString LabelName(bool active, int value) {
         .arg(active ? QStringLiteral("on") : QStringLiteral("off"),
              value < 0 ? QStringLiteral("minus") : QStringLiteral("plus"))
         .arg(std::abs(value));
+}
+
+QImage Picture(const char* name) {
+    return SkinPictures::Named(QString::fromLatin1(name));
 }
 
 } // namespace
@@ -51,4 +58,43 @@ void TwisterChannelLowMidHi::CurrentMovieHasChanged() {
     SetBackdrop(isProtected ? ProtectedBackgroundImage : UnprotectedBackgroundImage);
     // The new backdrop shows at once, with the frame drawn again over it.
     Refresh();
+}
+
+float TwisterChannelLowMidHi::EQAmount(double angle, int attenuation, int gain) {
+    double amount = 0;
+    if (angle < 0)
+        amount = -(angle / kMixerKnobMaxAngle) * attenuation / 20;
+    else if (angle > 0)
+        amount = (angle / kMixerKnobMaxAngle) * gain / 20;
+    return float(amount);
+}
+
+void TwisterChannelLowMidHi::SendEQAmount(const Band& band) {
+    const int deck = ControlIndex();
+    AMB_Base* env = ModAmbiro::Ambiro.get();
+    // Without an environment no deck holds a track.
+    if (ModPrefs::myRack() == nullptr || env == nullptr || deck < 1 || deck > 4 || !env->MovieIsLoaded(deck))
+        return;
+    (env->*band.send)(deck, EQAmount(Angle, *band.attenuation, *band.gain));
+}
+
+void TwisterChannelLowMidHi::PaintBackdrops(const Band& band) {
+    TwisterChannelLowMidHi::RecreateBackgroundImages();
+    {
+        QPainter ordinary(&UnprotectedBackgroundImage);
+        QPainter protectedLook(&ProtectedBackgroundImage);
+        ordinary.drawImage(0, 0, Picture("eqtwister_on_back"));
+        protectedLook.drawImage(0, 0, Picture(band.protectedBack));
+        ordinary.drawImage(kBandLabelAt, Picture(band.label));
+        protectedLook.drawImage(kBandLabelAt, Picture(band.protectedLabel));
+        DrawEQRangeValues(ordinary, *band.attenuation, *band.gain, true);
+        DrawEQRangeValues(protectedLook, kProtectedAttenuation, kProtectedGain, band.protectedRangeActive);
+    }
+    SetBackdrop(DeckTrackIsProtected() ? ProtectedBackgroundImage : UnprotectedBackgroundImage);
+    Refresh();
+}
+
+bool TwisterChannelLowMidHi::DeckTrackIsProtected() const {
+    const AMB_Base* env = ModAmbiro::Ambiro.get();
+    return env != nullptr && AtDeck(env->MovieIsAProtectedAAC, ControlIndex());
 }

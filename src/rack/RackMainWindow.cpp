@@ -13,7 +13,9 @@
 #include "controls/StartStopTimer.h"
 #include "controls/StaticText.h"
 #include "controls/TempoSlider.h"
-#include "controls/TwisterChannelLowMidHi.h"
+#include "controls/TwisterChannelHi.h"
+#include "controls/TwisterChannelLow.h"
+#include "controls/TwisterChannelMid.h"
 #include "controls/TwisterCue.h"
 #include "controls/TwisterGain.h"
 #include "controls/VUCanvas.h"
@@ -35,6 +37,7 @@
 #include "rack/RackButtons.h"
 #include "rack/RackGeometry.h"
 #include "rack/RackLayout.h"
+#include "rack/VUTimer.h"
 #include "rack/devices/CrossfaderSelecterCanvas.h"
 #include "rack/devices/RackBackgroundFiller.h"
 #include "rack/devices/RackDeviceCDPlayerPair.h"
@@ -129,9 +132,11 @@ QWidget* MakeWidget(Kind kind) {
     case Kind::Gain:
         return new TwisterGain;
     case Kind::Hi:
+        return new TwisterChannelHi;
     case Kind::Mid:
+        return new TwisterChannelMid;
     case Kind::Low:
-        return new TwisterChannelLowMidHi;
+        return new TwisterChannelLow;
     case Kind::VolSlider:
         return new VolumeSlider;
     case Kind::CueLevel:
@@ -210,8 +215,9 @@ void RackMainWindow::CreateControls() {
         case Kind::SoundTimer:
         case Kind::VUTimer: {
             // Created off; the decks and the devices start and stop them.
-            StartStopTimer* timer =
-                entry.kind == Kind::SoundTimer ? new SoundTimer(this) : new StartStopTimer(this);
+            StartStopTimer* timer = entry.kind == Kind::SoundTimer
+                                        ? static_cast<StartStopTimer*>(new SoundTimer(this))
+                                        : new VUTimer(this);
             timer->setObjectName(name);
             timer->SetPeriod(entry.kind == Kind::SoundTimer ? 30 : 100);
             registry_.Add(*timer, name);

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
+#include <vector>
 
 class RecordingEnvironment : public AMB_Base {
 public:
@@ -22,6 +24,26 @@ public:
     void SetChannelGain(int deck) override { calls << QStringLiteral("SetChannelGain %1").arg(deck); }
     void SetStutterGain(int deck) override { calls << QStringLiteral("SetStutterGain %1").arg(deck); }
     void SetAllStutterVolumes() override { calls << QStringLiteral("SetAllStutterVolumes"); }
+
+    // The EQ amounts sent, exactly as sent: band call, deck, amount.
+    struct EQAmount {
+        QString call;
+        int deck;
+        float amount;
+        bool operator==(const EQAmount&) const = default;
+    };
+    std::vector<EQAmount> eqAmounts;
+    std::array<bool, 5> loaded{};
+    bool MovieIsLoaded(int deck) override { return loaded.at(size_t(deck)); }
+    void SetEQBass(int deck, float value) override {
+        eqAmounts.push_back({QStringLiteral("SetEQBass"), deck, value});
+    }
+    void SetEQMid(int deck, float value) override {
+        eqAmounts.push_back({QStringLiteral("SetEQMid"), deck, value});
+    }
+    void SetEQTreble(int deck, float value) override {
+        eqAmounts.push_back({QStringLiteral("SetEQTreble"), deck, value});
+    }
 };
 
 struct MixerControls : ::testing::Test {

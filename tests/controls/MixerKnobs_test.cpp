@@ -228,7 +228,7 @@ TEST_F(EqKnob, RangeLabelsGoAtTheirPlacesAndUnknownValuesDrawNothing) {
         {-20, 5, true, "eqtwister_on_minus20", nullptr},
     };
     for (const Case& c : cases) {
-        knob.RecreateBackgroundImages();
+        knob.TwisterChannelLowMidHi::RecreateBackgroundImages(); // blank, without the band's pictures
         QImage& backdrop = knob.UnprotectedBackgroundImage;
         ASSERT_EQ(backdrop.size(), QSize(54, 46));
         {

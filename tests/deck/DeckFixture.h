@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
 #include <utility>
 
 class ScriptedEnvironment : public AMB_Base {
@@ -44,6 +46,18 @@ public:
     void PlayStutterMovie(int deck) override { calls << QStringLiteral("PlayStutterMovie %1").arg(deck); }
     void TaskAllChannels() override { ++tasks; }
     int tasks = 0;
+    // Levels each deck reports, live (master) and cue side: left, right; unset reads as a
+    // failed request that leaves them alone.
+    std::map<std::pair<int, bool>, std::pair<int32_t, int32_t>> levels;
+    int levelReads = 0;
+    int32_t GetAudioLevels(int deck, bool master, int32_t& left, int32_t& right) override {
+        ++levelReads;
+        const auto found = levels.find({deck, master});
+        if (found == levels.end())
+            return -1;
+        std::tie(left, right) = found->second;
+        return 0;
+    }
 
 private:
     void Log(const char* call, int deck, double value) {

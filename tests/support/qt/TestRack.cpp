@@ -6,13 +6,16 @@
 #include "controls/JogWheel.h"
 #include "controls/SkinPictures.h"
 #include "controls/TempoSlider.h"
-#include "controls/TwisterChannelLowMidHi.h"
+#include "controls/TwisterChannelHi.h"
+#include "controls/TwisterChannelLow.h"
+#include "controls/TwisterChannelMid.h"
 #include "controls/TwisterCue.h"
 #include "controls/TwisterGain.h"
 #include "controls/VUCanvas.h"
 #include "controls/VolumeSlider.h"
 #include "deck/SoundTimer.h"
 #include "deck/TrackPositionSlider.h"
+#include "rack/VUTimer.h"
 
 namespace {
 
@@ -74,9 +77,12 @@ DrawnCanvas* MakeControl(const QString& name) {
         return new TwisterGain;
     if (name == QLatin1String("CueLevelTwister"))
         return new TwisterCue;
-    if (name == QLatin1String("ChannelLow") || name == QLatin1String("ChannelMid") ||
-        name == QLatin1String("ChannelHi"))
-        return new TwisterChannelLowMidHi;
+    if (name == QLatin1String("ChannelLow"))
+        return new TwisterChannelLow;
+    if (name == QLatin1String("ChannelMid"))
+        return new TwisterChannelMid;
+    if (name == QLatin1String("ChannelHi"))
+        return new TwisterChannelHi;
     if (name == QLatin1String("ChannelVolSlider"))
         return new VolumeSlider;
     if (name == QLatin1String("CDTempoSlider"))
@@ -130,8 +136,9 @@ TestRack::TestRack(const Make& make) : window_(std::make_unique<QWidget>()) {
         registry_.Add(*box, QStringLiteral("CDCurrentTrackBox"), deck);
     }
     for (const auto& [name, period] : {std::pair{"CDSoundTimer", 30}, std::pair{"MultiVUTimer", 100}}) {
-        StartStopTimer* timer = name == std::string_view("CDSoundTimer") ? new SoundTimer(window_.get())
-                                                                         : new StartStopTimer(window_.get());
+        StartStopTimer* timer = name == std::string_view("CDSoundTimer")
+                                    ? static_cast<StartStopTimer*>(new SoundTimer(window_.get()))
+                                    : new VUTimer(window_.get());
         timer->setObjectName(QString::fromLatin1(name));
         timer->SetPeriod(period);
         registry_.Add(*timer, QString::fromLatin1(name));

@@ -3,7 +3,7 @@
 // with its name, index, size and backdrop, registered in a control registry that is the
 // rack's while the test rack lives; it is also ModPrefs::myRack(), answering the controls'
 // roles. Rack devices and hide buttons are fakes whose states a test sets. The decks, knobs,
-// faders, title lines, sound timer, position sliders, jog wheels, cue switches and meters are
+// faders, title lines, both timers, position sliders, jog wheels, cue switches and meters are
 // the real ones (the decks' transport also records its calls); controls of classes not
 // built yet are plain drawn canvases; a test may make any control itself (`make`). Each
 // control's Open runs once. The twelve movie players are the real ones.

@@ -1,0 +1,24 @@
+#include "controls/TwisterChannelHi.h"
+
+#include "audio/environment/AMB_Base.h"
+#include "core/ModPrefs.h"
+
+namespace {
+
+const TwisterChannelLowMidHi::Band kBand{&ModPrefs::PrefsEQHiRangeAttenuation,
+                                         &ModPrefs::PrefsEQHiRangeGain,
+                                         &AMB_Base::SetEQTreble,
+                                         "eqtwister_on_hi",
+                                         "eqtwister_on_back",
+                                         "eqtwister_on_hi",
+                                         true};
+
+} // namespace
+
+void TwisterChannelHi::MovedAction() {
+    SendEQAmount(kBand);
+}
+
+void TwisterChannelHi::RecreateBackgroundImages() {
+    PaintBackdrops(kBand);
+}

@@ -1,0 +1,24 @@
+#include "controls/TwisterChannelLow.h"
+
+#include "audio/environment/AMB_Base.h"
+#include "core/ModPrefs.h"
+
+namespace {
+
+const TwisterChannelLowMidHi::Band kBand{&ModPrefs::PrefsEQLowRangeAttenuation,
+                                         &ModPrefs::PrefsEQLowRangeGain,
+                                         &AMB_Base::SetEQBass,
+                                         "eqtwister_on_low",
+                                         "eqtwister_on_back",
+                                         "eqtwister_on_low",
+                                         true};
+
+} // namespace
+
+void TwisterChannelLow::MovedAction() {
+    SendEQAmount(kBand);
+}
+
+void TwisterChannelLow::RecreateBackgroundImages() {
+    PaintBackdrops(kBand);
+}

@@ -1,0 +1,29 @@
+#include "controls/TwisterChannelMid.h"
+
+#include "audio/environment/AMB_Base.h"
+#include "core/ModPrefs.h"
+
+namespace {
+
+const TwisterChannelLowMidHi::Band kBand{&ModPrefs::PrefsEQMidRangeAttenuation,
+                                         &ModPrefs::PrefsEQMidRangeGain,
+                                         &AMB_Base::SetEQMid,
+                                         "eqtwister_on_mid",
+                                         "eqtwister_off_back",
+                                         "eqtwister_off_mid",
+                                         false};
+
+} // namespace
+
+void TwisterChannelMid::MovedAction() {
+    SendEQAmount(kBand);
+}
+
+void TwisterChannelMid::RecreateBackgroundImages() {
+    PaintBackdrops(kBand);
+}
+
+void TwisterChannelMid::CurrentMovieHasChanged() {
+    TwisterIsActive = !DeckTrackIsProtected();
+    TwisterChannelLowMidHi::CurrentMovieHasChanged();
+}

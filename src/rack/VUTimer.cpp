@@ -1,0 +1,96 @@
+#include "rack/VUTimer.h"
+
+#include "audio/ModOutputs.h"
+#include "audio/environment/ModAmbiro.h"
+#include "controls/RackDeviceLayout.h"
+#include "core/ModPrefs.h"
+
+#include <algorithm>
+
+namespace {
+
+namespace Controls = RackControls;
+
+// A meter the rack holds; a rack without meters of its own draws on none.
+RackLevelMeter* Meter(const Rack& rack, std::string_view name, int index = Controls::kNoIndex) {
+    return rack.Find<RackLevelMeter>(name, index);
+}
+
+void Show(RackLevelMeter* meter, int level) {
+    if (meter != nullptr)
+        meter->VUScale(level);
+}
+
+void Clear(RackLevelMeter* meter) {
+    if (meter == nullptr)
+        return;
+    meter->SetPeakLevel(0);
+    meter->VUScale(0);
+}
+
+bool MetersOnScreen(const Rack& rack) {
+    const auto& mixer = rack.Checked<RackDevice>(Controls::RackDeviceInternalMixers, 1);
+    return !mixer.Hidden() &&
+           !rack.Checked<RackDeviceLayout>(Controls::RackDeviceInternalMixers, 1).Minimised();
+}
+
+} // namespace
+
+void VUTimer::Event_Action() {
+    const Rack* rack = ModPrefs::myRack();
+    if (rack == nullptr || !MetersOnScreen(*rack))
+        return;
+    const int mode = ModOutputs::OutputMode;
+    if (mode != 1 && mode != 3)
+        return;
+    AMB_Base& env = ModAmbiro::CheckedAmbiro();
+    int32_t maxL = 0;
+    int32_t maxR = 0;
+    for (int deck = 1; deck <= 4; ++deck) {
+        if (!env.MovieIsLoaded(deck))
+            continue; // its meter keeps what it shows
+        // A failed read leaves the levels at 0; its status says nothing more.
+        int32_t left = 0;
+        int32_t right = 0;
+        env.GetAudioLevels(deck, true, left, right);
+        maxL = std::max(maxL, left);
+        maxR = std::max(maxR, right);
+        // The cue switch clears its meter when turned off; while off, the meter is left alone.
+        if (rack->Checked<RackDeck>(Controls::CDPlayer, deck).OutputIsCue()) {
+            int32_t cueLeft = 0;
+            int32_t cueRight = 0;
+            env.GetAudioLevels(deck, false, cueLeft, cueRight);
+            Show(Meter(*rack, Controls::ChannelVU, deck), std::max(cueLeft, cueRight));
+        }
+    }
+    if (mode == 1) {
+        // One mono output: both meters show it.
+        Show(Meter(*rack, Controls::MasterVULeft), std::max(maxL, maxR));
+        Show(Meter(*rack, Controls::MasterVURight), std::max(maxL, maxR));
+    } else {
+        Show(Meter(*rack, Controls::MasterVULeft), maxL);
+        Show(Meter(*rack, Controls::MasterVURight), maxR);
+    }
+}
+
+void VUTimer::StopAction() {
+    const Rack* rack = ModPrefs::myRack();
+    if (rack == nullptr)
+        return;
+    for (int deck = 1; deck <= 4; ++deck)
+        Clear(Meter(*rack, Controls::ChannelVU, deck));
+    Clear(Meter(*rack, Controls::MasterVULeft));
+    Clear(Meter(*rack, Controls::MasterVURight));
+}
+
+void VUTimer::SuggestStop() {
+    const Rack* rack = ModPrefs::myRack();
+    if (rack == nullptr)
+        return;
+    for (int deck = 1; deck <= 4; ++deck) {
+        const auto& player = rack->Checked<RackDeck>(Controls::CDPlayer, deck);
+        if (player.IsPlaying() || player.IsStuttering())
+            return;
+    }
+    Stop();
+}
