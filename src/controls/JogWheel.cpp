@@ -133,7 +133,7 @@ RackJoggedDeck& JogWheel::Jogged() const {
 }
 
 bool JogWheel::DeckLocked() const {
-    return Jogged().LockedWhilstLoading();
+    return TheDeck().LockedWhilstLoading();
 }
 
 // --- Mouse -------------------------------------------------------------------------------

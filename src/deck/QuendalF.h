@@ -201,7 +201,6 @@ public:
     bool IsStuttering() const override { return props.IsStuttering; }
     bool OutputIsCue() const override { return props.OutputIsCue; }
     int PlayMode() const override { return props.PlayMode; }
-    bool LockedWhilstLoading() const override { return props.LockedWhilstLoading; }
     void SetCurrentPitchBoost(double rate) override { props.CurrentPitchBoost = rate; }
     void SetOutputIsCue(bool on) override { props.OutputIsCue = on; }
 

@@ -7,8 +7,6 @@
 class RackJoggedDeck {
 public:
     virtual ~RackJoggedDeck() = default;
-    // A load or a drop is in progress: the wheel leaves the deck alone.
-    virtual bool LockedWhilstLoading() const = 0;
     // The playback rate while the wheel's ring is held (0 none; negative backwards), taken
     // by the deck's next SetTempo while it plays.
     virtual void SetCurrentPitchBoost(double rate) = 0;

@@ -133,6 +133,7 @@ public:
         return nullptr;
     }
     int CurrentCDPlayer() const override { return 1; }
+    void SetCurrentTabbableControl(int) override {}
 };
 
 class TreeTest : public librarytest::LibraryTest {
