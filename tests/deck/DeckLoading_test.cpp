@@ -179,6 +179,39 @@ struct DeckLoadingMode1 : DeckLoading {
     DeckLoadingMode1() : DeckLoading(1) {}
 };
 
+// The output mode 1 environment, recording the EQ amounts the knobs send it.
+struct EQRecordingMode1 : AMB_Mode1 {
+    EQRecordingMode1() : AMB_Mode1(true) {}
+    void SetEQBass(int deck, float value) override {
+        sent << QStringLiteral("bass %1").arg(deck);
+        AMB_Mode1::SetEQBass(deck, value);
+    }
+    void SetEQMid(int deck, float value) override {
+        sent << QStringLiteral("mid %1").arg(deck);
+        AMB_Mode1::SetEQMid(deck, value);
+    }
+    void SetEQTreble(int deck, float value) override {
+        sent << QStringLiteral("treble %1").arg(deck);
+        AMB_Mode1::SetEQTreble(deck, value);
+    }
+    QStringList sent;
+};
+
+TEST_F(DeckLoadingMode1, ALoadSendsTheAmountsOfTheEQKnobsTurnedOffCentreOnly) {
+    auto recording = std::make_unique<EQRecordingMode1>();
+    const EQRecordingMode1& eq = *recording;
+    ModAmbiro::Ambiro = std::move(recording);
+    rack.Checked<RackKnob>(RackControls::ChannelLow, 1).AutoSetTwister(0.25, false);
+    rack.Checked<RackKnob>(RackControls::ChannelHi, 1).AutoSetTwister(0.9, false);
+    ASSERT_TRUE(eq.sent.isEmpty()) << "turned without applying";
+    Deck().props.LoadNewTrack_FollowupMethod = 3;
+    Deck().LoadNewTrack(1, false);
+    ASSERT_TRUE(RunLoopUntil([this] { return Title() == ModLocalisation::Text_CacheingAudio(); }));
+    clock.AdvanceMs(550); // the warm-up
+    EXPECT_FALSE(Deck().props.LockedWhilstLoading);
+    EXPECT_EQ(eq.sent, (QStringList{QStringLiteral("treble 1"), QStringLiteral("bass 1")}));
+}
+
 TEST_F(DeckLoadingMode1, TheWarmUpPlaysSilentlyOnTimersThenUnlocksAndRedraws) {
     rack.TitleLine(1).SetText(QStringLiteral("Before"));
     Deck().props.LoadNewTrack_FollowupMethod = 3;
