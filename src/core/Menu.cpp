@@ -214,6 +214,21 @@ void Menu::AddMenuHandler(QObject* owner, const QString& name, Handler handler) 
     handlers_.insert(name, BoundHandler{owner, std::move(handler)});
 }
 
+void Menu::AddControlMenuHandler(QWidget* control, const QString& name, Handler handler) {
+    controlHandlers_.insert(name, BoundHandler{control, std::move(handler)});
+}
+
+const Menu::Handler* Menu::FocusedControlHandler(const QString& name) const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return nullptr;
+    for (auto bound = controlHandlers_.constFind(name);
+         bound != controlHandlers_.constEnd() && bound.key() == name; ++bound)
+        if (bound->owner == focus)
+            return &bound->handler;
+    return nullptr;
+}
+
 void Menu::UpdateMenuItems() {
     for (MenuItem* item : Items())
         item->setEnabled(item->AutoEnable());
@@ -229,6 +244,9 @@ void Menu::UpdateMenuItems() {
         if (auto* enabler = dynamic_cast<MenuItemEnabler*>(focus))
             enabler->Event_EnableMenuItems(*this);
     }
+    for (MenuItem* item : Items())
+        if (FocusedControlHandler(item->Name()))
+            item->setEnabled(true);
 }
 
 MenuItem* Menu::InstallArrayMember(const QString& name) {
@@ -249,10 +267,15 @@ MenuItem* Menu::InstallArrayMember(const QString& name) {
 void Menu::Choose(MenuItem* item) {
     item->KeepCheckMark();
     bool handled = false;
+    if (const Handler* control = FocusedControlHandler(item->Name()))
+        handled = (*control)(item->Index());
     const auto bound = handlers_.constFind(item->Name());
-    if (bound != handlers_.constEnd() && bound->owner)
-        handled = bound->handler(item->Index());
-    else if (item->Name() == QLatin1String("EditCut"))
+    if (bound != handlers_.constEnd() && bound->owner) {
+        if (!handled)
+            handled = bound->handler(item->Index());
+    } else if (handled) {
+        // The focused control carried the command out.
+    } else if (item->Name() == QLatin1String("EditCut"))
         SendToFocusedControl("cut");
     else if (item->Name() == QLatin1String("EditCopy"))
         SendToFocusedControl("copy");

@@ -34,6 +34,10 @@ public:
     // item, True keeps the program running.
     using Handler = std::function<bool(int index)>;
     void AddMenuHandler(QObject* owner, const QString& name, Handler handler);
+    // Binds `handler` to the items of that name for `control` while it lives: while the
+    // control has the keyboard focus its handler is asked first (and the items are enabled
+    // for it); when it returns False the window's handler is asked next.
+    void AddControlMenuHandler(QWidget* control, const QString& name, Handler handler);
 
     // Automatic enabling: items with AutoEnable on are enabled and the others disabled,
     // then the front window and its focused control enable what they allow.
@@ -57,6 +61,8 @@ private:
     MenuItem* Insert(QWidget* menu, QAction* before, MenuItem* item);
     void Choose(MenuItem* item);
     bool HasShortcut(const QKeySequence& keys) const;
+    // The handler bound to `name` for the control that has the keyboard focus, or null.
+    const Handler* FocusedControlHandler(const QString& name) const;
 
     struct BoundHandler {
         QPointer<QObject> owner;
@@ -64,4 +70,5 @@ private:
     };
     QMenu* applicationMenu_ = nullptr;
     QHash<QString, BoundHandler> handlers_;
+    QMultiHash<QString, BoundHandler> controlHandlers_;
 };

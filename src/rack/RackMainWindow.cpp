@@ -293,28 +293,6 @@ void RackMainWindow::BindLibrarySplitter() {
     };
 }
 
-void RackMainWindow::AddMenuHandlers() {
-    Menu::Instance()->AddMenuHandler(this, QStringLiteral("AboutMenuItem"), [](int) {
-        ModalHost::ShowModalWindow(*AboutWindow::Instance());
-        return false;
-    });
-    Menu::Instance()->AddMenuHandler(this, QStringLiteral("OutputPreferencesMenuItem"), [](int) {
-        Subsystems::Current().preferenceWindows->ShowOutputPreferences();
-        return true;
-    });
-    Menu::Instance()->AddMenuHandler(this, QStringLiteral("GeneralPreferencesMenuItem"), [](int) {
-        Subsystems::Current().preferenceWindows->ShowGeneralPreferences();
-        return true;
-    });
-}
-
-void RackMainWindow::Event_EnableMenuItems(Menu& menu) {
-    menu.Item(QStringLiteral("AboutMenuItem"))->setEnabled(true);
-    menu.Item(QStringLiteral("OutputPreferencesMenuItem"))->setEnabled(true);
-    menu.Item(QStringLiteral("GeneralPreferencesMenuItem"))->setEnabled(true);
-    menu.Item(QStringLiteral("FileQuit"))->setEnabled(true);
-}
-
 RackControl* RackMainWindow::Control(std::string_view name, int index) const {
     if (const auto player = players_.find({std::string(name), index}); player != players_.end())
         return player->second.get();
@@ -570,8 +548,9 @@ void RackMainWindow::changeEvent(QEvent* event) {
 void RackMainWindow::closeEvent(QCloseEvent* event) {
     // The window has no close box; a desktop's close request is the Quit command.
     event->ignore();
-    if (App* app = App::Instance())
-        app->Quit(0);
+    if (!_FileQuit_Action())
+        if (App* app = App::Instance())
+            app->Quit(0);
 }
 
 QWidget& RackMainWindow::Content() const {

@@ -17,6 +17,7 @@
 #include <string>
 
 class QScrollBar;
+class iBaseLibrary;
 class QuendalF;
 class RackDeviceCanvas;
 
@@ -62,6 +63,12 @@ public:
     void SetCurrentTabbableControl(int deck) override;
     void TabBetweenControls(int direction);
 
+    // --- Library selections onto decks -------------------------------------------------
+    // Gives deck 1-4 the grid's selected tracks as a new list and loads its track 1, or adds
+    // them to its list (with `append`, or while it plays). True when nothing was done: no row
+    // is selected or the deck is loading; False otherwise, also when no row gave a track.
+    virtual bool LoadOrAppendSelectedTracks(int deck, bool append);
+
     // --- Life -----------------------------------------------------------------------------
     void Initialise();
     bool Event_CancelClose(bool appQuitting);
@@ -69,6 +76,30 @@ public:
     void Event_Close();
     void Event_Activate();
     void Event_EnableMenuItems(Menu& menu) override;
+
+    // --- Menu commands: each returns True when the command is consumed (for Quit: when
+    // the program keeps running) -------------------------------------------------------------
+    bool _AboutMenuItem_Action();
+    bool _OutputPreferencesMenuItem_Action();
+    // index: the item of "SongLibraryMenuItem" chosen; its tag is the column.
+    bool _SongLibraryMenuItem_Action(int index);
+    bool _GeneralPreferencesMenuItem_Action();
+    bool _ViewDeviceMenuItem_Action(int index);
+    bool _ViewDeviceMinimisedMenuItem_Action(int index);
+    bool _FileQuit_Action();
+    bool _EditSelectAllMenuItem_Action();
+    bool _EditSelectNoneMenuItem_Action();
+    bool _LoadSelectedTracksSubMenuItem_Action(int deck);
+    bool _AppendSelectedTracksSubMenuItem_Action(int deck);
+    bool _CheckForiTunesChangesMenuItem_Action();
+    bool _ReImportAllFromiTunesMenuItem_Action();
+    bool _SwitchToFindMenuItem_Action();
+    bool _SwitchToTracksListMenuItem_Action();
+    bool _SwitchToSourcesListMenuItem_Action();
+    bool _SwitchToCurrentCDPlayerMenuItem_Action();
+    bool _FullScreenMenuItem_Action();
+    // Full screen on or off; the choice is kept in the preferences.
+    void SetIsFullScreen(bool on);
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -80,6 +111,13 @@ private:
 
     void CreateControls();
     void AddMenuHandlers();
+    // Select All and Select None: on the grid when it or the sources list has the focus.
+    void SelectInGrid(bool all);
+    // Check for changes (whereFrom 3) and re-import (4) of the selected device library, or
+    // else of the iTunes library; nothing while a deck loads.
+    void UpdateSelectedLibrary(uint32_t whereFrom);
+    // The selected node's library when the sources list has nodes; null otherwise.
+    std::shared_ptr<iBaseLibrary> SelectedLibrary() const;
     void BindLibrarySplitter();
     bool DeckIsShown(int deck) const;
     // The window's own size for a content size: the menu bar is above the content.

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -224,6 +225,22 @@ void LibraryDataGrid::SetSortIndicator(int column, bool backwards) {
 }
 
 // --- The grid control's services ----------------------------------------------------------
+
+int LibraryDataGrid::SelectedRowCount() const {
+    return selectionModel() != nullptr ? int(selectionModel()->selectedRows().size()) : 0;
+}
+
+std::vector<int> LibraryDataGrid::SelectedRows() const {
+    std::vector<int> rows;
+    if (selectionModel() != nullptr)
+        for (const QModelIndex& index : selectionModel()->selectedRows())
+            rows.push_back(index.row() + 1);
+    return rows;
+}
+
+uint32_t LibraryDataGrid::RowUniqueID(int row) const {
+    return row >= 1 && row <= Rows() ? uint32_t(RowItemData(row)) : 0;
+}
 
 int LibraryDataGrid::Rows() const {
     return model_->Rows();

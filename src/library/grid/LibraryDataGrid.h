@@ -39,14 +39,18 @@ public:
     void Initialise() override;
     // Builds the columns from the column preferences again, then queries (h, v: scroll
     // values to restore, 0 for none).
-    void AddColumns(int h, int v);
+    void AddColumns(int h, int v) override;
     void RunQuery(int h, int v, bool lockDrawing, int sortColumn, int reversed) override;
     // Queries again when the text differs from the one in use.
     void ChangeSearchText(const QString& text);
     void LockForImport() override;
     void UnlockAfterImport() override;
-    void SelectAll();
-    void SelectNone();
+    void SelectAll() override;
+    void SelectNone() override;
+    int RowCount() const override { return Rows(); }
+    int SelectedRowCount() const override;
+    std::vector<int> SelectedRows() const override;
+    uint32_t RowUniqueID(int row) const override;
     // The cell font and the row height (font size + 6 pixels) from the preferences.
     void SetFontSizes();
     // The grid column of the shown column with that permanent ID, or -1.

@@ -3,7 +3,9 @@
 // the rack: the track grid ("RackLibraryDataGrid") and the sources list
 // ("RackSourcesTreeView"). The browser implements them; until it exists the rack makes
 // plain stand-ins. Main thread only.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 struct iPlaylistInfoHolder;
 
@@ -21,6 +23,20 @@ public:
     // restore (0: none); lockDrawing holds the grid's drawing meanwhile; sortColumn (a grid
     // column) and reversed (0 or not): the sort, or -1 for the preferences' sort.
     virtual void RunQuery(int h, int v, bool lockDrawing, int sortColumn, int reversed) = 0;
+    // Builds the columns the preferences show anew and runs the query; h, v as RunQuery's.
+    virtual void AddColumns(int h, int v) = 0;
+
+    // The number of rows the grid lists.
+    virtual int RowCount() const = 0;
+    // The number of selected rows.
+    virtual int SelectedRowCount() const = 0;
+    // The grid row numbers (from 1) of the selected rows, in the order they were selected.
+    virtual std::vector<int> SelectedRows() const = 0;
+    // The UniqueID of the track listed in grid row `row` (from 1) in the sources tree's
+    // selected source; 0 when the grid has no such row.
+    virtual uint32_t RowUniqueID(int row) const = 0;
+    virtual void SelectAll() = 0;
+    virtual void SelectNone() = 0;
 };
 
 class SourcesTreeControl {
