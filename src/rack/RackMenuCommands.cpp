@@ -12,7 +12,6 @@
 #include "library/iTunesLibrary.h"
 #include "library/sources/iBaseLibrary.h"
 #include "prefs/PreferenceWindows.h"
-#include "rack/RackDeckLocks.h"
 #include "rack/RackMainWindow.h"
 #include "rack/devices/RackDeviceCanvas.h"
 #include "rack/library/LibraryBrowserControls.h"
@@ -124,7 +123,7 @@ bool RackMainWindow::_ViewDeviceMinimisedMenuItem_Action(int index) {
 
 bool RackMainWindow::_FileQuit_Action() {
     // A deck half way through a load would be torn down under the song loader.
-    if (!NoCDPlayerIsLockedWhilstLoading(this))
+    if (!NoCDPlayerIsLockedWhilstLoading())
         return true;
     MessageDialog question;
     question.icon = MessageDialog::Icon::Caution;
@@ -175,7 +174,7 @@ std::shared_ptr<iBaseLibrary> RackMainWindow::SelectedLibrary() const {
 }
 
 void RackMainWindow::UpdateSelectedLibrary(uint32_t whereFrom) {
-    if (!NoCDPlayerIsLockedWhilstLoading(this))
+    if (!NoCDPlayerIsLockedWhilstLoading())
         return;
     if (const std::shared_ptr<iBaseLibrary> library = SelectedLibrary();
         library && library->IsDeviceLibrary()) {

@@ -8,7 +8,6 @@
 #include "core/Subsystems.h"
 #include "deck/QuendalF.h"
 #include "library/sources/iBaseLibrary.h"
-#include "rack/RackDeckLocks.h"
 #include "rack/RackMainWindow.h"
 #include "rack/devices/RackDeviceCanvas.h"
 #include "rack/library/LibraryBrowserControls.h"
@@ -48,7 +47,7 @@ void RackMainWindow::Event_EnableMenuItems(Menu& menu) {
     if (MenuItem* reimport = menu.Item(QStringLiteral("ReImportAllFromiTunesMenuItem")))
         reimport->setText(device ? ModLocalisation::Text_Menu_ReimportAllFromiPod()
                                  : ModLocalisation::Text_Menu_ReimportAllFromiTunes());
-    const bool noDeckLoading = NoCDPlayerIsLockedWhilstLoading(this);
+    const bool noDeckLoading = NoCDPlayerIsLockedWhilstLoading();
     if (noDeckLoading) {
         Enable(menu, "CheckForiTunesChangesMenuItem");
         Enable(menu, "ReImportAllFromiTunesMenuItem");

@@ -3,7 +3,7 @@
 #include "core/Menu.h"
 #include "core/MenuItem.h"
 #include "core/ModalRecorder.h"
-#include "library/iTunesLibraryStandIn.h"
+#include "library/itunes/ModiTunes.h"
 #include "library/sources/iBaseLibrary.h"
 #include "rack/RackFixture.h"
 #include "rack/RackLibraryFakes.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class RecordingiTunes : public iTunesLibraryStandIn {
+class RecordingiTunes : public ModiTunes {
 public:
     std::vector<uint32_t> updates;
     void UpdateFromFile(uint32_t whereFrom) override { updates.push_back(whereFrom); }

@@ -104,6 +104,13 @@ public:
     }
     void LockForImport() override { calls << QStringLiteral("LockForImport"); }
     void UnlockAfterImport() override { calls << QStringLiteral("UnlockAfterImport"); }
+    void AddColumns(int, int) override {}
+    int RowCount() const override { return 0; }
+    int SelectedRowCount() const override { return 0; }
+    std::vector<int> SelectedRows() const override { return {}; }
+    uint32_t RowUniqueID(int) const override { return 0; }
+    void SelectAll() override {}
+    void SelectNone() override {}
 };
 
 class TreeRack : public Rack {
