@@ -105,7 +105,7 @@ bool QuendalF::Event_MouseDown(int x, int y, MacModifiers::Keys keys) {
     // Taken even while loading, so that the release is reported.
     if (props.LockedWhilstLoading)
         return true;
-    // The framework's Alt key is the Option key.
+    // The event's last value, its Alt key, is the Option key.
     SendToMouseControllers(
         {Deck(), 1, x, y, keys.command, keys.control, keys.option, keys.shift, keys.option});
     return true;
