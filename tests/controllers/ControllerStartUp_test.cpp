@@ -19,7 +19,7 @@ namespace {
 
 // A bundle whose Initialise script logs its name and succeeds unless told to fail, and whose
 // ShutDown script logs its name.
-BundleSpec Logging(const char* className, const char* identity, const char* name, bool succeeds) {
+FixtureBundle Logging(const char* className, const char* identity, const char* name, bool succeeds) {
     const std::string said = std::string("DebugLog(\"") + name;
     return {.className = className,
             .identity = identity,

@@ -7,14 +7,15 @@ using namespace testsupport;
 
 namespace controllertest {
 
-std::filesystem::path WriteControllerBundle(const std::filesystem::path& folder, const BundleSpec& spec) {
+std::filesystem::path WriteControllerBundle(const std::filesystem::path& folder,
+                                            const FixtureBundle& bundle) {
     InfoEntries info = RequiredInfo();
-    info = With(info, "CFBundleName", PlistString(spec.name));
-    info = With(info, "ControllerUniqueID", PlistString(spec.identity));
-    info = With(info, "ControllerSuperClass", PlistString(spec.className));
-    info = With(info, "ControllerWriteDebugMessages", PlistBoolean(spec.debugMessages));
+    info = With(info, "CFBundleName", PlistString(bundle.name));
+    info = With(info, "ControllerUniqueID", PlistString(bundle.identity));
+    info = With(info, "ControllerSuperClass", PlistString(bundle.className));
+    info = With(info, "ControllerWriteDebugMessages", PlistBoolean(bundle.debugMessages));
     const std::filesystem::path resources = WriteBundle(folder, Dictionary(info), PlistFormat::Xml);
-    for (const auto& [path, body] : spec.scripts)
+    for (const auto& [path, body] : bundle.scripts)
         WriteFile(resources / (path + ".ctlscript"), body);
     return resources;
 }

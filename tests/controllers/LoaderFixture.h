@@ -18,7 +18,7 @@ namespace controllertest {
 
 // One bundle: its class, identity and name, and script files by path below Resources
 // ("Initialise", "Timers/Blink/Action"; ".ctlscript" is added).
-struct BundleSpec {
+struct FixtureBundle {
     std::string className = "DJController";
     std::string identity = "TEST";
     std::string name = "Test";
@@ -27,7 +27,7 @@ struct BundleSpec {
 };
 
 // Writes the bundle folder `folder` (its name ending in ".plugin") and returns its Resources.
-std::filesystem::path WriteControllerBundle(const std::filesystem::path& folder, const BundleSpec& spec);
+std::filesystem::path WriteControllerBundle(const std::filesystem::path& folder, const FixtureBundle& bundle);
 
 class LoaderFolders {
 public:
