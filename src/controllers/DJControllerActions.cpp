@@ -2,6 +2,7 @@
 
 #include "controllers/ControllerInterface.h"
 #include "controllers/DJController.h"
+#include "rack/Rack.h"
 
 using namespace platform::script;
 
@@ -10,6 +11,22 @@ bool DJControllerActions::ButtonIsDown(const Value&) {
 }
 
 void DJControllerActions::SetButtonIsDown(const Value&, bool) {}
+
+bool DJControllerActions::CDPlayer_NotLockedWhilstLoading(int deck) {
+    return Shared_CDPlayer_NotLockedWhilstLoading(deck);
+}
+
+bool DJControllerActions::Shared_CDPlayer_NotLockedWhilstLoading(int deck) {
+    Rack* rack = ModPrefs::myRack();
+    if (rack == nullptr)
+        return true;
+    return !rack->Checked<RackDeck>(RackControls::CDPlayer, deck).LockedWhilstLoading();
+}
+
+bool DJControllerActions::Shared_Rack_NoCDPlayerIsLockedWhilstLoading() {
+    Rack* rack = ModPrefs::myRack();
+    return rack == nullptr || rack->NoCDPlayerIsLockedWhilstLoading();
+}
 
 void DJControllerActions::AddActions(ControllerInterface& table) {
     const Type variant = Scalar(TypeKind::Variant);

@@ -21,6 +21,15 @@ public:
     virtual int MoveMultiplier() const { return 1; }
     virtual int AngleMoveMultiplier() const { return 1; }
 
+    // True unless deck `deck` (1-4) is loading a track; True without a rack. Every action that
+    // must leave a loading deck alone asks this on itself. A deck the rack lacks raises the
+    // nil-object error.
+    virtual bool CDPlayer_NotLockedWhilstLoading(int deck);
+    // The same for callers without an action set (the jog timers).
+    static bool Shared_CDPlayer_NotLockedWhilstLoading(int deck);
+    // No deck of 1-4 is loading (True without a rack).
+    static bool Shared_Rack_NoCDPlayerIsLockedWhilstLoading();
+
     // Element key (ScriptValues::Key) -> whether it is held; made on first use, only grows.
     std::optional<std::map<std::string, bool>> CurrentlyPressedButtons;
 

@@ -124,7 +124,7 @@ public:
 
     // --- Place in the rack and focus -------------------------------------------------------
     bool Minimised() const override;
-    virtual bool Hidden() const;
+    bool Hidden() const override;
     // The hide button of the deck's pair; null without a rack.
     virtual RackHideButton* myHider() const;
     void GotTabFocus() override;

@@ -56,6 +56,8 @@ public:
     virtual bool IsStuttering() const = 0;
     virtual bool OutputIsCue() const = 0; // the channel's cue switch is on
     virtual int PlayMode() const = 0;     // PlayModes
+    // The deck's pair is hidden: the deck takes no action from a controller.
+    virtual bool Hidden() const = 0;
     // A load or a drop is in progress: the deck takes no other.
     virtual bool LockedWhilstLoading() const = 0;
     // The number of entries of the deck's track list (0 without one).

@@ -41,6 +41,7 @@ public:
     bool isStuttering = false;
     bool outputIsCue = false;
     int playMode = kSingle;
+    bool hidden = false;
     bool lockedWhilstLoading = false;
     int trackCount = 0;
     // Runs after each call is logged, with the call's name.
@@ -50,6 +51,7 @@ public:
     bool IsStuttering() const override { return isStuttering; }
     bool OutputIsCue() const override { return outputIsCue; }
     int PlayMode() const override { return playMode; }
+    bool Hidden() const override { return hidden; }
     bool LockedWhilstLoading() const override { return lockedWhilstLoading; }
     int TrackCount() const override { return trackCount; }
     void CueSong() override { Called("CueSong"); }
