@@ -72,8 +72,6 @@ LibraryDataGrid::LibraryDataGrid(QWidget* parent)
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSortIndicatorShown(true);
-    // A click on a header would turn the indicator without a query: clicks are not taken yet.
-    horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setFont(LibraryFont(kHeaderFontSize));
     model_->SetHeaderFont(LibraryFont(kHeaderFontSize));
     SetFontSizes();
@@ -256,8 +254,7 @@ int LibraryDataGrid::DefaultRowHeight() const {
 
 void LibraryDataGrid::SetLockDrawing(bool locked) {
     lockDrawing_ = locked;
-    viewport()->setUpdatesEnabled(!locked);
-    horizontalHeader()->viewport()->setUpdatesEnabled(!locked);
+    ColumnResizeReorderDataGrid::SetLockDrawing(locked);
 }
 
 int LibraryDataGrid::VScrollValue() const {

@@ -69,7 +69,7 @@ public:
     int Cols() const;
     int DefaultRowHeight() const;
     bool LockDrawing() const { return lockDrawing_; }
-    void SetLockDrawing(bool locked);
+    void SetLockDrawing(bool locked) override;
     // The first row shown (1 at the top); out-of-range values are brought into range.
     int VScrollValue() const;
     void SetVScrollValue(int value);
@@ -97,6 +97,28 @@ public:
     bool UnLocked() const { return unLocked_; }
     bool BPMIsDisplayed() const { return bpmIsDisplayed_; }
     bool HasFocus = false;
+
+    // Column changes: a resize, a move and a header click go to the column preferences.
+    bool ColumnCanBeResized(int col) override;
+    bool ColumnCanBeDragged(int col) override;
+    bool ColumnCanBeDroppedOn(int col) override;
+    bool ColumnCanBeSorted(int col) const;
+    void Event_ColumnWidthHasChanged(int col) override;
+    void Event_ColumnWasMoved(int from, int to) override;
+    void Event_ColumnHeaderClick(int col) override;
+
+    // Navigation keys (Mac virtual key codes, modifiers not read): True when the key is
+    // one of the six the grid handles. The wheel scrolls by `rows` (positive: down).
+    bool Event_KeyDown(int, int keyCode, int);
+    bool Event_MouseWheel(int x, int y, int columns, int rows);
+    void Event_GotFocus() { HasFocus = true; }
+    void Event_LostFocus() { HasFocus = false; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void SetSortIndicator(int column, bool backwards);
@@ -156,4 +178,8 @@ private:
     // The latest column rebuild (h, v) and the latest query asked for while a query ran.
     std::optional<std::pair<int, int>> pendingAddColumns_;
     std::function<void()> pendingQuery_;
+    // Set by a key handler that did the key's work itself: the view's own handling is skipped.
+    bool cancelEventAction_ = false;
+    // Wheel turns short of a row (eighths of a degree times scroll lines), kept for the next.
+    int wheelRemainder_ = 0;
 };
