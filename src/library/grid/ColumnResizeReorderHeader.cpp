@@ -204,7 +204,6 @@ void ColumnResizeReorderHeader::Release(QPoint at) {
     resizingAColumn_ = false;
     allowDragStart_ = false;
     // The cursor as the release point asks for it.
-    usingAlternativeMouseCursor_ = false;
     InternalMouseMove(at.x(), at.y());
 }
 

@@ -95,6 +95,7 @@ TEST_F(LibraryGridColumnChanges, AResizeStopsAtTheSmallestAndTheLargestWidth) {
     EXPECT_EQ(header.width(name), 100);
     header.dragBoundary(header.right(name) - 1, 5000);
     EXPECT_EQ(header.width(name), 1024);
+    EXPECT_EQ(header.cursor(), Qt::ArrowCursor) << "released away from the boundary it stopped at";
     EXPECT_EQ(ModPrefs::PrefsLibraryColumnWidth[ColumnIndex(kNameID)], 1024);
     EXPECT_TRUE(grid->HorizontalScrollbar()) << "the columns no longer fit";
 
