@@ -22,8 +22,8 @@ protected:
     void SetUp() override {
         window = std::make_unique<QMainWindow>();
         content = new QWidget;
-        content->resize(1024, 600);
         window->setCentralWidget(content);
+        window->resize(1024, 600);
         RackGeometry::SetContentArea(*content);
         box = new SearchFieldCanvas(content);
         box->setGeometry(744, 219, 220, 30);
@@ -72,7 +72,7 @@ protected:
         const QImage grab = content->grab(QRect(734, 209, 240, 47)).toImage();
         const QString folder = QStringLiteral(QUENDAL_TEST_BINARY_DIR "/test-output");
         QDir().mkpath(folder);
-        grab.save(QStringLiteral("%1/search-%2.png").arg(folder, name));
+        EXPECT_TRUE(grab.save(QStringLiteral("%1/search-%2.png").arg(folder, name)));
         return grab;
     }
 
