@@ -20,6 +20,10 @@ namespace DragService {
 Qt::DropAction Run(QWidget& source, std::unique_ptr<QMimeData> data, const QPixmap& picture, QPoint hotSpot,
                    Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction);
 
+// Whether `data` is what a drag run by this program carries now. A drop handler that reads only
+// the program's own drags asks this: data dragged in from another program never is.
+bool IsOurRunningDrag(const QMimeData* data);
+
 class Performer {
 public:
     virtual ~Performer() = default;

@@ -244,9 +244,12 @@ void Menu::UpdateMenuItems() {
         if (auto* enabler = dynamic_cast<MenuItemEnabler*>(focus))
             enabler->Event_EnableMenuItems(*this);
     }
-    for (MenuItem* item : Items())
-        if (FocusedControlHandler(item->Name()))
-            item->setEnabled(true);
+    // A focused control that decides its items itself has just done so; for any other, the items
+    // it binds are enabled while it has the focus.
+    if (dynamic_cast<MenuItemEnabler*>(focus) == nullptr)
+        for (MenuItem* item : Items())
+            if (FocusedControlHandler(item->Name()))
+                item->setEnabled(true);
 }
 
 MenuItem* Menu::InstallArrayMember(const QString& name) {

@@ -35,8 +35,9 @@ public:
     using Handler = std::function<bool(int index)>;
     void AddMenuHandler(QObject* owner, const QString& name, Handler handler);
     // Binds `handler` to the items of that name for `control` while it lives: while the
-    // control has the keyboard focus its handler is asked first (and the items are enabled
-    // for it); when it returns False the window's handler is asked next.
+    // control has the keyboard focus its handler is asked first; when it returns False the
+    // window's handler is asked next. The items are enabled for the control while it has the
+    // focus, unless it is a MenuItemEnabler, which enables them itself.
     void AddControlMenuHandler(QWidget* control, const QString& name, Handler handler);
 
     // Automatic enabling: items with AutoEnable on are enabled and the others disabled,

@@ -2,6 +2,7 @@
 // first entry is loaded, or are appended to its list (Option held, or the deck playing: a
 // playing deck is never interrupted). The deck is locked from the start of the drop until its
 // end, and while a load it started runs.
+#include "core/DragService.h"
 #include "core/MacModifiers.h"
 #include "core/ModLogging.h"
 #include "core/ModPrefs.h"
@@ -27,8 +28,10 @@ std::shared_ptr<iBaseLibrary> SelectedLibrary(const Rack& rack) {
     return holder != nullptr ? holder->Library : nullptr;
 }
 
+// Only a drag this program runs: the same bytes dragged in from another program would name
+// tracks of whatever library the sources tree shows.
 bool CarriesOurItems(const QMimeData* data) {
-    return data != nullptr && data->hasFormat(DragItems::kMimeType);
+    return data != nullptr && data->hasFormat(DragItems::kMimeType) && DragService::IsOurRunningDrag(data);
 }
 
 } // namespace
@@ -48,6 +51,8 @@ void QuendalF::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void QuendalF::dropEvent(QDropEvent* event) {
+    if (!CarriesOurItems(event->mimeData()))
+        return;
     const std::optional<std::vector<DragItem>> items = DragItems::Read(*event->mimeData());
     if (!items) {
         ModLogging::LogInfoEvent(

@@ -32,6 +32,8 @@
 #include "deck/SoundTimer.h"
 #include "deck/TrackPositionSlider.h"
 #include "library/grid/LibraryDataGrid.h"
+#include "library/search/SearchFieldCanvas.h"
+#include "library/search/SearchNotifyingEditField.h"
 #include "library/tree/SourcesTreeView.h"
 #include "library/tree/SourcesTreeViewHeader.h"
 #include "rack/RackButtons.h"
@@ -45,11 +47,9 @@
 #include "rack/devices/RackDeviceInternalMixer.h"
 #include "rack/devices/RackDeviceLibrary.h"
 #include "rack/library/RackLibrarySplitter.h"
-#include "rack/library/SearchFieldStandIn.h"
 #include "texts/ModLocalisation.h"
 
 #include <QCloseEvent>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
 
@@ -116,9 +116,9 @@ QWidget* MakeWidget(Kind kind) {
     case Kind::StaticText:
         return new StaticText;
     case Kind::SearchField:
-        return new SearchFieldStandIn;
+        return new SearchFieldCanvas;
     case Kind::SearchEdit:
-        return new QLineEdit;
+        return new SearchNotifyingEditField;
     case Kind::Grid:
         return new LibraryDataGrid;
     case Kind::Tree:
@@ -260,8 +260,6 @@ void RackMainWindow::CreateControls() {
         white.setColor(QPalette::WindowText, Qt::white);
         title.setPalette(white);
     }
-    auto& search = Get<QLineEdit>(QStringLiteral("LibrarySearchNotifyingEditField"));
-    search.setFrame(false);
     scrollBar_->setMinimum(0);
     scrollBar_->setMaximum(0);
     scrollBar_->setSingleStep(5);
@@ -273,6 +271,7 @@ void RackMainWindow::CreateControls() {
     for (const RackLayout::Entry& entry : RackLayout::Entries())
         if (auto* canvas = Lookup<DrawnCanvas>(Name(entry), entry.index))
             canvas->Event_Open();
+    Get<SearchFieldCanvas>(QStringLiteral("LibrarySearchField")).Event_Open();
 }
 
 void RackMainWindow::BindLibrarySplitter() {
@@ -528,6 +527,7 @@ void RackMainWindow::Event_Close() {
     for (int deck = 1; deck <= 4; ++deck)
         Deck(deck).EmptyCDPlayer();
     ModLogging::LogInfoEvent(QStringLiteral("Emptied all CD Players"));
+    Get<SearchFieldCanvas>(QStringLiteral("LibrarySearchField")).Event_Close();
     if (ControlRegistry::Rack() == &registry_)
         ControlRegistry::SetRack(nullptr);
     ModPrefs::SetMyRack(nullptr);

@@ -1,5 +1,5 @@
-// The rack's menu commands: one handler per command item of the menu bar, bound by name,
-// and the search field's own Select All and Select None.
+// The rack's menu commands: one handler per command item of the menu bar, bound by name. The
+// search field serves Select All and Select None itself while it has the focus.
 #include "core/AboutWindow.h"
 #include "core/App.h"
 #include "core/Menu.h"
@@ -16,8 +16,6 @@
 #include "rack/devices/RackDeviceCanvas.h"
 #include "rack/library/LibraryBrowserControls.h"
 #include "texts/ModLocalisation.h"
-
-#include <QLineEdit>
 
 namespace {
 const QString kGrid = QStringLiteral("RackLibraryDataGrid");
@@ -53,17 +51,6 @@ void RackMainWindow::AddMenuHandlers() {
     bind("SwitchToSourcesListMenuItem", &RackMainWindow::_SwitchToSourcesListMenuItem_Action);
     bind("SwitchToCurrentCDPlayerMenuItem", &RackMainWindow::_SwitchToCurrentCDPlayerMenuItem_Action);
     bind("FullScreenMenuItem", &RackMainWindow::_FullScreenMenuItem_Action);
-
-    // The search field selects its own text while it has the focus.
-    auto& search = Get<QLineEdit>(kSearch);
-    menu.AddControlMenuHandler(&search, QStringLiteral("EditSelectAllMenuItem"), [&search](int) {
-        search.selectAll();
-        return true;
-    });
-    menu.AddControlMenuHandler(&search, QStringLiteral("EditSelectNoneMenuItem"), [&search](int) {
-        search.deselect();
-        return true;
-    });
 }
 
 bool RackMainWindow::_AboutMenuItem_Action() {

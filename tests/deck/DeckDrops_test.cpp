@@ -3,6 +3,7 @@
 #include "core/MacModifiers.h"
 #include "deck/DeckDropFakes.h"
 #include "deck/DeckLoadingFixture.h"
+#include "support/qt/DropOnWidget.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -173,31 +174,40 @@ TEST_F(DeckDrops, AFirstEntryThatCannotLoadShowsTheBoxAndKeepsTheList) {
     EXPECT_EQ(IDs(Deck().props.myPlaylist), (std::vector<uint32_t>{ID(4), ID(1)}));
 }
 
-TEST_F(DeckDrops, TheDeckTakesTheProgramsDragItemsFromADropEvent) {
+TEST_F(DeckDrops, TheDeckTakesTheProgramsOwnDragsOnly) {
     Deck().props.myPlaylist.reset();
-    QMimeData data;
-    DragItems::Write(data, {Row(ID(2))});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&Deck(), &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&Deck(), &drop);
+    DropOnWidget onTheDeck(Deck());
+    const DragService::ScopedPerformer user(onTheDeck);
+    const auto drag = [this](const QByteArray& payload) {
+        auto data = std::make_unique<QMimeData>();
+        data->setData(DragItems::kMimeType, payload);
+        return DragService::Run(Deck(), std::move(data), QPixmap(), QPoint());
+    };
+    EXPECT_NE(drag(DragItems::Encode({Row(ID(2))})), Qt::IgnoreAction);
     EXPECT_EQ(IDs(Deck().props.myPlaylist), (std::vector<uint32_t>{ID(2)}));
     ASSERT_TRUE(RunUntilUnlocked());
 
-    QMimeData broken;
-    broken.setData(DragItems::kMimeType, QByteArrayLiteral("itID\0\0\0\x09"
-                                                           "12"));
-    QDropEvent bad(QPointF(10, 10), Qt::CopyAction, &broken, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&Deck(), &bad);
+    // A payload cut short is read as nothing.
+    drag(QByteArrayLiteral("itID\0\0\0\x09"
+                           "12"));
     EXPECT_FALSE(Deck().props.LockedWhilstLoading);
     EXPECT_EQ(IDs(Deck().props.myPlaylist), (std::vector<uint32_t>{ID(2)}));
 
+    // The same items dragged in from another program, and a plain text: refused.
+    QMimeData outside;
+    DragItems::Write(outside, {Row(ID(3))});
     QMimeData text;
     text.setText(QStringLiteral("12"));
-    QDragEnterEvent other(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&Deck(), &other);
-    EXPECT_FALSE(other.isAccepted()) << "only the program's own drags";
+    for (const QMimeData* data : {&outside, &text}) {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Deck(), &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Deck(), &drop);
+        EXPECT_FALSE(drop.isAccepted());
+    }
+    EXPECT_FALSE(Deck().props.LockedWhilstLoading);
+    EXPECT_EQ(IDs(Deck().props.myPlaylist), (std::vector<uint32_t>{ID(2)}));
 }
 
 // The audio environment's service during a long append: recorded with the deck's entry count.

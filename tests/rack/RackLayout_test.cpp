@@ -131,7 +131,8 @@ std::vector<State> States() {
                Mixer(627, kMixer1008),
                Crossfader(836, 282),
                {{"LibrarySearchField", kNo, QRect(744, 219, 220, 27)},
-                {"LibrarySearchNotifyingEditField", kNo, QRect(802, 223, 80, 18)},
+                // The search box lays its field out inside itself when it opens.
+                {"LibrarySearchNotifyingEditField", kNo, QRect(766, 225, 176, 16)},
                 {"RackLibraryDataGrid", kNo, QRect(228, 250, 737, 156)},
                 {"RackSourcesTreeView", kNo, QRect(42, 250, 186, 156)},
                 {"RackSourcesTreeViewHeader", kNo, QRect(42, 250, 170, 16)},

@@ -149,8 +149,8 @@ TEST_F(RackMenuCommands, SelectAllAndNoneGoToTheGridOrTheSearchFieldsText) {
     EXPECT_EQ(fakes->grid->selectNones, 1);
 
     auto& search = rack->Get<QLineEdit>(QStringLiteral("LibrarySearchNotifyingEditField"));
-    search.setText(QStringLiteral("drum"));
     Focus(QStringLiteral("LibrarySearchNotifyingEditField"));
+    search.setText(QStringLiteral("drum"));
     search.deselect();
     ASSERT_TRUE(Choose("EditSelectAllMenuItem")) << "the field's own command";
     EXPECT_EQ(search.selectedText(), QStringLiteral("drum"));
@@ -310,7 +310,15 @@ TEST_F(RackMenuCommands, EnablingFollowsTheSituation) {
         bool device = false; // the update items name the iPod
     };
     const std::vector<Case> cases{
-        {"focus in the search field", [&] { Focus(QStringLiteral("LibrarySearchNotifyingEditField")); },
+        {"focus in the empty search field", [&] { Focus(QStringLiteral("LibrarySearchNotifyingEditField")); },
+         always},
+        {"search words selected",
+         [&] {
+             Focus(QStringLiteral("LibrarySearchNotifyingEditField"));
+             auto& search = rack->Get<QLineEdit>(QStringLiteral("LibrarySearchNotifyingEditField"));
+             search.setText(QStringLiteral("drum"));
+             search.selectAll();
+         },
          with(always, selectItems)}, // the field's own Select All and None
         {"focus in the sources list", [&] { Focus(QStringLiteral("RackSourcesTreeView")); },
          with(always, selectItems)},

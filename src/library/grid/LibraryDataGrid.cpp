@@ -75,6 +75,7 @@ LibraryDataGrid::LibraryDataGrid(QWidget* parent)
     horizontalHeader()->setFont(LibraryFont(kHeaderFontSize));
     model_->SetHeaderFont(LibraryFont(kHeaderFontSize));
     SetFontSizes();
+    InstallRowPresses();
 }
 
 LibraryDataGrid::~LibraryDataGrid() {

@@ -29,6 +29,7 @@ class iDatabase;
 class LibraryDataGrid : public ColumnResizeReorderDataGrid,
                         public RackLibraryGrid,
                         public LibraryGridControl,
+                        public LibrarySearchControl,
                         public RackLibraryGridRebuild {
 public:
     explicit LibraryDataGrid(QWidget* parent = nullptr);
@@ -42,7 +43,7 @@ public:
     void AddColumns(int h, int v) override;
     void RunQuery(int h, int v, bool lockDrawing, int sortColumn, int reversed) override;
     // Queries again when the text differs from the one in use.
-    void ChangeSearchText(const QString& text);
+    void ChangeSearchText(const QString& text) override;
     void LockForImport() override;
     void UnlockAfterImport() override;
     void SelectAll() override;
@@ -59,6 +60,26 @@ public:
                                 bool startPointChanged) override;
     // The grid closes with the rack: its result goes.
     void Event_Close();
+
+    // Presses and drags on the rows (LibraryDataGridDrag.cpp); x and y in the grid's own pixels,
+    // the header line at the top. A plain press on a selected row keeps the selection; a move of
+    // one pixel with the button held drags the selected tracks. True: the event was dealt with.
+    bool Event_MouseDown(int x, int y);
+    bool Event_MouseDrag(int x, int y);
+    void Event_MouseUp(int x, int y);
+    // The owner's handlers of the presses and drags the grid passes on; none answers False.
+    std::function<bool(int x, int y)> MouseDown;
+    std::function<bool(int x, int y)> MouseDrag;
+    // Set inside a mouse event: the view's own handling of that event is not carried out.
+    bool CancelEventAction = false;
+    // The cell under a point of the grid: column 0 right of the last column; row 0 on the header
+    // line, rows past the last below the rows.
+    void CellFromPoint(int x, int y, int& column, int& row) const;
+    bool RowIsSelected(int row) const;
+    // The last press: where, and on which row (0: the header line).
+    int MouseClickX = 0;
+    int MouseClickY = 0;
+    int LastMouseDownRow = 0;
 
     // Scroll bars: shown only while needed, switched only on a change.
     void ShowVerticalScrollbarIfNeeded() override;
@@ -142,6 +163,13 @@ private:
     // A scroll bar shows or hides only at a policy change; the view lays itself out anew.
     void SwitchScrollBar(Qt::Orientation orientation, bool on);
     void BringOrderIntoLine(bool firstCall);
+
+    class RowPresses;
+    void InstallRowPresses();
+    void DragOneRow();
+    void DragSeveralRows(const std::vector<int>& selected);
+    RowPresses* rowPresses_ = nullptr;
+    bool dragStarted_ = false;
 
     LibraryGridModel* model_;
     QString sqlSearchText_;

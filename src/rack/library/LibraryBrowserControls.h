@@ -3,6 +3,8 @@
 // the rack: the track grid ("RackLibraryDataGrid") and the sources list
 // ("RackSourcesTreeView"). The browser implements them; until it exists the rack makes
 // plain stand-ins. Main thread only.
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,6 +39,14 @@ public:
     virtual uint32_t RowUniqueID(int row) const = 0;
     virtual void SelectAll() = 0;
     virtual void SelectNone() = 0;
+};
+
+// The grid as the search field's timer reaches it.
+class LibrarySearchControl {
+public:
+    virtual ~LibrarySearchControl() = default;
+    // Queries again when the text differs from the search text in use.
+    virtual void ChangeSearchText(const QString& text) = 0;
 };
 
 class SourcesTreeControl {

@@ -1,0 +1,14 @@
+#include "library/search/SearchTextChangeTimer.h"
+
+#include "rack/Rack.h"
+#include "rack/library/LibraryBrowserControls.h"
+
+#include <QScopedValueRollback>
+
+void SearchTextChangeTimer::Event_Action() {
+    Rack* rack = ModPrefs::myRack();
+    if (rack == nullptr)
+        return;
+    const QScopedValueRollback firing(firing_, true);
+    rack->Checked<LibrarySearchControl>("RackLibraryDataGrid").ChangeSearchText(SearchText);
+}
