@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class CustomCarbonEvents;
 class DJController;
 class DJControllerJogWheelPitchBendTimer;
 class DJControllerJogWheelTrackSearchTimer;
@@ -44,6 +45,9 @@ struct DJControllerRegistry {
     // Nil until the first controller of the class is registered.
     std::optional<ControllerDictionary> KeyboardControllers;
     std::optional<ControllerDictionary> MouseControllers;
+    // The one key and wheel listener, made by the first keyboard controller's Initialise and
+    // kept to the end of the run.
+    std::unique_ptr<CustomCarbonEvents> CustomCarbonEventsHolder;
     // The folder of per-class script fragments every compiled script is wrapped in; none
     // until start-up finds it.
     std::optional<std::filesystem::path> SubclassCodeFolderItem;
