@@ -24,6 +24,8 @@ std::optional<std::filesystem::path> PathOf(const QString& folder) {
     return std::filesystem::path(folder.toStdString());
 }
 
+} // namespace
+
 void MakeJogTimers(DJControllerRegistry& registry) {
     for (int deck = 1; deck <= 4; ++deck) {
         registry.DJControllerJogWheelTrackSearchTimers[size_t(deck)] =
@@ -32,8 +34,6 @@ void MakeJogTimers(DJControllerRegistry& registry) {
             std::make_unique<DJControllerJogWheelPitchBendTimer>(deck);
     }
 }
-
-} // namespace
 
 ControllerFolders ControllerFolders::Standard() {
     ControllerFolders folders;

@@ -23,6 +23,9 @@ struct ControllerFolders {
     static ControllerFolders Standard();
 };
 
+// Makes each deck's two jog timers, off, replacing any the registry held.
+void MakeJogTimers(DJControllerRegistry& registry);
+
 // Makes the jog timers, then loads every bundle: Resources/Controllers (priority 1), the
 // user's Plug-Ins (3), the Plug-Ins beside the program (2). Nothing is loaded when
 // Resources/Controllers/SubclassCode is missing.

@@ -186,6 +186,27 @@ public:
     // Writes the line through the controller log when the bundle asks for debug messages.
     void Log(const QString& text) const;
 
+    // --- Jog-wheel input (DJControllerJogWheelInput.cpp) -------------------------------------
+    // The signed movement between two readings of a counter that runs 0..maximum and wraps.
+    int32_t GetJogDeltaWithPotentialCrossover(int32_t newValue, int32_t lastValue, int32_t maximum) const;
+    // Sizes and clears the build-up state of decks 1..decks (0-16; others raise the
+    // out-of-bounds error before anything changes).
+    void InitialiseJogWheelSensitivityDetection(int32_t decks);
+    // One jog tick through the build-up threshold: passed on once the wheel has turned more
+    // than threshold x 5 degrees since a pause of 250 ms, or at once while the deck stutters.
+    void SensitiveProcessJogWheelCommand(int32_t deck, const Value& elementID, int32_t increment,
+                                         int32_t threshold, int32_t mode);
+    // Queues one jog tick on deck `deck`'s track-search (mode 0) or pitch-bend (mode 1) timer
+    // and arms it; other modes, a hidden deck and no rack queue nothing. `timeReceived` in
+    // microseconds of the clock in use.
+    virtual void ProcessJogWheelCommand(int32_t deck, const Value& elementID, int32_t increment,
+                                        double timeReceived, int32_t mode);
+    // Per deck (index deck - 1): the sum of absolute increments since the build-up started,
+    // when it started and when a tick last passed (microseconds). Empty until initialised.
+    std::vector<int64_t> JogWheelSensitivityBuildUp;
+    std::vector<double> JogWheelSensitivityLastStartTime;
+    std::vector<double> JogWheelSensitivityLastUsedActionTime;
+
     // The bundle's Info.plist values every controller needs: name, minimum program version,
     // identity text, version texts, web page and debug switch. All are read and stored before
     // any is tested; false (after a "--!!!!--" line) when a required one is missing or
@@ -241,6 +262,7 @@ public:
 protected:
     // DJController's own rows, behind the action set's.
     static void AddControllerRows(ControllerInterface& table);
+    static void AddJogWheelInputRows(ControllerInterface& table);
     // Enters the controller in, or takes it out of, its class's own dictionary (made when
     // missing), logging `line`; the input classes do this besides the shared registries.
     void AddToClassDictionary(std::optional<ControllerDictionary>& dictionary, const QString& line);

@@ -40,4 +40,5 @@ void DJControllerActions::AddActions(ControllerInterface& table) {
                         controller.SetButtonIsDown(arguments[0], arguments[1].integer != 0);
                         return Value();
                     });
+    AddDeckActions(table);
 }

@@ -29,6 +29,11 @@ public:
     static bool Shared_CDPlayer_NotLockedWhilstLoading(int deck);
     // No deck of 1-4 is loading (True without a rack).
     static bool Shared_Rack_NoCDPlayerIsLockedWhilstLoading();
+    // The jog timers' moves of deck `deck`'s wheel (DJControllerJogActions.cpp): turn its inner
+    // dial by amount x multiplier degrees unless the deck is hidden or loading; stop the wheel
+    // unless the deck is hidden. Nothing without a rack.
+    static void Shared_JogWheel_MoveByAmount(int amount, int deck, int multiplier);
+    static void Shared_JogWheel_Stop(int deck);
 
     // Element key (ScriptValues::Key) -> whether it is held; made on first use, only grows.
     std::optional<std::map<std::string, bool>> CurrentlyPressedButtons;
@@ -36,4 +41,6 @@ public:
 protected:
     // The action rows, in the order of the action set.
     static void AddActions(ControllerInterface& table);
+    // The rows of the deck, deck selection, track information, jog and position actions.
+    static void AddDeckActions(ControllerInterface& table);
 };

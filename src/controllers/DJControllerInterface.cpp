@@ -365,5 +365,6 @@ void DJController::AddControllerRows(ControllerInterface& table) {
     AddScriptCallRows(table);
     AddTimerRows(table);
     AddHelperRows(table);
+    AddJogWheelInputRows(table);
     AddProperties(table);
 }

@@ -28,7 +28,7 @@ public:
     using DrawnCanvas::DrawnCanvas;
 
     // --- State ---------------------------------------------------------------------------
-    bool MovingInnerDial() const { return movingInnerDial_; }
+    bool MovingInnerDial() const override { return movingInnerDial_; }
     bool MovingOuterDial() const override { return movingOuterDial_; }
     double innerAngle() const { return innerAngle_; }
     double lastInnerAngle() const { return lastInnerAngle_; }
@@ -40,11 +40,11 @@ public:
 
     // --- Operations (each does nothing without a rack) ---------------------------------------
     // Turns the inner dial by `amount` degrees, clockwise positive.
-    void AutoMoveInnerDial(int amount);
+    void AutoMoveInnerDial(int amount) override;
     // Holds the ring at `position` degrees.
-    void AutoMoveOuterDialToPosition(int position);
+    void AutoMoveOuterDialToPosition(int position) override;
     // Holds the ring and turns it by `amount` degrees.
-    void AutoMoveOuterDialByAmount(int amount);
+    void AutoMoveOuterDialByAmount(int amount) override;
     // Lets go: a held inner dial just stays; else a held ring springs back to the top and
     // the deck returns to its tempo, its cue movie put back in step.
     void JogWheelStop() override;

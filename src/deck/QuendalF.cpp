@@ -140,6 +140,14 @@ std::shared_ptr<CDPlayerTrack> QuendalF::CurrentTrack() const {
     return props.myPlaylist ? props.myPlaylist->CurrentTrack() : nullptr;
 }
 
+std::optional<RackTrackValues> QuendalF::CurrentTrackValues() const {
+    const std::shared_ptr<CDPlayerTrack> track = CurrentTrack();
+    if (!track)
+        return std::nullopt;
+    return RackTrackValues{track->Artist(),       track->Title(), track->Album(),      track->Genre(),
+                           track->PersistentID(), track->BPM(),   track->TrackCount(), track->TrackNumber()};
+}
+
 bool QuendalF::ShowsATrack() const {
     return MovieIsLoaded() && CurrentTrack() && !props.LockedWhilstLoading;
 }

@@ -91,36 +91,36 @@ public:
 
     // --- Displays (each also tells the controllers) ---------------------------------------
     // The time digits; with force False only digits that changed since they were painted.
-    virtual void DrawTime(bool force);
-    virtual void DrawTempo();
+    void DrawTime(bool force) override;
+    void DrawTempo() override;
     virtual void DrawAllGraphics();
-    virtual void DrawTrack();
+    void DrawTrack() override;
     virtual void DrawCueLED();
     virtual void DrawPlayLED();
     virtual void DrawTimeMode();
     virtual void DrawPlayMode();
     virtual void DrawPitchLockLED();
-    virtual void DrawBPM();
+    void DrawBPM() override;
 
     // --- Modes ----------------------------------------------------------------------------
-    virtual void TogglePlayMode();
-    virtual void ToggleTimeMode();
-    virtual void TogglePitchLock();
+    void TogglePlayMode() override;
+    void ToggleTimeMode() override;
+    void TogglePitchLock() override;
     // A mode outside 0-3 is refused: the mode in force is drawn and sent again.
-    virtual void SetPlayMode(int mode);
-    virtual void SetTimeMode(int mode);
+    void SetPlayMode(int mode) override;
+    void SetTimeMode(int mode) override;
 
     // --- Speed ----------------------------------------------------------------------------
     // `bend` is a rate offset (0.01 is +1 %) added to the fader's rate.
     void SetTempo(double bend) override;
-    virtual void StartPitchBendDown();
-    virtual void StartPitchBendUp();
-    virtual void EndPitchBendDown();
-    virtual void EndPitchBendUp();
+    void StartPitchBendDown() override;
+    void StartPitchBendUp() override;
+    void EndPitchBendDown() override;
+    void EndPitchBendUp() override;
     // Moves the stutter point by `seconds`; past either end of the track, changes track.
     void MoveStutterByAmount(double seconds) override;
     // Moves the stutter point to `seconds` from the track's start.
-    virtual void MoveStutterToPosition(double seconds);
+    void MoveStutterToPosition(double seconds) override;
 
     // --- Place in the rack and focus -------------------------------------------------------
     bool Minimised() const override;
@@ -142,7 +142,7 @@ public:
     // Pauses a playing deck; plays any other from where it stands, which becomes the cue point.
     void PlayPauseSong() override;
     // Plays a cued, paused or stuttering deck; cues a playing one.
-    virtual void TogglePlayAndCue();
+    void TogglePlayAndCue() override;
     // The four state setters: each sets its flag and clears the other three, then redraws
     // the lights and tells the controllers.
     virtual void SetIsCued();
@@ -172,11 +172,11 @@ public:
     // To the next entry (after the last, the first); presses the next-track button.
     void NextTrack() override;
     // Past its start point: back to it; else to the previous entry (at its end with toEnd).
-    virtual void PreviousTrack(bool toEnd);
-    virtual void FirstTrack();
-    virtual void LastTrack();
+    void PreviousTrack(bool toEnd) override;
+    void FirstTrack() override;
+    void LastTrack() override;
     // To entry `index` (1 to the last; others do nothing).
-    virtual void GoToTrack(int index);
+    void GoToTrack(int index) override;
     virtual void TryAndChangeTrack_Part1(int newIndex, int previousIndex, bool toEnd);
     virtual void TryAndChangeTrack_Part2Succeeded();
     virtual void TryAndChangeTrack_Part2Failed();
@@ -199,6 +199,12 @@ public:
     int TrackCount() const override;
     bool IsPlaying() const override { return props.IsPlaying; }
     bool IsStuttering() const override { return props.IsStuttering; }
+    bool IsPaused() const override { return props.IsPaused; }
+    bool IsCued() const override { return props.IsCued; }
+    int TimeMode() const override { return props.TimeMode; }
+    bool PitchLockOn() const override { return props.PitchLockOn; }
+    int PitchBendMode() const override { return props.PitchBendMode; }
+    std::optional<RackTrackValues> CurrentTrackValues() const override;
     bool OutputIsCue() const override { return props.OutputIsCue; }
     int PlayMode() const override { return props.PlayMode; }
     void SetCurrentPitchBoost(double rate) override { props.CurrentPitchBoost = rate; }

@@ -20,5 +20,5 @@ public:
     // position as a fraction of the track; nothing while no track is loaded.
     void DrawTrackPosition() override;
     // Seeks the deck to `fraction` of its track (0 the start, 1 the end).
-    virtual void AutoMoveToPositionFraction(double fraction);
+    void AutoMoveToPositionFraction(double fraction) override;
 };

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // Any control of the rack; the roles below derive from it.
@@ -48,6 +49,14 @@ inline constexpr std::string_view CDSoundTimer = "CDSoundTimer";                
 inline constexpr std::string_view MultiVUTimer = "MultiVUTimer";                 // kNoIndex: RackTimer
 } // namespace RackControls
 
+// The values of a deck's current track as its row held them when the track entered the list
+// (empty text or 0 where the row has none).
+struct RackTrackValues {
+    QString Artist, Title, Album, Genre, PersistentID;
+    float BPM = 0; // beats per minute; 0 or less while not determined
+    int TrackCount = 0, TrackNumber = 0;
+};
+
 // A deck ("CDPlayer" 1-4).
 class RackDeck : public RackControl {
 public:
@@ -75,6 +84,41 @@ public:
     // Applies the tempo fader's setting (plus `bend`, a rate offset: 0.01 is +1 %) to the
     // deck's rate and redraws its tempo displays.
     virtual void SetTempo(double bend) = 0;
+
+    // --- What the controllers read and work (each as the deck's own buttons would) --------
+    virtual bool IsPaused() const = 0;
+    virtual bool IsCued() const = 0;
+    virtual int TimeMode() const = 0; // 0 elapsed, 1 remaining, 2 total elapsed, 3 total remaining
+    virtual bool PitchLockOn() const = 0;
+    virtual int PitchBendMode() const = 0; // -1 bending down, 0 none, +1 bending up
+    // The deck's pair is minimised.
+    virtual bool Minimised() const = 0;
+    // The values of the list's current track; none without a list or a current track.
+    virtual std::optional<RackTrackValues> CurrentTrackValues() const = 0;
+    // Plays a cued, paused or stuttering deck; cues a playing one.
+    virtual void TogglePlayAndCue() = 0;
+    virtual void FirstTrack() = 0;
+    virtual void LastTrack() = 0;
+    // Past the start point: back to it; else to the previous entry (at its end with toEnd).
+    virtual void PreviousTrack(bool toEnd) = 0;
+    // To entry `index` (1 to the last; others do nothing).
+    virtual void GoToTrack(int index) = 0;
+    virtual void SetPlayMode(int mode) = 0;
+    virtual void SetTimeMode(int mode) = 0;
+    virtual void TogglePlayMode() = 0;
+    virtual void ToggleTimeMode() = 0;
+    virtual void TogglePitchLock() = 0;
+    // Redraw a part of the display and tell the controllers.
+    virtual void DrawTempo() = 0;
+    virtual void DrawBPM() = 0;
+    virtual void DrawTrack() = 0;
+    virtual void DrawTime(bool force) = 0;
+    // Moves the stutter point to `seconds` from the track's start.
+    virtual void MoveStutterToPosition(double seconds) = 0;
+    virtual void StartPitchBendDown() = 0;
+    virtual void StartPitchBendUp() = 0;
+    virtual void EndPitchBendDown() = 0;
+    virtual void EndPitchBendUp() = 0;
 };
 
 // A deck as song loading answers it: the outcome of the load it asked for. A deck control
@@ -103,8 +147,14 @@ public:
 // A deck's jog wheel ("CDJogWheel" 1-4).
 class RackJogWheel : public RackControl {
 public:
+    virtual bool MovingInnerDial() const = 0; // the mouse holds the inner dial
     virtual bool MovingOuterDial() const = 0; // the outer ring is being turned (a scan)
     virtual double outerAngle() const = 0;    // below 0 while turned backwards
+    // Turns the inner dial by `degrees`, clockwise positive.
+    virtual void AutoMoveInnerDial(int degrees) = 0;
+    // Holds the ring at `degrees` (held within +-120), or turns it by `degrees`.
+    virtual void AutoMoveOuterDialToPosition(int degrees) = 0;
+    virtual void AutoMoveOuterDialByAmount(int degrees) = 0;
     // Ends jogging, puts the deck's tempo back and syncs the deck's position.
     virtual void JogWheelStop() = 0;
 };
@@ -204,6 +254,8 @@ public:
 class RackTrackPosition : public RackControl {
 public:
     virtual void DrawTrackPosition() = 0;
+    // Seeks the deck to `fraction` of its track (0 the start, 1 the end).
+    virtual void AutoMoveToPositionFraction(double fraction) = 0;
 };
 
 // A display timer that runs only while something plays ("CDSoundTimer", "MultiVUTimer").

@@ -255,6 +255,7 @@ class CountingPositionBar : public DrawnCanvas, public RackTrackPosition {
 public:
     int draws = 0;
     void DrawTrackPosition() override { ++draws; }
+    void AutoMoveToPositionFraction(double) override {}
 };
 
 // Deck 1 in output mode 2 on channel 0 of the two-channel virtual device, with a track whose

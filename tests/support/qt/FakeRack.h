@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -44,6 +45,13 @@ public:
     bool hidden = false;
     bool lockedWhilstLoading = false;
     int trackCount = 0;
+    bool isPaused = false;
+    bool isCued = false;
+    int timeMode = 0;
+    bool pitchLockOn = false;
+    int pitchBendMode = 0;
+    bool minimised = false;
+    std::optional<RackTrackValues> currentTrack;
     // Runs after each call is logged, with the call's name.
     std::function<void(const std::string&)> onCall;
 
@@ -60,6 +68,34 @@ public:
     void NextTrack() override { Called("NextTrack"); }
     void RunNewAutoTrackStarter() override { Called("RunNewAutoTrackStarter"); }
     void SetTempo(double bend) override { Called("SetTempo " + std::to_string(bend)); }
+    bool IsPaused() const override { return isPaused; }
+    bool IsCued() const override { return isCued; }
+    int TimeMode() const override { return timeMode; }
+    bool PitchLockOn() const override { return pitchLockOn; }
+    int PitchBendMode() const override { return pitchBendMode; }
+    bool Minimised() const override { return minimised; }
+    std::optional<RackTrackValues> CurrentTrackValues() const override { return currentTrack; }
+    void TogglePlayAndCue() override { Called("TogglePlayAndCue"); }
+    void FirstTrack() override { Called("FirstTrack"); }
+    void LastTrack() override { Called("LastTrack"); }
+    void PreviousTrack(bool toEnd) override { Called("PreviousTrack " + std::to_string(toEnd)); }
+    void GoToTrack(int index) override { Called("GoToTrack " + std::to_string(index)); }
+    void SetPlayMode(int mode) override { Called("SetPlayMode " + std::to_string(mode)); }
+    void SetTimeMode(int mode) override { Called("SetTimeMode " + std::to_string(mode)); }
+    void TogglePlayMode() override { Called("TogglePlayMode"); }
+    void ToggleTimeMode() override { Called("ToggleTimeMode"); }
+    void TogglePitchLock() override { Called("TogglePitchLock"); }
+    void DrawTempo() override { Called("DrawTempo"); }
+    void DrawBPM() override { Called("DrawBPM"); }
+    void DrawTrack() override { Called("DrawTrack"); }
+    void DrawTime(bool force) override { Called("DrawTime " + std::to_string(force)); }
+    void MoveStutterToPosition(double seconds) override {
+        Called("MoveStutterToPosition " + std::to_string(seconds));
+    }
+    void StartPitchBendDown() override { Called("StartPitchBendDown"); }
+    void StartPitchBendUp() override { Called("StartPitchBendUp"); }
+    void EndPitchBendDown() override { Called("EndPitchBendDown"); }
+    void EndPitchBendUp() override { Called("EndPitchBendUp"); }
     void LoadNewTrack_Failed() override { Called("LoadNewTrack_Failed"); }
     void LoadNewTrack_Succeeded() override { Called("LoadNewTrack_Succeeded"); }
 
@@ -70,10 +106,19 @@ private:
 class FakeJogWheel : public RackJogWheel, public FakeControlBase {
 public:
     using FakeControlBase::FakeControlBase;
+    bool movingInnerDial = false;
     bool movingOuterDial = false;
     double angle = 0;
+    bool MovingInnerDial() const override { return movingInnerDial; }
     bool MovingOuterDial() const override { return movingOuterDial; }
     double outerAngle() const override { return angle; }
+    void AutoMoveInnerDial(int degrees) override { Record("AutoMoveInnerDial " + std::to_string(degrees)); }
+    void AutoMoveOuterDialToPosition(int degrees) override {
+        Record("AutoMoveOuterDialToPosition " + std::to_string(degrees));
+    }
+    void AutoMoveOuterDialByAmount(int degrees) override {
+        Record("AutoMoveOuterDialByAmount " + std::to_string(degrees));
+    }
     void JogWheelStop() override;
 };
 
@@ -148,6 +193,9 @@ class FakeTrackPosition : public RackTrackPosition, public FakeControlBase {
 public:
     using FakeControlBase::FakeControlBase;
     void DrawTrackPosition() override { Record("DrawTrackPosition"); }
+    void AutoMoveToPositionFraction(double fraction) override {
+        Record("AutoMoveToPositionFraction " + std::to_string(fraction));
+    }
 };
 
 class FakeRack : public Rack {
