@@ -2,6 +2,9 @@
 
 #include "controllers/ControllerInterface.h"
 #include "controllers/DJController.h"
+#include "controllers/DJControllerKeyRepeatActions.h"
+#include "controllers/DJControllerMixerActions.h"
+#include "controllers/DJControllerTempoActions.h"
 #include "rack/Rack.h"
 
 using namespace platform::script;
@@ -40,4 +43,7 @@ void DJControllerActions::AddActions(ControllerInterface& table) {
                         controller.SetButtonIsDown(arguments[0], arguments[1].integer != 0);
                         return Value();
                     });
+    MixerActions::AddRows(table);
+    TempoActions::AddRows(table);
+    KeyRepeatActions::AddRows(table);
 }

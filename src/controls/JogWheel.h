@@ -40,9 +40,9 @@ public:
 
     // --- Operations (each does nothing without a rack) ---------------------------------------
     // Turns the inner dial by `amount` degrees, clockwise positive.
-    void AutoMoveInnerDial(int amount);
+    void AutoMoveInnerDial(int amount) override;
     // Holds the ring at `position` degrees.
-    void AutoMoveOuterDialToPosition(int position);
+    void AutoMoveOuterDialToPosition(int position) override;
     // Holds the ring and turns it by `amount` degrees.
     void AutoMoveOuterDialByAmount(int amount);
     // Lets go: a held inner dial just stays; else a held ring springs back to the top and

@@ -113,10 +113,12 @@ public:
     // --- Speed ----------------------------------------------------------------------------
     // `bend` is a rate offset (0.01 is +1 %) added to the fader's rate.
     void SetTempo(double bend) override;
-    virtual void StartPitchBendDown();
-    virtual void StartPitchBendUp();
-    virtual void EndPitchBendDown();
-    virtual void EndPitchBendUp();
+    int PitchBendMode() const override { return props.PitchBendMode; }
+    double PitchBendStartTime() const override { return props.PitchBendStartTime; }
+    void StartPitchBendDown() override;
+    void StartPitchBendUp() override;
+    void EndPitchBendDown() override;
+    void EndPitchBendUp() override;
     // Moves the stutter point by `seconds`; past either end of the track, changes track.
     void MoveStutterByAmount(double seconds) override;
     // Moves the stutter point to `seconds` from the track's start.
