@@ -18,6 +18,7 @@ class CustomCarbonEvents;
 class DJController;
 class DJControllerJogWheelPitchBendTimer;
 class DJControllerJogWheelTrackSearchTimer;
+class DJControllerTimerGeneric;
 
 class ControllerDictionary {
 public:
@@ -58,4 +59,7 @@ struct DJControllerRegistry {
     std::array<std::unique_ptr<DJControllerJogWheelPitchBendTimer>, 5> DJControllerJogWheelPitchBendTimers;
     // The Mac virtual key codes of the keys held down now, kept by the program's key listener.
     std::set<int> HeldKeys;
+    // The key-repeat timers running now, in the order they started (last: they hold their
+    // controllers, which go after them).
+    std::vector<std::shared_ptr<DJControllerTimerGeneric>> DJControllerTimers;
 };
