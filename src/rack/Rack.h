@@ -163,10 +163,6 @@ public:
     virtual void AutoMoveOuterDialByAmount(int degrees) = 0;
     // Ends jogging, puts the deck's tempo back and syncs the deck's position.
     virtual void JogWheelStop() = 0;
-    // A controller's turns (the key-repeat timers): the inner dial by `degrees` clockwise,
-    // and the ring held at `position` degrees (kept within +-120).
-    virtual void AutoMoveInnerDial(int degrees) = 0;
-    virtual void AutoMoveOuterDialToPosition(int position) = 0;
 };
 
 // What every fader offers controllers (the volume faders, the crossfader, the tempo faders).

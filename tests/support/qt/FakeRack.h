@@ -125,10 +125,6 @@ public:
         Record("AutoMoveOuterDialByAmount " + std::to_string(degrees));
     }
     void JogWheelStop() override;
-    void AutoMoveInnerDial(int degrees) override { Record("AutoMoveInnerDial " + std::to_string(degrees)); }
-    void AutoMoveOuterDialToPosition(int position) override {
-        Record("AutoMoveOuterDialToPosition " + std::to_string(position));
-    }
 };
 
 class FakeKnob : public RackKnob, public FakeControlBase {
