@@ -2,6 +2,9 @@
 
 #include "controllers/ControllerInterface.h"
 #include "controllers/DJController.h"
+#include "controllers/DJControllerKeyRepeatActions.h"
+#include "controllers/DJControllerMixerActions.h"
+#include "controllers/DJControllerTempoActions.h"
 #include "rack/Rack.h"
 
 using namespace platform::script;
@@ -41,4 +44,7 @@ void DJControllerActions::AddActions(ControllerInterface& table) {
                         return Value();
                     });
     AddDeckActions(table);
+    MixerActions::AddRows(table);
+    TempoActions::AddRows(table);
+    KeyRepeatActions::AddRows(table);
 }

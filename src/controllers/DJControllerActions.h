@@ -37,6 +37,8 @@ public:
 
     // Element key (ScriptValues::Key) -> whether it is held; made on first use, only grows.
     std::optional<std::map<std::string, bool>> CurrentlyPressedButtons;
+    // From a crossfader punch's start to its stop.
+    bool CrossfaderIsPunching = false;
 
 protected:
     // The action rows, in the order of the action set.

@@ -1,5 +1,6 @@
 #include "controllers/DJControllerRegistry.h"
 
+#include "controllers/CustomCarbonEvents.h"
 #include "controllers/DJController.h"
 #include "controllers/DJControllerJogWheelTimer.h"
 

@@ -14,9 +14,11 @@
 #include <utility>
 #include <vector>
 
+class CustomCarbonEvents;
 class DJController;
 class DJControllerJogWheelPitchBendTimer;
 class DJControllerJogWheelTrackSearchTimer;
+class DJControllerTimerGeneric;
 
 class ControllerDictionary {
 public:
@@ -44,6 +46,9 @@ struct DJControllerRegistry {
     // Nil until the first controller of the class is registered.
     std::optional<ControllerDictionary> KeyboardControllers;
     std::optional<ControllerDictionary> MouseControllers;
+    // The one key and wheel listener, made by the first keyboard controller's Initialise and
+    // kept to the end of the run.
+    std::unique_ptr<CustomCarbonEvents> CustomCarbonEventsHolder;
     // The folder of per-class script fragments every compiled script is wrapped in; none
     // until start-up finds it.
     std::optional<std::filesystem::path> SubclassCodeFolderItem;
@@ -54,4 +59,7 @@ struct DJControllerRegistry {
     std::array<std::unique_ptr<DJControllerJogWheelPitchBendTimer>, 5> DJControllerJogWheelPitchBendTimers;
     // The Mac virtual key codes of the keys held down now, kept by the program's key listener.
     std::set<int> HeldKeys;
+    // The key-repeat timers running now, in the order they started (last: they hold their
+    // controllers, which go after them).
+    std::vector<std::shared_ptr<DJControllerTimerGeneric>> DJControllerTimers;
 };

@@ -3,6 +3,7 @@
 #include "controllers/DJController.h"
 #include "controllers/DJControllerJogWheelTimer.h"
 #include "controllers/DJControllerMouse.h"
+#include "controllers/DJControllerTimerGeneric.h"
 #include "core/ModLogging.h"
 #include "prefs/controllers/DJControllerPreference.h"
 
@@ -36,10 +37,13 @@ void DJControllerSubsystem::ShutdownAllDJControllers() {
         DJController& controller = registry_.Controllers->ValueAt(i);
         controller.ShutDown();
         controller.StopScriptTimers();
+        // A button still held (its release missed) must not go on driving the rack.
+        ModDJControllers::EndDJControllerTimers(registry_, controller);
     }
 }
 
 void DJControllerSubsystem::StopAllTimers() {
+    ModDJControllers::DropAllDJControllerTimers(registry_);
     if (registry_.AllControllers)
         for (size_t i = 0; i < registry_.AllControllers->Count(); ++i)
             registry_.AllControllers->ValueAt(i).StopScriptTimers();

@@ -19,9 +19,11 @@ public:
     // Last to first; a controller that fails leaves the active ones (it stays among all
     // loaded ones). True when at least one is active.
     bool InitialiseAllDJControllers() override;
-    // Last to first; each controller's script timers stop right after its ShutDown.
+    // Last to first; each controller's script timers stop right after its ShutDown, and its
+    // key-repeat timers end with their key-up steps.
     void ShutdownAllDJControllers() override;
-    // The script timers of every loaded controller and the jog timers.
+    // The script timers of every loaded controller, the jog timers, and the key-repeat timers
+    // (dropped without steps).
     void StopAllTimers() override;
     std::vector<DJControllerScripts*> Controllers() const override;
     std::vector<DJMouseController*> MouseControllers() const override;

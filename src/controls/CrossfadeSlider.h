@@ -19,4 +19,5 @@ public:
     double Right0to1() const override;
     // Mixer channel 1-4's gain by its assignment: neither side 0, both 1.
     double ChannelAmount0to1(int channel) const override;
+    Positions KnobPositions() const override { return {minZ, lastZ, centreZ, maxZ}; }
 };

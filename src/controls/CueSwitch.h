@@ -6,8 +6,9 @@
 // environment to the channel's volumes. Switching cue off also clears the channel's meter.
 // Main thread only.
 #include "controls/PressButtonCanvas.h"
+#include "rack/Rack.h"
 
-class CueSwitch : public PressButtonCanvas {
+class CueSwitch : public PressButtonCanvas, public RackCueSwitch {
 public:
     static constexpr int kButtonX = 18; // the button's top-left corner; a click at or right
     static constexpr int kButtonY = 10; // of and below it toggles
@@ -18,7 +19,7 @@ public:
 
     // Flips the channel's cue (nothing without a rack; a switch outside 1-4 only shows the
     // press).
-    void ToggleChannelCue();
+    void ToggleChannelCue() override;
 
 protected:
     void Open() override;

@@ -8,10 +8,11 @@
 // the pixel position and moves in steps finer than a pixel. Subclasses give the knob
 // picture, the limits and the reaction to a move. Main thread only.
 #include "controls/DrawnCanvas.h"
+#include "rack/Rack.h"
 
 #include <cstdint>
 
-class GenericSlider : public DrawnCanvas {
+class GenericSlider : public DrawnCanvas, public virtual RackSlider {
 public:
     using DrawnCanvas::DrawnCanvas;
 
@@ -51,26 +52,26 @@ public:
 
     // Controllers' moves. Relative moves, jumps and the absolute setters keep the knob
     // within minZ..maxZ.
-    virtual void AutoMoveKnobByAmount(int amount); // pixels towards maxZ
-    virtual void AutoCentre();
-    virtual void SavePosition() { savedZ = lastZ; }
-    virtual void LoadPosition();
+    void AutoMoveKnobByAmount(int amount) override; // pixels towards maxZ
+    void AutoCentre() override;
+    void SavePosition() override { savedZ = lastZ; }
+    void LoadPosition() override;
     virtual void AutoMoveKnobToPosition(int coordinate); // centres the knob on a pointer coordinate
-    virtual void AutoMoveKnobToMinimum();
-    virtual void AutoMoveKnobToMaximum();
+    void AutoMoveKnobToMinimum() override;
+    void AutoMoveKnobToMaximum() override;
     // Places the knob at value/N of the travel from minZ (the value kept within 0..N);
     // N = 0 changes nothing.
-    virtual void AutoSetPosition0ToN(int value, int N);
+    void AutoSetPosition0ToN(int value, int N) override;
     virtual void AutoSetPosition0To127(int value) { AutoSetPosition0ToN(value, 127); }
     virtual void AutoSetPosition0To255(int value) { AutoSetPosition0ToN(value, 255); }
-    virtual void MovePrecisely(int steps);
-    virtual void AutoSetPosition1000To1000(int value);
+    void MovePrecisely(int steps) override;
+    void AutoSetPosition1000To1000(int value) override;
 
     // Readings. A fader with no travel reads the scale's minimum.
-    virtual int knobVal0toN(int N) const;
+    int knobVal0toN(int N) const override;
     virtual int knobVal0to127() const { return knobVal0toN(127); }
     virtual int knobVal0to255() const { return knobVal0toN(255); }
-    virtual int knobVal1000to1000() const;
+    int knobVal1000to1000() const override;
     // Where the precise value puts the knob; without a precise scale, where it stands.
     virtual int preciseZ() const;
 

@@ -9,7 +9,6 @@
 class TempoSlider : public GenericSlider, public RackTempoFader {
 public:
     using GenericSlider::GenericSlider;
-    int knobVal1000to1000() const override { return GenericSlider::knobVal1000to1000(); }
     void SetKnobPic() override;
     void InitialiseValues() override;
     void MovedAction() override;

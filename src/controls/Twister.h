@@ -55,16 +55,16 @@ public:
     void CurrentMovieHasChanged() override {}
 
     // Turns the knob as a drag of `amount` pixels downwards would (positive lowers it).
-    void AutoMoveTwisterByAmount(int amount);
+    void AutoMoveTwisterByAmount(int amount) override;
     // Sets the angle to a fraction (0..1) of the range; the angle stays within the limits.
     void AutoSetTwister(double fraction, bool runAction) override;
     // Sets the angle from a value in 0..N and applies it; N = 0 changes nothing.
-    void AutoSetPosition0ToN(int value, int N);
+    void AutoSetPosition0ToN(int value, int N) override;
     void AutoSetPosition0To127(int value) { AutoSetPosition0ToN(value, 127); }
     void AutoSetPosition0To255(int value) { AutoSetPosition0ToN(value, 255); }
 
     // The angle as a value in 0..N (a range of no span reads 0).
-    int knobVal0toN(int N) const;
+    int knobVal0toN(int N) const override;
     int knobVal0to127() const { return knobVal0toN(127); }
     int knobVal0to255() const override { return knobVal0toN(255); }
     int knobVal0to512() const override { return knobVal0toN(512); } // 256 at the centre

@@ -113,6 +113,7 @@ public:
     // --- Speed ----------------------------------------------------------------------------
     // `bend` is a rate offset (0.01 is +1 %) added to the fader's rate.
     void SetTempo(double bend) override;
+    double PitchBendStartTime() const override { return props.PitchBendStartTime; }
     void StartPitchBendDown() override;
     void StartPitchBendUp() override;
     void EndPitchBendDown() override;

@@ -35,10 +35,11 @@ inline constexpr std::string_view ChannelGain = "ChannelGain";           // 1-4:
 inline constexpr std::string_view ChannelLow = "ChannelLow";             // 1-4: RackKnob
 inline constexpr std::string_view ChannelMid = "ChannelMid";             // 1-4: RackKnob
 inline constexpr std::string_view ChannelHi = "ChannelHi";               // 1-4: RackKnob
-inline constexpr std::string_view ChannelCueSwitch = "ChannelCueSwitch"; // 1-4
-inline constexpr std::string_view ChannelVU = "ChannelVU";               // 1-4: RackLevelMeter
-inline constexpr std::string_view MasterVULeft = "MasterVULeft";         // kNoIndex: RackLevelMeter
-inline constexpr std::string_view MasterVURight = "MasterVURight";       // kNoIndex: RackLevelMeter
+inline constexpr std::string_view ChannelCueSwitch = "ChannelCueSwitch"; // 1-4: RackCueSwitch
+inline constexpr std::string_view CrossfaderSelecter = "CrossfaderSelecter"; // 1-8: RackCrossfaderSelecter
+inline constexpr std::string_view ChannelVU = "ChannelVU";                   // 1-4: RackLevelMeter
+inline constexpr std::string_view MasterVULeft = "MasterVULeft";             // kNoIndex: RackLevelMeter
+inline constexpr std::string_view MasterVURight = "MasterVURight";           // kNoIndex: RackLevelMeter
 inline constexpr std::string_view RackDeviceInternalMixers = "RackDeviceInternalMixers"; // 1: RackDevice
 inline constexpr std::string_view RackDeviceCrossfaders = "RackDeviceCrossfaders";       // 1: RackDevice
 inline constexpr std::string_view RackLibraryDataGrid = "RackLibraryDataGrid";   // kNoIndex: RackLibraryGrid
@@ -90,7 +91,6 @@ public:
     virtual bool IsCued() const = 0;
     virtual int TimeMode() const = 0; // 0 elapsed, 1 remaining, 2 total elapsed, 3 total remaining
     virtual bool PitchLockOn() const = 0;
-    virtual int PitchBendMode() const = 0; // -1 bending down, 0 none, +1 bending up
     // The deck's pair is minimised.
     virtual bool Minimised() const = 0;
     // The values of the list's current track; none without a list or a current track.
@@ -115,6 +115,12 @@ public:
     virtual void DrawTime(bool force) = 0;
     // Moves the stutter point to `seconds` from the track's start.
     virtual void MoveStutterToPosition(double seconds) = 0;
+    // A held pitch-bend button, as the controllers' key-repeat timers drive it: the bend's
+    // sign (-1 down, 0 none, +1 up) and the clock's microseconds when it started. A start
+    // records both and draws its button down; an end clears the bend, applies the tempo
+    // without it and draws the button up.
+    virtual int PitchBendMode() const = 0;
+    virtual double PitchBendStartTime() const = 0;
     virtual void StartPitchBendDown() = 0;
     virtual void StartPitchBendUp() = 0;
     virtual void EndPitchBendDown() = 0;
@@ -159,12 +165,38 @@ public:
     virtual void JogWheelStop() = 0;
 };
 
-// A deck's tempo fader ("CDTempoSlider" 1-4).
-class RackTempoFader : public RackControl {
+// What every fader offers controllers (the volume faders, the crossfader, the tempo faders).
+// Positions are pixels along the travel from its top or left end; the scale 0..N reads N
+// there and 0 at the other end. Shared by the fader roles below as a virtual base, so that
+// the one fader class implements it once (a fader in another role, the track position bar,
+// stays one RackControl: that role's base is virtual too).
+class RackSlider : public virtual RackControl {
 public:
+    // Moves the knob `amount` pixels towards the bottom or right end, stopping at the ends,
+    // and applies the value (also at an end; nothing for 0).
+    virtual void AutoMoveKnobByAmount(int amount) = 0;
+    // Places the knob at value/N of the travel from the top or left and applies it; N = 0
+    // changes nothing.
+    virtual void AutoSetPosition0ToN(int value, int N) = 0;
+    // The knob's place on 0..N (N at the top or left end).
+    virtual int knobVal0toN(int N) const = 0;
+    // To the centre, applied, unless it stands there.
+    virtual void AutoCentre() = 0;
+    // To an end, applied, unless it stands there.
+    virtual void AutoMoveKnobToMinimum() = 0;
+    virtual void AutoMoveKnobToMaximum() = 0;
+    // Remembers the knob's place, and puts it back there (applied always).
+    virtual void SavePosition() = 0;
+    virtual void LoadPosition() = 0;
+    // The precise value (-1000..1000) moved by `steps` units, or set; applied always.
+    virtual void MovePrecisely(int steps) = 0;
+    virtual void AutoSetPosition1000To1000(int value) = 0;
     // The tempo change in hundredths of a percent, -1000..1000 (0 at the centre).
     virtual int knobVal1000to1000() const = 0;
 };
+
+// A deck's tempo fader ("CDTempoSlider" 1-4).
+class RackTempoFader : public virtual RackSlider {};
 
 // A rack device's hide button ("RackHider" 1 first deck pair, 2 library, 3 second deck
 // pair, 4 mixer, 5 crossfader).
@@ -177,6 +209,13 @@ public:
 // A knob: cue level, channel gain and the EQ knobs.
 class RackKnob : public RackControl {
 public:
+    // Turns the knob as a drag of `amount` pixels downwards would (2 degrees a pixel,
+    // positive lowers it), applying the value only when the angle changed.
+    virtual void AutoMoveTwisterByAmount(int amount) = 0;
+    // Sets the angle from a value in 0..N and applies it; N = 0 changes nothing.
+    virtual void AutoSetPosition0ToN(int value, int N) = 0;
+    // The angle on 0..N (0 fully anticlockwise).
+    virtual int knobVal0toN(int N) const = 0;
     virtual int knobVal0to255() const = 0;
     virtual int knobVal0to512() const = 0; // 256 at the centre
     virtual void MovedAction() = 0;
@@ -207,19 +246,38 @@ public:
 };
 
 // A fader ("ChannelVolSlider" 0 master, 1-4 channels).
-class RackFader : public RackControl {
+class RackFader : public virtual RackSlider {
 public:
     virtual int knobVal0to255() const = 0; // 255 at the top
     virtual void MovedAction() = 0;
 };
 
 // The crossfader.
-class RackCrossfader : public RackControl {
+class RackCrossfader : public virtual RackSlider {
 public:
+    // Its knob positions, pixels from the left end (minZ is 0).
+    struct Positions {
+        int minZ, lastZ, centreZ, maxZ;
+    };
+    virtual Positions KnobPositions() const = 0;
     virtual double ChannelAmount0to1(int channel) const = 0; // gain of mixer channel 1-4
     virtual double Left0to1() const = 0;
     virtual double Right0to1() const = 0;
     virtual void MovedAction() = 0;
+};
+
+// A channel's headphone-cue switch ("ChannelCueSwitch" 1-4).
+class RackCueSwitch : public RackControl {
+public:
+    // Flips whether the channel's deck is heard on the cue output.
+    virtual void ToggleChannelCue() = 0;
+};
+
+// A crossfader side selector ("CrossfaderSelecter" 1-4 left, 5-8 right, channels 1-4).
+class RackCrossfaderSelecter : public RackControl {
+public:
+    // Flips whether its channel is on its side.
+    virtual void ToggleChannelActive() = 0;
 };
 
 // A rack device that can be hidden (the internal mixer, the crossfader).
@@ -251,7 +309,7 @@ public:
 };
 
 // A deck's track position bar.
-class RackTrackPosition : public RackControl {
+class RackTrackPosition : public virtual RackControl {
 public:
     virtual void DrawTrackPosition() = 0;
     // Seeks the deck to `fraction` of its track (0 the start, 1 the end).

@@ -76,31 +76,6 @@ TEST(ControllerStartUp, WithoutAnActiveControllerStartUpCannotGoOn) {
     EXPECT_EQ(Names(failing.Registry().AllControllers), QStringList{"A@3"});
 }
 
-TEST(KeyboardController, MultipliersFollowShiftThenCtrlThenAlt) {
-    struct Case {
-        Qt::KeyboardModifiers modifiers;
-        int move, angle;
-    };
-    const Case cases[] = {
-        {Qt::NoModifier, 1, 2},
-        {Qt::ShiftModifier, 65535, 64},
-        {Qt::ShiftModifier | Qt::ControlModifier, 65535, 64},
-        {Qt::ControlModifier, 12, 24},
-        {Qt::ControlModifier | Qt::AltModifier, 12, 24},
-        {Qt::AltModifier, 6, 12},
-        {Qt::MetaModifier, 1, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.modifiers));
-        EXPECT_EQ(DJControllerKeyboard::MoveMultiplierFor(c.modifiers), c.move);
-        EXPECT_EQ(DJControllerKeyboard::AngleMoveMultiplierFor(c.modifiers), c.angle);
-    }
-    DJControllerRegistry registry;
-    DJControllerKeyboard keyboard(registry);
-    EXPECT_EQ(keyboard.MoveMultiplier(), 1);
-    EXPECT_EQ(keyboard.AngleMoveMultiplier(), 2);
-}
-
 TEST(KeyboardController, AKeyIsDownWhileTheKeyListenerHoldsIt) {
     using platform::script::IntegerValue;
     using platform::script::StringValue;

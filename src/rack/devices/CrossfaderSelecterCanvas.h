@@ -5,12 +5,13 @@
 // A plain click toggles; Alt (Option) makes the channel the only one on its side; Ctrl
 // (Command) gives the whole side the opposite of the clicked selector's state.
 #include "controls/PressButtonCanvas.h"
+#include "rack/Rack.h"
 
-class CrossfaderSelecterCanvas : public PressButtonCanvas {
+class CrossfaderSelecterCanvas : public PressButtonCanvas, public RackCrossfaderSelecter {
 public:
     using PressButtonCanvas::PressButtonCanvas;
 
-    virtual void ToggleChannelActive();
+    void ToggleChannelActive() override;
     int Channel() const { return (ControlIndex() - 1) % 4 + 1; }
     bool LeftSide() const { return ControlIndex() <= 4; }
 

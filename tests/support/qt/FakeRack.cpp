@@ -1,5 +1,10 @@
 #include "support/qt/FakeRack.h"
 
+#include "core/time/Clock.h"
+
+#include <algorithm>
+#include <cstdint>
+
 namespace testsupport {
 
 void FakeControlBase::Record(const std::string& call) const {
@@ -10,6 +15,22 @@ void FakeDeck::Called(const std::string& call) {
     Record(call);
     if (onCall)
         onCall(call);
+}
+
+void FakeDeck::StartBend(int mode, const std::string& call) {
+    pitchBendMode = mode;
+    pitchBendStartTime = double(Clock::Current().Microseconds());
+    Called(call);
+}
+
+void FakeDeck::EndBend(const std::string& call) {
+    pitchBendMode = 0;
+    Called(call);
+}
+
+void FakeTempoFader::MovePrecisely(int steps) {
+    FakeSlider::MovePrecisely(steps);
+    value1000 = int(std::clamp<int64_t>(int64_t(value1000) + steps, -1000, 1000));
 }
 
 void FakeJogWheel::JogWheelStop() {
@@ -38,6 +59,7 @@ FakeRack::FakeRack() {
     Add<FakeRefreshable>(CDCurrentTrackBox, 1, 4);
     Add<FakeTrackPosition>(CDTrackPositionSlider, 1, 4);
     Add<FakeFader>(ChannelVolSlider, 0, 4);
+    Add<FakeTempoFader>(CDTempoSlider, 1, 4);
     Add<FakeKnob>(CueLevelTwister, kNoIndex, kNoIndex);
     Add<FakeCrossfader>(CrossFader, kNoIndex, kNoIndex);
     for (const std::string_view knob : {ChannelGain, ChannelLow, ChannelMid, ChannelHi})

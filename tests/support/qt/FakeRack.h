@@ -72,7 +72,6 @@ public:
     bool IsCued() const override { return isCued; }
     int TimeMode() const override { return timeMode; }
     bool PitchLockOn() const override { return pitchLockOn; }
-    int PitchBendMode() const override { return pitchBendMode; }
     bool Minimised() const override { return minimised; }
     std::optional<RackTrackValues> CurrentTrackValues() const override { return currentTrack; }
     void TogglePlayAndCue() override { Called("TogglePlayAndCue"); }
@@ -92,15 +91,21 @@ public:
     void MoveStutterToPosition(double seconds) override {
         Called("MoveStutterToPosition " + std::to_string(seconds));
     }
-    void StartPitchBendDown() override { Called("StartPitchBendDown"); }
-    void StartPitchBendUp() override { Called("StartPitchBendUp"); }
-    void EndPitchBendDown() override { Called("EndPitchBendDown"); }
-    void EndPitchBendUp() override { Called("EndPitchBendUp"); }
+    double pitchBendStartTime = 0;
+    int PitchBendMode() const override { return pitchBendMode; }
+    double PitchBendStartTime() const override { return pitchBendStartTime; }
+    // A bend starts at the clock's time now and ends at once.
+    void StartPitchBendDown() override { StartBend(-1, "StartPitchBendDown"); }
+    void StartPitchBendUp() override { StartBend(1, "StartPitchBendUp"); }
+    void EndPitchBendDown() override { EndBend("EndPitchBendDown"); }
+    void EndPitchBendUp() override { EndBend("EndPitchBendUp"); }
     void LoadNewTrack_Failed() override { Called("LoadNewTrack_Failed"); }
     void LoadNewTrack_Succeeded() override { Called("LoadNewTrack_Succeeded"); }
 
 private:
     void Called(const std::string& call);
+    void StartBend(int mode, const std::string& call);
+    void EndBend(const std::string& call);
 };
 
 class FakeJogWheel : public RackJogWheel, public FakeControlBase {
@@ -126,6 +131,13 @@ class FakeKnob : public RackKnob, public FakeControlBase {
 public:
     using FakeControlBase::FakeControlBase;
     int value512 = 256;
+    void AutoMoveTwisterByAmount(int amount) override {
+        Record("AutoMoveTwisterByAmount " + std::to_string(amount));
+    }
+    void AutoSetPosition0ToN(int value, int N) override {
+        Record("AutoSetPosition0ToN " + std::to_string(value) + " " + std::to_string(N));
+    }
+    int knobVal0toN(int N) const override { return value512 * N / 512; }
     int knobVal0to255() const override { return value512 * 255 / 512; }
     int knobVal0to512() const override { return value512; }
     void MovedAction() override { Record("MovedAction"); }
@@ -135,17 +147,50 @@ public:
     void CurrentMovieHasChanged() override { Record("CurrentMovieHasChanged"); }
 };
 
-class FakeFader : public RackFader, public FakeControlBase {
+// The moves every fader role shares, each recorded; none moves the value.
+class FakeSlider : public virtual RackSlider, public FakeControlBase {
 public:
     using FakeControlBase::FakeControlBase;
+    void AutoMoveKnobByAmount(int amount) override {
+        Record("AutoMoveKnobByAmount " + std::to_string(amount));
+    }
+    void AutoSetPosition0ToN(int value, int N) override {
+        Record("AutoSetPosition0ToN " + std::to_string(value) + " " + std::to_string(N));
+    }
+    int knobVal0toN(int) const override { return 0; }
+    void AutoCentre() override { Record("AutoCentre"); }
+    void AutoMoveKnobToMinimum() override { Record("AutoMoveKnobToMinimum"); }
+    void AutoMoveKnobToMaximum() override { Record("AutoMoveKnobToMaximum"); }
+    void SavePosition() override { Record("SavePosition"); }
+    void LoadPosition() override { Record("LoadPosition"); }
+    void MovePrecisely(int steps) override { Record("MovePrecisely " + std::to_string(steps)); }
+    void AutoSetPosition1000To1000(int value) override {
+        Record("AutoSetPosition1000To1000 " + std::to_string(value));
+    }
+    int knobVal1000to1000() const override { return 0; }
+};
+
+class FakeFader : public RackFader, public FakeSlider {
+public:
+    using FakeSlider::FakeSlider;
     int value255 = 255;
     int knobVal0to255() const override { return value255; }
     void MovedAction() override { Record("MovedAction"); }
 };
 
-class FakeCrossfader : public RackCrossfader, public FakeControlBase {
+// Reads its precise value: the moves keep it within -1000..1000.
+class FakeTempoFader : public RackTempoFader, public FakeSlider {
 public:
-    using FakeControlBase::FakeControlBase;
+    using FakeSlider::FakeSlider;
+    int value1000 = 0;
+    void MovePrecisely(int steps) override;
+    int knobVal1000to1000() const override { return value1000; }
+};
+
+class FakeCrossfader : public RackCrossfader, public FakeSlider {
+public:
+    using FakeSlider::FakeSlider;
+    Positions KnobPositions() const override { return {0, 0, 0, 0}; }
     double left = 1, right = 1;
     double amount = 1; // every deck's
     double ChannelAmount0to1(int) const override { return amount; }
