@@ -164,11 +164,8 @@ bool iPodBaseLibrary::ParseLibrary(bool skipTracks, bool skipPlaylists, bool ski
     if (!LibraryExists())
         return false;
     ModLogging::StartLog();
-    AboutToParseLibrary();
-    InputError.clear();
-    LibraryOpen();
     // An open database keeps the device from being ejected: it is closed on every way out,
-    // a record writer's exception included.
+    // a hook's or a record writer's exception included.
     struct Reading {
         iPodBaseLibrary& library;
         bool open = true;
@@ -178,6 +175,9 @@ bool iPodBaseLibrary::ParseLibrary(bool skipTracks, bool skipPlaylists, bool ski
         }
         ~Reading() { Close(); }
     } reading{*this};
+    AboutToParseLibrary();
+    InputError.clear();
+    LibraryOpen();
     if (!InputError.isEmpty()) {
         lastError = InputError;
         return false;

@@ -88,6 +88,7 @@ bool iPodFileReadLibrary::FindLibraryFile() {
 void iPodFileReadLibrary::AboutToParseLibrary() {
     SongDatabase()->DeleteAllRecords();
     markAtParse_ = iTunesFileReadLibrary::LastParseMark(LibraryFile);
+    locations_ = std::make_unique<iPodLocation>(Volume);
     const int64_t length = QFileInfo(LibraryFile.AbsolutePath()).size();
     CleverProgressBar* bar = AppProgressWindow::Instance()->ActionProgressBar();
     bar->SetMaximum(int(std::min<int64_t>(length, std::numeric_limits<int>::max())));
@@ -96,7 +97,7 @@ void iPodFileReadLibrary::AboutToParseLibrary() {
 }
 
 std::unique_ptr<iBaseTrack> iPodFileReadLibrary::NewiTrackObject() {
-    return std::make_unique<iPodFileReadTrack>(*this, *SongDatabase()->TracksTable, Volume);
+    return std::make_unique<iPodFileReadTrack>(*this, *SongDatabase()->TracksTable, *locations_);
 }
 
 std::unique_ptr<iBasePlaylist> iPodFileReadLibrary::NewiPlaylistObject() {
@@ -127,6 +128,7 @@ void iPodFileReadLibrary::LibraryOpen() {
 
 void iPodFileReadLibrary::LibraryClose() {
     libStream_.reset();
+    locations_.reset();
     libSize_ = 0;
 }
 

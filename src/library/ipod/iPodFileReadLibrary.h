@@ -4,6 +4,7 @@
 // change test by the file's modification time, and its tracks' locations turned into file URLs
 // on the volume.
 #include "library/ipod/iPodBaseLibrary.h"
+#include "library/ipod/iPodLocation.h"
 
 #include <QFile>
 #include <memory>
@@ -28,8 +29,8 @@ public:
     void DeduceiPodInformation();
 
     bool FindLibraryFile() override;
-    // Empties the tables, takes the file's mark, and sets the progress bar's maximum to the
-    // file's length.
+    // Empties the tables, takes the file's mark, opens the volume for the tracks' locations
+    // (until LibraryClose), and sets the progress bar's maximum to the file's length.
     void AboutToParseLibrary() override;
     std::unique_ptr<iBaseTrack> NewiTrackObject() override;
     std::unique_ptr<iBasePlaylist> NewiPlaylistObject() override;
@@ -58,6 +59,8 @@ private:
     void GetiPodSerialNumberAndFamilyIDFromSCSIXML(ScsiInquiry* device);
 
     std::unique_ptr<QFile> libStream_;
+    // The volume for the tracks' locations, during an import only.
+    std::unique_ptr<iPodLocation> locations_;
     int64_t libSize_ = 0;
     QString markAtParse_;
 };

@@ -1,11 +1,7 @@
 #include "library/ipod/iPodFileReadTrack.h"
 
-#include "library/ipod/iPodLocation.h"
-
 void iPodFileReadTrack::SetLocation(const QString& location) {
-    if (Volume.IsNil())
-        return;
-    const QString url = iPodLocation::FileURL(Volume, location);
+    const QString url = volume_.FileURL(location);
     if (!url.isEmpty())
         iBaseFileReadTrack::SetLocation(url);
 }

@@ -30,7 +30,7 @@ TEST_F(iPodSource, ALocationIsAFileOnTheVolumeOrBlank) {
     ASSERT_EQ(::symlink(QFile::encodeName(path("elsewhere")).constData(),
                         QFile::encodeName(volumePath() + QStringLiteral("/iPod_Control/Away")).constData()),
               0);
-    const FolderItem volume(volumePath());
+    const iPodLocation volume{FolderItem(volumePath())};
     const auto url = [](const QString& file) {
         return QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded(QUrl::FullyEncoded));
     };
@@ -54,12 +54,12 @@ TEST_F(iPodSource, ALocationIsAFileOnTheVolumeOrBlank) {
         {"", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(iPodLocation::FileURL(volume, QString::fromUtf8(c.location)), c.expected) << c.location;
-    EXPECT_TRUE(iPodLocation::FileURL(volume, QStringLiteral(":iPod_Control:Music:F00:AB") + QChar(0) +
-                                                  QStringLiteral("CD.mp3"))
-                    .isEmpty());
+        EXPECT_EQ(volume.FileURL(QString::fromUtf8(c.location)), c.expected) << c.location;
     EXPECT_TRUE(
-        iPodLocation::FileURL(FolderItem(), QStringLiteral(":iPod_Control:Music:F00:ABCD.mp3")).isEmpty());
+        volume.FileURL(QStringLiteral(":iPod_Control:Music:F00:AB") + QChar(0) + QStringLiteral("CD.mp3"))
+            .isEmpty());
+    EXPECT_TRUE(
+        iPodLocation(FolderItem()).FileURL(QStringLiteral(":iPod_Control:Music:F00:ABCD.mp3")).isEmpty());
     // The deck finds the file again from the URL.
     EXPECT_EQ(ModFolderItems::GetFolderItemFromFileURL(url(music + QStringLiteral("/Song #1 100%.mp3")))
                   .AbsolutePath(),

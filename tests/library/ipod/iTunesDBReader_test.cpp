@@ -10,7 +10,7 @@ namespace {
 
 using namespace ipodtest;
 
-// The descriptors of this process open on `file`.
+// The descriptors of this process open on `file` (a file or a folder).
 int DescriptorsOn(const QString& file) {
     const std::filesystem::path wanted = std::filesystem::weakly_canonical(file.toStdString());
     int count = 0;
@@ -152,7 +152,7 @@ TEST_F(iTunesDBReader, EveryFieldFromALibgpodDatabaseArrives) {
     for (int at = 7; at >= 0; --at)
         libraryID = (libraryID << 8) | uint8_t(written[72 + at]);
     EXPECT_EQ(ipod->GetLibraryPersistentID(), QString::number(libraryID, 16).toUpper());
-    EXPECT_EQ(DescriptorsOn(databaseFile()), 0);
+    EXPECT_EQ(DescriptorsOn(databaseFile()) + DescriptorsOn(volumePath()), 0);
 }
 
 TEST_F(iTunesDBReader, MalformedFilesFailAtOnceWithAReason) {
@@ -202,7 +202,7 @@ TEST_F(iTunesDBReader, MalformedFilesFailAtOnceWithAReason) {
         EXPECT_TRUE(outcome.importFailed);
         EXPECT_TRUE(ipod->lastError.contains(QLatin1String(c.reason))) << ipod->lastError.toStdString();
         EXPECT_EQ(Contents(), previous);
-        EXPECT_EQ(DescriptorsOn(databaseFile()), 0);
+        EXPECT_EQ(DescriptorsOn(databaseFile()) + DescriptorsOn(volumePath()), 0);
     }
     // A wrong tag at every depth.
     for (const char* tag : {"mhbd", "mhsd", "mhlt", "mhit", "mhod", "mhlp", "mhyp", "mhip"}) {
@@ -215,7 +215,7 @@ TEST_F(iTunesDBReader, MalformedFilesFailAtOnceWithAReason) {
             ipod->lastError.startsWith(QStringLiteral("Expected \"%1\" at byte %2").arg(tag).arg(at(tag))))
             << ipod->lastError.toStdString();
         EXPECT_EQ(Contents(), previous);
-        EXPECT_EQ(DescriptorsOn(databaseFile()), 0);
+        EXPECT_EQ(DescriptorsOn(databaseFile()) + DescriptorsOn(volumePath()), 0);
     }
     // Cut short anywhere.
     for (const qsizetype cut : {qsizetype(0), qsizetype(3), qsizetype(11), qsizetype(50), at("mhit") + 20,
@@ -225,7 +225,7 @@ TEST_F(iTunesDBReader, MalformedFilesFailAtOnceWithAReason) {
         EXPECT_TRUE(ImportiPod().importFailed);
         EXPECT_FALSE(ipod->lastError.isEmpty());
         EXPECT_EQ(Contents(), previous);
-        EXPECT_EQ(DescriptorsOn(databaseFile()), 0);
+        EXPECT_EQ(DescriptorsOn(databaseFile()) + DescriptorsOn(volumePath()), 0);
     }
     // Whole again, the file imports.
     WriteFile(databaseFile(), good);

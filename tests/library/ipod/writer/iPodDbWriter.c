@@ -7,6 +7,7 @@
 //   P <master|podcast|smart|plain> <persistent ID, hex> <name> <track indexes, 0-based, by ",">
 // An empty text is left unset. After writing, prints the track ID libgpod gave each track, one a
 // line, in the order of the T lines. Usage: ipod_db_writer <output file> < description
+#define _POSIX_C_SOURCE 200809L
 #include <gpod/itdb.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -54,10 +55,11 @@ int main(int argc, char** argv) {
     }
     Itdb_iTunesDB* db = itdb_new();
     GPtrArray* tracks = g_ptr_array_new();
-    size_t capacity = 1 << 16;
-    char* line = malloc(capacity);
+    size_t capacity = 0;
+    char* line = NULL;
     char* fields[kMaxFields];
-    while (fgets(line, (int)capacity, stdin)) {
+    // A line has no length limit: the master playlist names every track.
+    while (getline(&line, &capacity, stdin) > 0) {
         const int count = Split(line, fields);
         if (fields[0][0] == 'D' && count == 2) {
             db->id = strtoull(fields[1], NULL, 16);
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
                 }
             }
         } else if (fields[0][0]) {
-            fprintf(stderr, "unreadable line: %s\n", fields[0]);
+            fprintf(stderr, "unreadable line: %.40s\n", fields[0]);
             return 2;
         }
     }
