@@ -155,16 +155,6 @@ protected:
     ImportOutcome ImportiTunes(ImportCaller whereFrom = ImportCaller::MenuReimport) {
         return itunes->UpdateFromFile(whereFrom, false);
     }
-    // The library's own tables, row by row (the properties hold the file's mark).
-    std::vector<std::string> Contents() const {
-        std::vector<std::string> all;
-        for (const char* table : {"Tracks", "Playlists", "PlaylistTracks"}) {
-            all.push_back(std::string("-- ") + table);
-            for (const std::string& row : Rows(std::string("SELECT * FROM ") + table + " ORDER BY rowid"))
-                all.push_back(row);
-        }
-        return all;
-    }
 
     std::shared_ptr<RecordingiTunesSource> itunes;
 };

@@ -209,6 +209,18 @@ protected:
         return all;
     }
 
+    // The library's own tables, row by row (without the properties, which hold the
+    // source's marks).
+    std::vector<std::string> Contents() const {
+        std::vector<std::string> all;
+        for (const char* table : {"Tracks", "Playlists", "PlaylistTracks"}) {
+            all.push_back(std::string("-- ") + table);
+            for (const std::string& row : Rows(std::string("SELECT * FROM ") + table + " ORDER BY rowid"))
+                all.push_back(row);
+        }
+        return all;
+    }
+
     static bool ProgressWindowOpen() {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<AppProgressWindow*>(widget) && widget->isVisible())

@@ -1,0 +1,182 @@
+#include "library/ipod/iPodFileReadLibrary.h"
+
+#include "core/AppProgressWindow.h"
+#include "core/CleverProgressBar.h"
+#include "library/database/iDatabase.h"
+#include "library/ipod/iPodDeviceDescription.h"
+#include "library/ipod/iPodFileReadTrack.h"
+#include "library/itunes/iTunesFileReadLibrary.h"
+#include "library/sources/iBaseFileReadPlaylist.h"
+#include "library/sources/iBaseFileReadPlaylistTrack.h"
+#include "volumes/ScsiInquiry.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <limits>
+
+iPodFileReadLibrary::iPodFileReadLibrary(const FolderItem& volume, const QString& blockDevice,
+                                         std::shared_ptr<ScsiInquiry> device)
+    : iPodBaseLibrary(LibrarySourceKind::iPod, volume.Name()), BSDVolumeName(blockDevice), Volume(volume) {
+    iPodVersion = QStringLiteral("0x0000");
+    iPodSerialNumber = kUnknownSerialNumber;
+    GetiPodSerialNumberAndVersionAndModelNumberFromSysInfo();
+    if (iPodSerialNumber == kUnknownSerialNumber)
+        GetiPodSerialNumberAndFamilyIDFromSCSIXML(device.get());
+    DeduceiPodInformation();
+    FindLibraryFile();
+}
+
+iPodFileReadLibrary::~iPodFileReadLibrary() = default;
+
+void iPodFileReadLibrary::GetiPodSerialNumberAndVersionAndModelNumberFromSysInfo() {
+    if (Volume.IsNil())
+        return;
+    QFile sysInfo(Volume.Child(QStringLiteral("iPod_Control"))
+                      .Child(QStringLiteral("Device"))
+                      .Child(QStringLiteral("SysInfo"))
+                      .AbsolutePath());
+    if (!sysInfo.open(QIODevice::ReadOnly))
+        return;
+    // "<key>: <value>": the value after the key and two separator bytes.
+    const auto valueAfter = [](const QByteArray& line, const char* key, qsizetype length = -1) {
+        return QString::fromUtf8(line.mid(qsizetype(qstrlen(key)) + 2, length));
+    };
+    bool readSerial = false;
+    bool readVersion = false;
+    while (!sysInfo.atEnd() && !(readSerial && readVersion)) {
+        QByteArray line = sysInfo.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith("pszSerialNumber")) {
+            iPodSerialNumber = valueAfter(line, "pszSerialNumber");
+            readSerial = true;
+        } else if (line.startsWith("boardHwSwInterfaceRev")) {
+            iPodVersion = valueAfter(line, "boardHwSwInterfaceRev", 6);
+            readVersion = true;
+        } else if (line.startsWith("ModelNumStr")) {
+            iPodModelNumber = valueAfter(line, "ModelNumStr");
+        }
+    }
+}
+
+void iPodFileReadLibrary::GetiPodSerialNumberAndFamilyIDFromSCSIXML(ScsiInquiry* device) {
+    const QString description = iPodDeviceDescription::GetiPodXML(Volume, device);
+    if (description.isEmpty())
+        return;
+    static const QRegularExpression serial(
+        QStringLiteral("<key>SerialNumber</key>([\\s]*)<string>([\\s]*)([A-Z0-9]*)([\\s]*)</string>"));
+    static const QRegularExpression family(
+        QStringLiteral("<key>FamilyID</key>([\\s]*)<integer>([\\s]*)([0-9]*)([\\s]*)</integer>"));
+    const QRegularExpressionMatch serialMatch = serial.match(description);
+    if (serialMatch.hasMatch())
+        iPodSerialNumber = serialMatch.captured(3);
+    const QRegularExpressionMatch familyMatch = family.match(description);
+    if (familyMatch.hasMatch())
+        iPodFamilyID = familyMatch.captured(3).trimmed().toInt();
+}
+
+bool iPodFileReadLibrary::FindLibraryFile() {
+    if (Volume.IsNil())
+        return false;
+    LibraryFile = Volume.Child(QStringLiteral("iPod_Control"))
+                      .Child(QStringLiteral("iTunes"))
+                      .Child(QStringLiteral("iTunesDB"));
+    return true;
+}
+
+void iPodFileReadLibrary::AboutToParseLibrary() {
+    SongDatabase()->DeleteAllRecords();
+    markAtParse_ = iTunesFileReadLibrary::LastParseMark(LibraryFile);
+    locations_ = std::make_unique<iPodLocation>(Volume);
+    const int64_t length = QFileInfo(LibraryFile.AbsolutePath()).size();
+    CleverProgressBar* bar = AppProgressWindow::Instance()->ActionProgressBar();
+    bar->SetMaximum(int(std::min<int64_t>(length, std::numeric_limits<int>::max())));
+    bar->SetValue(0);
+    AppProgressWindow::Instance()->Refresh();
+}
+
+std::unique_ptr<iBaseTrack> iPodFileReadLibrary::NewiTrackObject() {
+    return std::make_unique<iPodFileReadTrack>(*this, *SongDatabase()->TracksTable, *locations_);
+}
+
+std::unique_ptr<iBasePlaylist> iPodFileReadLibrary::NewiPlaylistObject() {
+    return std::make_unique<iBaseFileReadPlaylist>(*this, *SongDatabase()->PlaylistsTable,
+                                                   *SongDatabase()->PlaylistTracksTable);
+}
+
+std::unique_ptr<iBasePlaylistTrack> iPodFileReadLibrary::NewiPlaylistTrackObject() {
+    return std::make_unique<iBaseFileReadPlaylistTrack>(*this);
+}
+
+bool iPodFileReadLibrary::LibraryExists() {
+    if (!LibraryFile.IsNil() && QFileInfo(LibraryFile.AbsolutePath()).isFile())
+        return true;
+    lastError = QStringLiteral("Unable to open iPod Library file");
+    return false;
+}
+
+void iPodFileReadLibrary::LibraryOpen() {
+    libStream_ = std::make_unique<QFile>(LibraryFile.AbsolutePath());
+    if (!libStream_->open(QIODevice::ReadOnly)) {
+        InputError = QStringLiteral("Unable to open iPod Library file: ") + libStream_->errorString();
+        libStream_.reset();
+        return;
+    }
+    libSize_ = libStream_->size();
+}
+
+void iPodFileReadLibrary::LibraryClose() {
+    libStream_.reset();
+    locations_.reset();
+    libSize_ = 0;
+}
+
+bool iPodFileReadLibrary::LibraryEOF() {
+    return !libStream_ || libStream_->atEnd();
+}
+
+QByteArray iPodFileReadLibrary::LibraryReadString(int64_t count) {
+    if (!libStream_)
+        return QByteArray();
+    QByteArray bytes = libStream_->read(count);
+    if (bytes.size() != count)
+        InputError = QStringLiteral("Unable to read iPod Library file: ") + libStream_->errorString();
+    return bytes;
+}
+
+int32_t iPodFileReadLibrary::LibraryReadInteger() {
+    const QByteArray bytes = LibraryReadString(4);
+    if (bytes.size() != 4)
+        return 0;
+    return int32_t(uint32_t(uint8_t(bytes[0])) | uint32_t(uint8_t(bytes[1])) << 8 |
+                   uint32_t(uint8_t(bytes[2])) << 16 | uint32_t(uint8_t(bytes[3])) << 24);
+}
+
+void iPodFileReadLibrary::LibraryMovePosition(int64_t delta) {
+    if (libStream_ && !libStream_->seek(libStream_->pos() + delta))
+        InputError = QStringLiteral("Unable to read iPod Library file: ") + libStream_->errorString();
+}
+
+int64_t iPodFileReadLibrary::LibraryBytesLeft() {
+    return libStream_ ? libSize_ - libStream_->pos() : 0;
+}
+
+int64_t iPodFileReadLibrary::LibraryPosition() {
+    return libStream_ ? libStream_->pos() : 0;
+}
+
+int64_t iPodFileReadLibrary::ReaderPosition() {
+    return LibraryPosition();
+}
+
+bool iPodFileReadLibrary::FileHasChangedSinceLastSuccessfulParse() {
+    if (LibraryFile.IsNil() || !QFileInfo(LibraryFile.AbsolutePath()).isFile())
+        return false;
+    const QString mark = SongDatabase() ? SongDatabase()->GetLibraryFileLastSuccessfulParse() : QString();
+    return iTunesFileReadLibrary::LastParseMark(LibraryFile) != mark;
+}
+
+void iPodFileReadLibrary::SetLastSuccessfulParse() {
+    SongDatabase()->SetLibraryFileLastSuccessfulParse(markAtParse_);
+}
