@@ -11,21 +11,13 @@ namespace {
 
 namespace Controls = RackControls;
 
-// A meter the rack holds; a rack without meters of its own draws on none.
-RackLevelMeter* Meter(const Rack& rack, std::string_view name, int index = Controls::kNoIndex) {
-    return rack.Find<RackLevelMeter>(name, index);
+RackLevelMeter& Meter(const Rack& rack, std::string_view name, int index = Controls::kNoIndex) {
+    return rack.Checked<RackLevelMeter>(name, index);
 }
 
-void Show(RackLevelMeter* meter, int level) {
-    if (meter != nullptr)
-        meter->VUScale(level);
-}
-
-void Clear(RackLevelMeter* meter) {
-    if (meter == nullptr)
-        return;
-    meter->SetPeakLevel(0);
-    meter->VUScale(0);
+void Clear(RackLevelMeter& meter) {
+    meter.SetPeakLevel(0);
+    meter.VUScale(0);
 }
 
 bool MetersOnScreen(const Rack& rack) {
@@ -60,16 +52,16 @@ void VUTimer::Event_Action() {
             int32_t cueLeft = 0;
             int32_t cueRight = 0;
             env.GetAudioLevels(deck, false, cueLeft, cueRight);
-            Show(Meter(*rack, Controls::ChannelVU, deck), std::max(cueLeft, cueRight));
+            Meter(*rack, Controls::ChannelVU, deck).VUScale(std::max(cueLeft, cueRight));
         }
     }
     if (mode == 1) {
         // One mono output: both meters show it.
-        Show(Meter(*rack, Controls::MasterVULeft), std::max(maxL, maxR));
-        Show(Meter(*rack, Controls::MasterVURight), std::max(maxL, maxR));
+        Meter(*rack, Controls::MasterVULeft).VUScale(std::max(maxL, maxR));
+        Meter(*rack, Controls::MasterVURight).VUScale(std::max(maxL, maxR));
     } else {
-        Show(Meter(*rack, Controls::MasterVULeft), maxL);
-        Show(Meter(*rack, Controls::MasterVURight), maxR);
+        Meter(*rack, Controls::MasterVULeft).VUScale(maxL);
+        Meter(*rack, Controls::MasterVURight).VUScale(maxR);
     }
 }
 

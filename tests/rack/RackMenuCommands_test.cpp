@@ -1,19 +1,30 @@
 // The rack's menu commands through the real menu items, and their enabling as one table of
 // situations, on the real rack with a grid and sources list of the test's own.
-#include "core/Menu.h"
-#include "core/MenuItem.h"
 #include "core/ModalRecorder.h"
+#include "deck/CDPlayerPlaylist.h"
+#include "library/InMemoryTrackRows.h"
 #include "library/itunes/ModiTunes.h"
 #include "library/sources/iBaseLibrary.h"
+#include "prefs/AppPreferenceWindows.h"
+#include "prefs/general/GeneralPrefsPane.h"
+#include "rack/MenuChoice.h"
 #include "rack/RackFixture.h"
 #include "rack/RackLibraryFakes.h"
+#include "support/qt/KernelLockForTests.h"
+#include "support/qt/NoRackFollowUps.h"
 #include "texts/ModLocalisation.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <set>
 
 namespace {
+
+using menutest::Choose;
+using menutest::Item;
 
 class RecordingiTunes : public ModiTunes {
 public:
@@ -39,21 +50,15 @@ public:
     }
 
     static Menu& Bar() { return *Menu::Instance(); }
-    static MenuItem& Item(const char* name, int index = MenuItem::kNoIndex) {
-        MenuItem* item = Bar().Item(QString::fromLatin1(name), index);
-        if (!item)
-            throw std::runtime_error(name);
-        return *item;
-    }
-    // Chooses the item as the menu does: enabling runs first; false when it was disabled.
-    static bool Choose(const char* name, int index = MenuItem::kNoIndex) {
-        Bar().UpdateMenuItems();
-        MenuItem& item = Item(name, index);
-        if (!item.isEnabled())
-            return false;
-        item.trigger();
+    // Sends the item's shortcut to the widget with the focus, as the window system delivers a
+    // key press.
+    static void PressShortcutOf(const char* name, int index = MenuItem::kNoIndex) {
+        const QKeySequence shortcut = Item(name, index).shortcut();
+        ASSERT_FALSE(shortcut.isEmpty()) << name;
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, shortcut[0].key(), shortcut[0].keyboardModifiers());
         QApplication::processEvents();
-        return true;
     }
     void Focus(const QString& name, int index = ControlRegistry::kNoIndex) {
         Control(name, index).setFocus(Qt::OtherFocusReason);
@@ -218,6 +223,132 @@ TEST_F(RackMenuCommands, SwitchItemsMoveTheFocusAndFullScreenToggles) {
     Bar().UpdateMenuItems();
     EXPECT_FALSE(Item("FullScreenMenuItem").Checked());
     ModPrefs::PrefsDisplayFullScreen = saved;
+}
+
+TEST_F(RackMenuCommands, ShortcutsSentToTheWindowRunTheirCommands) {
+    struct Case {
+        const char* item;
+        QString focusedAfter;
+        int index;
+    };
+    Focus(QStringLiteral("CDPlayer"), 2);
+    for (const Case& c : {Case{"SwitchToFindMenuItem", QStringLiteral("LibrarySearchNotifyingEditField"), -1},
+                          Case{"SwitchToTracksListMenuItem", QStringLiteral("RackLibraryDataGrid"), -1},
+                          Case{"SwitchToSourcesListMenuItem", QStringLiteral("RackSourcesTreeView"), -1},
+                          Case{"SwitchToCurrentCDPlayerMenuItem", QStringLiteral("CDPlayer"), 1}}) {
+        SCOPED_TRACE(c.item);
+        PressShortcutOf(c.item);
+        EXPECT_TRUE(Control(c.focusedAfter, c.index).hasFocus());
+    }
+
+    Focus(QStringLiteral("RackSourcesTreeView"));
+    PressShortcutOf("EditSelectAllMenuItem");
+    EXPECT_EQ(fakes->grid->selectAlls, 1);
+    EXPECT_TRUE(fakes->grid->hasFocus());
+    PressShortcutOf("EditSelectNoneMenuItem");
+    EXPECT_EQ(fakes->grid->selectNones, 1);
+
+    PressShortcutOf("CheckForiTunesChangesMenuItem");
+    PressShortcutOf("ReImportAllFromiTunesMenuItem");
+    EXPECT_EQ(iTunes->updates, (std::vector<uint32_t>{3, 4}));
+
+    // A deck's append item: the selected row joins the playing deck's list.
+    const KernelLockForTests kernelLock;
+    auto rows = std::make_shared<InMemoryTrackRows>();
+    for (uint32_t id : {1, 2}) {
+        TrackRow row;
+        row.title = QStringLiteral("Track %1").arg(id);
+        row.durationMilliseconds = 60000;
+        rows->Put(id, row);
+    }
+    auto holder = std::make_shared<iPlaylistInfoHolder>();
+    holder->Library =
+        std::make_shared<iBaseLibrary>(LibrarySourceKind::iTunesLibraryFile, QStringLiteral("Library"), rows);
+    fakes->tree->holder = holder;
+    auto list = std::make_shared<CDPlayerPlaylist>();
+    list->Tracks.push_back(CDPlayerTrack::Create(1, holder->Library));
+    list->CurrentTrackIndex = 1;
+    rack->Deck(3).props.myPlaylist = list;
+    rack->Deck(3).props.IsPlaying = true;
+    fakes->grid->selection = {2};
+    PressShortcutOf("AppendSelectedTracksSubMenuItem", 3);
+    ASSERT_EQ(list->Tracks.size(), 3U);
+    EXPECT_EQ(list->Tracks[2]->UniqueID, 2U);
+    rack->Deck(3).props.IsPlaying = false;
+
+    Focus(QStringLiteral("CDPlayer"), 1);
+    const bool fullScreen = ModPrefs::PrefsDisplayFullScreen;
+    PressShortcutOf("FullScreenMenuItem");
+    EXPECT_TRUE(rack->isFullScreen());
+    PressShortcutOf("FullScreenMenuItem");
+    EXPECT_FALSE(rack->isFullScreen());
+    ModPrefs::PrefsDisplayFullScreen = fullScreen;
+
+    boxes.QueueAnswers({MessageDialogButton::Cancel});
+    PressShortcutOf("FileQuit");
+    ASSERT_EQ(boxes.Dialogs().size(), 1);
+    EXPECT_EQ(boxes.Dialogs()[0].dialog.message, QStringLiteral("Are you sure you want to quit?"));
+    EXPECT_TRUE(rack->isVisible()) << "Cancel keeps the program running";
+
+    // A disabled item's shortcut does nothing: Select All with a deck focused.
+    PressShortcutOf("EditSelectAllMenuItem");
+    EXPECT_EQ(fakes->grid->selectAlls, 1);
+}
+
+// The rack window as the preferences windows reach it: follow-ups that do nothing.
+class FollowUpsOnlyRackWindow : public RackWindow {
+public:
+    NoRackFollowUps followUps;
+    void CreateAndShowRack() override {}
+    void CloseRack() override {}
+    QWidget* Rack() const override { return nullptr; }
+    RackFollowUps& FollowUps() override { return followUps; }
+};
+
+TEST_F(RackMenuCommands, AboutAndBothPreferencesItemsShowTheirWindowModally) {
+    Subsystems::Current().rackWindow = std::make_unique<FollowUpsOnlyRackWindow>();
+    auto made = std::make_unique<AppPreferenceWindows>();
+    AppPreferenceWindows& windows = *made;
+    Subsystems::Current().preferenceWindows = std::move(made);
+    QStringList shown;
+    boxes.SetWindowAnswer([&shown](QDialog& window) {
+        if (auto* output = dynamic_cast<OutputPreferencesWindow*>(&window)) {
+            const bool hidden =
+                output->Controls().Get<QPushButton>(QStringLiteral("CancelButton")).isHidden();
+            shown << QStringLiteral("output, Cancel %1").arg(hidden ? "hidden" : "shown");
+        } else if (const auto* general = dynamic_cast<MacGeneralPreferencesWindow*>(&window)) {
+            auto& display = dynamic_cast<GeneralPrefsPane&>(general->Pane(0));
+            shown << QStringLiteral("general, library text %1")
+                         .arg(display.Controls()
+                                  .Get<QComboBox>(QStringLiteral("DisplayFontSizeSongLibraryPopupMenu"))
+                                  .currentText());
+        } else {
+            shown << QString::fromUtf8(window.metaObject()->className());
+        }
+        return int(QDialog::Rejected);
+    });
+
+    // Before start-up made the preferences windows their items show nothing.
+    EXPECT_FALSE(rack->_OutputPreferencesMenuItem_Action());
+    EXPECT_FALSE(rack->_GeneralPreferencesMenuItem_Action());
+    EXPECT_TRUE(shown.isEmpty());
+
+    windows.CreateOutputPreferencesWindow();
+    windows.CreateGeneralPreferencesWindowIfNone();
+    windows.myOutputPreferencesWindow()->SetCancelButtonVisible(false);
+    const int fontSize = ModPrefs::PrefsDisplayFontSizeSongLibrary;
+    ModPrefs::PrefsDisplayFontSizeSongLibrary = 13; // loaded into the window as it opens
+
+    ASSERT_TRUE(Choose("AboutMenuItem"));
+    EXPECT_FALSE(rack->_AboutMenuItem_Action());
+    ASSERT_TRUE(Choose("OutputPreferencesMenuItem"));
+    Focus(QStringLiteral("CDPlayer"), 1);
+    PressShortcutOf("GeneralPreferencesMenuItem");
+    PressShortcutOf("OutputPreferencesMenuItem");
+    EXPECT_EQ(shown, QStringList({"AboutWindow", "AboutWindow", "output, Cancel shown",
+                                  "general, library text 13 px", "output, Cancel shown"}));
+    EXPECT_TRUE(boxes.Dialogs().isEmpty());
+    ModPrefs::PrefsDisplayFontSizeSongLibrary = fontSize;
 }
 
 // --- Enabling ----------------------------------------------------------------------------

@@ -143,6 +143,22 @@ public:
     void SetCurrentTabbableControl(int) override {}
 };
 
+// The first node of the tree shown with that text, depth first, or null.
+inline TreeViewNode* Find(const SourcesTreeView& tree, const QString& text) {
+    const auto search = [&text](const auto& self, TreeViewNode& node) -> TreeViewNode* {
+        if (node.Text() == text)
+            return &node;
+        for (int i = 0; i < node.NodeCount(); ++i)
+            if (TreeViewNode* found = self(self, *node.Node(i)))
+                return found;
+        return nullptr;
+    };
+    for (int i = 0; i < tree.RootNodeCount(); ++i)
+        if (TreeViewNode* found = search(search, *tree.RootNodes(i)))
+            return found;
+    return nullptr;
+}
+
 class TreeTest : public librarytest::LibraryTest {
 protected:
     HookedEnvironment* environment = nullptr;
@@ -252,22 +268,6 @@ protected:
         for (int i = 0; i < tree.RootNodeCount(); ++i)
             add(add, *tree.RootNodes(i), 0);
         return lines;
-    }
-
-    // The first node shown with that text, depth first.
-    static TreeViewNode* Find(const SourcesTreeView& tree, const QString& text) {
-        const auto search = [&text](const auto& self, TreeViewNode& node) -> TreeViewNode* {
-            if (node.Text() == text)
-                return &node;
-            for (int i = 0; i < node.NodeCount(); ++i)
-                if (TreeViewNode* found = self(self, *node.Node(i)))
-                    return found;
-            return nullptr;
-        };
-        for (int i = 0; i < tree.RootNodeCount(); ++i)
-            if (TreeViewNode* found = search(search, *tree.RootNodes(i)))
-                return found;
-        return nullptr;
     }
 
     QString Selected() const {

@@ -1,0 +1,12 @@
+# Menu shortcuts are sent to the rack window as key presses.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+target_link_libraries(${test_target} PRIVATE Qt6::Test)
+# The library commands run over the real grid and tree on a song database file the test writes
+# with SQLite directly, and load generated tracks through libAmbiro.so's song loader; the
+# program finds the loader and the database engine module beside itself, and so does this test.
+target_sources(${test_target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../audio/songloading/LoadFixtures.cpp)
+target_link_libraries(${test_target} PRIVATE PkgConfig::QUENDAL_SQLITE)
+add_dependencies(${test_target} Ambiro quendal-sqlengine)
+add_custom_command(TARGET ${test_target} POST_BUILD
+                   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Ambiro> $<TARGET_FILE:quendal-sqlengine>
+                           $<TARGET_FILE_DIR:${test_target}>)
