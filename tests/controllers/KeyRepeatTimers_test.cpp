@@ -2,6 +2,7 @@
 // kind's step and key-up on the fake rack, the notifications, and how timers end.
 #include "audio/environment/AMB_Base.h"
 #include "audio/environment/ModAmbiro.h"
+#include "controllers/DJController.h"
 #include "controllers/DJControllerSubsystem.h"
 #include "controllers/DJControllerTimerGeneric.h"
 #include "core/Exceptions.h"

@@ -1,20 +1,32 @@
 #pragma once
 // Calls a controller's action rows by name, as its scripts do: the arguments as the script
 // engine hands them over (Integers; a Variant element ID first where the row takes one).
-#include "controllers/ControllerInterface.h"
-#include "controllers/DJController.h"
+// Without a controller of the test's own it makes one, in a registry of its own. The
+// controller's class stays out of this header: its MemoryBlock and the song database's
+// cannot meet in one file.
+#include "script/Value.h"
 
-#include <gtest/gtest.h>
-
+#include <memory>
 #include <string_view>
 #include <vector>
+
+class DJController;
+class DJControllerActions;
+struct DJControllerRegistry;
 
 namespace testsupport {
 
 class ActionCalls {
 public:
     using Value = platform::script::Value;
-    explicit ActionCalls(DJController& controller) : controller_(controller) {}
+    ActionCalls();
+    explicit ActionCalls(DJController& controller);
+    ~ActionCalls();
+    ActionCalls(const ActionCalls&) = delete;
+    ActionCalls& operator=(const ActionCalls&) = delete;
+
+    // The action set the rows act on.
+    DJControllerActions& Actions() const;
 
     Value operator()(std::string_view name, const std::vector<int>& integers) {
         return Call(name, {}, integers);
@@ -29,23 +41,14 @@ public:
         return (*this)(name, integers).real;
     }
     // A held-button start: the element ID, then the direction and index.
-    void Start(std::string_view name, int64_t elementID, const std::vector<int>& integers) {
-        Call(name, {platform::script::IntegerValue(platform::script::TypeKind::Int64, elementID)}, integers);
-    }
+    void Start(std::string_view name, int64_t elementID, const std::vector<int>& integers);
 
 private:
-    Value Call(std::string_view name, std::vector<Value> arguments, const std::vector<int>& integers) {
-        const ControllerInterface& table = controller_.Interface();
-        const auto rows = table.Bindings().FindOperations(name, false);
-        if (rows.size() != 1) {
-            ADD_FAILURE() << "no single action row " << name;
-            return Value();
-        }
-        for (const int i : integers)
-            arguments.push_back(platform::script::IntegerValue(platform::script::TypeKind::Int32, i));
-        return table.Call(controller_, rows.front()->id, arguments);
-    }
+    // Fails the test when the name has not exactly one row.
+    Value Call(std::string_view name, std::vector<Value> arguments, const std::vector<int>& integers);
 
+    std::unique_ptr<DJControllerRegistry> registry_;
+    std::shared_ptr<DJController> owned_;
     DJController& controller_;
 };
 
