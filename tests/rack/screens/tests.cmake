@@ -7,3 +7,5 @@ target_link_libraries(${test_target} PRIVATE Qt6::Test)
 # The finished program, started on a virtual X display.
 add_dependencies(${test_target} quendal Ambiro)
 set(test_timeout 300)
+set_source_files_properties(${dir}/FinishedRackOnXvfb_test.cpp TARGET_DIRECTORY ${test_target}
+                            PROPERTIES COMPILE_DEFINITIONS QUENDAL_XCB_LSAN_SUPPRESSIONS="${dir}/xcb-lsan.supp")
