@@ -2,11 +2,11 @@
 // scripts/run starts it (the built program, no arguments): the rack comes up at its first
 // placement with the five devices, the decks and the crossfader where the rack's layout
 // puts them; SIGTERM stores the placement, and the next start puts the rack back there.
+#include "RackPixels.h"
 #include "VirtualDisplay.h"
 #include "core/ProgramProcess.h"
 #include "support/TempDir.h"
 
-#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -25,10 +25,6 @@ constexpr int kScreenHeight = 900;
 constexpr int kTop = 22;
 constexpr int kWidth = 1024;
 constexpr int kHeight = kScreenHeight - 22;
-
-const QColor kBlack(0, 0, 0);
-const QColor kFrameTop(82, 82, 82);
-const QColor kFrameBottom(49, 49, 49);
 
 // The stored preferences, key to value.
 QMap<QString, QString> Preferences(const QString& home) {
@@ -59,7 +55,8 @@ QImage GrabWhen(const VirtualDisplay& display, const std::function<bool(const QI
 // frame starts (the menu bar lies above it).
 int ContentTop(const QImage& screen) {
     for (int y = kTop; y + 1 < kTop + 60; ++y)
-        if (screen.pixelColor(500, y) == kFrameTop && screen.pixelColor(500, y + 1) == kFrameTop)
+        if (screen.pixelColor(500, y) == RackPixels::kFrameTop &&
+            screen.pixelColor(500, y + 1) == RackPixels::kFrameTop)
             return y;
     return -1;
 }
@@ -74,41 +71,11 @@ void CheckFirstPlacement(const QImage& screen, const QString& name) {
     ASSERT_GT(top, kTop) << "no rack frame below the menu bar";
     const int menuBar = top - kTop;
     // The library takes what the other devices (pair 1, pair 2 minimised, mixer,
-    // crossfader) leave of the content area.
+    // crossfader) leave of the content area: the stack fills the window to its bottom.
     const int library = kHeight - menuBar - (209 + 28 + 209 + 88);
-    const int heights[] = {209, library, 28, 209, 88};
-    int deviceTop = top;
-    std::array<int, 6> tops{};
-    for (int i = 1; i <= 5; ++i) {
-        SCOPED_TRACE(testing::Message() << "device " << i << " at " << deviceTop);
-        tops[size_t(i)] = deviceTop;
-        const int bottom = deviceTop + heights[i - 1];
-        EXPECT_EQ(screen.pixelColor(500, deviceTop), kFrameTop);
-        EXPECT_EQ(screen.pixelColor(500, deviceTop + 1), kFrameTop);
-        EXPECT_EQ(screen.pixelColor(500, bottom - 2), kFrameBottom);
-        EXPECT_EQ(screen.pixelColor(500, bottom - 1), kFrameBottom);
-        deviceTop = bottom;
-    }
-    // The stack fills the window to its bottom edge, the screen's.
-    EXPECT_EQ(deviceTop, kTop + kHeight);
-    // Decks 1 and 2 at lefts 42 and 520 of the 1008-wide pair: black panel, then the deck.
-    for (const int left : {42, 520}) {
-        for (const int y : {40, 100, 150}) {
-            SCOPED_TRACE(testing::Message() << "deck at " << left << ", row " << y);
-            EXPECT_EQ(screen.pixelColor(left - 1, tops[1] + y), kBlack);
-            EXPECT_NE(screen.pixelColor(left, tops[1] + y), kBlack);
-        }
-    }
-    // The crossfader group at v = (1008 - 445) / 2 rounded up: its selectors at v and v + 360.
-    for (const int left : {282, 282 + 360}) {
-        for (const int y : {15, 45, 65}) {
-            SCOPED_TRACE(testing::Message() << "selectors at " << left << ", row " << y);
-            EXPECT_EQ(screen.pixelColor(left - 1, tops[5] + y), kBlack);
-            EXPECT_NE(screen.pixelColor(left, tops[5] + y), kBlack);
-        }
-    }
+    RackPixels::ExpectRack(screen, QPoint(0, top), kWidth - 16, {209, library, 28, 209, 88});
     // Nothing of the rack right of its width.
-    EXPECT_NE(screen.pixelColor(kWidth + 10, top + 5), kFrameTop);
+    EXPECT_NE(screen.pixelColor(kWidth + 10, top + 5), RackPixels::kFrameTop);
 }
 
 // Starts the program on the display, waits for the rack, checks the screen and ends the
