@@ -109,8 +109,6 @@ public:
     int CurrentScreen() const;
     // The screen showing the largest part of the window; 0 when none shows any.
     int PredominantScreen() const;
-    // The height the system's panel takes at the top of that screen.
-    int MenuHeight(int screen) const;
     // Full screen on or off, on the predominant screen; the menu bar hides only in full
     // screen on the main screen. Never shows the window. The choice is kept in the
     // preferences.

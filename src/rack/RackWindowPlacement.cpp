@@ -94,10 +94,6 @@ int RackMainWindow::PredominantScreen() const {
     return RackPlacement::Predominant(*screens_, geometry());
 }
 
-int RackMainWindow::MenuHeight(int screen) const {
-    return screens_->Available(screen).top() - screens_->Whole(screen).top();
-}
-
 void RackMainWindow::SetIsFullScreen(bool on) {
     ModLogging::LogInfoEvent(QStringLiteral("In myRack.SetIsFullScreen"));
     // Qt would fill the screen that holds the window's centre: fill the one showing most

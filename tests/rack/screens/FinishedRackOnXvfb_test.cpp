@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -46,7 +48,7 @@ QImage GrabWhen(const VirtualDisplay& display, const std::function<bool(const QI
         grab = display.Grab();
         if (!grab.isNull() && shows(grab))
             break;
-        QProcess::execute(QStringLiteral("sleep"), {QStringLiteral("0.2")});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return grab;
 }
