@@ -1,6 +1,7 @@
 #include "core/App.h"
 #include "core/Menu.h"
 #include "core/ModPrefsStartUp.h"
+#include "core/Subsystems.h"
 
 int main(int argc, char** argv) {
     App app(argc, argv);
@@ -8,5 +9,7 @@ int main(int argc, char** argv) {
     Menu::Instance();
     app.SetStartUpSequence(ModPrefs::InitialiseApplication);
     app.SetShutDownSequence(ModPrefs::CloseApplication);
-    return app.Run();
+    const int status = app.Run();
+    Subsystems::Release();
+    return status;
 }

@@ -55,3 +55,7 @@ Subsystems& Subsystems::Current() {
 void Subsystems::Install(Subsystems subsystems) {
     Installed() = std::move(subsystems);
 }
+
+void Subsystems::Release() {
+    Installed().reset();
+}

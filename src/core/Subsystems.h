@@ -39,4 +39,8 @@ struct Subsystems {
     // The subsystems in use: the standard ones unless others were installed.
     static Subsystems& Current();
     static void Install(Subsystems subsystems);
+    // Ends the subsystems in use, windows included. The program calls it once its event loop
+    // has ended: a window destroyed after the application object is gone crashes the X11
+    // platform.
+    static void Release();
 };
