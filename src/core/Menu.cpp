@@ -296,6 +296,28 @@ bool Menu::HasShortcut(const QKeySequence& keys) const {
     return false;
 }
 
+void Menu::hideEvent(QHideEvent* event) {
+    QMenuBar::hideEvent(event);
+    LendShortcutsTo(parentWidget() ? parentWidget()->window() : nullptr);
+}
+
+void Menu::showEvent(QShowEvent* event) {
+    QMenuBar::showEvent(event);
+    LendShortcutsTo(nullptr);
+}
+
+void Menu::LendShortcutsTo(QWidget* window) {
+    for (MenuItem* item : Items()) {
+        if (item->shortcut().isEmpty())
+            continue;
+        if (shortcutWindow_)
+            shortcutWindow_->removeAction(item);
+        if (window)
+            window->addAction(item);
+    }
+    shortcutWindow_ = window;
+}
+
 bool Menu::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);

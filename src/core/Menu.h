@@ -50,6 +50,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Qt ignores the shortcuts of a hidden menu bar's items (a window in full screen hides
+    // its bar): while the bar is hidden its window holds them, so they and their enabling
+    // keep working.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     Menu();
@@ -69,6 +74,9 @@ private:
         QPointer<QObject> owner;
         Handler handler;
     };
+    // Each item that has a shortcut, to `window` or from the window that holds them.
+    void LendShortcutsTo(QWidget* window);
+    QPointer<QWidget> shortcutWindow_;
     QMenu* applicationMenu_ = nullptr;
     QHash<QString, BoundHandler> handlers_;
     QMultiHash<QString, BoundHandler> controlHandlers_;

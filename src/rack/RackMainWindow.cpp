@@ -503,6 +503,7 @@ void RackMainWindow::Initialise() {
     LastScrollPosition = 0;
     LastWidth = content_->width();
     initialised_ = true;
+    SetRackPosition(ModPrefs::PrefsDisplayPreferredScreen);
     SetRackDeviceTops(0);
     for (int i = 1; i <= 5; ++i)
         if (!rackDevices_[size_t(i)]->Hidden())

@@ -8,6 +8,7 @@
 #include "controls/ControlRegistry.h"
 #include "core/MenuItemEnabler.h"
 #include "rack/Rack.h"
+#include "rack/RackScreens.h"
 
 #include <QMainWindow>
 
@@ -98,13 +99,29 @@ public:
     bool _SwitchToSourcesListMenuItem_Action();
     bool _SwitchToCurrentCDPlayerMenuItem_Action();
     bool _FullScreenMenuItem_Action();
-    // Full screen on or off; the choice is kept in the preferences.
+
+    // --- Placement on the screens (RackWindowPlacement.cpp); Left, Top, Width and Height are
+    // the window's client geometry in global pixels, the menu bar included -------------------
+    // Places the window on `screen` from the stored placement (a first placement when none
+    // is stored), keeping it on that screen, then applies the stored full-screen state.
+    void SetRackPosition(int screen);
+    // The screen holding the window's top-left corner; 0 when none does.
+    int CurrentScreen() const;
+    // The screen showing the largest part of the window; 0 when none shows any.
+    int PredominantScreen() const;
+    // Full screen on or off, on the predominant screen; the menu bar hides only in full
+    // screen on the main screen. Never shows the window. The choice is kept in the
+    // preferences.
     void SetIsFullScreen(bool on);
+    void Event_Moved();
+    // The screens the window is placed on (tests: lists of their own); the system's by default.
+    void SetScreens(const RackScreens& screens);
 
 protected:
     bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     class ContentArea;
@@ -122,7 +139,11 @@ private:
     bool DeckIsShown(int deck) const;
     // The window's own size for a content size: the menu bar is above the content.
     int MenuBarHeight() const;
+    // The first placement's library height: what the other shown devices leave of the
+    // content area, never less than its minimum.
+    void SizeLibraryForFirstPlacement();
 
+    const RackScreens* screens_ = &RackScreens::System();
     ContentArea* content_ = nullptr;
     QScrollBar* scrollBar_ = nullptr;
     ControlRegistry registry_;

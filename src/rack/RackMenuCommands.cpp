@@ -207,12 +207,3 @@ bool RackMainWindow::_FullScreenMenuItem_Action() {
     SetIsFullScreen(!isFullScreen());
     return false;
 }
-
-void RackMainWindow::SetIsFullScreen(bool on) {
-    // Until the rack places itself on the screens, full screen is the window's own state.
-    if (on)
-        showFullScreen();
-    else
-        showNormal();
-    ModPrefs::PrefsDisplayFullScreen = on;
-}

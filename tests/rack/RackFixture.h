@@ -1,12 +1,14 @@
 #pragma once
 // The real rack window, offscreen and in process, with an audio environment and
 // controllers of the test's own: created with the display preferences' defaults (or the
-// test's), initialised and shown, at a content size the test chooses.
+// test's), initialised and shown, at a content size the test chooses. Open places it on a
+// screen of its own, roomy enough for the rack's full 1024 x 1125 content area.
 #include "core/ModPrefs.h"
 #include "core/Subsystems.h"
 #include "deck/QuendalF.h"
 #include "rack/RackGeometry.h"
 #include "rack/RackMainWindow.h"
+#include "rack/RackScreens.h"
 #include "rack/devices/RackDeviceCanvas.h"
 #include "support/qt/CountingEnvironment.h"
 #include "support/qt/RecordingControllers.h"
@@ -17,7 +19,27 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+// Screens of a test's own shape: whole and available areas; windows can be placed unless
+// the test says otherwise.
+class FakeScreens : public RackScreens {
+public:
+    struct Area {
+        QRect whole;
+        QRect available;
+    };
+    std::vector<Area> areas;
+    bool canPlace = true;
+
+    int Count() const override { return int(areas.size()); }
+    QRect Whole(int screen) const override { return areas.at(size_t(screen)).whole; }
+    QRect Available(int screen) const override { return areas.at(size_t(screen)).available; }
+    QScreen* Handle(int) const override { return nullptr; }
+    bool CanPlaceWindows() const override { return canPlace; }
+};
 
 // The counting environment, with or without the internal mixer and crossfader.
 class RackTestEnvironment : public CountingEnvironment {
@@ -57,9 +79,31 @@ public:
         Subsystems::Install(Subsystems::Standard());
     }
 
-    // Creates, initialises and shows the rack at its stored size.
+    // Creates, initialises and shows the rack with a content area of 1024 x 1125.
     void Open() {
+        static const FakeScreens roomy = [] {
+            FakeScreens screens;
+            screens.areas = {{QRect(0, 0, 2400, 1600), QRect(0, 0, 2400, 1600)}};
+            return screens;
+        }();
+        OpenOn(roomy, [](RackMainWindow& window) {
+            ModPrefs::PrefsDisplayPreferredScreen = 0;
+            ModPrefs::PrefsDisplayPreviousRackXPosition = 0;
+            ModPrefs::PrefsDisplayPreviousRackYPosition = 22;
+            ModPrefs::PrefsDisplayPreviousRackWidth = 1024;
+            ModPrefs::PrefsDisplayPreviousRackHeight = 1125 + window.menuBar()->sizeHint().height();
+            ModPrefs::PrefsDisplayFullScreen = false;
+        });
+    }
+
+    // Creates the rack on these screens, lets `beforeInitialise` set the stored placement,
+    // then initialises and shows it.
+    void OpenOn(const RackScreens& screens,
+                const std::function<void(RackMainWindow&)>& beforeInitialise = nullptr) {
         rack = std::make_unique<RackMainWindow>();
+        rack->SetScreens(screens);
+        if (beforeInitialise)
+            beforeInitialise(*rack);
         rack->Initialise();
         rack->show();
         QApplication::processEvents();

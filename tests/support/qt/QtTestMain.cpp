@@ -1,10 +1,12 @@
 // Entry point of the program's test executables: a QApplication on the offscreen
-// platform, so that widgets, timers and translations work without a display.
+// platform, so that widgets, timers and translations work without a display. A test
+// folder may give the offscreen platform options (its screens, say).
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
