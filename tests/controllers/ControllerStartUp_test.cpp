@@ -67,6 +67,9 @@ TEST(ControllerStartUp, WithoutAnActiveControllerStartUpCannotGoOn) {
     none.ShutdownAllDJControllers();
     none.StopAllTimers();
     EXPECT_FALSE(none.Registry().Controllers);
+    // No mouse controller was ever added: the decks find none to send clicks to.
+    EXPECT_FALSE(none.Registry().MouseControllers);
+    EXPECT_TRUE(none.MouseControllers().empty());
 
     LoaderFolders folders;
     WriteControllerBundle(folders.UserPlugIns() / "A.plugin", Logging("DJController", "AAAA", "A", false));

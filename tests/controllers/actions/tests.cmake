@@ -7,3 +7,7 @@ target_sources(${test_target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../ControllerFix
 add_dependencies(${test_target} Ambiro)
 add_custom_command(TARGET ${test_target} POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Ambiro> $<TARGET_FILE_DIR:${test_target}>)
+# The shipped bundles' tests send keys to the rack's window as the desktop sends them.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+target_link_libraries(${test_target} PRIVATE Qt6::Test)
+add_dependencies(${test_target} quendal-controller-bundles)
