@@ -6,7 +6,7 @@
 #include "controls/ModGraphics.h"
 #include "core/AmbiroHelpBook.h"
 #include "core/AmbiroPlugin.h"
-#include "library/DeviceLibrariesStandIn.h"
+#include "library/ConnectedDevices.h"
 #include "library/RackLibraryBrowser.h"
 #include "library/database/V4CCSongDatabase.h"
 #include "library/iTunesDropReaderStandIn.h"
@@ -38,7 +38,7 @@ Subsystems Subsystems::Standard() {
     s.audioEnvironment = std::make_unique<AmbiroEnvironment>();
     s.preferenceWindows = std::make_unique<AppPreferenceWindows>();
     s.iTunes = std::make_unique<ModiTunes>();
-    s.deviceLibraries = std::make_unique<DeviceLibrariesStandIn>();
+    s.deviceLibraries = std::make_unique<ConnectedDevices>();
     s.iTunesDrops = std::make_unique<iTunesDropReaderStandIn>();
     s.libraryBrowser = std::make_unique<RackLibraryBrowser>();
     s.rackWindow = std::make_unique<RackWindowOwner>();

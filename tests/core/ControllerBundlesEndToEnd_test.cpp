@@ -29,7 +29,7 @@ QByteArray RunUntilThenSigterm(const std::filesystem::path& program, const TempD
     EXPECT_TRUE(quendal.waitForStarted(10000)) << quendal.errorString().toStdString();
     QByteArray console = ConsoleUntil(quendal, line);
     EXPECT_TRUE(console.contains(line)) << console.toStdString();
-    ::kill(pid_t(quendal.processId()), SIGTERM);
+    SignalProgram(quendal, SIGTERM);
     EXPECT_TRUE(quendal.waitForFinished(20000));
     console += quendal.readAllStandardError();
     EXPECT_EQ(quendal.exitStatus(), QProcess::NormalExit);

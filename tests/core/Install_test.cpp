@@ -26,8 +26,8 @@ TEST(Install, TheInstalledProgramRunsOnItsOwnLibrariesFoundRelativeToItself) {
     RunToEnd(QStringLiteral("cmake"),
              {"--install", QStringLiteral(QUENDAL_TEST_BINARY_DIR), "--prefix", prefix});
 
-    const QStringList binaries{"/bin/quendal", "/lib/quendal/libquendal-platform.so",
-                               "/lib/quendal/libAmbiro.so"};
+    const QStringList binaries{"/bin/quendal", "/lib/quendal/libquendal-core.so",
+                               "/lib/quendal/libquendal-platform.so", "/lib/quendal/libAmbiro.so"};
     for (const QString& binary : binaries) {
         ASSERT_TRUE(QFile::exists(prefix + binary)) << binary.toStdString();
         const QByteArray dynamic = RunToEnd(QStringLiteral("readelf"), {"-d", prefix + binary});
@@ -54,12 +54,12 @@ TEST(Install, TheInstalledProgramRunsOnItsOwnLibrariesFoundRelativeToItself) {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(quendal.processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QString mapped = QString::fromUtf8(maps.readAll());
-    for (const char* library : {"/libquendal-platform.so", "/libAmbiro.so"})
+    for (const char* library : {"/libquendal-core.so", "/libquendal-platform.so", "/libAmbiro.so"})
         EXPECT_TRUE(mapped.contains(prefix + QStringLiteral("/lib/quendal") + QLatin1String(library)))
             << library;
     EXPECT_FALSE(mapped.contains(QStringLiteral(QUENDAL_TEST_BINARY_DIR "/")))
         << "nothing from the build tree";
-    ::kill(pid_t(quendal.processId()), SIGTERM);
+    SignalProgram(quendal, SIGTERM);
     ASSERT_TRUE(quendal.waitForFinished(20000));
     EXPECT_EQ(quendal.exitCode(), 0);
 }

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 
@@ -32,6 +33,13 @@ inline void StartProgramInHome(QProcess& quendal, const QString& home,
     environment.insert(extra);
     quendal.setProcessEnvironment(environment);
     quendal.start(program, {});
+}
+
+// Sends `signalNumber` to the program while it runs. One that never started or has ended
+// has no process id, and kill(0) would signal the whole test run's process group.
+inline void SignalProgram(QProcess& quendal, int signalNumber) {
+    if (const qint64 pid = quendal.processId(); pid > 0)
+        ::kill(pid_t(pid), signalNumber);
 }
 
 // What the program traced on its console until it traced `line` (it runs with

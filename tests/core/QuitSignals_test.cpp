@@ -35,7 +35,7 @@ TEST(QuitSignals, TermAndIntQuitTheProgramNormally) {
             QThread::msleep(10);
         ASSERT_TRUE(CatchesSignal(quendal.processId(), signalNumber)) << signalNumber;
 
-        ::kill(pid_t(quendal.processId()), signalNumber);
+        SignalProgram(quendal, signalNumber);
         ASSERT_TRUE(quendal.waitForFinished(20000)) << signalNumber;
         EXPECT_EQ(quendal.exitStatus(), QProcess::NormalExit) << signalNumber;
         EXPECT_EQ(quendal.exitCode(), 0) << signalNumber;

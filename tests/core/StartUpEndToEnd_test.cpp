@@ -43,7 +43,7 @@ void RunToTheRackThenSigterm(const QString& folder, QByteArray& console) {
     console = ConsoleUntilTheRackIsUp(quendal);
     ASSERT_TRUE(console.contains(kRackIsUp)) << console.toStdString();
 
-    ::kill(pid_t(quendal.processId()), SIGTERM);
+    SignalProgram(quendal, SIGTERM);
     ASSERT_TRUE(quendal.waitForFinished(20000));
     console += quendal.readAllStandardError();
     EXPECT_EQ(quendal.exitStatus(), QProcess::NormalExit);
@@ -104,7 +104,7 @@ TEST(StartUpEndToEnd, SigtermDuringTheSetupAssistantExitsCleanlyAndTheNextStartA
         QByteArray console = ConsoleUntil(quendal, assistantSearching);
         ASSERT_TRUE(console.contains(assistantSearching)) << console.toStdString();
 
-        ::kill(pid_t(quendal.processId()), SIGTERM);
+        SignalProgram(quendal, SIGTERM);
         ASSERT_TRUE(quendal.waitForFinished(20000));
         console += quendal.readAllStandardError();
         EXPECT_EQ(quendal.exitStatus(), QProcess::NormalExit);

@@ -98,7 +98,7 @@ void RunOnce(const VirtualDisplay& display, const QString& home, const QString& 
     ASSERT_FALSE(screen.isNull()) << "the virtual display's framebuffer could not be read";
     EXPECT_EQ(screen.size(), QSize(kScreenWidth, kScreenHeight));
     CheckFirstPlacement(screen, name);
-    ::kill(pid_t(quendal.processId()), SIGTERM);
+    SignalProgram(quendal, SIGTERM);
     ASSERT_TRUE(quendal.waitForFinished(20000));
     console += quendal.readAllStandardError();
     EXPECT_EQ(quendal.exitCode(), 0) << console.toStdString();
