@@ -3,7 +3,6 @@
 #include "bundle/Bundle.h"
 #include "controllers/DJControllerRegistry.h"
 #include "controllers/hid/HIDControllerSupport.h"
-#include "core/ModLogging.h"
 #include "hid/HIDUtilities.h"
 #include "hid/HidStatus.h"
 
@@ -114,8 +113,6 @@ void DJControllerHID::HIDEventAvailableInQueue(int64_t target, int32_t result, i
     for (size_t i = 0; i < controllers.Count(); ++i) {
         auto& controller = static_cast<DJControllerHID&>(controllers.ValueAt(i));
         if (controller.myHIDDevice && controller.myHIDDevice->Data() == target) {
-            // Held here: the script the events run may end the controller's registration.
-            const std::shared_ptr<DJController> owner = controller.shared_from_this();
             controller.DeliverEvents(int32_t(target), result == kHidErrDeviceGone);
             return;
         }
