@@ -4,11 +4,18 @@
 #include "core/ModPrefs.h"
 #include "core/Subsystems.h"
 #include "deck/CDPlayerPlaylist.h"
+#include "library/database/KernelLockHolder.h"
+#include "library/database/ModV4CC.h"
 #include "library/drops/iTunesXMLDropPlaylist.h"
 #include "library/drops/iTunesXMLDropPlaylistTrack.h"
 #include "library/drops/iTunesXMLDropTrack.h"
 
 namespace {
+
+// Every look-up leaves its strings and cursor (a cursor holds at least two 64 KiB blocks) in the
+// shared autorelease pool, which otherwise drains only at the next timer tick: a drop of
+// thousands of entries would keep hundreds of megabytes and fault in fresh pages at every one.
+constexpr int kLookUpsPerPool = 8;
 
 bool SameText(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -83,6 +90,10 @@ void iTunesXMLDropLibrary::PlaylistEntryFinished(int32_t trackID) {
         const auto found = tempPersistentIDs.constFind(trackID);
         if (found != tempPersistentIDs.constEnd()) {
             std::shared_ptr<CDPlayerTrack> track = CDPlayerTrack::Create(*found, std::move(library));
+            if (++lookUps_ % kLookUpsPerPool == 0) {
+                const KernelLockHolder lock;
+                ModV4CC::V4CC_RefreshPool();
+            }
             if (track->UniqueID > 0)
                 ReturnPlaylist->Tracks.push_back(std::move(track));
             else

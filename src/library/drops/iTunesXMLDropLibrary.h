@@ -60,4 +60,6 @@ private:
     // library; a later track of the same number replaces the earlier.
     QHash<int32_t, QString> tempPersistentIDs;
     QString DroppedXMLLibraryPersistentID;
+    // Look-ups made in the libraries' databases.
+    int64_t lookUps_ = 0;
 };

@@ -130,6 +130,20 @@ TEST_F(DroppedTracks, WhatCannotBeResolvedIsLeftOut) {
     }
 }
 
+TEST_F(DroppedTracks, ALongDropResolvesEveryEntry) {
+    // Long enough for the look-ups' engine objects to be let go several times on the way.
+    std::vector<int32_t> entries;
+    QStringList titles;
+    for (int round = 0; round < 25; ++round) {
+        for (const int n : {4, 2, 3, 1}) {
+            entries.push_back(n);
+            titles << QStringLiteral("iTunes %1").arg(n);
+        }
+    }
+    EXPECT_EQ(Titles(Drop(Document(QByteArray(kiTunesID), TracksOf('A', {1, 2, 3, 4}), {entries}))), titles);
+    EXPECT_TRUE(KernelLockForTests::IsFree());
+}
+
 TEST_F(DroppedTracks, ADocumentWithoutALibraryIDMatchesAniTunesLibraryWithoutOne) {
     ModPrefs::PrefsSongLibraryiTunesLibraryPersistentID.clear();
     EXPECT_EQ(Titles(Drop(Document(std::nullopt, TracksOf('A', {1}), {{1}}))), QStringList{"iTunes 1"});
