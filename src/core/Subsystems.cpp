@@ -9,7 +9,7 @@
 #include "library/ConnectedDevices.h"
 #include "library/RackLibraryBrowser.h"
 #include "library/database/V4CCSongDatabase.h"
-#include "library/iTunesDropReaderStandIn.h"
+#include "library/drops/iTunesXMLDropReader.h"
 #include "library/itunes/ModiTunes.h"
 #include "prefs/AppPreferenceWindows.h"
 #include "prefs/assistant/ModalSetupAssistant.h"
@@ -39,7 +39,7 @@ Subsystems Subsystems::Standard() {
     s.preferenceWindows = std::make_unique<AppPreferenceWindows>();
     s.iTunes = std::make_unique<ModiTunes>();
     s.deviceLibraries = std::make_unique<ConnectedDevices>();
-    s.iTunesDrops = std::make_unique<iTunesDropReaderStandIn>();
+    s.iTunesDrops = std::make_unique<iTunesXMLDropReader>();
     s.libraryBrowser = std::make_unique<RackLibraryBrowser>();
     s.rackWindow = std::make_unique<RackWindowOwner>();
     return s;

@@ -1,0 +1,169 @@
+// Prints the cost of resolving tracks dropped from iTunes: a document of 1,000 tracks and one
+// playlist naming each once (the tracks spread over a library of 20,000), read by the deck's
+// reader and resolved against the iTunes library's song database, against the same 1,000
+// look-ups by persistent ID and row reads through SQLite's own API on a file of the same rows
+// (statements prepared once, every column the deck's record caches read as the record reads it).
+// Target: at most 2 times. Timed in processor time, the two in turn, best of several runs.
+// Exits with 1 when the target is missed. Build it without sanitizers (build/release).
+#include "core/ModPrefs.h"
+#include "deck/CDPlayerPlaylist.h"
+#include "library/drops/DropDocument.h"
+#include "library/drops/iTunesXMLDropReader.h"
+#include "library/itunes/ModiTunes.h"
+#include "libraryimport/GeneratedLibrary.h"
+#include "support/BestTime.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+using namespace benchlibrary;
+
+constexpr int kLibraryTracks = 20'000;
+constexpr int kDropped = 1'000;
+constexpr int kRuns = 7; // the best of several: the machine is shared
+constexpr double kTarget = 2.0;
+constexpr const char* kLibraryID = "0123456789ABCDEF";
+
+// The raw side: the persistent ID's UniqueID, then that row's columns, as the deck's record
+// caches them.
+class RawLookUps {
+public:
+    explicit RawLookUps(sqlite3* raw) {
+        Check(sqlite3_prepare_v2(raw, "SELECT UniqueID FROM Tracks WHERE PersistentID = ? COLLATE BINARY", -1,
+                                 &find_, nullptr),
+              "prepare find");
+        Check(sqlite3_prepare_v2(raw, "SELECT * FROM Tracks WHERE UniqueID = ?", -1, &read_, nullptr),
+              "prepare read");
+        for (const char* name :
+             {"Album", "Artist", "AutoGain", "BPM", "Duration", "Genre", "HasVideo", "Kind", "Location",
+              "PersistentID", "StartPoint", "Title", "TrackCount", "TrackNumber", "Year"}) {
+            for (int column = 0; column < sqlite3_column_count(read_); ++column) {
+                if (std::string(sqlite3_column_name(read_, column)) == name)
+                    columns_.push_back(column);
+            }
+        }
+    }
+    ~RawLookUps() {
+        sqlite3_finalize(find_);
+        sqlite3_finalize(read_);
+    }
+    RawLookUps(const RawLookUps&) = delete;
+    RawLookUps& operator=(const RawLookUps&) = delete;
+
+    // How many of the persistent IDs were found, every found row read whole.
+    int Resolve(const std::vector<std::string>& persistentIDs) {
+        int found = 0;
+        for (const std::string& id : persistentIDs) {
+            sqlite3_bind_text(find_, 1, id.c_str(), int(id.size()), SQLITE_STATIC);
+            if (sqlite3_step(find_) == SQLITE_ROW) {
+                sqlite3_bind_int64(read_, 1, sqlite3_column_int64(find_, 0));
+                if (sqlite3_step(read_) == SQLITE_ROW) {
+                    for (const int column : columns_) {
+                        if (sqlite3_column_type(read_, column) == SQLITE_TEXT)
+                            texts_[size_t(column) % texts_.size()] = QString::fromUtf8(
+                                reinterpret_cast<const char*>(sqlite3_column_text(read_, column)),
+                                sqlite3_column_bytes(read_, column));
+                        else
+                            numbers_ += sqlite3_column_int64(read_, column);
+                    }
+                    ++found;
+                }
+                sqlite3_reset(read_);
+            }
+            sqlite3_reset(find_);
+        }
+        return found;
+    }
+
+private:
+    sqlite3_stmt* find_ = nullptr;
+    sqlite3_stmt* read_ = nullptr;
+    std::vector<int> columns_;
+    std::array<QString, 32> texts_;
+    int64_t numbers_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const testsupport::TempDir folder;
+    BenchDatabases databases(folder.path().string());
+
+    // The same rows in both files: ours, which the iTunes library opens, and the raw one; and
+    // 1,000 of its tracks in a random order, each named once by the dropped playlist. The
+    // generated library is let go before the timing.
+    QByteArray document;
+    // The same from a library the program does not know: the reading alone, no look-up.
+    QByteArray unknown;
+    std::vector<std::string> persistentIDs;
+    {
+        const Library library = MakeLibrary(kLibraryTracks, 0, 0);
+        const std::vector<RawTrack> rows = RawRows(library);
+        RawImport(databases.raw, rows, library);
+        sqlite3* ours = nullptr;
+        Check(sqlite3_open((folder.path().string() + "/Quendal/iTunes library").c_str(), &ours), "open ours");
+        RawImport(ours, rows, library);
+        sqlite3_close(ours);
+
+        std::mt19937 random(11);
+        std::vector<int> picked(kLibraryTracks);
+        for (int i = 0; i < kLibraryTracks; ++i)
+            picked[size_t(i)] = i;
+        std::shuffle(picked.begin(), picked.end(), random);
+        picked.resize(kDropped);
+        std::vector<droptest::DocumentTrack> tracks;
+        std::vector<int32_t> entries;
+        for (const int index : picked) {
+            const Track& track = library.tracks[size_t(index)];
+            const int32_t documentID = 1000 + index;
+            tracks.push_back({documentID, track.persistentID.toUtf8(), track.title.toUtf8()});
+            entries.push_back(documentID);
+            persistentIDs.push_back(track.persistentID.toStdString());
+        }
+        document = droptest::Document(QByteArray(kLibraryID), tracks, {entries});
+        unknown = droptest::Document(QByteArray("FEDCBA9876543210"), tracks, {entries});
+    }
+    databases.database->Close();
+    auto iTunes = std::make_unique<ModiTunes>();
+    if (!iTunes->CreateLibrary()) {
+        std::fprintf(stderr, "the iTunes library could not be opened\n");
+        return 2;
+    }
+    Subsystems::Current().iTunes = std::move(iTunes);
+    ModPrefs::PrefsSongLibraryiTunesLibraryPersistentID = QString::fromLatin1(kLibraryID);
+
+    iTunesXMLDropReader reader;
+    RawLookUps raw(databases.raw);
+    size_t resolved = 0;
+    int rawFound = 0;
+    const std::vector<double> best =
+        testsupport::BestProcessorSecondsInTurn(kRuns, {[&] { rawFound = raw.Resolve(persistentIDs); },
+                                                        [&] {
+                                                            const std::shared_ptr<CDPlayerPlaylist> list =
+                                                                reader.ReadDroppedTracks(document);
+                                                            resolved = list ? list->Tracks.size() - 1 : 0;
+                                                        },
+                                                        [&] { reader.ReadDroppedTracks(unknown); }});
+    if (resolved != size_t(kDropped) || rawFound != kDropped) {
+        std::fprintf(stderr, "not every dropped track was resolved: ours %zu, raw %d of %d\n", resolved,
+                     rawFound, kDropped);
+        return 2;
+    }
+    const double rawSeconds = best[0], ours = best[1], reading = best[2], ratio = ours / rawSeconds;
+    std::printf("dropped document of %.1f kB, %d tracks, %d entries, library of %d tracks\n",
+                double(document.size()) / 1e3, kDropped, kDropped, kLibraryTracks);
+    std::printf("%-44s ours %7.2f ms  raw %7.2f ms  ratio %.2f (target <= %.2f)%s\n",
+                "dropped playlist against raw look-ups", ours * 1e3, rawSeconds * 1e3, ratio, kTarget,
+                ratio <= kTarget ? "" : "  MISSED");
+    std::printf("%-44s ours %7.2f ms (no target)\n", "the document read, nothing to look up", reading * 1e3);
+    Subsystems::Current().iTunes->CloseDatabase();
+    return ratio <= kTarget ? 0 : 1;
+}

@@ -1,0 +1,7 @@
+#include "library/drops/iTunesXMLDropTrack.h"
+
+#include "library/drops/iTunesXMLDropLibrary.h"
+
+void iTunesXMLDropTrack::FinishedParsingThisTrack() {
+    myiTunesXMLDropLibrary.TrackFinished(StoredTrackID, StoredPersistentID);
+}
