@@ -4,10 +4,15 @@
 // SQLite's raw insert of the same rows with prepared statements in one transaction, measured in
 // this run (target: at most 2.0 times). Every track's file is on the volume, so each location
 // is looked up as on a real iPod. Timed in processor time, the two in turn, best of several
-// runs. Exits with 1 when the target is missed. Build it without sanitizers (build-release).
+// runs. The same database imported from memory, as a phone's is once its connector fetched it,
+// is measured against the import from the file (target: at most 1.1 times). Exits with 1 when
+// a target is missed. Build it without sanitizers (build-release).
 #include "core/ModPrefs.h"
+#include "library/iPhoneFileReadLibrary.h"
 #include "library/ipod/iPodFileReadLibrary.h"
 #include "libraryimport/GeneratedLibrary.h"
+#include "phone/FakePhoneBackend.h"
+#include "phone/PhoneFileService.h"
 #include "support/BestTime.h"
 #include "support/TempDir.h"
 #include "writer/iTunesDBWriter.h"
@@ -27,6 +32,7 @@ constexpr int kPlaylists = 100;
 constexpr int kEntriesPerPlaylist = 200;
 constexpr int kRuns = 3; // the best of several: the machine is shared
 constexpr double kTarget = 2.0;
+constexpr double kMemoryTarget = 1.1;
 
 } // namespace
 
@@ -100,11 +106,22 @@ int main(int argc, char** argv) {
 
     auto source = std::make_shared<iPodFileReadLibrary>(FolderItem(volume), QString(), nullptr);
     source->SetSongDatabase(databases.database);
+    // A phone holding the same database, as its connector hands the bytes over.
+    auto phoneBackend = std::make_unique<platform::FakePhoneBackend>();
+    phoneBackend->AttachPhone("bench-phone");
+    platform::PhoneFileService phones(std::move(phoneBackend));
+    auto phone = std::make_shared<iPhoneFileReadLibrary>(phones.AddDevice("bench-phone"), phones);
+    phone->SetSongDatabase(databases.database);
+    QFile bytes(database);
+    if (!bytes.open(QIODevice::ReadOnly))
+        return 2;
+    phone->LibStream = bytes.readAll();
     bool failed = false;
     const std::vector<double> best = testsupport::BestProcessorSecondsInTurn(
         kRuns,
         {[&] { RawImport(databases.raw, rawRows, library); },
-         [&] { failed = source->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed || failed; }});
+         [&] { failed = source->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed || failed; },
+         [&] { failed = phone->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed || failed; }});
     const auto [tracks, entries] = databases.CloseAndCountTracksAndEntries();
     const int64_t expectedEntries = int64_t(kPlaylists) * kEntriesPerPlaylist + kTracks;
     if (failed || tracks != kTracks || entries != expectedEntries) {
@@ -113,13 +130,17 @@ int main(int argc, char** argv) {
                      qPrintable(source->lastError));
         return 2;
     }
-    const double raw = best[0], ours = best[1];
+    const double raw = best[0], ours = best[1], memory = best[2];
     const double ratio = ours / raw;
+    const double memoryRatio = memory / ours;
     std::printf("iTunesDB of %.1f MB by libgpod, %d tracks, %d playlists, %lld entries\n",
                 double(QFileInfo(database).size()) / 1e6, kTracks, kPlaylists + 1,
                 static_cast<long long>(expectedEntries));
     std::printf("%-40s ours %8.1f ms  raw %8.1f ms  ratio %.2f (target <= %.2f)%s\n",
                 "import against SQLite's raw insert", ours * 1e3, raw * 1e3, ratio, kTarget,
                 ratio <= kTarget ? "" : "  MISSED");
-    return ratio <= kTarget ? 0 : 1;
+    std::printf("%-40s ours %8.1f ms  file %7.1f ms  ratio %.2f (target <= %.2f)%s\n",
+                "import from memory against the file", memory * 1e3, ours * 1e3, memoryRatio, kMemoryTarget,
+                memoryRatio <= kMemoryTarget ? "" : "  MISSED");
+    return ratio <= kTarget && memoryRatio <= kMemoryTarget ? 0 : 1;
 }

@@ -29,6 +29,8 @@ struct FakePhoneBackend::State {
 
     mutable std::mutex mutex;
     std::vector<std::string> phones;
+    std::map<std::string, uint32_t> productIds;
+    std::map<std::pair<std::string, std::string>, std::string> values;
     std::map<std::string, FakeFile> files;
     std::array<Failure, kPhoneStepCount> failures{};
     std::array<int, kPhoneStepCount> calls{};
@@ -230,6 +232,22 @@ public:
 
     std::string Udid() const override { return udid_; }
 
+    int32_t CopyValue(const std::string& key, std::string& value) override {
+        if (!connected_)
+            return kPhoneErrState;
+        std::lock_guard lock(state_->mutex);
+        const auto it = state_->values.find({udid_, key});
+        if (it != state_->values.end()) {
+            value = it->second;
+            return 0;
+        }
+        if (key == "UniqueDeviceID") {
+            value = udid_;
+            return 0;
+        }
+        return kPhoneErrNotFound;
+    }
+
     int32_t ValidatePairing() override { return state_->Enter(PhoneStep::ValidatePairing); }
 
     int32_t StartSession() override {
@@ -289,8 +307,65 @@ FakePhoneBackend::FakePhoneBackend() : state_(std::make_shared<State>()) {}
 FakePhoneBackend::~FakePhoneBackend() = default;
 
 void FakePhoneBackend::AttachPhone(const std::string& udid) {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (std::find(state_->phones.begin(), state_->phones.end(), udid) == state_->phones.end())
+            state_->phones.push_back(udid);
+    }
+    Notify(udid, PhoneNotice::Arrived);
+}
+
+void FakePhoneBackend::DetachPhone(const std::string& udid) {
+    {
+        std::lock_guard lock(state_->mutex);
+        std::erase(state_->phones, udid);
+    }
+    Notify(udid, PhoneNotice::Removed);
+}
+
+void FakePhoneBackend::SetProductId(const std::string& udid, uint32_t productId) {
     std::lock_guard lock(state_->mutex);
-    state_->phones.push_back(udid);
+    state_->productIds[udid] = productId;
+}
+
+void FakePhoneBackend::SetDeviceValue(const std::string& udid, const std::string& key, std::string value) {
+    std::lock_guard lock(state_->mutex);
+    state_->values[{udid, key}] = std::move(value);
+}
+
+int32_t FakePhoneBackend::ProductId(const std::string& udid, uint32_t& productId) {
+    std::lock_guard lock(state_->mutex);
+    if (std::find(state_->phones.begin(), state_->phones.end(), udid) == state_->phones.end())
+        return kPhoneErrNoDevice;
+    const auto it = state_->productIds.find(udid);
+    productId = it == state_->productIds.end() ? 0 : it->second;
+    return 0;
+}
+
+int32_t FakePhoneBackend::Subscribe(PhoneNoticeCallback callback) {
+    std::vector<std::string> attached;
+    {
+        std::lock_guard lock(noticeMutex_);
+        subscriber_ = std::move(callback);
+    }
+    {
+        std::lock_guard lock(state_->mutex);
+        attached = state_->phones;
+    }
+    for (const std::string& udid : attached)
+        Notify(udid, PhoneNotice::Arrived);
+    return 0;
+}
+
+void FakePhoneBackend::Unsubscribe() {
+    std::lock_guard lock(noticeMutex_);
+    subscriber_ = nullptr;
+}
+
+void FakePhoneBackend::Notify(const std::string& udid, PhoneNotice notice) {
+    std::lock_guard lock(noticeMutex_);
+    if (subscriber_)
+        std::thread([this, &udid, notice] { subscriber_(udid, notice); }).join();
 }
 
 void FakePhoneBackend::SetFile(const std::string& path, std::vector<uint8_t> contents) {

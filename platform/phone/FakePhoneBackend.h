@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,16 @@ public:
     FakePhoneBackend();
     ~FakePhoneBackend() override;
 
-    // Attaches a phone; Connect("") reaches the first one attached.
+    // Attaches a phone; Connect("") reaches the first one attached. A subscriber hears of it
+    // (again, when it was attached already: a repeated notice).
     void AttachPhone(const std::string& udid);
+    // Detaches the phone; a subscriber hears of it.
+    void DetachPhone(const std::string& udid);
+    // The phone's USB product ID (0 until set).
+    void SetProductId(const std::string& udid, uint32_t productId);
+    // One of the phone's own values; "UniqueDeviceID" is its UDID until set, the others are
+    // missing until set.
+    void SetDeviceValue(const std::string& udid, const std::string& key, std::string value);
     // A file with these bytes. Its information lists "st_ifmt", then "st_size" with the
     // byte count in decimal, then "st_nlink".
     void SetFile(const std::string& path, std::vector<uint8_t> contents);
@@ -48,11 +57,21 @@ public:
     int OpenInfos() const;
 
     int32_t Connect(const std::string& udid, std::unique_ptr<PhoneLink>& link) override;
+    int32_t ProductId(const std::string& udid, uint32_t& productId) override;
+    // Notices are delivered on a thread of the fake's own, as a real backend's are, and the
+    // call waits for each delivery.
+    int32_t Subscribe(PhoneNoticeCallback callback) override;
+    void Unsubscribe() override;
 
     struct State; // shared with the links, connections and lists the fake hands out
 
 private:
+    void Notify(const std::string& udid, PhoneNotice notice);
+
     std::shared_ptr<State> state_;
+    // Held while a notice is delivered, so that Unsubscribe waits for one in progress.
+    std::mutex noticeMutex_;
+    PhoneNoticeCallback subscriber_;
 };
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <usbmuxd.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 namespace platform {
@@ -130,6 +131,23 @@ public:
 
     std::string Udid() const override { return udid_; }
 
+    int32_t CopyValue(const std::string& key, std::string& value) override {
+        if (!lockdown_)
+            return kPhoneErrState;
+        plist_t node = nullptr;
+        if (lockdownd_get_value(lockdown_, nullptr, key.c_str(), &node) != LOCKDOWN_E_SUCCESS || !node)
+            return kPhoneErrNotFound;
+        char* text = nullptr;
+        if (plist_get_node_type(node) == PLIST_STRING)
+            plist_get_string_val(node, &text);
+        plist_free(node);
+        if (!text)
+            return kPhoneErrNotFound;
+        value = text;
+        std::free(text);
+        return 0;
+    }
+
     int32_t ValidatePairing() override {
         if (!lockdown_)
             return kPhoneErrState;
@@ -208,8 +226,66 @@ private:
     lockdownd_service_descriptor_t service_ = nullptr;
 };
 
+// The library takes one event callback for the whole process; it calls it on its own thread.
+std::mutex gSubscriberMutex;
+PhoneNoticeCallback gSubscriber;
+
+void DeviceEvent(const idevice_event_t* event, void*) {
+    // Phones reached over the network are announced again over USB; only USB ones count.
+    if (!event || !event->udid || event->conn_type != CONNECTION_USBMUXD)
+        return;
+    PhoneNotice notice;
+    if (event->event == IDEVICE_DEVICE_ADD)
+        notice = PhoneNotice::Arrived;
+    else if (event->event == IDEVICE_DEVICE_REMOVE)
+        notice = PhoneNotice::Removed;
+    else
+        return;
+    std::lock_guard lock(gSubscriberMutex);
+    if (gSubscriber)
+        gSubscriber(event->udid, notice);
+}
+
 class ImobiledeviceBackend : public PhoneBackend {
 public:
+    ~ImobiledeviceBackend() override { Unsubscribe(); }
+
+    int32_t ProductId(const std::string& udid, uint32_t& productId) override {
+        usbmuxd_device_info_t device{};
+        // Without usbmuxd the list cannot be read: its socket is missing, nothing waits.
+        if (usbmuxd_get_device_by_udid(udid.c_str(), &device) != 1)
+            return kPhoneErrNoDevice;
+        productId = device.product_id;
+        return 0;
+    }
+
+    int32_t Subscribe(PhoneNoticeCallback callback) override {
+        Unsubscribe();
+        {
+            std::lock_guard lock(gSubscriberMutex);
+            gSubscriber = std::move(callback);
+        }
+        // The library's thread looks for usbmuxd until it is there: without it no phone is
+        // reported and nothing waits here.
+        if (idevice_event_subscribe(DeviceEvent, nullptr) != IDEVICE_E_SUCCESS) {
+            std::lock_guard lock(gSubscriberMutex);
+            gSubscriber = nullptr;
+            return kPhoneErrNoDevice;
+        }
+        subscribed_ = true;
+        return 0;
+    }
+
+    void Unsubscribe() override {
+        // The library joins its thread first, so that a notice in progress ends before the
+        // callback is dropped.
+        if (subscribed_)
+            idevice_event_unsubscribe();
+        subscribed_ = false;
+        std::lock_guard lock(gSubscriberMutex);
+        gSubscriber = nullptr;
+    }
+
     int32_t Connect(const std::string& udid, std::unique_ptr<PhoneLink>& link) override {
         auto device = std::make_shared<DeviceHandle>();
         // Without usbmuxd the lookup fails at once: its socket is missing, nothing waits.
@@ -227,6 +303,9 @@ public:
         link = std::make_unique<ImobiledeviceLink>(std::move(device), lockdown, actualUdid);
         return 0;
     }
+
+private:
+    bool subscribed_ = false;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "phone/PhoneStatus.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
     virtual ~PhoneLink() = default;
     // The phone's unique device identifier.
     virtual std::string Udid() const = 0;
+    // One of the phone's own values ("DeviceName", "DeviceClass", "UniqueDeviceID"), read
+    // through its lockdown service without a session; no such value gives kPhoneErrNotFound.
+    virtual int32_t CopyValue(const std::string& key, std::string& value) = 0;
     virtual int32_t ValidatePairing() = 0;
     virtual int32_t StartSession() = 0;
     virtual int32_t StopSession() = 0;
@@ -51,12 +55,25 @@ public:
     virtual int32_t Disconnect() = 0;
 };
 
+// A phone was attached to or detached from this computer.
+enum class PhoneNotice : uint32_t { Arrived = 1, Removed = 2 };
+// Called on the backend's own thread: it must only hand the notice on, and never call the
+// backend back.
+using PhoneNoticeCallback = std::function<void(const std::string& udid, PhoneNotice notice)>;
+
 class PhoneBackend {
 public:
     virtual ~PhoneBackend() = default;
     // Connects to the attached phone with this UDID, or to the first attached phone when
     // `udid` is empty. Fails promptly (kPhoneErrNoDevice) when no phone can be reached.
     virtual int32_t Connect(const std::string& udid, std::unique_ptr<PhoneLink>& link) = 0;
+    // The attached phone's USB product ID, from the USB mux daemon's list of devices.
+    virtual int32_t ProductId(const std::string& udid, uint32_t& productId) = 0;
+    // Reports every phone attached now as arrived, then every arrival and removal, until
+    // Unsubscribe. One subscription at a time: a new one replaces the last.
+    virtual int32_t Subscribe(PhoneNoticeCallback callback) = 0;
+    // When it returns, the callback is not running and will not be called again.
+    virtual void Unsubscribe() = 0;
 };
 
 } // namespace platform

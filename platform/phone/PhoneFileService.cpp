@@ -75,6 +75,7 @@ TakeOfConnection(std::unordered_map<uint32_t, std::shared_ptr<Record>>& table, u
 PhoneFileService::PhoneFileService(std::unique_ptr<PhoneBackend> backend) : backend_(std::move(backend)) {}
 
 PhoneFileService::~PhoneFileService() {
+    UnsubscribeFromPhones();
     CloseAll();
 }
 
@@ -84,9 +85,23 @@ PhoneFileService& PhoneFileService::Shared() {
 }
 
 void PhoneFileService::UseBackend(std::unique_ptr<PhoneBackend> backend) {
+    UnsubscribeFromPhones();
     CloseAll();
     std::lock_guard lock(tableMutex_);
     backend_ = std::move(backend);
+}
+
+PhoneBackend& PhoneFileService::Backend() {
+    std::lock_guard lock(tableMutex_);
+    return *backend_;
+}
+
+int32_t PhoneFileService::SubscribeToPhones(PhoneNoticeCallback callback) {
+    return Backend().Subscribe(std::move(callback));
+}
+
+void PhoneFileService::UnsubscribeFromPhones() {
+    Backend().Unsubscribe();
 }
 
 void PhoneFileService::CloseAll() {
@@ -177,13 +192,18 @@ int32_t PhoneFileService::Connect(uint32_t device) {
     return WithDevice(device, false, [this](Device& d) {
         if (d.link)
             return 0;
-        PhoneBackend* backend;
-        {
-            std::lock_guard lock(tableMutex_);
-            backend = backend_.get();
-        }
-        return backend->Connect(d.udid, d.link);
+        return Backend().Connect(d.udid, d.link);
     });
+}
+
+int32_t PhoneFileService::CopyValue(uint32_t device, const std::string& key, std::string& value) {
+    value.clear();
+    return WithDevice(device, true, [&](Device& d) { return d.link->CopyValue(key, value); });
+}
+
+int32_t PhoneFileService::ProductId(uint32_t device, uint32_t& productId) {
+    productId = 0;
+    return WithDevice(device, false, [&](Device& d) { return Backend().ProductId(d.udid, productId); });
 }
 
 int32_t PhoneFileService::ValidatePairing(uint32_t device) {

@@ -34,6 +34,11 @@ public:
     // Closes every open id and serves from `backend` from now on (tests install their fake).
     void UseBackend(std::unique_ptr<PhoneBackend> backend);
 
+    // Phones attached and detached, by UDID, through the backend (see PhoneBackend::Subscribe).
+    // Ends with UnsubscribeFromPhones or when the backend is replaced.
+    int32_t SubscribeToPhones(PhoneNoticeCallback callback);
+    void UnsubscribeFromPhones();
+
     // A device id for the phone with this UDID, or for whichever phone is attached first at
     // Connect when `udid` is empty. Nothing is contacted yet.
     uint32_t AddDevice(std::string_view udid);
@@ -41,6 +46,10 @@ public:
     int32_t RemoveDevice(uint32_t device);
 
     int32_t Connect(uint32_t device); // 0 at once when already connected
+    // One of the connected phone's own values (see PhoneLink::CopyValue).
+    int32_t CopyValue(uint32_t device, const std::string& key, std::string& value);
+    // The phone's USB product ID; the phone need not be connected.
+    int32_t ProductId(uint32_t device, uint32_t& productId);
     int32_t ValidatePairing(uint32_t device);
     int32_t StartSession(uint32_t device); // 0 at once when a session is running
     int32_t StartService(uint32_t device);
@@ -69,6 +78,8 @@ private:
     struct File;
 
     uint32_t NextId();
+    // The backend in use; replaced only by UseBackend, which callers do not overlap with use.
+    PhoneBackend& Backend();
     std::shared_ptr<Device> FindDevice(uint32_t id);
     std::shared_ptr<Connection> FindConnection(uint32_t id);
     // Runs `step` on a device under its lock; `needsLink`: only when it is connected.

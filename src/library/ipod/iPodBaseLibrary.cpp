@@ -53,7 +53,11 @@ QByteArray iPodBaseLibrary::LibraryReadString(int64_t) {
 }
 
 int32_t iPodBaseLibrary::LibraryReadInteger() {
-    return 0;
+    const QByteArray bytes = LibraryReadString(4);
+    if (bytes.size() != 4)
+        return 0;
+    return int32_t(uint32_t(uint8_t(bytes[0])) | uint32_t(uint8_t(bytes[1])) << 8 |
+                   uint32_t(uint8_t(bytes[2])) << 16 | uint32_t(uint8_t(bytes[3])) << 24);
 }
 
 void iPodBaseLibrary::LibraryMovePosition(int64_t) {}

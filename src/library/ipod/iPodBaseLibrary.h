@@ -75,7 +75,7 @@ public:
 
     // Primitives over the source's input. The next `count` bytes as they stand.
     virtual QByteArray LibraryReadString(int64_t count);
-    // The next four bytes, signed, little-endian.
+    // The next four bytes, signed, little-endian (0 when fewer are left).
     virtual int32_t LibraryReadInteger();
     // Moves the read position by `delta` bytes from where it is.
     virtual void LibraryMovePosition(int64_t delta);

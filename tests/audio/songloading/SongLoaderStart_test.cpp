@@ -5,6 +5,7 @@
 #include "audio/songloading/ModSongLoader.h"
 #include "core/ModPrefs.h"
 #include "library/iPhoneFileReadLibrary.h"
+#include "phone/PhoneFileService.h"
 #include "support/qt/FakeRack.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,8 @@ TEST_F(OneMovieLoadStart, WithOneMovieADeckNamesOnlyTheFirstDevice) {
 }
 
 TEST_F(LoadStart, APhoneTrackIsReadFromThePhoneByItsPathAndIds) {
-    auto phone = std::make_shared<iPhoneFileReadLibrary>(QStringLiteral("My Phone"));
+    // Not identified (no such device): the ids are the test's.
+    auto phone = std::make_shared<iPhoneFileReadLibrary>(0, platform::PhoneFileService::Shared());
     phone->DevicePtr = 77;
     phone->AFCConnectionPtr = 78;
     TrackList list(phone);

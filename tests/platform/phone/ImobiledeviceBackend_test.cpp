@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 
@@ -24,6 +25,24 @@ TEST(ImobiledeviceBackend, FailsPromptlyWithoutTheUsbMuxDaemon) {
         EXPECT_EQ(service.OpenConnection(device, connection), kPhoneErrState);
         EXPECT_EQ(service.RemoveDevice(device), 0);
     }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    unsetenv("USBMUXD_SOCKET_ADDRESS");
+}
+
+// Start-up listens for phones: without the daemon no phone is reported, the subscription and
+// its end return at once, and a phone's product ID is not known.
+TEST(ImobiledeviceBackend, FindsNoPhoneWithoutTheUsbMuxDaemon) {
+    ASSERT_EQ(setenv("USBMUXD_SOCKET_ADDRESS", "UNIX:/nonexistent/quendal-test/usbmuxd", 1), 0);
+    PhoneFileService service(MakeImobiledeviceBackend());
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<int> notices{0};
+    EXPECT_EQ(service.SubscribeToPhones([&notices](const std::string&, PhoneNotice) { ++notices; }), 0);
+    uint32_t productId = 1;
+    EXPECT_EQ(service.ProductId(service.AddDevice("00008030-001A2B3C4D5E802E"), productId),
+              kPhoneErrNoDevice);
+    EXPECT_EQ(productId, 0u);
+    service.UnsubscribeFromPhones();
+    EXPECT_EQ(notices.load(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     unsetenv("USBMUXD_SOCKET_ADDRESS");
 }

@@ -251,3 +251,46 @@ TEST(PhoneFileServiceShared, ServesFromAnInstalledBackend) {
     shared.UseBackend(std::make_unique<FakePhoneBackend>());
     EXPECT_EQ(shared.Connect(device), kPhoneErrInvalidHandle) << "ids do not survive a change of backend";
 }
+
+TEST_F(PhoneFileServiceTest, APhonesValuesAndProductIdAndItsComingsAndGoings) {
+    fake_->SetProductId("phone-a", 0x1292);
+    fake_->SetDeviceValue("phone-a", "DeviceName", "Anna's iPhone");
+    const uint32_t device = service_->AddDevice("phone-a");
+    std::string value = "stale";
+    EXPECT_EQ(service_->CopyValue(device, "DeviceName", value), kPhoneErrState) << "not connected";
+    EXPECT_EQ(value, "");
+    uint32_t productId = 0;
+    EXPECT_EQ(service_->ProductId(device, productId), 0) << "the product ID needs no connection";
+    EXPECT_EQ(productId, 0x1292u);
+    ASSERT_EQ(service_->Connect(device), 0);
+    const struct {
+        const char* key;
+        int32_t status;
+        const char* value;
+    } values[] = {{"DeviceName", 0, "Anna's iPhone"},
+                  {"UniqueDeviceID", 0, "phone-a"},
+                  {"DeviceClass", kPhoneErrNotFound, ""}};
+    for (const auto& v : values) {
+        EXPECT_EQ(service_->CopyValue(device, v.key, value), v.status) << v.key;
+        EXPECT_EQ(value, v.value) << v.key;
+    }
+    EXPECT_EQ(service_->ProductId(service_->AddDevice("phone-z"), productId), kPhoneErrNoDevice);
+
+    // Phones attached now arrive first, on another thread; then every change, until the end.
+    std::vector<std::pair<std::string, PhoneNotice>> notices;
+    const std::thread::id subscriber = std::this_thread::get_id();
+    EXPECT_EQ(service_->SubscribeToPhones([&](const std::string& udid, PhoneNotice notice) {
+        EXPECT_NE(std::this_thread::get_id(), subscriber);
+        notices.emplace_back(udid, notice);
+    }),
+              0);
+    fake_->DetachPhone("phone-a");
+    fake_->AttachPhone("phone-c");
+    service_->UnsubscribeFromPhones();
+    fake_->AttachPhone("phone-d");
+    using N = PhoneNotice;
+    EXPECT_EQ(notices, (std::vector<std::pair<std::string, PhoneNotice>>{{"phone-a", N::Arrived},
+                                                                         {"phone-b", N::Arrived},
+                                                                         {"phone-a", N::Removed},
+                                                                         {"phone-c", N::Arrived}}));
+}
