@@ -7,11 +7,14 @@
 
 #include "library/DeviceDatabaseName.h"
 #include "library/ipod/ModiPod.h"
+#include "library/ipod/VolumeNotices.h"
 #include "library/ipod/iPodVolumeTest.h"
+#include "support/TempDir.h"
 #include "support/qt/SteppedClock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -74,6 +77,12 @@ protected:
                            const QString& control = "iPod_Control", const QString& itunes = "iTunes",
                            int count = kTracks) {
         const QString folder = path("volumes") + QLatin1Char('/') + name;
+        FilliPodFolder(folder, serial, control, itunes, count);
+        return folder;
+    }
+    void FilliPodFolder(const QString& folder, const QString& serial, const QString& control = "iPod_Control",
+                        const QString& itunes = "iTunes", int count = kTracks) {
+        const QString name = QFileInfo(folder).fileName();
         std::vector<GivenTrack> tracks(size_t(count), GivenTrack{});
         for (int i = 0; i < count; ++i) {
             tracks[size_t(i)].persistentID = QStringLiteral("%1").arg(i + 1, 16, 16, QLatin1Char('0'));
@@ -85,7 +94,6 @@ protected:
         if (!serial.isEmpty())
             WriteFile(folder + "/" + control + "/Device/SysInfo",
                       "pszSerialNumber: " + serial.toUtf8() + "\n");
-        return folder;
     }
     static MountedVolume Volume(int id, const QString& mountPoint, uint32_t minor,
                                 const char* fileSystem = "vfat", const char* root = "/") {
@@ -369,6 +377,91 @@ TEST_F(iPodDiscovery, StartUpsUpdateImportsAndShutdownClosesEveryDatabase) {
     mounts->Unmount(mounts->volumes[0].mountPoint);
     Deliver();
     EXPECT_EQ(Listed().size(), 2u);
+}
+
+// Runs a command; false when it cannot be started or fails.
+bool RunCommand(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// Lets events run until `done` or 10 s of real time: the kernel's notice comes when it comes.
+bool EventsUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+TEST_F(iPodDiscovery, ALoopMountedFatImageIsFoundImportedAndRemoved) {
+    const QString mkfs = QStandardPaths::findExecutable("mkfs.vfat", {"/usr/sbin", "/sbin", "/usr/bin"});
+    if (::getuid() != 0 || mkfs.isEmpty() || !QFile::exists("/dev/loop-control"))
+        GTEST_SKIP() << "needs root, mkfs.vfat and loop devices";
+    const QString image = path("ipod.img");
+    const QString mountPoint = path("IPOD");
+    QDir().mkpath(mountPoint);
+    ASSERT_TRUE(RunCommand(mkfs, {"-C", image, "16384"}));
+    if (!RunCommand("mount", {"-o", "loop", image, mountPoint}))
+        GTEST_SKIP() << "a FAT image cannot be loop-mounted here (no loop device, or no vfat in this kernel)";
+    FilliPodFolder(mountPoint, "8K4444DDDDD");
+    ASSERT_TRUE(RunCommand("umount", {mountPoint}));
+    // Unmounted at the end whatever happens.
+    struct Unmount {
+        QString mountPoint;
+        ~Unmount() {
+            if (QFile::exists(mountPoint + "/iPod_Control"))
+                RunCommand("umount", {"-l", mountPoint});
+        }
+    } unmount{mountPoint};
+
+    iPods = std::make_unique<ModiPod>();
+    iPods->FindAllConnectediPods();
+    ASSERT_TRUE(Listed().empty());
+    const int otherTimers = clock.ArmedTimers();
+    ASSERT_TRUE(RunCommand("mount", {"-o", "loop", image, mountPoint}));
+    ASSERT_TRUE(EventsUntil([&] { return clock.ArmedTimers() > otherTimers; }))
+        << "the mount was not noticed";
+    clock.AdvanceMs(ModiPod::kMountSettleMs);
+    ASSERT_EQ(ListedSerials(), std::vector<QString>{"8K4444DDDDD"});
+    EXPECT_TRUE(Listed()[0]->BSDVolumeName.startsWith("/dev/loop"))
+        << Listed()[0]->BSDVolumeName.toStdString();
+    EXPECT_EQ(TrackCount("8K4444DDDDD"), std::to_string(kTracks));
+    const std::shared_ptr<iDatabase> database = Listed()[0]->SongDatabase();
+
+    ASSERT_TRUE(RunCommand("umount", {mountPoint}));
+    EXPECT_TRUE(EventsUntil([&] { return Listed().empty(); })) << "the unmount was not noticed";
+    EXPECT_FALSE(database->IsOpen());
+}
+
+// The real mount table's change notice, through the socket notifier, with a file system any
+// Linux kernel has.
+TEST(iPodDiscoveryOnThisMachine, TheMountTableReportsMountsAndUnmounts) {
+    testsupport::TempDir folder;
+    const QString mountPoint = QFile::decodeName((folder.path() / "ram disk").c_str());
+    QDir().mkpath(mountPoint);
+    if (::getuid() != 0 || !RunCommand("mount", {"-t", "tmpfs", "-o", "size=1m", "quendal-test", mountPoint}))
+        GTEST_SKIP() << "needs root and mount";
+    ASSERT_TRUE(RunCommand("umount", {mountPoint}));
+    VolumeNotices notices(std::make_unique<ProcMountTable>(), std::make_unique<FakeBlockDevices>());
+    std::vector<MountedVolume> mounted;
+    std::vector<MountedVolume> unmounted;
+    notices.Start([&](const std::vector<MountedVolume>& volumes) { mounted = volumes; },
+                  [&](const std::vector<MountedVolume>& volumes) { unmounted = volumes; });
+    ASSERT_TRUE(RunCommand("mount", {"-t", "tmpfs", "-o", "size=1m", "quendal-test", mountPoint}));
+    const std::string expected = QFile::encodeName(mountPoint).toStdString();
+    const auto names = [&expected](const std::vector<MountedVolume>& volumes) {
+        return volumes.size() == 1 && volumes[0].mountPoint == expected &&
+               volumes[0].source == "quendal-test" && volumes[0].fileSystem == "tmpfs";
+    };
+    const bool seenMounted = EventsUntil([&] { return !mounted.empty(); });
+    RunCommand("umount", {mountPoint});
+    ASSERT_TRUE(seenMounted) << "the mount was not noticed";
+    EXPECT_TRUE(names(mounted));
+    EXPECT_TRUE(EventsUntil([&] { return !unmounted.empty(); })) << "the unmount was not noticed";
+    EXPECT_TRUE(names(unmounted));
 }
 
 TEST(iPodDiscoveryOnThisMachine, TheRealTablesListNoiPod) {
