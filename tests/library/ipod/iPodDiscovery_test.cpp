@@ -278,6 +278,15 @@ TEST_F(iPodDiscovery, OnlyWholeFatOrHfsVolumesWithTheFoldersAndASerialAreiPods) 
     EXPECT_TRUE(VolumeIsAniPod(Volume(id, MakeiPodFolder("upper", "", "IPOD_CONTROL", "ITUNES"), 1)));
 }
 
+TEST_F(iPodDiscovery, ASerialNamesNoOtherPath) {
+    mounts->volumes = {Volume(40, MakeiPodFolder("A", "../../x y"), 17)};
+    iPods->FindAllConnectediPods();
+    ASSERT_EQ(ListedSerials(), std::vector<QString>{"../../x y"});
+    EXPECT_TRUE(QFile::exists(databasePath("iPod library (%2E%2E%2F%2E%2E%2Fx%20y)")));
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_FALSE(QFile::exists(path("x y)")));
+}
+
 TEST_F(iPodDiscovery, ADeviceBeingSetUpIsAskedEveryTenthOfASecondAndGivenUpAfter30s) {
     iPods->FindAllConnectediPods();
     udev->devices[{8, 17}] = BlockDeviceFacts{"sdb1", false, {}};
