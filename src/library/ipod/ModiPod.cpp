@@ -1,5 +1,6 @@
 #include "library/ipod/ModiPod.h"
 
+#include "core/AppProgressWindow.h"
 #include "core/ModLogging.h"
 #include "core/ModPrefs.h"
 #include "core/Subsystems.h"
@@ -15,6 +16,7 @@
 #include "library/ipod/iPodVolumeTest.h"
 #include "volumes/BlockDevices.h"
 
+#include <QApplication>
 #include <QFile>
 #include <algorithm>
 
@@ -38,6 +40,14 @@ void CloseDatabase(iDatabase& database) {
     }
     if (open)
         database.Close();
+}
+
+// An import (or start-up) is showing its progress; asked without opening the window.
+bool ProgressWindowOpen() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return qobject_cast<const AppProgressWindow*>(window) != nullptr && window->isVisible();
+    });
 }
 
 bool InTransaction(iDatabase& database) {
@@ -79,7 +89,10 @@ void ModiPod::FindAllConnectediPods() {
 }
 
 void ModiPod::VolumesMounted(const std::vector<MountedVolume>& volumes) {
-    std::erase_if(pendingChecks_, [](const std::unique_ptr<PendingCheck>& check) { return check->finished; });
+    // A check that is running (its import let this notice through) is still in use.
+    if (runningChecks_ == 0)
+        std::erase_if(pendingChecks_,
+                      [](const std::unique_ptr<PendingCheck>& check) { return check->finished; });
     if (closed_ || !ModPrefs::PrefsSongLibraryiPodsDetectWhenConnected)
         return;
     auto check = std::make_unique<PendingCheck>();
@@ -92,8 +105,9 @@ void ModiPod::VolumesMounted(const std::vector<MountedVolume>& volumes) {
 }
 
 void ModiPod::PendingCheckDue(PendingCheck& check) {
-    // An import of ours is running below (it let events through): look again after it.
-    if (importing_ > 0) {
+    // An import is running below (its progress window or question let events through): an
+    // import of this iPod would run inside it. Look again after it.
+    if (importing_ > 0 || ProgressWindowOpen()) {
         check.timer.SetPeriod(kBusyPollMs);
         check.timer.SetMode(Timer::ModeSingle);
         return;
@@ -113,10 +127,12 @@ void ModiPod::PendingCheckDue(PendingCheck& check) {
         check.timer.SetMode(Timer::ModeSingle);
         return;
     }
-    // The check stays in the list (its timer is running this) until the next one comes.
+    // The check stays in the list (its timer is running this) until a later notice.
     check.finished = true;
+    ++runningChecks_;
     CheckForMountediPodVolumes(check.candidates, ModPrefs::PrefsSongLibraryiPodsImportNewiPodsWhenConnected,
                                true);
+    --runningChecks_;
 }
 
 void ModiPod::CheckForMountediPodVolumes(const std::vector<MountedVolume>& candidates, bool update,

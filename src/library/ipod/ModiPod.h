@@ -63,5 +63,7 @@ private:
     std::unique_ptr<Timer> removalRetry_;
     // Imports that this module runs now.
     int importing_ = 0;
+    // Checks running now (an import of theirs may let notices through).
+    int runningChecks_ = 0;
     bool closed_ = false;
 };

@@ -365,6 +365,34 @@ TEST_F(iPodDiscovery, AniPodPulledDuringItsImportLeavesAfterTheImportRolledBack)
     EXPECT_EQ(order->calls, (QStringList{"lock", "unlock", "reload", "reload"}));
 }
 
+TEST_F(iPodDiscovery, AniPodMountedDuringAnImportIsLookedAtAfterIt) {
+    auto hooked = std::make_unique<HookedEnvironment>();
+    HookedEnvironment& environment = *hooked;
+    Subsystems::Current().audioEnvironment = std::move(hooked);
+    iPods->FindAllConnectediPods();
+    bool mountedDuring = false;
+    environment.hook = [&](int) {
+        if (mountedDuring)
+            return;
+        mountedDuring = true;
+        mounts->Mount(Volume(41, MakeiPodFolder("B", "8K2222BBBBB"), 33));
+        Deliver();
+        // Its wait runs out while the first import still runs.
+        clock.AdvanceMs(ModiPod::kMountSettleMs + ModiPod::kBusyPollMs);
+        EXPECT_EQ(Listed().size(), 1u) << "an import inside an import";
+    };
+    mounts->Mount(Volume(40, MakeiPodFolder("A", "8K1111AAAAA"), 17));
+    Deliver();
+    clock.AdvanceMs(ModiPod::kMountSettleMs);
+    ASSERT_TRUE(mountedDuring);
+    EXPECT_EQ(ListedSerials(), std::vector<QString>{"8K1111AAAAA"});
+    // The step inside the import went past the outer step's end: the next look is that far on.
+    clock.AdvanceMs(ModiPod::kMountSettleMs + 2 * ModiPod::kBusyPollMs);
+    EXPECT_EQ(ListedSerials(), (std::vector<QString>{"8K1111AAAAA", "8K2222BBBBB"}));
+    EXPECT_EQ(TrackCount("8K1111AAAAA"), std::to_string(kTracks));
+    EXPECT_EQ(TrackCount("8K2222BBBBB"), std::to_string(kTracks));
+}
+
 TEST_F(iPodDiscovery, StartUpsUpdateImportsAndShutdownClosesEveryDatabase) {
     mounts->volumes = {Volume(40, MakeiPodFolder("A", "8K1111AAAAA"), 17),
                        Volume(41, MakeiPodFolder("B", "8K2222BBBBB"), 33)};
