@@ -26,4 +26,7 @@ public:
     // The grid runs its query anew; the tree reloads every source and selects `reselect`
     // (else that database's library, else the first source).
     virtual void UnlockAfterImport(const PlaylistSelection& reselect) = 0;
+    // The tree alone reloads every source (a device came or went) and selects `reselect`
+    // (else that database's library, else the first source).
+    virtual void LoadAllPlaylists(const PlaylistSelection& reselect) = 0;
 };

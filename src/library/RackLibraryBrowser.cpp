@@ -41,3 +41,8 @@ void RackLibraryBrowser::UnlockAfterImport(const PlaylistSelection& reselect) {
     if (auto* tree = Find<RackSourcesTreeRebuild>(kSourcesTree))
         tree->UnlockAfterImport(reselect.database.get(), int(reselect.uniqueID));
 }
+
+void RackLibraryBrowser::LoadAllPlaylists(const PlaylistSelection& reselect) {
+    if (auto* tree = Find<RackSourcesTreeRebuild>(kSourcesTree))
+        tree->LoadAllPlaylists(reselect.database.get(), int(reselect.uniqueID));
+}

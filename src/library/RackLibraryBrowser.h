@@ -10,4 +10,5 @@ public:
     PlaylistSelection SelectedPlaylist() const override;
     void LockForImport() override;
     void UnlockAfterImport(const PlaylistSelection& reselect) override;
+    void LoadAllPlaylists(const PlaylistSelection& reselect) override;
 };

@@ -25,4 +25,7 @@ public:
     // database; without one (or with UniqueID 0) the database's library; without a database
     // the first node.
     virtual void UnlockAfterImport(iDatabase* database, int uniqueID) = 0;
+    // Reloads every source and playlist and selects as UnlockAfterImport does; nothing while
+    // the tree is locked for an import (its unlock reloads it).
+    virtual void LoadAllPlaylists(const iDatabase* database, int uniqueID) = 0;
 };

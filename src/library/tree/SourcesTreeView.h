@@ -35,7 +35,7 @@ public:
     // Rebuilds the whole tree, then selects the playlist of `uniqueID` in `database` when it
     // is still there; else that database's first node; else root node 0. A uniqueID of 0 or
     // less names none. Does nothing while locked or without a rack window.
-    void LoadAllPlaylists(const iDatabase* database, int uniqueID);
+    void LoadAllPlaylists(const iDatabase* database, int uniqueID) override;
     void LockForImport() override;
     void UnlockAfterImport(iDatabase* database, int uniqueID) override;
     // Applies the library's font size preference while the tree is visible.

@@ -146,6 +146,10 @@ public:
         calls << QStringLiteral("unlock");
         reselected = reselect;
     }
+    void LoadAllPlaylists(const PlaylistSelection& reselect) override {
+        calls << QStringLiteral("reload");
+        reselected = reselect;
+    }
 };
 
 class SourcesTest : public librarytest::LibraryTest {

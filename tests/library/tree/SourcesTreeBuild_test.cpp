@@ -169,6 +169,21 @@ TEST_F(SourcesTreeBuild, TheImportLockKeepsTheTreeEmptyUntilUnlocked) {
     EXPECT_TRUE(Tree().updatesEnabled());
 }
 
+TEST_F(SourcesTreeBuild, ADeviceComingOrGoingReloadsTheTreeAlone) {
+    Tree().Initialise();
+    LibraryBrowser& browser = *Subsystems::Current().libraryBrowser;
+    rack->grid.calls.clear();
+    browser.LoadAllPlaylists({iPod->SongDatabase(), 0});
+    EXPECT_EQ(Selected(), "DJ iPod");
+    devices->iPods.clear();
+    browser.LoadAllPlaylists({});
+    EXPECT_EQ(Selected(), "Library");
+    EXPECT_FALSE(Outline(Tree()).contains("DJ iPod"));
+    // The grid follows the selection it is given, not the reload.
+    EXPECT_FALSE(rack->grid.calls.contains("LockForImport"));
+    EXPECT_FALSE(rack->grid.calls.contains("UnlockAfterImport"));
+}
+
 TEST_F(SourcesTreeBuild, NothingBeforeInitialiseOrWithoutARack) {
     Tree().LoadAllPlaylists(nullptr, 0);
     EXPECT_EQ(Tree().RootNodeCount(), 0);
