@@ -4,6 +4,7 @@
 #include "controllers/DJControllerJogWheelTimer.h"
 #include "controllers/DJControllerMouse.h"
 #include "controllers/DJControllerTimerGeneric.h"
+#include "controllers/midi/DJControllerMIDI.h"
 #include "core/ModLogging.h"
 #include "prefs/controllers/DJControllerPreference.h"
 
@@ -27,6 +28,7 @@ bool DJControllerSubsystem::InitialiseAllDJControllers() {
             controller.RemoveFromDictionaries();
         }
     }
+    DJControllerMIDI::TidyUpAfterInitialisingControllers(registry_);
     return registry_.Controllers->Count() > 0;
 }
 

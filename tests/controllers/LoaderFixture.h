@@ -24,6 +24,8 @@ struct FixtureBundle {
     std::string name = "Test";
     bool debugMessages = true;
     std::map<std::string, std::string> scripts;
+    // Further Info.plist entries, set after the ones above.
+    InfoEntries info;
 };
 
 // Writes the bundle folder `folder` (its name ending in ".plugin") and returns its Resources.
