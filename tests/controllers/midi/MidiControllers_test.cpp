@@ -5,6 +5,7 @@
 
 #include "controllers/midi/DJControllerMIDIHardwareControlInputPort.h"
 #include "core/Exceptions.h"
+#include "support/qt/FakeRack.h"
 #include "tasks/EventQueue.h"
 
 #include <gtest/gtest.h>
@@ -425,6 +426,42 @@ TEST(MidiPacketValues, ShortPacketsReadNothingPastTheirEnd) {
     EXPECT_EQ(Port::PacketValues({}), (std::array<int32_t, 5>{0, 0, 0, 0, 0}));
     const uint8_t one[] = {0xF8};
     EXPECT_EQ(Port::PacketValues(std::span(one, 1)), (std::array<int32_t, 5>{8, 7, 0, 0, 1}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MidiInputDeferred, APacketArrivingDuringARunWaitsForItAndKeepsItsBlockUntilItsOwnRunEnds) {
+    testsupport::FakeRack rack;
+    rack.Deck(1).trackCount = 1;
+    MidiRig rig;
+    const int32_t source = AddPad(*rig.backend);
+    rig.AddBundle(
+        "Pad", "MPAD", {.model = "Pad"},
+        {{"ReceiveEvent", std::string("If inParam1 = 3 Then\r  CDPlayer_PlayPauseCDPlayer(1)\rEnd If\r") +
+                              kLoggingReceiveEvent}});
+    rig.Start();
+    // The deck's action arrives during the first packet's run, and with it a second packet.
+    const std::vector<uint8_t> sysEx = {0xF0, 0x7D, 0x05, 0xF7};
+    bool delivered = false;
+    rack.Deck(1).onCall = [&](const std::string& call) {
+        if (call == "PlayPauseSong" && !delivered) {
+            delivered = true;
+            const std::span<const uint8_t> packets[] = {sysEx};
+            rig.Support().MIDIHardwareControlInputPort->Event_Read(source, packets);
+        }
+    };
+    ASSERT_TRUE(rig.backend->Inject(source, {0x93, 0x3C, 0x64}));
+    const QStringList logged = Lines(rig.Dispatch(), QStringLiteral("--ssss-- "));
+    ASSERT_TRUE(delivered);
+    ASSERT_EQ(logged.size(), 3);
+    EXPECT_EQ(logged[0], "--ssss-- got 3 1 60 100 3 0");
+    EXPECT_TRUE(logged[1].startsWith("--ssss-- got 0 7 125 5 4 ")) << logged[1].toStdString();
+    EXPECT_EQ(logged[2], "--ssss-- block 240 125 5 247");
+    const int32_t handle = logged[1].split(' ').last().toInt();
+    EXPECT_EQ(rig.Controller("MPAD")->ScriptMemoryBlocks->State(handle),
+              ScriptMemoryBlockRegistry::HandleState::Released);
 }
 
 } // namespace
