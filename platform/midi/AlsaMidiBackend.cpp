@@ -20,13 +20,13 @@ namespace {
 
 // Bytes of one decoded event other than system exclusive (whose bytes are copied as they
 // come): a 14-bit controller or parameter number decodes to at most 12.
-constexpr size_t kDecodeBufferBytes = 64;
+constexpr size_t kMidiDecodeBufferBytes = 64;
 
-int32_t Handle(int client, int port) {
+int32_t SequencerHandle(int client, int port) {
     return client * 256 + port;
 }
 
-std::optional<std::string> NonEmpty(const char* text) {
+std::optional<std::string> NonEmptyText(const char* text) {
     if (text == nullptr || *text == '\0')
         return std::nullopt;
     return std::string(text);
@@ -34,7 +34,7 @@ std::optional<std::string> NonEmpty(const char* text) {
 
 // The USB manufacturer text of a sound card: its device's parent (the USB device of the
 // card's interface) has it. Nothing for a card that is not a USB device.
-std::optional<std::string> CardManufacturer(int card) {
+std::optional<std::string> SoundCardManufacturer(int card) {
     if (card < 0)
         return std::nullopt;
     std::ifstream file("/sys/class/sound/card" + std::to_string(card) + "/device/../manufacturer");
@@ -47,15 +47,17 @@ std::optional<std::string> CardManufacturer(int card) {
 }
 
 template <typename Info, int (*Make)(Info**), void (*Free)(Info*)>
-struct AlsaInfo {
-    AlsaInfo() { Make(&info); }
-    ~AlsaInfo() { Free(info); }
-    AlsaInfo(const AlsaInfo&) = delete;
-    AlsaInfo& operator=(const AlsaInfo&) = delete;
+struct SequencerInfo {
+    SequencerInfo() { Make(&info); }
+    ~SequencerInfo() { Free(info); }
+    SequencerInfo(const SequencerInfo&) = delete;
+    SequencerInfo& operator=(const SequencerInfo&) = delete;
     Info* info = nullptr;
 };
-using ClientInfo = AlsaInfo<snd_seq_client_info_t, snd_seq_client_info_malloc, snd_seq_client_info_free>;
-using PortInfo = AlsaInfo<snd_seq_port_info_t, snd_seq_port_info_malloc, snd_seq_port_info_free>;
+using SequencerClientInfo =
+    SequencerInfo<snd_seq_client_info_t, snd_seq_client_info_malloc, snd_seq_client_info_free>;
+using SequencerPortInfo =
+    SequencerInfo<snd_seq_port_info_t, snd_seq_port_info_malloc, snd_seq_port_info_free>;
 
 } // namespace
 
@@ -82,8 +84,8 @@ std::vector<MidiEndpoint> AlsaMidiBackend::State::Endpoints(unsigned int capabil
     std::vector<MidiEndpoint> endpoints;
     if (seq == nullptr)
         return endpoints;
-    ClientInfo clientInfo;
-    PortInfo portInfo;
+    SequencerClientInfo clientInfo;
+    SequencerPortInfo portInfo;
     if (clientInfo.info == nullptr || portInfo.info == nullptr)
         return endpoints;
     snd_seq_client_info_set_client(clientInfo.info, -1);
@@ -91,17 +93,18 @@ std::vector<MidiEndpoint> AlsaMidiBackend::State::Endpoints(unsigned int capabil
         const int other = snd_seq_client_info_get_client(clientInfo.info);
         if (other == client || other == SND_SEQ_CLIENT_SYSTEM)
             continue;
-        const std::optional<std::string> model = NonEmpty(snd_seq_client_info_get_name(clientInfo.info));
+        const std::optional<std::string> model = NonEmptyText(snd_seq_client_info_get_name(clientInfo.info));
         const std::optional<std::string> manufacturer =
-            CardManufacturer(snd_seq_client_info_get_card(clientInfo.info));
+            SoundCardManufacturer(snd_seq_client_info_get_card(clientInfo.info));
         snd_seq_port_info_set_client(portInfo.info, other);
         snd_seq_port_info_set_port(portInfo.info, -1);
         while (snd_seq_query_next_port(seq, portInfo.info) >= 0) {
             const unsigned int caps = snd_seq_port_info_get_capability(portInfo.info);
             if ((caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0 || (caps & capabilities) != capabilities)
                 continue;
-            endpoints.push_back({Handle(other, snd_seq_port_info_get_port(portInfo.info)), manufacturer,
-                                 model, NonEmpty(snd_seq_port_info_get_name(portInfo.info))});
+            endpoints.push_back({SequencerHandle(other, snd_seq_port_info_get_port(portInfo.info)),
+                                 manufacturer, model,
+                                 NonEmptyText(snd_seq_port_info_get_name(portInfo.info))});
         }
     }
     return endpoints;
@@ -109,7 +112,7 @@ std::vector<MidiEndpoint> AlsaMidiBackend::State::Endpoints(unsigned int capabil
 
 void AlsaMidiBackend::State::ReadInput() {
     snd_midi_event_t* decoder = nullptr;
-    if (snd_midi_event_new(kDecodeBufferBytes, &decoder) < 0)
+    if (snd_midi_event_new(kMidiDecodeBufferBytes, &decoder) < 0)
         return;
     // Every packet carries its status byte, also when it repeats the last one's.
     snd_midi_event_no_status(decoder, 1);
@@ -148,14 +151,14 @@ void AlsaMidiBackend::State::Deliver(const snd_seq_event_t& event, snd_midi_even
             Departed(event.data.addr.client, -1);
         return;
     }
-    const int32_t source = Handle(event.source.client, event.source.port);
+    const int32_t source = SequencerHandle(event.source.client, event.source.port);
     if (event.type == SND_SEQ_EVENT_SYSEX) {
         const auto* bytes = static_cast<const uint8_t*>(event.data.ext.ptr);
         if (bytes != nullptr && event.data.ext.len > 0 && callbacks.packet)
             callbacks.packet(source, std::span(bytes, event.data.ext.len));
         return;
     }
-    unsigned char bytes[kDecodeBufferBytes];
+    unsigned char bytes[kMidiDecodeBufferBytes];
     const long size = snd_midi_event_decode(decoder, bytes, long(sizeof bytes), &event);
     if (size > 0 && callbacks.packet)
         callbacks.packet(source, std::span<const uint8_t>(bytes, size_t(size)));
@@ -261,7 +264,7 @@ int32_t AlsaMidiBackend::CreateInputPort(const std::string& name, int32_t& port)
     snd_seq_connect_from(state.seq, made, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
     std::lock_guard guard(state.lock);
     state.inputPorts.insert(made);
-    port = Handle(state.client, made);
+    port = SequencerHandle(state.client, made);
     return kMidiSuccess;
 }
 
@@ -296,7 +299,7 @@ int32_t AlsaMidiBackend::CreateOutputPort(const std::string& name, int32_t& port
         return made;
     std::lock_guard guard(state.lock);
     state.outputPorts.insert(made);
-    port = Handle(state.client, made);
+    port = SequencerHandle(state.client, made);
     return kMidiSuccess;
 }
 

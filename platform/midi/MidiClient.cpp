@@ -7,12 +7,12 @@ namespace platform::midi {
 
 namespace {
 
-constexpr uint32_t kEventClass = FourCC("MIDI");
-constexpr uint32_t kPacketKind = FourCC("pckt");
-constexpr uint32_t kGoneKind = FourCC("gone");
-constexpr uint32_t kParamSource = FourCC("srce");
-constexpr uint32_t kParamBytes = FourCC("byts");
-constexpr uint32_t kParamGeneration = FourCC("gene");
+constexpr uint32_t kMidiEventClass = FourCC("MIDI");
+constexpr uint32_t kMidiPacketKind = FourCC("pckt");
+constexpr uint32_t kMidiGoneKind = FourCC("gone");
+constexpr uint32_t kMidiParamSource = FourCC("srce");
+constexpr uint32_t kMidiParamBytes = FourCC("byts");
+constexpr uint32_t kMidiParamGeneration = FourCC("gene");
 
 } // namespace
 
@@ -32,22 +32,22 @@ int32_t MidiClient::Open(const std::string& name, PacketReceiver packets, GoneRe
     tasks::EventQueue& queue = queue_;
     MidiInputCallbacks callbacks;
     callbacks.packet = [&queue, generation](int32_t source, std::span<const uint8_t> packet) {
-        tasks::Event event(kEventClass, kPacketKind);
-        event.setInt32(kParamSource, source);
-        event.setString(kParamBytes,
+        tasks::Event event(kMidiEventClass, kMidiPacketKind);
+        event.setInt32(kMidiParamSource, source);
+        event.setString(kMidiParamBytes,
                         std::string_view(reinterpret_cast<const char*>(packet.data()), packet.size()));
-        event.setInt64(kParamGeneration, generation);
+        event.setInt64(kMidiParamGeneration, generation);
         queue.post(std::move(event));
     };
     callbacks.sourceGone = [&queue, generation](int32_t source) {
-        tasks::Event event(kEventClass, kGoneKind);
-        event.setInt32(kParamSource, source);
-        event.setInt64(kParamGeneration, generation);
+        tasks::Event event(kMidiEventClass, kMidiGoneKind);
+        event.setInt32(kMidiParamSource, source);
+        event.setInt64(kMidiParamGeneration, generation);
         queue.post(std::move(event));
     };
     const auto handle = [this](const tasks::Event& event) { return OnEvent(event); };
-    handler_ = queue_.installHandler(kEventClass, kPacketKind, handle);
-    goneHandler_ = queue_.installHandler(kEventClass, kGoneKind, handle);
+    handler_ = queue_.installHandler(kMidiEventClass, kMidiPacketKind, handle);
+    goneHandler_ = queue_.installHandler(kMidiEventClass, kMidiGoneKind, handle);
     return backend_->Open(name, std::move(callbacks));
 }
 
@@ -64,17 +64,17 @@ void MidiClient::Close() {
 int32_t MidiClient::OnEvent(const tasks::Event& event) {
     int64_t generation = 0;
     int32_t source = 0;
-    event.getInt64(kParamGeneration, &generation);
-    event.getInt32(kParamSource, &source);
+    event.getInt64(kMidiParamGeneration, &generation);
+    event.getInt32(kMidiParamSource, &source);
     if (generation != generation_)
         return tasks::kStatusOK;
-    if (event.kind() == kGoneKind) {
+    if (event.kind() == kMidiGoneKind) {
         if (gone_)
             gone_(source);
         return tasks::kStatusOK;
     }
     std::string bytes;
-    event.getString(kParamBytes, &bytes);
+    event.getString(kMidiParamBytes, &bytes);
     if (packets_)
         packets_(source, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     return tasks::kStatusOK;
