@@ -11,6 +11,7 @@
 #include "controllers/ScriptTimerLoading.h"
 #include "controllers/ThumbnailLoading.h"
 #include "controllers/hid/DJControllerHID.h"
+#include "controllers/midi/DJControllerMIDI.h"
 #include "core/ModLogging.h"
 
 #include <sys/stat.h>
@@ -42,6 +43,7 @@ constexpr ControllerClassRow kControllerClasses[] = {
     {"DJControllerKeyboard", &Make<DJControllerKeyboard>},
     {"DJControllerMouse", &Make<DJControllerMouse>},
     {"DJControllerHID", &Make<DJControllerHID>},
+    {"DJControllerMIDI", &Make<DJControllerMIDI>},
     {"DJController", &Make<DJController>},
 };
 

@@ -4,6 +4,7 @@
 #include "controllers/DJController.h"
 #include "controllers/DJControllerJogWheelTimer.h"
 #include "controllers/hid/HIDControllerSupport.h"
+#include "controllers/midi/DJControllerMIDISupport.h"
 
 #include <algorithm>
 

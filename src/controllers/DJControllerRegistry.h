@@ -18,6 +18,7 @@ class CustomCarbonEvents;
 class DJController;
 class DJControllerJogWheelPitchBendTimer;
 class DJControllerJogWheelTrackSearchTimer;
+class DJControllerMIDISupport;
 class DJControllerTimerGeneric;
 class HIDControllerSupport;
 
@@ -63,6 +64,9 @@ struct DJControllerRegistry {
     std::array<std::unique_ptr<DJControllerJogWheelPitchBendTimer>, 5> DJControllerJogWheelPitchBendTimers;
     // The Mac virtual key codes of the keys held down now, kept by the program's key listener.
     std::set<int> HeldKeys;
+    // The MIDI controllers' shared client, input port and claims; made by the first MIDI
+    // controller (a test puts one over a fake backend first).
+    std::unique_ptr<DJControllerMIDISupport> MIDISupport;
     // The key-repeat timers running now, in the order they started (last: they hold their
     // controllers, which go after them).
     std::vector<std::shared_ptr<DJControllerTimerGeneric>> DJControllerTimers;

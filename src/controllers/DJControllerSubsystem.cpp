@@ -5,6 +5,7 @@
 #include "controllers/DJControllerMouse.h"
 #include "controllers/DJControllerTimerGeneric.h"
 #include "controllers/hid/DJControllerHID.h"
+#include "controllers/midi/DJControllerMIDI.h"
 #include "core/ModLogging.h"
 #include "prefs/controllers/DJControllerPreference.h"
 
@@ -29,6 +30,7 @@ bool DJControllerSubsystem::InitialiseAllDJControllers() {
         }
     }
     DJControllerHID::TidyUpAfterInitialisingControllers(registry_);
+    DJControllerMIDI::TidyUpAfterInitialisingControllers(registry_);
     return registry_.Controllers->Count() > 0;
 }
 

@@ -45,7 +45,7 @@ FixtureBundle HIDBundle(const char* identity, int32_t vendor, int32_t product) {
                         {"ReceiveEvent", kReceiveEvent},
                         {"ShutDown",
                          std::string("DebugLog(\"down ") + identity + " \" + Str(HIDElement_Type(23)))"}},
-            .classInfo = {{"ControllerHIDVendorID", PlistInteger(vendor)},
+            .info = {{"ControllerHIDVendorID", PlistInteger(vendor)},
                           {"ControllerHIDProductID", PlistInteger(product)}}};
 }
 

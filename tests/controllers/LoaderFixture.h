@@ -24,8 +24,8 @@ struct FixtureBundle {
     std::string name = "Test";
     bool debugMessages = true;
     std::map<std::string, std::string> scripts;
-    // Info.plist entries of the bundle's class (set last, so they may replace any other).
-    InfoEntries classInfo;
+    // Further Info.plist entries, set after the ones above.
+    InfoEntries info;
 };
 
 // Writes the bundle folder `folder` (its name ending in ".plugin") and returns its Resources.
