@@ -148,6 +148,9 @@ TEST_P(EachControllerSet, ListsTheControllersInUseFirstAndBuildsTheRowsOnce) {
     EXPECT_EQ(Headings(), headings);
     EXPECT_FALSE(header.isSortIndicatorShown());
     EXPECT_EQ(grid.SelectedRow(), -1);
+
+    // The pane keeps no preference: it never refuses OK and sets no flag.
+    ExpectPassingWithoutAFlag(kControllers);
 }
 
 TEST_P(EachControllerSet, PaintsNamesButtonsSeparatorsAndThumbnailsInTheirCells) {
