@@ -40,3 +40,19 @@ private:
     std::vector<Getter> getters_;       // by property id
     std::vector<Setter> setters_;
 };
+
+// The script types the rows are declared with, and an Integer argument as the row gets it.
+namespace InterfaceTypes {
+inline const platform::script::Type kBoolean = platform::script::Scalar(platform::script::TypeKind::Boolean);
+inline const platform::script::Type kInteger = platform::script::Scalar(platform::script::TypeKind::Int32);
+inline const platform::script::Type kInt64 = platform::script::Scalar(platform::script::TypeKind::Int64);
+inline const platform::script::Type kUInt32 = platform::script::Scalar(platform::script::TypeKind::UInt32);
+inline const platform::script::Type kDouble = platform::script::Scalar(platform::script::TypeKind::Double);
+inline const platform::script::Type kString = platform::script::Scalar(platform::script::TypeKind::String);
+inline const platform::script::Type kVariant = platform::script::Scalar(platform::script::TypeKind::Variant);
+inline const platform::script::Type kVoid = platform::script::Scalar(platform::script::TypeKind::Void);
+
+inline int32_t Int(const platform::script::Value& value) {
+    return int32_t(value.integer);
+}
+} // namespace InterfaceTypes

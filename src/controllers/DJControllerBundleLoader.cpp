@@ -10,6 +10,7 @@
 #include "controllers/ScriptLoading.h"
 #include "controllers/ScriptTimerLoading.h"
 #include "controllers/ThumbnailLoading.h"
+#include "controllers/hid/DJControllerHID.h"
 #include "core/ModLogging.h"
 
 #include <sys/stat.h>
@@ -40,6 +41,7 @@ struct ControllerClassRow {
 constexpr ControllerClassRow kControllerClasses[] = {
     {"DJControllerKeyboard", &Make<DJControllerKeyboard>},
     {"DJControllerMouse", &Make<DJControllerMouse>},
+    {"DJControllerHID", &Make<DJControllerHID>},
     {"DJController", &Make<DJController>},
 };
 

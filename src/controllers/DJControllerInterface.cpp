@@ -5,21 +5,9 @@
 #include "controllers/ScriptValues.h"
 
 using namespace platform::script;
+using namespace InterfaceTypes;
 
 namespace {
-
-const Type kBoolean = Scalar(TypeKind::Boolean);
-const Type kInteger = Scalar(TypeKind::Int32);
-const Type kInt64 = Scalar(TypeKind::Int64);
-const Type kUInt32 = Scalar(TypeKind::UInt32);
-const Type kDouble = Scalar(TypeKind::Double);
-const Type kString = Scalar(TypeKind::String);
-const Type kVariant = Scalar(TypeKind::Variant);
-const Type kVoid = Scalar(TypeKind::Void);
-
-int32_t Int(const Value& value) {
-    return int32_t(value.integer);
-}
 
 Value Integer(int64_t value) {
     return IntegerValue(TypeKind::Int32, WrapInteger(TypeKind::Int32, uint64_t(value)));

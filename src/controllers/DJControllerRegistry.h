@@ -19,6 +19,7 @@ class DJController;
 class DJControllerJogWheelPitchBendTimer;
 class DJControllerJogWheelTrackSearchTimer;
 class DJControllerTimerGeneric;
+class HIDControllerSupport;
 
 class ControllerDictionary {
 public:
@@ -46,6 +47,9 @@ struct DJControllerRegistry {
     // Nil until the first controller of the class is registered.
     std::optional<ControllerDictionary> KeyboardControllers;
     std::optional<ControllerDictionary> MouseControllers;
+    std::optional<ControllerDictionary> HIDControllers;
+    // The HID device list the HID controllers share; made by the first HID controller.
+    std::unique_ptr<HIDControllerSupport> HIDSupport;
     // The one key and wheel listener, made by the first keyboard controller's Initialise and
     // kept to the end of the run.
     std::unique_ptr<CustomCarbonEvents> CustomCarbonEventsHolder;

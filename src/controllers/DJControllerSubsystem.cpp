@@ -5,6 +5,7 @@
 #include "controllers/DJControllerListing.h"
 #include "controllers/DJControllerMouse.h"
 #include "controllers/DJControllerTimerGeneric.h"
+#include "controllers/hid/DJControllerHID.h"
 #include "core/ModLogging.h"
 #include "prefs/controllers/DJControllerPreference.h"
 
@@ -28,6 +29,7 @@ bool DJControllerSubsystem::InitialiseAllDJControllers() {
             controller.RemoveFromDictionaries();
         }
     }
+    DJControllerHID::TidyUpAfterInitialisingControllers(registry_);
     return registry_.Controllers->Count() > 0;
 }
 

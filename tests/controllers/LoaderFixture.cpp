@@ -14,6 +14,8 @@ std::filesystem::path WriteControllerBundle(const std::filesystem::path& folder,
     info = With(info, "ControllerUniqueID", PlistString(bundle.identity));
     info = With(info, "ControllerSuperClass", PlistString(bundle.className));
     info = With(info, "ControllerWriteDebugMessages", PlistBoolean(bundle.debugMessages));
+    for (const auto& [key, value] : bundle.classInfo)
+        info = With(info, key, value);
     const std::filesystem::path resources = WriteBundle(folder, Dictionary(info), PlistFormat::Xml);
     for (const auto& [path, body] : bundle.scripts)
         WriteFile(resources / (path + ".ctlscript"), body);

@@ -24,6 +24,8 @@ struct FixtureBundle {
     std::string name = "Test";
     bool debugMessages = true;
     std::map<std::string, std::string> scripts;
+    // Info.plist entries of the bundle's class (set last, so they may replace any other).
+    InfoEntries classInfo;
 };
 
 // Writes the bundle folder `folder` (its name ending in ".plugin") and returns its Resources.

@@ -154,5 +154,11 @@ int32_t HIDDevice::SetReport(uint32_t reportType, uint32_t reportID, const HIDBl
         return -1;
     if (!report)
         throw NilObjectException(QStringLiteral("No report to send"));
-    return HIDSetReport(handle_, reportType, reportID, *report);
+    return SetReport(reportType, reportID, std::span<const uint8_t>(*report));
+}
+
+int32_t HIDDevice::SetReport(uint32_t reportType, uint32_t reportID, std::span<const uint8_t> report) {
+    if (!Initialised())
+        return -1;
+    return HIDSetReport(handle_, reportType, reportID, report);
 }

@@ -61,6 +61,7 @@ public:
     // Sends the whole block as one report. Raises NilObjectException for a null block on a
     // valid device.
     int32_t SetReport(uint32_t reportType, uint32_t reportID, const HIDBlock& report);
+    int32_t SetReport(uint32_t reportType, uint32_t reportID, std::span<const uint8_t> report);
 
 private:
     std::optional<platform::hid::HidDeviceRecord> Record() const;

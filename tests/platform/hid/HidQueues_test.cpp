@@ -1,3 +1,4 @@
+#include "DispatchUntil.h"
 #include "HidFakeFixture.h"
 
 #include "hid/HidStatus.h"
@@ -7,6 +8,7 @@
 #include <thread>
 
 using namespace platform::hid;
+using hidtest::DispatchUntil;
 
 namespace {
 
@@ -30,20 +32,6 @@ void Drain(int64_t target, int32_t result, int64_t refcon, int64_t sender) {
         call.longValues.push_back(longValue);
     }
     calls.push_back(std::move(call));
-}
-
-// Dispatches the main event queue until `done` holds; the reader is another thread, so this
-// waits on it, never on a clock the test could step.
-template <typename Done>
-bool DispatchUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        platform::tasks::MainEventQueue().dispatchPending();
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
 }
 
 // Waits for the reader thread without dispatching anything.

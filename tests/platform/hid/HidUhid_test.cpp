@@ -3,6 +3,7 @@
 // output report committed by a transaction reaches it. Skipped where /dev/uhid cannot be
 // opened (it needs the uhid module and, usually, root).
 #include "HidDescriptors.h"
+#include "UhidDevice.h"
 
 #include "hid/HIDUtilities.h"
 #include "hid/HidStatus.h"
@@ -12,20 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
-#include <fcntl.h>
-#include <linux/uhid.h>
-#include <poll.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace platform::hid;
+using hidtest::FindUhidDevice;
+using hidtest::UhidDevice;
 
 namespace {
-
-// A product ID of our own, so that a real device on the machine is never taken for it.
-constexpr int32_t kUhidVendor = 0x1209;
-constexpr int32_t kUhidProduct = 0x7A57;
 
 std::vector<HidEventRecord> received; // main thread only
 
@@ -33,74 +27,6 @@ void Drain(int64_t, int32_t, int64_t, int64_t sender) {
     HidEventBytes bytes;
     while (HIDGetEvent(int32_t(sender), bytes))
         received.push_back(DecodeHidEventRecord(bytes));
-}
-
-class UhidDevice {
-public:
-    UhidDevice() : fd_(open("/dev/uhid", O_RDWR | O_CLOEXEC)) {}
-    ~UhidDevice() {
-        if (fd_ < 0)
-            return;
-        uhid_event event{};
-        event.type = UHID_DESTROY;
-        [[maybe_unused]] const ssize_t written = write(fd_, &event, sizeof event);
-        close(fd_);
-    }
-    bool Opened() const { return fd_ >= 0; }
-
-    bool Create(const std::vector<uint8_t>& descriptor) {
-        uhid_event event{};
-        event.type = UHID_CREATE2;
-        std::strncpy(reinterpret_cast<char*>(event.u.create2.name), "Quendal uhid test",
-                     sizeof event.u.create2.name - 1);
-        event.u.create2.rd_size = uint16_t(descriptor.size());
-        std::memcpy(event.u.create2.rd_data, descriptor.data(), descriptor.size());
-        event.u.create2.bus = 0x03; // USB
-        event.u.create2.vendor = kUhidVendor;
-        event.u.create2.product = kUhidProduct;
-        event.u.create2.version = 1;
-        return write(fd_, &event, sizeof event) == ssize_t(sizeof event);
-    }
-    bool Input(const std::vector<uint8_t>& report) {
-        uhid_event event{};
-        event.type = UHID_INPUT2;
-        event.u.input2.size = uint16_t(report.size());
-        std::memcpy(event.u.input2.data, report.data(), report.size());
-        return write(fd_, &event, sizeof event) == ssize_t(sizeof event);
-    }
-    // The next output report the kernel hands the device, or empty after five seconds.
-    std::vector<uint8_t> NextOutput() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd in = {fd_, POLLIN, 0};
-            if (poll(&in, 1, 100) <= 0)
-                continue;
-            uhid_event event{};
-            if (read(fd_, &event, sizeof event) <= 0)
-                break;
-            if (event.type == UHID_OUTPUT)
-                return {event.u.output.data, event.u.output.data + event.u.output.size};
-        }
-        return {};
-    }
-
-private:
-    int fd_;
-};
-
-int32_t FindDevice() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        HIDBuildDeviceList(0, 0);
-        for (int32_t device = HIDGetFirstDevice(); device != 0; device = HIDGetNextDevice(device)) {
-            HidDeviceRecord record;
-            if (HIDGetDeviceRecord(device, record) == kHidSuccess && record.vendorID == kUhidVendor &&
-                record.productID == kUhidProduct)
-                return device;
-        }
-        std::this_thread::yield(); // udev makes the node a moment after the device
-    }
-    return 0;
 }
 
 int32_t ElementByCookie(int32_t device, int32_t cookie) {
@@ -134,7 +60,7 @@ TEST(HidUhid, VirtualDeviceThroughHidraw) {
         GTEST_SKIP() << "/dev/uhid cannot be opened here";
     ASSERT_TRUE(uhid.Create(hidtest::kDJController));
     HIDUseBackend(std::make_shared<HidrawBackend>());
-    const int32_t device = FindDevice();
+    const int32_t device = FindUhidDevice();
     ASSERT_NE(device, 0) << "the virtual device has no hidraw node";
     HidDeviceRecord record;
     ASSERT_EQ(HIDGetDeviceRecord(device, record), kHidSuccess);
