@@ -2,6 +2,7 @@
 
 #include "controllers/DJController.h"
 #include "controllers/DJControllerJogWheelTimer.h"
+#include "controllers/DJControllerListing.h"
 #include "controllers/DJControllerMouse.h"
 #include "controllers/DJControllerTimerGeneric.h"
 #include "controllers/hid/DJControllerHID.h"
@@ -84,4 +85,12 @@ std::vector<ControllerOption*> DJControllerSubsystem::Options() const {
                 for (const auto& [name, option] : *values)
                     options.push_back(option.get());
     return options;
+}
+
+std::optional<ListedDJControllers> DJControllerSubsystem::ControllersInUse() const {
+    return DJControllerListing::List(registry_.Controllers);
+}
+
+std::optional<ListedDJControllers> DJControllerSubsystem::AllLoadedControllers() const {
+    return DJControllerListing::List(registry_.AllControllers);
 }

@@ -29,6 +29,8 @@ public:
     std::vector<DJMouseController*> MouseControllers() const override;
     // The options of every loaded controller (AllControllers), in its order.
     std::vector<ControllerOption*> Options() const override;
+    std::optional<ListedDJControllers> ControllersInUse() const override;
+    std::optional<ListedDJControllers> AllLoadedControllers() const override;
     DJControllerRegistry& Registry() { return registry_; }
 
 private:

@@ -96,3 +96,7 @@ void AppGeneralPrefsNeighbours::UpdateiTunesLibraryFromFile() {
     if (iTunesLibrary* library = Subsystems::Current().iTunes.get())
         library->UpdateFromFile(kFromGeneralPreferences);
 }
+
+const DJControllers* AppGeneralPrefsNeighbours::Controllers() const {
+    return Subsystems::Current().controllers.get();
+}

@@ -21,4 +21,5 @@ public:
     void UnlockSourcesTreeAfterImport(const Playlist& select) override;
     void SetiTunesLibraryFile(const FolderItem& file) override;
     void UpdateiTunesLibraryFromFile() override;
+    const DJControllers* Controllers() const override;
 };

@@ -1,10 +1,11 @@
 #pragma once
 // What the general preferences window reaches outside itself: the audio environment (does a
-// deck hold a track), the decks, the mixer's EQ knobs, the iTunes library and the library
-// views. The program's own goes through the audio environment, the rack window's controls and
-// the iTunes library source; tests record the calls. Main thread only.
+// deck hold a track), the decks, the mixer's EQ knobs, the iTunes library, the library views
+// and the loaded controllers. The program's own goes through the audio environment, the rack window's
+// controls and the iTunes library source; tests record the calls. Main thread only.
 #include <string_view>
 
+class DJControllers;
 class FolderItem;
 class iDatabase;
 
@@ -54,4 +55,9 @@ public:
     virtual void SetiTunesLibraryFile(const FolderItem& file) = 0;
     // Imports the library file again, also when it has not changed since the last import.
     virtual void UpdateiTunesLibraryFromFile() = 0;
+
+    // --- The controllers ------------------------------------------------------------------
+    // The controllers subsystem, with its registries of the controllers loaded at start-up;
+    // null while there is none.
+    virtual const DJControllers* Controllers() const = 0;
 };

@@ -75,6 +75,11 @@ void GeneralPrefsPane::SetUpSlider(const char* name, int minimum, int maximum, i
     slider.setValue(value);
 }
 
+void GeneralPrefsPane::AddControl(QWidget& control, const char* name) {
+    control.setObjectName(QString::fromLatin1(name));
+    controls_.Add(control, QString::fromLatin1(name));
+}
+
 void GeneralPrefsPane::OnMouseDown(const char* name, int index, std::function<void()> pressed) {
     new MouseDownWatch(controls_.Get<QWidget>(QString::fromLatin1(name), index), std::move(pressed));
 }

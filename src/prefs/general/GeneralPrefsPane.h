@@ -35,6 +35,8 @@ protected:
     void OnMouseDown(const char* name, int index, std::function<void()> pressed);
     // A caption text whose press inverts its check box, as a click on the box would.
     void TogglesOnMouseDown(const char* text, int index, const char* checkBox);
+    // Registers a control the layout table does not make.
+    void AddControl(QWidget& control, const char* name);
     // Selects `row` when the popup has it, else `fallbackRow`.
     static void SelectRowOrFallback(QComboBox& popup, int row, int fallbackRow);
     // The selected row; none without a selection.

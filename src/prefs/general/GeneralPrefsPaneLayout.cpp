@@ -191,6 +191,13 @@ const std::array kBPMPane{
     Control{"BPMRangeAndStaticText", Kind::CentredText, QRect(356, 334, 60, 20), &Text_Prefs_BPMAnd},
     Control{"BPMHigherValueEditField", Kind::EditField, QRect(422, 332, 50, 22)},
 };
+// The two bevel buttons lie right of the pane's 620 pixels: they are never seen by themselves,
+// only drawn into the grid's rows.
+const std::array kControllersPane{
+    Control{"InstalledControllerPluginsStaticText", Kind::LineText, QRect(20, 20, 338, 20), &Text_Prefs_ControllersInstalledControllerPlugins},
+    Control{"OptionsBevelButton", Kind::PushButton, QRect(640, 20, 100, 18), &Text_Prefs_ControllersOptions, nullptr, -1, ControlRegistry::kNoIndex, 11},
+    Control{"WebSiteBevelButton", Kind::PushButton, QRect(760, 20, 100, 18), &Text_Prefs_ControllersWebSite, nullptr, -1, ControlRegistry::kNoIndex, 11},
+};
 // clang-format on
 
 // Shows a file's path wrapping after any "/" as well as at spaces: a long path has few spaces.
@@ -212,13 +219,14 @@ QWidget* NewControl(const Control& row, QWidget& pane) {
     case Kind::GroupBox:
         return new QGroupBox(text, &pane);
     case Kind::StaticText:
+    case Kind::LineText:
     case Kind::CentredText:
     case Kind::PathText: {
         auto* label = row.kind == Kind::PathText ? new PathStaticText(&pane) : new StaticText(&pane);
         label->SetText(text);
         label->setAlignment(row.kind == Kind::CentredText ? Qt::AlignHCenter | Qt::AlignTop
                                                           : Qt::AlignLeft | Qt::AlignTop);
-        label->setWordWrap(row.kind != Kind::CentredText);
+        label->setWordWrap(row.kind != Kind::CentredText && row.kind != Kind::LineText);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::black);
         label->setPalette(palette);
@@ -298,6 +306,10 @@ std::span<const Control> PitchLockPane() {
 
 std::span<const Control> EQPane() {
     return kEQPane;
+}
+
+std::span<const Control> ControllersPane() {
+    return kControllersPane;
 }
 
 void Build(QWidget& pane, ControlRegistry& controls, std::span<const Control> rows) {

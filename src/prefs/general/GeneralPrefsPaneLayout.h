@@ -13,11 +13,13 @@
 namespace GeneralPrefsPaneLayout {
 
 // A separator is a vertical line when it is higher than wide, else a horizontal one. A
-// centred text is a static text centred on its line; a path text is a static text that may
-// also wrap after any "/"; an edit field takes up to three digits.
+// centred text is a static text centred on its line; a line text is a static text on one
+// line; a path text is a static text that may also wrap after any "/"; an edit field takes up
+// to three digits.
 enum class Kind {
     GroupBox,
     StaticText,
+    LineText,
     CentredText,
     PathText,
     PopupMenu,
@@ -58,6 +60,8 @@ std::span<const Control> StartPointPane();
 std::span<const Control> BPMPane();
 std::span<const Control> PitchLockPane();
 std::span<const Control> EQPane();
+// The controllers pane's controls around its grid.
+std::span<const Control> ControllersPane();
 
 // Makes the rows' controls on `pane` and registers them in `controls` by name.
 void Build(QWidget& pane, ControlRegistry& controls, std::span<const Control> rows);

@@ -8,9 +8,9 @@
 #include "core/ModalHost.h"
 #include "prefs/general/GeneralPrefsAnalysisPane.h"
 #include "prefs/general/GeneralPrefsBPMPane.h"
+#include "prefs/general/GeneralPrefsDJControllersPane.h"
 #include "prefs/general/GeneralPrefsDisplayPane.h"
 #include "prefs/general/GeneralPrefsEQPane.h"
-#include "prefs/general/GeneralPrefsPaneStandIn.h"
 #include "prefs/general/GeneralPrefsPitchLockPane.h"
 #include "prefs/general/GeneralPrefsToolbarItem.h"
 #include "prefs/general/GeneralPrefsiPodsPane.h"
@@ -58,6 +58,7 @@ enum PaneIndex {
     kAutoGainPane = 3,
     kStartPointPane = 4,
     kBPMPane = 5,
+    kControllersPane = 6,
     kPitchLockPane = 7,
     kEQPane = 8
 };
@@ -97,12 +98,12 @@ MacGeneralPreferencesWindow::StandardPane(int index, GeneralPrefsNeighbours& nei
         return new GeneralPrefsStartPointPane(neighbours, parent);
     case kBPMPane:
         return new GeneralPrefsBPMPane(neighbours, parent);
+    case kControllersPane:
+        return new GeneralPrefsDJControllersPane(neighbours, parent);
     case kPitchLockPane:
         return new GeneralPrefsPitchLockPane(neighbours, parent);
-    case kEQPane:
+    default: // kEQPane
         return new GeneralPrefsEQPane(neighbours, parent);
-    default:
-        return new GeneralPrefsPaneStandIn(parent);
     }
 }
 

@@ -32,7 +32,7 @@ public:
     // Makes pane 0-8 on `parent`.
     using PaneMaker =
         std::function<GeneralPrefsPaneInterface*(int index, GeneralPrefsNeighbours&, QWidget* parent)>;
-    // The program's panes; a stand-in for the controllers pane until it exists.
+    // The program's pane 0-8.
     static GeneralPrefsPaneInterface* StandardPane(int index, GeneralPrefsNeighbours& neighbours,
                                                    QWidget* parent);
 

@@ -1,10 +1,14 @@
+#include "prefs/general/GeneralPrefsDJControllersPane.h"
 #include "prefs/general/GeneralPrefsFixture.h"
 #include "prefs/general/GeneralPrefsToolbarItem.h"
 #include "support/qt/WindowLayoutCheck.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolBar>
+
+#include <tuple>
 
 namespace {
 
@@ -207,6 +211,23 @@ std::vector<ExpectedControl> Expected() {
     for (int index = 0; index < 6; ++index)
         rows.push_back(ScaleLabel(5, "BPMValStaticText", index, {bpmLefts[index], 184, 40, 20},
                                   (std::to_string(50 + 10 * index) + "%").c_str()));
+    // Controllers: the heading text and the grid; the two buttons lie right of the pane, only
+    // ever drawn into the grid's rows.
+    ExpectedControl installed =
+        InPane(6, "InstalledControllerPluginsStaticText", {20, 20, 338, 20}, "Installed controller plugins:");
+    installed.wraps = false;
+    rows.push_back(installed);
+    ExpectedControl grid = InPane(6, "ControllersGrid", {20, 52, 580, 378});
+    grid.pixelSize = 11;
+    rows.push_back(grid);
+    for (const auto& [name, left, text] : {std::tuple{"OptionsBevelButton", 640, "Options..."},
+                                           std::tuple{"WebSiteBevelButton", 760, "Web Site"}}) {
+        ExpectedControl button = Box(InPane(6, name, {left, 20, 100, 18}, text));
+        button.pixelSize = 11;
+        button.enabled = true;
+        button.hidden = true;
+        rows.push_back(button);
+    }
     // EQ: three bands of the same shape, 84 and 80 pixels apart.
     const struct {
         const char* band;
@@ -254,7 +275,8 @@ TEST_F(GeneralPreferencesLayoutTest, EveryPaneLiesAsLaidOutUnderTheToolbar) {
     // The window's and one pane's controls in one registry, as the check reads them: two panes
     // have a control named "DisplayFontSizeSeparator".
     const std::vector<ExpectedControl> expected = Expected();
-    for (int pane : {kDisplay, kiTunes, kiPods, kAutoGain, kStartPoint, kBPM, kPitchLock, kEQ}) {
+    for (int pane :
+         {kDisplay, kiTunes, kiPods, kAutoGain, kStartPoint, kBPM, kControllers, kPitchLock, kEQ}) {
         SCOPED_TRACE(pane);
         ControlRegistry controls;
         std::vector<ExpectedControl> rows;
@@ -280,6 +302,41 @@ TEST_F(GeneralPreferencesLayoutTest, EveryPaneLiesAsLaidOutUnderTheToolbar) {
     for (int index = 0; index < MacGeneralPreferencesWindow::kPaneCount; ++index) {
         EXPECT_EQ(window->ToolbarItem(index).text(), captions.at(index));
         EXPECT_FALSE(window->ToolbarItem(index).icon().isNull()) << index;
+    }
+}
+
+TEST_F(GeneralPreferencesLayoutTest, TheControllersGridIsSetUpAsAFixedList) {
+    Open();
+    auto& pane = dynamic_cast<GeneralPrefsDJControllersPane&>(window->Pane(kControllers));
+    ControllersGrid& grid = pane.Grid();
+    EXPECT_EQ(pane.size(), QSize(620, 470));
+    ASSERT_EQ(grid.model()->columnCount(), 4);
+    const int widths[] = {80, 352, 66, 66};
+    QHeaderView& headings = *grid.horizontalHeader();
+    for (int column = 0; column < 4; ++column) {
+        EXPECT_EQ(grid.columnWidth(column), widths[column]) << column;
+        EXPECT_EQ(headings.sectionResizeMode(column), QHeaderView::Fixed) << column;
+    }
+    EXPECT_FALSE(headings.isHidden());
+    EXPECT_FALSE(headings.sectionsClickable());
+    EXPECT_FALSE(headings.sectionsMovable());
+    EXPECT_FALSE(headings.isSortIndicatorShown());
+    EXPECT_FALSE(grid.isSortingEnabled());
+    EXPECT_TRUE(grid.verticalHeader()->isHidden());
+    EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 72);
+    EXPECT_EQ(grid.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_FALSE(grid.showGrid());
+    EXPECT_EQ(grid.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(grid.selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(grid.selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(grid.dragDropMode(), QAbstractItemView::NoDragDrop);
+    EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(grid.focusPolicy(), Qt::StrongFocus);
+    for (const char* name : {"OptionsBevelButton", "WebSiteBevelButton"}) {
+        const auto& button = pane.Controls().Get<QPushButton>(QString::fromLatin1(name));
+        EXPECT_EQ(button.focusPolicy(), Qt::NoFocus) << name;
+        EXPECT_FALSE(button.isCheckable()) << name;
     }
 }
 

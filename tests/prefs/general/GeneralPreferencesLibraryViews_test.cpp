@@ -3,8 +3,8 @@
 #include "library/grid/TreeGridFixture.h"
 #include "prefs/general/AppGeneralPrefsNeighbours.h"
 #include "prefs/general/GeneralPrefsPane.h"
-#include "prefs/general/GeneralPrefsPaneStandIn.h"
 #include "prefs/general/MacGeneralPreferencesWindow.h"
+#include "prefs/general/PassingPane.h"
 
 #include <QComboBox>
 
@@ -29,7 +29,7 @@ protected:
                                                       QWidget* parent) {
         if (index == 0)
             return MacGeneralPreferencesWindow::StandardPane(index, with, parent);
-        return new GeneralPrefsPaneStandIn(parent);
+        return new PassingPane(parent);
     }
     QComboBox& LibraryFontSizePopup() {
         auto& pane = dynamic_cast<GeneralPrefsPane&>(window->Pane(0));

@@ -13,6 +13,7 @@
 #include "core/ModalRecorder.h"
 #include "core/Subsystems.h"
 #include "prefs/AppPreferenceWindows.h"
+#include "prefs/general/GeneralPrefsDJControllersPane.h"
 #include "prefs/general/MacGeneralPreferencesWindow.h"
 #include "support/qt/HomeOfItsOwn.h"
 #include "support/qt/StartUpTestEnd.h"
@@ -106,6 +107,13 @@ TEST_F(GeneralPreferencesStartUp, AMissingLibraryOpensTheITunesPaneWhichOnlyOKEn
         EXPECT_EQ(&dialog, kept);
         auto& window = dynamic_cast<MacGeneralPreferencesWindow&>(dialog);
         EXPECT_FALSE(Button(window, "CancelButton").isHidden());
+        // The controllers pane lists the shipped controllers start-up loaded, in use.
+        const auto& controllers = dynamic_cast<GeneralPrefsDJControllersPane&>(window.Pane(6));
+        QStringList listed;
+        for (int row = 0; row < controllers.Grid().RowCount(); ++row)
+            listed << controllers.ListControllers().at(size_t(row))->ControllerName() + u' ' +
+                          controllers.Grid().CellText(row, 3);
+        EXPECT_EQ(listed, (QStringList{"Keyboard Yes", "Mouse Yes"}));
         auto* popup = window.Pane(8).findChild<QComboBox*>(QStringLiteral("EQLowRangeAttenuationPopupMenu"));
         EXPECT_EQ(popup->currentText(), QStringLiteral("-9 dB"));
         popup->setCurrentIndex(0);

@@ -1,6 +1,6 @@
 #include "prefs/general/GeneralPrefsFixture.h"
-#include "prefs/general/GeneralPrefsPaneStandIn.h"
 #include "prefs/general/GeneralPrefsToolbarItem.h"
+#include "prefs/general/PassingPane.h"
 
 #include <QPushButton>
 #include <QStackedWidget>
@@ -9,10 +9,10 @@
 namespace {
 
 // A pane that writes its tests and saves to a log, refuses when told and sets the flags given.
-class RecordingPane : public GeneralPrefsPaneStandIn {
+class RecordingPane : public PassingPane {
 public:
     RecordingPane(int index, QStringList& log, QWidget* parent)
-        : GeneralPrefsPaneStandIn(parent), index_(index), log_(log) {}
+        : PassingPane(parent), index_(index), log_(log) {}
     bool refuse = false;
     GeneralPrefsChangeFlags sets;
 

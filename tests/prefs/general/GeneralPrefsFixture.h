@@ -78,6 +78,7 @@ protected:
     static constexpr int kAutoGain = 3;
     static constexpr int kStartPoint = 4;
     static constexpr int kBPM = 5;
+    static constexpr int kControllers = 6;
     static constexpr int kPitchLock = 7;
     static constexpr int kEQ = 8;
 

@@ -22,6 +22,7 @@ public:
     std::map<std::pair<std::string, int>, int> knobs; // 0-255 by name and deck; 128 when unset
     Playlist selected;
     int tasks = 0;
+    const DJControllers* controllers = nullptr;
     QWidget* watched = nullptr;
 
     bool MovieIsLoaded(int deck) override { return loaded.at(size_t(deck)); }
@@ -51,6 +52,7 @@ public:
     // Set at every OK, so kept apart from the calls.
     void SetiTunesLibraryFile(const FolderItem& file) override { libraryFile = file; }
     void UpdateiTunesLibraryFromFile() override { Add(QStringLiteral("UpdateFromFile 1")); }
+    const DJControllers* Controllers() const override { return controllers; }
 
 private:
     static QString Name(std::string_view knob) {

@@ -1,9 +1,9 @@
 #pragma once
-// Stands in for a pane of the general preferences window until it exists (the controllers
-// pane): it shows nothing, loads nothing, always passes and stores nothing.
+// A pane for tests of the window around the panes: it shows nothing, loads nothing, always
+// passes and stores nothing.
 #include "prefs/general/GeneralPrefsPaneInterface.h"
 
-class GeneralPrefsPaneStandIn : public GeneralPrefsPaneInterface {
+class PassingPane : public GeneralPrefsPaneInterface {
 public:
     using GeneralPrefsPaneInterface::GeneralPrefsPaneInterface;
     void LoadPreferencesIntoPane() override {}
