@@ -5,6 +5,7 @@
 #include "controllers/DJControllerKeyboard.h"
 #include "controllers/DJControllerMouse.h"
 #include "controllers/DJControllerRegistry.h"
+#include "controllers/DJControllerWithExternalLibrary.h"
 #include "controllers/FolderListing.h"
 #include "controllers/InterfaceScriptCatalogue.h"
 #include "controllers/ScriptLoading.h"
@@ -40,6 +41,7 @@ struct ControllerClassRow {
 constexpr ControllerClassRow kControllerClasses[] = {
     {"DJControllerKeyboard", &Make<DJControllerKeyboard>},
     {"DJControllerMouse", &Make<DJControllerMouse>},
+    {"DJControllerWithExternalLibrary", &Make<DJControllerWithExternalLibrary>},
     {"DJController", &Make<DJController>},
 };
 

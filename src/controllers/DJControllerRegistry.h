@@ -19,6 +19,7 @@ class DJController;
 class DJControllerJogWheelPitchBendTimer;
 class DJControllerJogWheelTrackSearchTimer;
 class DJControllerTimerGeneric;
+class ExternalLibraryCallbackRoute;
 
 class ControllerDictionary {
 public:
@@ -46,6 +47,10 @@ struct DJControllerRegistry {
     // Nil until the first controller of the class is registered.
     std::optional<ControllerDictionary> KeyboardControllers;
     std::optional<ControllerDictionary> MouseControllers;
+    std::optional<ControllerDictionary> WithExternalLibraryControllers;
+    // Takes library callbacks to WithExternalLibraryControllers: made by the first
+    // external-library controller's registration, ended when the quit begins.
+    std::unique_ptr<ExternalLibraryCallbackRoute> ExternalLibraryCallbacks;
     // The one key and wheel listener, made by the first keyboard controller's Initialise and
     // kept to the end of the run.
     std::unique_ptr<CustomCarbonEvents> CustomCarbonEventsHolder;

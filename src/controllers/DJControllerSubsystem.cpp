@@ -4,6 +4,7 @@
 #include "controllers/DJControllerJogWheelTimer.h"
 #include "controllers/DJControllerMouse.h"
 #include "controllers/DJControllerTimerGeneric.h"
+#include "controllers/ExternalLibraryCallbackRoute.h"
 #include "core/ModLogging.h"
 #include "prefs/controllers/DJControllerPreference.h"
 
@@ -43,6 +44,8 @@ void DJControllerSubsystem::ShutdownAllDJControllers() {
 }
 
 void DJControllerSubsystem::StopAllTimers() {
+    // Library callbacks end with the timers: none may reach a script once the quit has begun.
+    registry_.ExternalLibraryCallbacks.reset();
     ModDJControllers::DropAllDJControllerTimers(registry_);
     if (registry_.AllControllers)
         for (size_t i = 0; i < registry_.AllControllers->Count(); ++i)
