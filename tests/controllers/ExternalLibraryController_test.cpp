@@ -1,6 +1,7 @@
 // Controllers driven by the test library their bundle carries (tests/platform/extlib/library).
 #include "BundleFixture.h"
 #include "ControllerFixture.h"
+#include "LoaderFixture.h"
 #include "platform/extlib/TestLibraryBundle.h"
 
 #include "controllers/DJControllerRegistry.h"
@@ -389,6 +390,41 @@ TEST_F(ExternalLibraryControllerTest, CallbacksBeforeAnyControllerAndAfterTheQui
     EXPECT_EQ(platform::tasks::MainEventQueue().pendingCount(), before + 1);
     DispatchCallbacks();
     EXPECT_TRUE(controller->GetProperty("seen").kind == TypeKind::Nil);
+}
+
+TEST(ExternalLibraryControllerLoading, ABundleOfTheClassLoadsAndItsScriptsReachItsLibrary) {
+    LoaderFolders folders;
+    const auto bundle = [&](const std::string& identity, const std::string& initialise) {
+        FixtureBundle fixture;
+        fixture.className = "DJControllerWithExternalLibrary";
+        fixture.identity = identity;
+        fixture.name = identity;
+        fixture.scripts = {{"Initialise", initialise}};
+        const std::filesystem::path folder = folders.UserPlugIns() / (identity + ".plugin");
+        WriteControllerBundle(folder, fixture);
+        extlibtest::AddTestLibrary(folder);
+    };
+    bundle("GOOD",
+           "SetProperty(\"sum\", SoftDeclare_Framework(\"ExtlibTest\", \"ExtlibTest_Args2\", 2, 5, 7))\r"
+           "Initialised = True");
+    bundle("FAIL", "Initialised = SoftDeclare_Framework(\"ExtlibTest\", \"ExtlibTest_Args0\", 0) = 1");
+    DJControllerSubsystem subsystem(folders.Folders());
+    ConsoleCapture console;
+    subsystem.LoadAllDJControllers();
+    DJControllerRegistry& registry = subsystem.Registry();
+    ASSERT_TRUE(registry.WithExternalLibraryControllers);
+    EXPECT_EQ(registry.WithExternalLibraryControllers->Count(), 2u);
+    EXPECT_TRUE(Texts(console).contains(
+        QStringLiteral("--cccc-- Added a DJControllerWithExternalLibrary to the dictionary")));
+    subsystem.InitialiseAllDJControllers();
+    DJController* good = registry.WithExternalLibraryControllers->Find(registry.Controllers->KeyAt(0));
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->ControllerName.toStdString(), "GOOD");
+    EXPECT_NE(dynamic_cast<DJControllerWithExternalLibrary*>(good), nullptr);
+    EXPECT_EQ(good->GetProperty("sum").integer, 19);
+    EXPECT_EQ(registry.WithExternalLibraryControllers->Count(), 1u) << "a failed initialisation leaves";
+    EXPECT_TRUE(Texts(console).contains(
+        QStringLiteral("--cccc-- Removed a DJControllerWithExternalLibrary from the dictionary")));
 }
 
 } // namespace

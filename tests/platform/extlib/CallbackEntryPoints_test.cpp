@@ -1,9 +1,15 @@
+#include "TestLibraryBundle.h"
+
+#include "extlib/BundleLibraries.h"
 #include "extlib/CallbackEntryPoints.h"
+#include "extlib/ForeignCall.h"
+#include "support/TempDir.h"
 #include "tasks/EventQueue.h"
 #include "tasks/TaskStatus.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -103,6 +109,33 @@ TEST(CallbackEntryPoints, CallsFromAnotherThreadArriveInOrder) {
     ASSERT_EQ(notices.calls.size(), kCalls);
     for (uint32_t i = 0; i < kCalls; ++i)
         ASSERT_EQ(notices.calls[i], (std::vector<uint32_t>{0xabcd, i}));
+}
+
+TEST(CallbackEntryPoints, ALibrarysOwnThreadCallsBackThroughTheQueue) {
+    testsupport::TempDir temp;
+    extlibtest::AddTestLibrary(temp.path());
+    BundleLibraries libraries(temp.path());
+    const Library* library = libraries.LoadByName("ExtlibTest").library;
+    ASSERT_NE(library, nullptr);
+    const auto call = [library](const char* function, std::vector<ForeignArgument> arguments) {
+        int32_t result = -1;
+        EXPECT_TRUE(CallReturningInt32(library->Symbol(function), arguments, result)) << function;
+        return result;
+    };
+    using Kind = ForeignArgument::Kind;
+    const auto entryPoint = int64_t(reinterpret_cast<uintptr_t>(CallbackEntryPoint(3)));
+    CallbackNotices notices;
+    OpenGate gate;
+    call("ExtlibTest_KeepCallback", {{Kind::Pointer, entryPoint}, {Kind::Int32, 3}});
+    constexpr uint32_t kCalls = 500;
+    EXPECT_EQ(call("ExtlibTest_CallFromThread", {{Kind::Int32, 7}, {Kind::Int32, kCalls}}), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (notices.calls.size() < kCalls && std::chrono::steady_clock::now() < deadline)
+        tasks::MainEventQueue().dispatchPending();
+    call("ExtlibTest_JoinThread", {});
+    ASSERT_EQ(notices.calls.size(), kCalls);
+    for (uint32_t i = 0; i < kCalls; ++i)
+        ASSERT_EQ(notices.calls[i], (std::vector<uint32_t>{7, i, 102}));
 }
 
 } // namespace
