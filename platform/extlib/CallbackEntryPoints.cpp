@@ -89,40 +89,38 @@ void CloseCallbackGate() {
 
 } // namespace platform::extlib
 
-using platform::extlib::Deliver;
-
 extern "C" {
 
 uint32_t ControllerCallbackWith1Parameter(uint32_t a1) noexcept {
-    return Deliver({a1});
+    return platform::extlib::Deliver({a1});
 }
 uint32_t ControllerCallbackWith2Parameters(uint32_t a1, uint32_t a2) noexcept {
-    return Deliver({a1, a2});
+    return platform::extlib::Deliver({a1, a2});
 }
 uint32_t ControllerCallbackWith3Parameters(uint32_t a1, uint32_t a2, uint32_t a3) noexcept {
-    return Deliver({a1, a2, a3});
+    return platform::extlib::Deliver({a1, a2, a3});
 }
 uint32_t ControllerCallbackWith4Parameters(uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4) noexcept {
-    return Deliver({a1, a2, a3, a4});
+    return platform::extlib::Deliver({a1, a2, a3, a4});
 }
 uint32_t ControllerCallbackWith5Parameters(uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4,
                                            uint32_t a5) noexcept {
-    return Deliver({a1, a2, a3, a4, a5});
+    return platform::extlib::Deliver({a1, a2, a3, a4, a5});
 }
 uint32_t ControllerCallbackWith6Parameters(uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
                                            uint32_t a6) noexcept {
-    return Deliver({a1, a2, a3, a4, a5, a6});
+    return platform::extlib::Deliver({a1, a2, a3, a4, a5, a6});
 }
 uint32_t ControllerCallbackWith7Parameters(uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
                                            uint32_t a6, uint32_t a7) noexcept {
-    return Deliver({a1, a2, a3, a4, a5, a6, a7});
+    return platform::extlib::Deliver({a1, a2, a3, a4, a5, a6, a7});
 }
 uint32_t ControllerCallbackWith8Parameters(uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
                                            uint32_t a6, uint32_t a7, uint32_t a8) noexcept {
-    return Deliver({a1, a2, a3, a4, a5, a6, a7, a8});
+    return platform::extlib::Deliver({a1, a2, a3, a4, a5, a6, a7, a8});
 }
 uint32_t ControllerCallbackWith9Parameters(uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
                                            uint32_t a6, uint32_t a7, uint32_t a8, uint32_t a9) noexcept {
-    return Deliver({a1, a2, a3, a4, a5, a6, a7, a8, a9});
+    return platform::extlib::Deliver({a1, a2, a3, a4, a5, a6, a7, a8, a9});
 }
 }

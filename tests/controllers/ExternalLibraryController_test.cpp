@@ -357,6 +357,7 @@ TEST_F(ExternalLibraryControllerTest, CallbacksFromTheLibraryReachReceiveEventIn
     controller->SetProperty("seen", StringValue(""));
     ASSERT_EQ(controller->CallInterfaceScript(std::string("Start"), std::span<const Value>()), 0);
     EXPECT_EQ(controller->GetProperty("now").integer, 2);
+    EXPECT_EQ(controller->GetProperty("seen").Text(), "") << "nothing runs inside the script's call";
     EXPECT_EQ(controller->GetProperty("thread").integer, 0);
     std::string expected;
     for (int i = 0; i < 2; ++i)
