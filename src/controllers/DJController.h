@@ -159,8 +159,8 @@ public:
     // is written.
     int32_t MemoryBlock_NewMemoryBlock(int64_t size);
     // Only an address inside a live block of this controller gives a block: a view to that
-    // block's end. Any other address gives 0.
-    int32_t MemoryBlock_NewMemoryBlockFromPtr(int64_t address);
+    // block's end (a kind of controller may know further memory). Any other address gives 0.
+    virtual int32_t MemoryBlock_NewMemoryBlockFromPtr(int64_t address);
     void MemoryBlock_Release(int32_t handle);
     int32_t MemoryBlock_AddMemoryBlockToScriptMemoryBlockDictionary(std::shared_ptr<MemoryBlock> block);
     // A value of `width` bytes (1, 2, 4, 8) in the block's byte order, as the low bits of 64.

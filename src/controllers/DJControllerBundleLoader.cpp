@@ -5,6 +5,7 @@
 #include "controllers/DJControllerKeyboard.h"
 #include "controllers/DJControllerMouse.h"
 #include "controllers/DJControllerRegistry.h"
+#include "controllers/DJControllerWithExternalLibrary.h"
 #include "controllers/FolderListing.h"
 #include "controllers/InterfaceScriptCatalogue.h"
 #include "controllers/ScriptLoading.h"
@@ -37,13 +38,13 @@ struct ControllerClassRow {
     std::shared_ptr<DJController> (*make)(DJControllerRegistry&);
 };
 
-// Compared in this order; the first equal name decides. The HID, MIDI and external-library
-// classes join the table with their input.
+// Compared in this order; the first equal name decides.
 constexpr ControllerClassRow kControllerClasses[] = {
     {"DJControllerKeyboard", &Make<DJControllerKeyboard>},
     {"DJControllerMouse", &Make<DJControllerMouse>},
     {"DJControllerHID", &Make<DJControllerHID>},
     {"DJControllerMIDI", &Make<DJControllerMIDI>},
+    {"DJControllerWithExternalLibrary", &Make<DJControllerWithExternalLibrary>},
     {"DJController", &Make<DJController>},
 };
 

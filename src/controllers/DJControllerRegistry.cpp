@@ -3,6 +3,7 @@
 #include "controllers/CustomCarbonEvents.h"
 #include "controllers/DJController.h"
 #include "controllers/DJControllerJogWheelTimer.h"
+#include "controllers/ExternalLibraryCallbackRoute.h"
 #include "controllers/hid/HIDControllerSupport.h"
 #include "controllers/midi/DJControllerMIDISupport.h"
 

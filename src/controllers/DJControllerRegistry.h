@@ -21,6 +21,7 @@ class DJControllerJogWheelTrackSearchTimer;
 class DJControllerMIDISupport;
 class DJControllerTimerGeneric;
 class HIDControllerSupport;
+class ExternalLibraryCallbackRoute;
 
 class ControllerDictionary {
 public:
@@ -51,6 +52,10 @@ struct DJControllerRegistry {
     std::optional<ControllerDictionary> HIDControllers;
     // The HID device list the HID controllers share; made by the first HID controller.
     std::unique_ptr<HIDControllerSupport> HIDSupport;
+    std::optional<ControllerDictionary> WithExternalLibraryControllers;
+    // Takes library callbacks to WithExternalLibraryControllers: made by the first
+    // external-library controller's registration, ended when the quit begins.
+    std::unique_ptr<ExternalLibraryCallbackRoute> ExternalLibraryCallbacks;
     // The one key and wheel listener, made by the first keyboard controller's Initialise and
     // kept to the end of the run.
     std::unique_ptr<CustomCarbonEvents> CustomCarbonEventsHolder;

@@ -5,6 +5,7 @@
 #include "controllers/DJControllerListing.h"
 #include "controllers/DJControllerMouse.h"
 #include "controllers/DJControllerTimerGeneric.h"
+#include "controllers/ExternalLibraryCallbackRoute.h"
 #include "controllers/hid/DJControllerHID.h"
 #include "controllers/midi/DJControllerMIDI.h"
 #include "core/ModLogging.h"
@@ -48,6 +49,8 @@ void DJControllerSubsystem::ShutdownAllDJControllers() {
 }
 
 void DJControllerSubsystem::StopAllTimers() {
+    // Library callbacks end with the timers: none may reach a script once the quit has begun.
+    registry_.ExternalLibraryCallbacks.reset();
     ModDJControllers::DropAllDJControllerTimers(registry_);
     if (registry_.AllControllers)
         for (size_t i = 0; i < registry_.AllControllers->Count(); ++i)

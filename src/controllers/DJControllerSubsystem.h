@@ -23,7 +23,7 @@ public:
     // key-repeat timers end with their key-up steps.
     void ShutdownAllDJControllers() override;
     // The script timers of every loaded controller, the jog timers, and the key-repeat timers
-    // (dropped without steps).
+    // (dropped without steps); library callbacks are dropped from now on.
     void StopAllTimers() override;
     std::vector<DJControllerScripts*> Controllers() const override;
     std::vector<DJMouseController*> MouseControllers() const override;

@@ -8,6 +8,7 @@
 
 struct MemoryBlock::Storage {
     std::vector<uint8_t> bytes;
+    uint8_t* foreignBytes = nullptr; // in place of `bytes` for a block over bytes it does not own
     std::shared_ptr<int64_t> liveBytes;
 
     ~Storage() {
@@ -38,8 +39,14 @@ std::shared_ptr<MemoryBlock> MemoryBlock::View(const MemoryBlock& block, size_t 
         new MemoryBlock(block.storage_, block.offset_ + offset, block.size_ - offset));
 }
 
+std::shared_ptr<MemoryBlock> MemoryBlock::Over(uint8_t* bytes, size_t size) {
+    auto storage = std::make_shared<Storage>();
+    storage->foreignBytes = bytes;
+    return std::shared_ptr<MemoryBlock>(new MemoryBlock(std::move(storage), 0, size));
+}
+
 uint8_t* MemoryBlock::Data() const {
-    return storage_->bytes.data() + offset_;
+    return (storage_->foreignBytes ? storage_->foreignBytes : storage_->bytes.data()) + offset_;
 }
 
 void MemoryBlock::CheckRange(int64_t offset, int64_t length) const {

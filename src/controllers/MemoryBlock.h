@@ -1,7 +1,8 @@
 #pragma once
 // A run of bytes that controller scripts and input code hand around by handle: HID event
 // records, MIDI packets, report buffers. A block owns its bytes, or is a view into another
-// block's bytes that keeps that block's bytes alive. Every block knows its size, and every
+// block's bytes that keeps that block's bytes alive, or lies over bytes that outlive every
+// block (a variable of a library that stays loaded). Every block knows its size, and every
 // access is checked against it before a byte is read or written.
 #include <bit>
 #include <cstddef>
@@ -17,6 +18,8 @@ public:
     static std::shared_ptr<MemoryBlock> FromBytes(std::span<const uint8_t> bytes);
     // The bytes of `block` from `offset` to its end, sharing them. Precondition: offset <= size.
     static std::shared_ptr<MemoryBlock> View(const MemoryBlock& block, size_t offset);
+    // `size` bytes at `bytes`, not owned: they must stay valid for the rest of the run.
+    static std::shared_ptr<MemoryBlock> Over(uint8_t* bytes, size_t size);
 
     size_t Size() const { return size_; }
     uint8_t* Data() const;

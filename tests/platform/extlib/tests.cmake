@@ -1,0 +1,2 @@
+include(${CMAKE_CURRENT_LIST_DIR}/library/library.cmake)
+add_dependencies(${test_target} quendal-extlib-test-library)
