@@ -1,15 +1,45 @@
 // libFuzzer target: report descriptors and reports come from devices, so any bytes must parse
 // or be refused, and any report decode, without a crash, a hang or undefined behaviour. The
 // first two bytes split the input into a descriptor and the reports that follow it.
+#include "FuzzSeeds.h"
 #include "hid/InputDecoder.h"
 #include "hid/ReportDescriptor.h"
 #include "hid/ReportFields.h"
+
+#include "platform/hid/HidDescriptors.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+namespace {
+
+// The input of one descriptor and its reports: the descriptor's length (two bytes, low first),
+// the descriptor, then each report as its length (one byte) and its bytes.
+std::string Input(const std::vector<uint8_t>& descriptor, const std::vector<std::vector<uint8_t>>& reports) {
+    std::string input{char(descriptor.size() & 0xFF), char(descriptor.size() >> 8)};
+    input.append(descriptor.begin(), descriptor.end());
+    for (const auto& report : reports) {
+        input += char(report.size());
+        input.append(report.begin(), report.end());
+    }
+    return input;
+}
+
+} // namespace
+
+// The tests' devices, each with reports that move its controls.
+std::vector<std::string> FuzzSeeds() {
+    using namespace hidtest;
+    return {
+        Input(kBootKeyboard, {{0x02, 0, 0x04, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}}),
+        Input(kBootMouse, {{0x01, 0x10, 0xF0}, {0x06, 0x80, 0x7F}}),
+        Input(kGamepad, {{0x01, 0xFF, 0x0F, 0x03, 0x10, 0x20, 0x30, 0x40}, {0x01, 0, 0, 0x0F, 0, 0, 0, 0}}),
+        Input(kDJController, {{0x01, 0x01, 0x80, 0xFF, 0x0F, 0x00, 0x01, 0x81}, {0x04, 0x02}}),
+    };
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace platform::hid;
