@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -60,15 +61,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         events.clear();
         at += 1 + length;
     }
+    // Each report is made once; every field of it is written into it in turn.
+    std::map<std::pair<ReportKind, uint8_t>, std::vector<uint8_t>> reportsOut;
+    std::vector<uint8_t> value;
     for (const auto& element : descriptor.elements) {
         if (element.report == ReportKind::None)
             continue;
-        std::vector<uint8_t> report(descriptor.ReportBytes(element.report, element.reportID));
-        std::vector<uint8_t> value(element.LongBytes(), 0xA5);
-        if (element.IsLong())
+        auto [place, made] = reportsOut.try_emplace({element.report, element.reportID});
+        std::vector<uint8_t>& report = place->second;
+        if (made)
+            report.resize(descriptor.ReportBytes(element.report, element.reportID));
+        if (element.IsLong()) {
+            value.assign(element.LongBytes(), 0xA5);
             WriteLongField(report, element.bitOffset, uint32_t(element.record.sizeBits), value);
-        else
+        } else {
             WriteField(report, element.bitOffset, uint32_t(element.record.sizeBits), 0xFFFFFFFFu);
+        }
     }
     return 0;
 }

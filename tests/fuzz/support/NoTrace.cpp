@@ -3,3 +3,5 @@
 #include "core/ModLogging.h"
 
 void ModLogging::LogInfoEvent(const QString&) {}
+void ModLogging::StartLog() {}
+void ModLogging::StampLog() {}
