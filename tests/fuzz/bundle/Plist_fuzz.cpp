@@ -1,8 +1,10 @@
 // libFuzzer target: a bundle's Info.plist comes from whoever made the bundle, so any bytes must
 // parse into values or be refused, without a crash, a hang or undefined behaviour; every
-// value read must then answer the controller's readers.
+// value read must then answer the controller's readers (its texts, flags, numbers and the
+// minimum version "x.y.z").
 #include "FuzzSeeds.h"
 #include "bundle/PlistValue.h"
+#include "controllers/DJController.h"
 #include "support/PlistFixtures.h"
 
 #include <cstddef>
@@ -14,6 +16,10 @@ namespace {
 void Walk(const platform::bundle::PlistValue& value) {
     (void)value.IntegerValue();
     (void)value.Find("PrefType");
+    // What a controller reads of its Info.plist values.
+    (void)DJController::GetIntegerFromCFObject(&value);
+    (void)DJController::GetBooleanFromCFObject(&value);
+    (void)DJController::PackMinimumVersion(DJController::GetStringFromCFObject(&value));
     for (const auto& element : value.elements)
         Walk(element);
     for (const auto& entry : value.entries)
