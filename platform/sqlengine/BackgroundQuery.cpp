@@ -8,6 +8,8 @@
 #include "sqlengine/SqlStatement.h"
 #include "tasks/TaskStatus.h"
 
+#include <utility>
+
 namespace platform::sqlengine {
 
 namespace {
@@ -58,7 +60,8 @@ int32_t V4CCBackgroundQuery::RunThread() {
             return tasks::kStatusParameter;
     }
     std::string path = DatabaseFilePath(inDatabase);
-    if (path.empty())
+    std::shared_ptr<DatabaseState> source = DatabaseStateOf(inDatabase);
+    if (path.empty() || !source)
         return tasks::kStatusParameter;
     objrt::Retain(inDatabase);
     retainedDatabase_ = inDatabase;
@@ -70,6 +73,8 @@ int32_t V4CCBackgroundQuery::RunThread() {
     }
     sql_ = objrt::StringValue(inSQLText);
     path_ = std::move(path);
+    source_ = std::move(source);
+    readerEpoch_ = source_->ReaderEpoch();
     const int32_t status = task_.start([this] { return Run(); }, MPQueueID);
     started_ = status == tasks::kStatusOK;
     return status;
@@ -81,16 +86,25 @@ int32_t V4CCBackgroundQuery::Run() {
     TaskPool pool;
     try {
         auto database = std::make_shared<DatabaseState>();
-        database->song = OpenSongDatabase(path_, true);
+        database->song = source_->TakeReader();
         database->open = true;
-        // The whole result is read once: straight from the mapped file, the sort kept in memory.
-        Execute(database->Connection(), "PRAGMA mmap_size = 1073741824");
-        Execute(database->Connection(), "PRAGMA temp_store = MEMORY");
+        if (!database->song.connection) {
+            database->song = OpenSongDatabase(path_, true);
+            // The whole result is read once: straight from the mapped file, the sort kept in
+            // memory.
+            Execute(database->Connection(), "PRAGMA mmap_size = 1073741824");
+            Execute(database->Connection(), "PRAGMA temp_store = MEMORY");
+        }
         const objrt::Id cursor = NewCursorObject(database, sql_, retainedValues_);
         objrt::Send(cursor, objrt::RegisterSelector("recordCount"));
         objrt::Retain(cursor);
-        // The rows are in the cursor now: the connection's page cache is not needed again.
+        // The rows are in the cursor now: the connection's page cache is not needed again, and
+        // the connection goes back to the database for the next query.
         sqlite3_db_release_memory(database->Connection());
+        {
+            const std::lock_guard lock(database->mutex);
+            source_->GiveBackReader(std::exchange(database->song, SongConnection()), readerEpoch_);
+        }
         outResultsCursor = cursor;
         return tasks::kStatusOK;
     } catch (const objrt::UncaughtException& failure) {

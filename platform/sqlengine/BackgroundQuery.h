@@ -1,8 +1,9 @@
 #pragma once
 // The library grid's query on a task of its own, so that the main thread keeps the decks
-// playing while SQLite sorts. The task opens a read-only connection of its own to the
+// playing while SQLite sorts. The task reads through a read-only connection of its own to the
 // database's file (in WAL mode it sees the last commit and never holds up the main
-// connection's writes), runs the select, reads every row into the cursor, and then ends,
+// connection's writes), the one the database keeps between queries when there is one; it runs
+// the select, reads every row into the cursor, gives the connection back, and then ends,
 // which sends its termination notice to `MPQueueID`. The inputs are copied and retained when
 // the task starts, so that neither the pool draining the SQL text nor the database being
 // closed (an iPod unplugged) reaches the task. The program reaches it as the runtime class
@@ -13,10 +14,13 @@
 #include "tasks/Task.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 
 namespace platform::sqlengine {
+
+struct DatabaseState;
 
 class V4CCBackgroundQuery {
 public:
@@ -52,6 +56,8 @@ private:
 
     tasks::Task task_;
     bool started_ = false;
+    std::shared_ptr<DatabaseState> source_; // the database read, for its kept connection
+    uint64_t readerEpoch_ = 0;
     objrt::Id retainedDatabase_ = 0;
     objrt::Id retainedText_ = 0;
     objrt::Id retainedValues_ = 0;

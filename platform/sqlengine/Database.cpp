@@ -8,6 +8,7 @@
 #include "sqlengine/Table.h"
 
 #include <strings.h>
+#include <utility>
 
 namespace platform::sqlengine {
 
@@ -22,7 +23,35 @@ DatabaseState::~DatabaseState() {
 sqlite3* DatabaseState::Connection() {
     if (!open)
         RaiseSqlite(SQLITE_MISUSE, "the database is not open");
+    if (!song.connection)
+        RaiseSqlite(SQLITE_MISUSE, "the query's connection went back to its database: its cursor only reads");
     return song.connection.get();
+}
+
+SongConnection DatabaseState::TakeReader() {
+    const std::lock_guard lock(readerMutex_);
+    return std::exchange(keptReader_, SongConnection());
+}
+
+uint64_t DatabaseState::ReaderEpoch() {
+    const std::lock_guard lock(readerMutex_);
+    return readerEpoch_;
+}
+
+void DatabaseState::GiveBackReader(SongConnection reader, uint64_t epoch) {
+    SongConnection dropped; // closed once the lock is given back
+    const std::lock_guard lock(readerMutex_);
+    if (open && epoch == readerEpoch_ && !keptReader_.connection)
+        keptReader_ = std::move(reader);
+    else
+        dropped = std::move(reader);
+}
+
+void DatabaseState::DropReader() {
+    SongConnection dropped;
+    const std::lock_guard lock(readerMutex_);
+    dropped = std::exchange(keptReader_, SongConnection());
+    ++readerEpoch_;
 }
 
 void DatabaseState::Close() {
@@ -38,6 +67,7 @@ void DatabaseState::Close() {
     for (objrt::Id table : released)
         objrt::TryRelease(table);
     song = SongConnection();
+    DropReader();
 }
 
 bool DatabaseState::TableExists(const std::string& name) {
@@ -225,6 +255,7 @@ objrt::Arg SetCollationAttribute(const objrt::Message& message) {
     const std::lock_guard lock(state.mutex);
     state.Connection();
     StoreCollationAttribute(state.song, int(Argument(message, 0)), int(Argument(message, 1)));
+    state.DropReader(); // a kept reader sorts by the attributes it read when it opened
     return 0;
 }
 
@@ -299,6 +330,12 @@ std::string DatabaseFilePath(objrt::Id database) {
     const std::lock_guard lock(state.mutex);
     const char* path = state.open ? sqlite3_db_filename(state.song.connection.get(), "main") : nullptr;
     return path ? path : "";
+}
+
+std::shared_ptr<DatabaseState> DatabaseStateOf(objrt::Id database) {
+    const std::shared_ptr<objrt::Object> object = objrt::Find(database);
+    auto* found = dynamic_cast<DatabaseObject*>(object.get());
+    return found ? found->state : nullptr;
 }
 
 } // namespace platform::sqlengine

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -27,18 +28,40 @@ struct DatabaseState {
     int64_t schemaCookie = 0;
 
     ~DatabaseState();
-    // The open connection; SQLITE_MISUSE when the database is closed.
+    // The open connection; SQLITE_MISUSE when the database is closed, or when its connection
+    // was handed back (a background query's cursor, which only reads the rows it holds).
     sqlite3* Connection();
     void Close();
+
+    // The background queries' read-only connections to this database's file. A query takes
+    // the one the last query gave back (none: it opens its own) and gives it back once it has
+    // read its rows: a kept connection has the file mapped and its schema read already, which
+    // a new one does again at a tenth of a large library's query. It sees every commit (WAL),
+    // schema changes included. Closing the database, or storing a collation attribute (which
+    // a connection reads once, when it opens), drops it. Any thread.
+    SongConnection TakeReader();
+    // Counts the drops: a query notes it when it starts and gives back only within the same.
+    uint64_t ReaderEpoch();
+    // Keeps `reader` for the next query, unless it was dropped since `epoch` (the database
+    // closed or reopened, a collation attribute changed) or one is kept already.
+    void GiveBackReader(SongConnection reader, uint64_t epoch);
+    void DropReader();
     // After a statement that may have changed the schema: tables that are gone are released,
     // the others take up their columns anew.
     void SyncSchema();
     bool TableExists(const std::string& name);
+
+private:
+    std::mutex readerMutex_; // apart from `mutex`: a task gives back while a message may run
+    SongConnection keptReader_;
+    uint64_t readerEpoch_ = 0;
 };
 
 objrt::ClassDefinition DatabaseClassDefinition();
 // The file of an open database object, for a connection of its own (a background query);
 // empty for a closed database and for an id that names no database. Never raises.
 std::string DatabaseFilePath(objrt::Id database);
+// The state of a database object; null for an id that names no database. Never raises.
+std::shared_ptr<DatabaseState> DatabaseStateOf(objrt::Id database);
 
 } // namespace platform::sqlengine

@@ -2,7 +2,8 @@
 // The action set on the real rack window offscreen: a controller of the test's own in the
 // controllers subsystem (every deck's notifications run its output scripts, which write their
 // names to its log), decks given generated WAV tracks and loaded through the real song loader
-// and the environment of output mode 2 on the virtual device. Actions are called through the
+// and the environment of output mode 2 (or 1, with the on-screen mixer in play) on the virtual
+// device. Actions are called through the
 // controller's binding table, as a script's call reaches them.
 //
 // The track fixtures (ActionsTracks.cpp) and the controller (ActionsControllers.cpp) live in
@@ -54,7 +55,9 @@ struct ActionsOnRack : RackFixture {
     std::shared_ptr<CDPlayerPlaylist> NewList() const;
     // Gives deck `deck` the three tracks and starts loading entry `entry` as a new list does.
     void StartLoad(int deck, int entry);
-    // Runs the loop until deck `deck` is unlocked and the queue is empty; false after 120 s.
+    // Whether deck `deck` is unlocked and the queue is empty.
+    bool Settled(int deck);
+    // Runs the loop until the deck has settled; false after 120 s.
     bool Settle(int deck);
     bool LoadDeck(int deck, int entry = 1) {
         StartLoad(deck, entry);
@@ -68,6 +71,8 @@ struct ActionsOnRack : RackFixture {
     // The output scripts run since the last look, by name.
     QStringList Sent();
 
+    // 2, or 1 for the internal mixer and crossfader; chosen before SetUp.
+    int outputMode = 2;
     bool usePitchLock;
     std::unique_ptr<TrackFiles> tracks;
     std::unique_ptr<ConsoleCapture> console;

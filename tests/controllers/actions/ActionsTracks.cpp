@@ -3,6 +3,7 @@
 #include "audio/ModOutputs.h"
 #include "audio/SavedOutputSettings.h"
 #include "audio/VirtualDeviceMovies.h"
+#include "audio/environment/AMB_Mode1.h"
 #include "audio/environment/AMB_Mode2or4.h"
 #include "audio/environment/ModAmbiro.h"
 #include "audio/songloading/LoadFixtures.h"
@@ -28,7 +29,10 @@ ActionsOnRack::ActionsOnRack()
 ActionsOnRack::~ActionsOnRack() = default;
 
 void ActionsOnRack::SetUpTracks() {
-    ModOutputs::OutputMode = 2;
+    ModOutputs::OutputMode = outputMode;
+    ModOutputs::Mode1StereoOutputDeviceUniqueID = QStringLiteral("quendal.virtual");
+    ModOutputs::Mode1MasterOutputChannel = 0;
+    ModOutputs::Mode1CueOutputChannel = 1;
     ModOutputs::Mode2StereoOutputDeviceUniqueID = QStringLiteral("quendal.virtual");
     ModOutputs::Mode2CDPlayerChannel = {0, 0, 1, 0, 1};
     ModPrefs::PrefsStartPointCalcOnLoad = false;
@@ -43,7 +47,10 @@ void ActionsOnRack::SetUpTracks() {
 
 // After the rack is open: the environment binds the rack's players.
 void ActionsOnRack::StartEnvironment() {
-    ModAmbiro::Ambiro = std::make_unique<AMB_Mode2or4>(true);
+    if (outputMode == 1)
+        ModAmbiro::Ambiro = std::make_unique<AMB_Mode1>(true);
+    else
+        ModAmbiro::Ambiro = std::make_unique<AMB_Mode2or4>(true);
     ModSongLoader::InstallSongLoaderThreadMessageProc();
 }
 
@@ -65,11 +72,13 @@ void ActionsOnRack::StartLoad(int deck, int entry) {
     player.LoadNewTrack(entry, false);
 }
 
+bool ActionsOnRack::Settled(int deck) {
+    return !rack->Deck(deck).props.LockedWhilstLoading &&
+           platform::tasks::MainEventQueue().pendingCount() == 0;
+}
+
 bool ActionsOnRack::Settle(int deck) {
-    return loadtest::RunLoopUntil([&] {
-        return !rack->Deck(deck).props.LockedWhilstLoading &&
-               platform::tasks::MainEventQueue().pendingCount() == 0;
-    });
+    return loadtest::RunLoopUntil([&] { return Settled(deck); });
 }
 
 } // namespace actions

@@ -5,6 +5,7 @@
 // too, each once.
 #include "ShippedBundles.h"
 
+#include "audio/environment/ModAmbiro.h"
 #include "audio/environment/MoviePlayerControl.h"
 #include "controllers/CustomCarbonEvents.h"
 #include "controllers/DJControllerSubsystem.h"
@@ -38,6 +39,8 @@ int Sign(int value) {
 }
 
 struct KeyboardBundle : ShippedBundles {
+    // Output mode 1: the mixer keys work the on-screen mixer and crossfader.
+    KeyboardBundle() { outputMode = 1; }
     void SetUp() override {
         ShippedBundles::SetUp();
         ASSERT_TRUE(LoadDeck(1));
@@ -70,6 +73,19 @@ struct KeyboardBundle : ShippedBundles {
         Hold(300);
         EXPECT_EQ(read(), after) << "the release ended the timer";
         return {before, after};
+    }
+
+    // A held key moves its mixer control from the middle of its range the way the row says:
+    // up and left read higher (the crossfader reads N at its left end), down and right lower.
+    void HeldFromTheMiddle(const KeyRow& row, const std::string& control, std::vector<Value> channel) {
+        const bool higher =
+            row.said.contains(QLatin1String(" up")) || row.said.contains(QLatin1String(" left"));
+        std::vector<Value> set{Int(128)};
+        set.insert(set.end(), channel.begin(), channel.end());
+        Call((control + "SetPosition0to255").c_str(), set);
+        const std::string getter = control + "GetPosition0to255";
+        const auto [before, after] = Held(row, [&] { return ReadInt(getter.c_str(), channel); });
+        EXPECT_EQ(Sign(after - before), higher ? 1 : -1) << control;
     }
 
     std::map<QString, std::function<void(const KeyRow&)>> Checks();
@@ -158,6 +174,49 @@ std::map<QString, std::function<void(const KeyRow&)>> KeyboardBundle::Checks() {
              Tap(row);
              EXPECT_EQ(ReadInt("CDPlayer_GetTimeMode", deck), (mode + 1) % 4);
          }},
+        {"JogWheel_Start",
+         [this, deck](const KeyRow& row) {
+             // A cued deck: the held jog wheel searches through the track.
+             ModAmbiro::Ambiro->SetPosition(1, 4);
+             Press(row.code);
+             Hold(300);
+             Release(row.code);
+             Hold(100);
+             const double moved = ModAmbiro::Ambiro->GetPosition(1) - 4;
+             EXPECT_EQ(Sign(moved > 0.001 ? 1 : moved < -0.001 ? -1 : 0), Number(row));
+             EXPECT_FALSE(Call("JogWheel_IsMoving", deck).integer);
+         }},
+        {"CDPlayer_TogglePitchLock",
+         [this, deck](const KeyRow& row) {
+             const bool locked = ReadBool("CDPlayer_GetPitchLockState", deck);
+             Tap(row);
+             EXPECT_NE(ReadBool("CDPlayer_GetPitchLockState", deck), locked);
+             Tap(row);
+             EXPECT_EQ(ReadBool("CDPlayer_GetPitchLockState", deck), locked);
+         }},
+        {"ChannelVolumeSlider_Start",
+         [this, deck](const KeyRow& row) { HeldFromTheMiddle(row, "ChannelVolumeSlider_", deck); }},
+        {"ChannelHiTwister_Start",
+         [this, deck](const KeyRow& row) { HeldFromTheMiddle(row, "ChannelHiTwister_", deck); }},
+        {"ChannelMidTwister_Start",
+         [this, deck](const KeyRow& row) { HeldFromTheMiddle(row, "ChannelMidTwister_", deck); }},
+        {"ChannelLowTwister_Start",
+         [this, deck](const KeyRow& row) { HeldFromTheMiddle(row, "ChannelLowTwister_", deck); }},
+        {"Mixer_ToggleMixerCue",
+         [this, deck](const KeyRow& row) {
+             const bool cued = ReadBool("Mixer_GetChannelMixerCueState", deck);
+             Tap(row);
+             EXPECT_NE(ReadBool("Mixer_GetChannelMixerCueState", deck), cued);
+         }},
+        {"CrossfaderSlider_Start",
+         [this](const KeyRow& row) { HeldFromTheMiddle(row, "CrossfaderSlider_", {}); }},
+        {"CrossfaderSlider_Centre",
+         [this](const KeyRow& row) {
+             Call("CrossfaderSlider_MoveToFullLeft");
+             ASSERT_NE(ReadInt("CrossfaderSlider_GetLastZ"), ReadInt("CrossfaderSlider_GetCentreZ"));
+             Tap(row);
+             EXPECT_EQ(ReadInt("CrossfaderSlider_GetLastZ"), ReadInt("CrossfaderSlider_GetCentreZ"));
+         }},
         {"Rack_SelectCDPlayer",
          [this, deck](const KeyRow& row) {
              Tap(row);
@@ -172,11 +231,6 @@ TEST_F(KeyboardBundle, EveryRowOfTheKeyMapDoesWhatItSays) {
     const QList<KeyRow> rows = bundletables::KeyMap();
     ASSERT_GE(rows.size(), 20) << "the key map is read from the bundle";
     auto checks = Checks();
-    // Rows whose effect on the mixer, the jog wheel and the pitch lock is not checked here yet.
-    const std::set<QString> kNotChecked = {
-        "JogWheel_Start",         "CDPlayer_TogglePitchLock", "ChannelVolumeSlider_Start",
-        "ChannelHiTwister_Start", "ChannelMidTwister_Start",  "ChannelLowTwister_Start",
-        "Mixer_ToggleMixerCue",   "CrossfaderSlider_Start",   "CrossfaderSlider_Centre"};
     std::set<QString> unchecked;
     for (const KeyRow& row : rows) {
         SCOPED_TRACE(row.said.toStdString());
@@ -189,7 +243,8 @@ TEST_F(KeyboardBundle, EveryRowOfTheKeyMapDoesWhatItSays) {
         check->second(row);
         EXPECT_TRUE(subsystem->Registry().HeldKeys.empty());
     }
-    EXPECT_EQ(unchecked, kNotChecked);
+    EXPECT_TRUE(unchecked.empty()) << unchecked.size() << " rows without a check, the first "
+                                   << unchecked.begin()->toStdString();
 }
 
 TEST_F(KeyboardBundle, AKeyHeldWhenTheProgramIsLeftStopsThere) {

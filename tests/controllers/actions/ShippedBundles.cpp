@@ -1,5 +1,6 @@
 #include "ShippedBundles.h"
 
+#include "audio/songloading/LoadFixtures.h"
 #include "controllers/ControllerDiscovery.h"
 #include "controllers/DJControllerKeyboardKeyCodes.h"
 #include "controllers/DJControllerSubsystem.h"
@@ -46,6 +47,13 @@ Qt::Key ShippedBundles::QtKey(int macKeyCode) {
 void ShippedBundles::Click(int deck, QPoint at) {
     SendMouse(rack->Deck(deck), QEvent::MouseButtonPress, at);
     SendMouse(rack->Deck(deck), QEvent::MouseButtonRelease, at);
+}
+
+bool ShippedBundles::Settle(int deck) {
+    return loadtest::RunLoopUntil([&] {
+        clock->AdvanceMs(10);
+        return Settled(deck);
+    });
 }
 
 int ShippedBundles::ReadInt(const char* getter, std::vector<Value> arguments) {

@@ -37,6 +37,9 @@ struct ShippedBundles : ActionsOnRack {
     void Click(int deck, QPoint at);
     // Lets the key-repeat timers tick for that long.
     void Hold(int ms) { clock->AdvanceMs(ms); }
+    // Settles as ActionsOnRack does, the stepped clock moving on meanwhile: a load in the
+    // two-movie modes waits on its warm-up timers.
+    bool Settle(int deck);
 
     // Values read through the action set's getters.
     int ReadInt(const char* getter, std::vector<Value> arguments = {});

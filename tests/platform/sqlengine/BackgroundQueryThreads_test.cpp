@@ -42,6 +42,25 @@ protected:
         ASSERT_EQ(query.RunThread(), tasks::kStatusOK);
     }
 
+    // Runs `sql` to its end: the rows, or -1 with the failure's reason in `reason`.
+    Arg rowsOf(const char* sql, std::string* reason = nullptr) const {
+        V4CCBackgroundQuery query;
+        start(query, sql);
+        tasks::Notification notice;
+        if (queue.wait(&notice, tasks::kWaitForever) != tasks::kStatusOK)
+            return -2;
+        if (query.outResultsCursor == 0) {
+            if (reason)
+                *reason = StringValue(query.outErrorReason);
+            Release(query.outErrorName);
+            Release(query.outErrorReason);
+            return -1;
+        }
+        const Arg rows = SendNamed(query.outResultsCursor, "recordCount");
+        Release(query.outResultsCursor);
+        return rows;
+    }
+
     ScopedPool pool;
     testsupport::TempDir folder;
     tasks::NotificationQueue queue;
@@ -107,6 +126,51 @@ TEST_F(BackgroundQueryThreads, ValuesThatAreNoArrayOrMissStartNoTask) {
     EXPECT_EQ(StringValue(missing.outErrorName), "SQLITE_RANGE");
     Release(missing.outErrorName);
     Release(missing.outErrorReason);
+}
+
+// The queries of one database share a connection kept between them: each still reads the last
+// commit and the schema as it is now, and a database closed and opened on another file is
+// read from that file.
+TEST_F(BackgroundQueryThreads, EachQueryReadsTheDatabaseAsItIsNow) {
+    EXPECT_EQ(rowsOf("SELECT * FROM Tracks"), 100);
+    for (int row = 0; row < 5; ++row)
+        insert();
+    EXPECT_EQ(rowsOf("SELECT * FROM Tracks"), 105);
+
+    SendNamed(database, "sqlExecute:", {NewString("ALTER TABLE Tracks RENAME TO Aside")});
+    std::string reason;
+    EXPECT_EQ(rowsOf("SELECT * FROM Tracks", &reason), -1);
+    EXPECT_NE(reason.find("Tracks"), std::string::npos) << reason;
+    EXPECT_EQ(rowsOf("SELECT * FROM Aside"), 105);
+    SendNamed(database, "sqlExecute:", {NewString("ALTER TABLE Aside RENAME TO Tracks")});
+    EXPECT_EQ(rowsOf("SELECT * FROM Tracks WHERE BPM = 120000"), 105);
+
+    SendNamed(database, "close");
+    const Id other = Make("VDatabase");
+    SendNamed(other, "create:mode:segmentSize:", {NewString((folder.path() / "other").string()), 1, 32768});
+    const Id table = SendNamed(other, "createTable:", {NewString("Tracks")});
+    SendNamed(table, "createLongField:", {NewString("BPM")});
+    SendNamed(other, "sqlExecute:", {NewString("INSERT INTO Tracks (BPM) VALUES (1)")});
+    SendNamed(other, "close");
+    SendNamed(database, "open:", {NewString((folder.path() / "other").string())});
+    EXPECT_EQ(rowsOf("SELECT * FROM Tracks"), 1) << "the other file's rows";
+    Release(other);
+}
+
+TEST_F(BackgroundQueryThreads, AFinishedQuerysCursorReadsItsRowsButWritesNothing) {
+    V4CCBackgroundQuery query;
+    ASSERT_NO_FATAL_FAILURE(start(query, "SELECT BPM FROM Tracks"));
+    tasks::Notification notice;
+    ASSERT_EQ(queue.wait(&notice, tasks::kWaitForever), tasks::kStatusOK);
+    ASSERT_NE(query.outResultsCursor, 0);
+    EXPECT_EQ(rowsOf("SELECT * FROM Tracks"), 100) << "a second query while the first cursor lives";
+    const Id bpm = SendNamed(query.outResultsCursor, "longFieldForName:", {NewString("BPM")});
+    ASSERT_NE(bpm, 0);
+    EXPECT_EQ(SendNamed(bpm, "value"), 120000);
+    SendNamed(bpm, "setValue:", {7});
+    const std::string reason = RaisedReason([&] { SendNamed(query.outResultsCursor, "updateRecord"); });
+    EXPECT_NE(reason.find("only reads"), std::string::npos) << reason;
+    Release(query.outResultsCursor);
 }
 
 TEST_F(BackgroundQueryThreads, WithoutADatabaseFileNoTaskStarts) {
