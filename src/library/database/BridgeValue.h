@@ -10,9 +10,10 @@
 class NSObject;
 class NSID;
 
-struct MemoryBlock {
+// Named apart from the controllers' MemoryBlock: both live in one library.
+struct BridgeMemoryBlock {
     QByteArray bytes;
 };
 
 using BridgeValue =
-    std::variant<std::monostate, int64_t, bool, const NSObject*, NSID, QString, MemoryBlock, double>;
+    std::variant<std::monostate, int64_t, bool, const NSObject*, NSID, QString, BridgeMemoryBlock, double>;

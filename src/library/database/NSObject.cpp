@@ -159,7 +159,7 @@ int64_t NSObject::VariantToArgument(const BridgeValue& value, QByteArray& holder
                 holder.append(2, '\0');
                 return reinterpret_cast<int64_t>(holder.constData());
             },
-            [&holder](const MemoryBlock& block) -> int64_t {
+            [&holder](const BridgeMemoryBlock& block) -> int64_t {
                 holder = block.bytes;
                 return reinterpret_cast<int64_t>(holder.constData());
             },

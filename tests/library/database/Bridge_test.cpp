@@ -61,7 +61,7 @@ TEST_F(BridgeTest, ArgumentConversion) {
     EXPECT_EQ(holder.size(), 5);
     EXPECT_EQ(text, holder.constData()) << "the holder keeps the buffer";
 
-    const MemoryBlock block{QByteArray("\x01\x02\x03", 3)};
+    const BridgeMemoryBlock block{QByteArray("\x01\x02\x03", 3)};
     const auto* bytes = reinterpret_cast<const char*>(NSObject::VariantToArgument(block, holder));
     EXPECT_EQ(std::memcmp(bytes, "\x01\x02\x03", 3), 0);
     EXPECT_EQ(bytes, holder.constData());
@@ -76,7 +76,7 @@ TEST_F(BridgeTest, DynamicSendFormsSelectorsFromUnderscores) {
     recorder.SendMessage(QStringLiteral("setCollationAttribute_attrValue_"), {int64_t(5), int64_t(0)});
     recorder.SendMessage(QStringLiteral("record"), {});
     recorder.SendMessage(QStringLiteral("record_b_c_d_e_f_"),
-                         {int64_t(1), true, NSID(3), std::monostate{}, QString(), MemoryBlock{}});
+                         {int64_t(1), true, NSID(3), std::monostate{}, QString(), BridgeMemoryBlock{}});
     ASSERT_EQ(Log().size(), 3u);
     EXPECT_EQ(Log()[0].selector, "setCollationAttribute:attrValue:");
     EXPECT_EQ(Log()[0].arguments, (std::vector<int64_t>{5, 0}));
