@@ -10,6 +10,18 @@ if(QUENDAL_SANITIZE)
   target_compile_options(quendal_compile_options INTERFACE ${_san})
   target_link_options(quendal_compile_options INTERFACE ${_san})
 endif()
+# The fuzz build (scripts/fuzz): every compile carries libFuzzer's coverage hooks and the
+# address and undefined-behaviour checks; only the fuzz targets link libFuzzer's main. Optimised
+# so that a fuzzer runs fast, with line tables for its reports.
+if(QUENDAL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QUENDAL_FUZZ needs Clang (CC=clang CXX=clang++): libFuzzer is Clang's")
+  endif()
+  set(_fuzz -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(quendal_compile_options INTERFACE ${_fuzz} -O1 -gline-tables-only
+                                                           -Wno-unknown-warning-option)
+  target_link_options(quendal_compile_options INTERFACE -fsanitize=address,undefined)
+endif()
 if(QUENDAL_TSAN)
   target_compile_options(quendal_compile_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(quendal_compile_options INTERFACE -fsanitize=thread)

@@ -185,8 +185,8 @@ struct Frame {
 // twice.
 class Run {
 public:
-    Run(const PreparedProgram& prepared, ScriptHost* host)
-        : prepared_(prepared), program_(prepared.program), host_(host),
+    Run(const PreparedProgram& prepared, ScriptHost* host, int64_t stepBudget)
+        : prepared_(prepared), program_(prepared.program), host_(host), stepBudget_(stepBudget),
           constants_(program_.constants.size()) {}
 
     std::optional<RuntimeError> Execute();
@@ -208,6 +208,7 @@ private:
     const PreparedProgram& prepared_;
     const Program& program_;
     ScriptHost* host_;
+    int64_t stepBudget_;
     std::vector<Value> stack_;
     std::vector<Value> globals_;
     std::vector<Frame> frames_;
@@ -292,8 +293,9 @@ std::optional<RuntimeError> Run::Execute() {
         Value* locals = Base();
         Value* const globals = globals_.data();
         int64_t steps = 0;
-        auto step = [&steps] {
-            if (++steps > kStepBudget)
+        const int64_t budget = stepBudget_;
+        auto step = [&steps, budget] {
+            if (++steps > budget)
                 Fail(RuntimeErrorKind::StepBudgetExhausted);
         };
         // Where the joined instructions find their operands: locals, globals, immediates.
@@ -771,8 +773,8 @@ std::string RuntimeErrorText(const RuntimeError& error) {
     }
 }
 
-std::optional<RuntimeError> Execute(const PreparedProgram& program, ScriptHost* host) {
-    Run run(program, host);
+std::optional<RuntimeError> Execute(const PreparedProgram& program, ScriptHost* host, int64_t stepBudget) {
+    Run run(program, host, stepBudget);
     return run.Execute();
 }
 

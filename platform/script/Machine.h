@@ -51,6 +51,8 @@ inline constexpr int kMaxCallDepth = 256;
 struct PreparedProgram;
 
 // Runs the program's body to its end; the error that ended it early, if any. Never throws.
-std::optional<RuntimeError> Execute(const PreparedProgram& program, ScriptHost* host);
+// `stepBudget` is the number of steps after which the run ends with StepBudgetExhausted.
+std::optional<RuntimeError> Execute(const PreparedProgram& program, ScriptHost* host,
+                                    int64_t stepBudget = kStepBudget);
 
 } // namespace platform::script

@@ -18,7 +18,7 @@ bool Script::Run() {
         return true;
     const std::shared_ptr<const PreparedProgram> program = program_;
     ++activeRuns_;
-    const std::optional<RuntimeError> error = Execute(*program, Host);
+    const std::optional<RuntimeError> error = Execute(*program, Host, StepBudget);
     --activeRuns_;
     if (!error)
         return true;

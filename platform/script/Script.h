@@ -27,6 +27,7 @@ public:
     CompileErrorHandler CompilerError;        // the compile-error event
     ScriptHost* Host = nullptr;               // answers Context's operations while running
     RuntimeErrorHandler RuntimeErrorEvent;    // raised once when a run ends in an error
+    int64_t StepBudget = kStepBudget;         // steps a run may take (a nested run has its own)
 
     // Compiles Source against Context; true on success. A failed compile leaves no program.
     // Without a context the script sees no operation or property.

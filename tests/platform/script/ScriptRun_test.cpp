@@ -140,4 +140,25 @@ TEST(ScriptRun, EachLimitEndsOneRunAndTheNextRunWorks) {
     }
 }
 
+TEST(ScriptRun, AScriptsOwnStepBudgetEndsItsRun) {
+    // A smaller budget (the fuzz target's) ends an endless loop after that many steps.
+    RunRecord record;
+    int picks = 0;
+    TestHost host([&](const std::string& text) { record.log.push_back(text); },
+                  [&](std::string_view name, std::span<Value>) -> std::optional<Value> {
+                      if (name != "Pick")
+                          return std::nullopt;
+                      ++picks;
+                      return IntegerValue(TypeKind::Int32, 1);
+                  });
+    Script script;
+    script.StepBudget = 1000;
+    Prepare(script, "While Pick(1) = 1\rWend\rDebugLog(\"done\")", record, host);
+    EXPECT_FALSE(script.Run());
+    EXPECT_EQ(record.errorKinds, std::vector<RuntimeErrorKind>{RuntimeErrorKind::StepBudgetExhausted});
+    EXPECT_GT(picks, 100);
+    EXPECT_LE(picks, 1000);
+    EXPECT_TRUE(record.log.empty());
+}
+
 } // namespace
