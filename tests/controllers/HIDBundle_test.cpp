@@ -46,7 +46,7 @@ FixtureBundle HIDBundle(const char* identity, int32_t vendor, int32_t product) {
                         {"ShutDown",
                          std::string("DebugLog(\"down ") + identity + " \" + Str(HIDElement_Type(23)))"}},
             .info = {{"ControllerHIDVendorID", PlistInteger(vendor)},
-                          {"ControllerHIDProductID", PlistInteger(product)}}};
+                     {"ControllerHIDProductID", PlistInteger(product)}}};
 }
 
 std::vector<uint8_t> LitReport() {

@@ -7,12 +7,11 @@
 #include "core/Subsystems.h"
 #include "fourcc/FourCC.h"
 #include "library/DeviceDatabaseName.h"
+#include "library/LibraryBrowser.h"
 #include "library/database/ModDatabase.h"
 #include "library/database/iDatabase.h"
 #include "library/iPhoneFileReadLibrary.h"
 #include "phone/PhoneFileService.h"
-#include "rack/Rack.h"
-#include "rack/RackLibraryViews.h"
 #include "tasks/NotificationQueue.h"
 #include "tasks/TaskStatus.h"
 
@@ -56,12 +55,10 @@ void CloseProgressWindow() {
     AppProgressWindow::Instance()->close();
 }
 
+// Through the browser: only an import's end unlocks the tree, so a reload never does.
 void ReloadRackSourcesTree() {
-    const Rack* rack = ModPrefs::myRack();
-    if (rack == nullptr)
-        return;
-    if (auto* tree = rack->Find<RackSourcesTreeRebuild>("RackSourcesTreeView"))
-        tree->UnlockAfterImport(nullptr, 0);
+    if (LibraryBrowser* browser = Subsystems::Current().libraryBrowser.get())
+        browser->LoadAllPlaylists(PlaylistSelection{});
 }
 
 int32_t Int32Parameter(const Event& event, uint32_t name) {
