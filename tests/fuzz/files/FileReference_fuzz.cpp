@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ref.Name();
     (void)ModFolderItems::GetFolderItemFromFSRef(&ref);
     try {
-        const FSSpec spec(&ref);
-        (void)spec.parID();
+        const FSSpec record(&ref);
+        (void)record.parID();
     } catch (const MacOSException&) {
     }
     (void)ModFolderItems::GetFolderItemFromFileURL(text);
