@@ -54,6 +54,15 @@ Quad Rise(Quad r, Quad a, Quad b) {
     return Smaller(a, b) > r ? excess : Quad{};
 }
 
+// Adds x to lane l of the eight (0..3 in low, 4..7 in high). A vector's lane is no object of its
+// own that a reference could name, so the choice of vector is spelt out.
+void AddToLane(Quad& low, Quad& high, int l, float x) {
+    if (l < 4)
+        low[l] += x;
+    else
+        high[l - 4] += x;
+}
+
 // Lanes 0..3 and 4..7 combined in lane order.
 float Combine(Quad low, Quad high) {
     float sum = 0.0f;
@@ -75,7 +84,7 @@ float Sum(const float* x, int n) {
     }
     // The remainder goes to the first lanes, one value each.
     for (int l = 0; i < n; ++i, ++l)
-        (l < 4 ? low[l] : high[l - 4]) += x[i];
+        AddToLane(low, high, l, x[i]);
     return Combine(low, high);
 }
 
@@ -125,15 +134,16 @@ float RiseSum(const float* older, const float* previous, const float* current, i
         for (int half = 0; half < 2; ++half) {
             const int k = i + 4 * half;
             const Quad r = Larger(Larger(Load(older + k - 1), Load(older + k)), Load(older + k + 1));
-            (half == 0 ? low : high) += Rise(r, Load(previous + k), Load(current + k));
+            Quad& sum = half == 0 ? low : high;
+            sum += Rise(r, Load(previous + k), Load(current + k));
         }
     }
     // A block holding the last bin, then the remainder in the first lanes as Sum adds them.
     for (; i + kLanes <= n; i += kLanes)
         for (int l = 0; l < kLanes; ++l)
-            (l < 4 ? low[l] : high[l - 4]) += Rise(reference(i + l), previous[i + l], current[i + l]);
+            AddToLane(low, high, l, Rise(reference(i + l), previous[i + l], current[i + l]));
     for (int l = 0; i < n; ++i, ++l)
-        (l < 4 ? low[l] : high[l - 4]) += Rise(reference(i), previous[i], current[i]);
+        AddToLane(low, high, l, Rise(reference(i), previous[i], current[i]));
     return Combine(low, high);
 }
 
