@@ -1,6 +1,7 @@
 #include "midi/AlsaMidiBackend.h"
 
 #include "midi/MidiStatus.h"
+#include "midi/SequencerEventBytes.h"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
@@ -17,10 +18,6 @@
 namespace platform::midi {
 
 namespace {
-
-// Bytes of one decoded event other than system exclusive (whose bytes are copied as they
-// come): a 14-bit controller or parameter number decodes to at most 12.
-constexpr size_t kMidiDecodeBufferBytes = 64;
 
 int32_t SequencerHandle(int client, int port) {
     return client * 256 + port;
@@ -76,7 +73,7 @@ struct AlsaMidiBackend::State {
 
     std::vector<MidiEndpoint> Endpoints(unsigned int capabilities);
     void ReadInput();
-    void Deliver(const snd_seq_event_t& event, snd_midi_event_t* decoder);
+    void Deliver(const snd_seq_event_t& event, snd_midi_event_t& decoder);
     void Departed(int client, int port);
 };
 
@@ -111,11 +108,9 @@ std::vector<MidiEndpoint> AlsaMidiBackend::State::Endpoints(unsigned int capabil
 }
 
 void AlsaMidiBackend::State::ReadInput() {
-    snd_midi_event_t* decoder = nullptr;
-    if (snd_midi_event_new(kMidiDecodeBufferBytes, &decoder) < 0)
+    snd_midi_event_t* decoder = NewSequencerEventDecoder();
+    if (decoder == nullptr)
         return;
-    // Every packet carries its status byte, also when it repeats the last one's.
-    snd_midi_event_no_status(decoder, 1);
     const int count = snd_seq_poll_descriptors_count(seq, POLLIN);
     std::vector<pollfd> fds(size_t(count) + 1);
     snd_seq_poll_descriptors(seq, fds.data(), unsigned(count), POLLIN);
@@ -137,13 +132,13 @@ void AlsaMidiBackend::State::ReadInput() {
                 continue; // the kernel's queue overflowed: those events are lost, read on
             if (result < 0 || event == nullptr)
                 break;
-            Deliver(*event, decoder);
+            Deliver(*event, *decoder);
         }
     }
     snd_midi_event_free(decoder);
 }
 
-void AlsaMidiBackend::State::Deliver(const snd_seq_event_t& event, snd_midi_event_t* decoder) {
+void AlsaMidiBackend::State::Deliver(const snd_seq_event_t& event, snd_midi_event_t& decoder) {
     if (event.source.client == SND_SEQ_CLIENT_SYSTEM) {
         if (event.type == SND_SEQ_EVENT_PORT_EXIT)
             Departed(event.data.addr.client, event.data.addr.port);
@@ -151,17 +146,10 @@ void AlsaMidiBackend::State::Deliver(const snd_seq_event_t& event, snd_midi_even
             Departed(event.data.addr.client, -1);
         return;
     }
-    const int32_t source = SequencerHandle(event.source.client, event.source.port);
-    if (event.type == SND_SEQ_EVENT_SYSEX) {
-        const auto* bytes = static_cast<const uint8_t*>(event.data.ext.ptr);
-        if (bytes != nullptr && event.data.ext.len > 0 && callbacks.packet)
-            callbacks.packet(source, std::span(bytes, event.data.ext.len));
-        return;
-    }
-    unsigned char bytes[kMidiDecodeBufferBytes];
-    const long size = snd_midi_event_decode(decoder, bytes, long(sizeof bytes), &event);
-    if (size > 0 && callbacks.packet)
-        callbacks.packet(source, std::span<const uint8_t>(bytes, size_t(size)));
+    DecodedEventBuffer buffer;
+    const std::span<const uint8_t> bytes = SequencerEventBytes(event, decoder, buffer);
+    if (!bytes.empty() && callbacks.packet)
+        callbacks.packet(SequencerHandle(event.source.client, event.source.port), bytes);
 }
 
 // A port (or, with port -1, every port of a client) went away.

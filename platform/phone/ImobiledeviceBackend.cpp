@@ -1,5 +1,7 @@
 #include "phone/ImobiledeviceBackend.h"
 
+#include "phone/AfcFileInfo.h"
+
 #include <libimobiledevice/afc.h>
 #include <libimobiledevice/libimobiledevice.h>
 #include <libimobiledevice/lockdown.h>
@@ -57,33 +59,6 @@ int32_t AfcStatus(afc_error_t error) {
     return error == AFC_E_OBJECT_NOT_FOUND ? kPhoneErrNotFound : kPhoneErrIO;
 }
 
-class ImobiledeviceFileInfo : public PhoneFileInfo {
-public:
-    explicit ImobiledeviceFileInfo(char** pairs) : pairs_(pairs) {}
-    ~ImobiledeviceFileInfo() override { Close(); }
-
-    int32_t Read(std::string& key, std::string& value, bool& end) override {
-        end = !pairs_ || !pairs_[next_] || !pairs_[next_ + 1];
-        if (end)
-            return 0;
-        key = pairs_[next_];
-        value = pairs_[next_ + 1];
-        next_ += 2;
-        return 0;
-    }
-
-    int32_t Close() override {
-        if (pairs_)
-            afc_dictionary_free(pairs_);
-        pairs_ = nullptr;
-        return 0;
-    }
-
-private:
-    char** pairs_; // key, value, key, value, ..., null
-    size_t next_ = 0;
-};
-
 class ImobiledeviceConnection : public PhoneConnection {
 public:
     ImobiledeviceConnection(std::shared_ptr<DeviceHandle> device, afc_client_t afc)
@@ -94,7 +69,7 @@ public:
         char** pairs = nullptr;
         const int32_t status = AfcStatus(afc_get_file_info(afc_, path.c_str(), &pairs));
         if (status == 0)
-            info = std::make_unique<ImobiledeviceFileInfo>(pairs);
+            info = std::make_unique<AfcFileInfo>(pairs);
         else if (pairs)
             afc_dictionary_free(pairs);
         return status;

@@ -11,7 +11,6 @@
 #include "volumes/ScsiInquiry.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <limits>
 
@@ -38,42 +37,17 @@ void iPodFileReadLibrary::GetiPodSerialNumberAndVersionAndModelNumberFromSysInfo
                       .AbsolutePath());
     if (!sysInfo.open(QIODevice::ReadOnly))
         return;
-    // "<key>: <value>": the value after the key and two separator bytes.
-    const auto valueAfter = [](const QByteArray& line, const char* key, qsizetype length = -1) {
-        return QString::fromUtf8(line.mid(qsizetype(qstrlen(key)) + 2, length));
-    };
-    bool readSerial = false;
-    bool readVersion = false;
-    while (!sysInfo.atEnd() && !(readSerial && readVersion)) {
-        QByteArray line = sysInfo.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        if (line.startsWith("pszSerialNumber")) {
-            iPodSerialNumber = valueAfter(line, "pszSerialNumber");
-            readSerial = true;
-        } else if (line.startsWith("boardHwSwInterfaceRev")) {
-            iPodVersion = valueAfter(line, "boardHwSwInterfaceRev", 6);
-            readVersion = true;
-        } else if (line.startsWith("ModelNumStr")) {
-            iPodModelNumber = valueAfter(line, "ModelNumStr");
-        }
-    }
+    iPodDeviceDescription::SysInfoValues values{iPodSerialNumber, iPodVersion, iPodModelNumber};
+    iPodDeviceDescription::ReadSysInfo(sysInfo, values);
+    iPodSerialNumber = values.serialNumber;
+    iPodVersion = values.version;
+    iPodModelNumber = values.modelNumber;
 }
 
 void iPodFileReadLibrary::GetiPodSerialNumberAndFamilyIDFromSCSIXML(ScsiInquiry* device) {
     const QString description = iPodDeviceDescription::GetiPodXML(Volume, device);
-    if (description.isEmpty())
-        return;
-    static const QRegularExpression serial(
-        QStringLiteral("<key>SerialNumber</key>([\\s]*)<string>([\\s]*)([A-Z0-9]*)([\\s]*)</string>"));
-    static const QRegularExpression family(
-        QStringLiteral("<key>FamilyID</key>([\\s]*)<integer>([\\s]*)([0-9]*)([\\s]*)</integer>"));
-    const QRegularExpressionMatch serialMatch = serial.match(description);
-    if (serialMatch.hasMatch())
-        iPodSerialNumber = serialMatch.captured(3);
-    const QRegularExpressionMatch familyMatch = family.match(description);
-    if (familyMatch.hasMatch())
-        iPodFamilyID = familyMatch.captured(3).trimmed().toInt();
+    if (!description.isEmpty())
+        iPodDeviceDescription::ReadDescription(description, iPodSerialNumber, iPodFamilyID);
 }
 
 bool iPodFileReadLibrary::FindLibraryFile() {

@@ -21,3 +21,8 @@ endforeach()
 add_dependencies(fuzz_itunesdb ipod_db_writer)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/iTunesDB_fuzz.cpp PROPERTIES
                             COMPILE_DEFINITIONS QUENDAL_IPOD_DB_WRITER="$<TARGET_FILE:ipod_db_writer>")
+
+# What an iPod says of itself: its SysInfo file and the description over SCSI.
+quendal_fuzz_target(fuzz_ipod_device SOURCES ${CMAKE_CURRENT_LIST_DIR}/iPodDevice_fuzz.cpp
+                    ${library_dir}/ipod/iPodDeviceDescription.cpp
+                    ${PROJECT_SOURCE_DIR}/platform/volumes/ScsiInquiry.cpp LIBRARIES fuzz-files Qt6::Core)

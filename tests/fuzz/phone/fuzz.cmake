@@ -2,3 +2,11 @@
 # not linked: the target reads the text only).
 quendal_fuzz_target(fuzz_phone_file_size SOURCES ${CMAKE_CURRENT_LIST_DIR}/PhoneFileSize_fuzz.cpp
                     ${PROJECT_SOURCE_DIR}/platform/phone/PhoneFileSize.cpp)
+
+# A file's information as the phone's file service answers it, read pair by pair through the
+# service and by the size lookup.
+pkg_check_modules(FUZZ_PHONE REQUIRED IMPORTED_TARGET libimobiledevice-1.0)
+quendal_fuzz_target(fuzz_phone_file_info SOURCES ${CMAKE_CURRENT_LIST_DIR}/PhoneFileInfo_fuzz.cpp
+                    ${PROJECT_SOURCE_DIR}/platform/phone/AfcFileInfo.cpp
+                    ${PROJECT_SOURCE_DIR}/platform/phone/PhoneFileService.cpp
+                    ${PROJECT_SOURCE_DIR}/platform/phone/PhoneFileSize.cpp LIBRARIES PkgConfig::FUZZ_PHONE)
