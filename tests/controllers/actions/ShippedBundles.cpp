@@ -5,6 +5,7 @@
 #include "controllers/DJControllerKeyboardKeyCodes.h"
 #include "controllers/DJControllerSubsystem.h"
 #include "core/BuildInfo.h"
+#include "deck/CDPlayerPlaylist.h"
 #include "deck/QuendalF.h"
 #include "support/qt/MouseEvents.h"
 
@@ -62,6 +63,64 @@ int ShippedBundles::ReadInt(const char* getter, std::vector<Value> arguments) {
 
 bool ShippedBundles::ReadBool(const char* getter, std::vector<Value> arguments) {
     return Call(getter, std::move(arguments)).integer != 0;
+}
+
+std::map<QString, ShippedBundles::TapCheck> ShippedBundles::DeckOneTapChecks() {
+    const auto deck = std::vector<Value>{Int(1)};
+    const auto trackIndex = [this] { return rack->Deck(1).props.myPlaylist->CurrentTrackIndex; };
+    const auto toggles = [this, deck](const char* getter) {
+        return [this, deck, getter](const std::function<void()>& tap) {
+            const bool before = ReadBool(getter, deck);
+            tap();
+            EXPECT_NE(ReadBool(getter, deck), before) << getter;
+            tap();
+            EXPECT_EQ(ReadBool(getter, deck), before) << getter << ", tapped again";
+        };
+    };
+    const auto stepsModulo4 = [this, deck](const char* getter) {
+        return [this, deck, getter](const std::function<void()>& tap) {
+            const int before = ReadInt(getter, deck);
+            tap();
+            EXPECT_EQ(ReadInt(getter, deck), (before + 1) % 4) << getter;
+        };
+    };
+    return {
+        {"CDPlayer_PlayPauseCDPlayer", toggles("CDPlayer_GetIsPlaying")},
+        {"CDPlayer_TogglePitchLock", toggles("CDPlayer_GetPitchLockState")},
+        {"CDPlayer_TogglePlayMode", stepsModulo4("CDPlayer_GetPlayMode")},
+        {"CDPlayer_ToggleTimeMode", stepsModulo4("CDPlayer_GetTimeMode")},
+        {"CDPlayer_CueCDPlayer",
+         [this, deck](const std::function<void()>& tap) {
+             Call("CDPlayer_PlayCDPlayer", deck);
+             ASSERT_TRUE(ReadBool("CDPlayer_GetIsPlaying", deck));
+             tap();
+             EXPECT_TRUE(ReadBool("CDPlayer_GetIsCued", deck));
+         }},
+        {"CDPlayer_NextTrack",
+         [this, trackIndex](const std::function<void()>& tap) {
+             Call("CDPlayer_GoToTrack", {Int(1), Int(1)});
+             ASSERT_TRUE(Settle(1));
+             tap();
+             ASSERT_TRUE(Settle(1));
+             EXPECT_EQ(trackIndex(), 2);
+         }},
+        {"CDPlayer_PreviousTrack",
+         [this, trackIndex](const std::function<void()>& tap) {
+             // Entry 2 has no start point: at its start the action goes to entry 1.
+             Call("CDPlayer_GoToTrack", {Int(2), Int(1)});
+             ASSERT_TRUE(Settle(1));
+             tap();
+             ASSERT_TRUE(Settle(1));
+             EXPECT_EQ(trackIndex(), 1);
+         }},
+        {"TempoSlider_Centre",
+         [this, deck](const std::function<void()>& tap) {
+             Call("TempoSlider_SetPosition1000to1000", {Int(500), Int(1)});
+             ASSERT_EQ(ReadInt("TempoSlider_GetPosition1000to1000", deck), 500);
+             tap();
+             EXPECT_EQ(ReadInt("TempoSlider_GetPosition1000to1000", deck), 0);
+         }},
+    };
 }
 
 } // namespace actions
