@@ -67,7 +67,6 @@ bool ShippedBundles::ReadBool(const char* getter, std::vector<Value> arguments) 
 
 std::map<QString, ShippedBundles::TapCheck> ShippedBundles::DeckOneTapChecks() {
     const auto deck = std::vector<Value>{Int(1)};
-    const auto trackIndex = [this] { return rack->Deck(1).props.myPlaylist->CurrentTrackIndex; };
     const auto toggles = [this, deck](const char* getter) {
         return [this, deck, getter](const std::function<void()>& tap) {
             const bool before = ReadBool(getter, deck);
@@ -84,6 +83,15 @@ std::map<QString, ShippedBundles::TapCheck> ShippedBundles::DeckOneTapChecks() {
             EXPECT_EQ(ReadInt(getter, deck), (before + 1) % 4) << getter;
         };
     };
+    const auto movesFromTo = [this](int from, int to) {
+        return [this, from, to](const std::function<void()>& tap) {
+            Call("CDPlayer_GoToTrack", {Int(from), Int(1)});
+            ASSERT_TRUE(Settle(1));
+            tap();
+            ASSERT_TRUE(Settle(1));
+            EXPECT_EQ(rack->Deck(1).props.myPlaylist->CurrentTrackIndex, to);
+        };
+    };
     return {
         {"CDPlayer_PlayPauseCDPlayer", toggles("CDPlayer_GetIsPlaying")},
         {"CDPlayer_TogglePitchLock", toggles("CDPlayer_GetPitchLockState")},
@@ -96,23 +104,9 @@ std::map<QString, ShippedBundles::TapCheck> ShippedBundles::DeckOneTapChecks() {
              tap();
              EXPECT_TRUE(ReadBool("CDPlayer_GetIsCued", deck));
          }},
-        {"CDPlayer_NextTrack",
-         [this, trackIndex](const std::function<void()>& tap) {
-             Call("CDPlayer_GoToTrack", {Int(1), Int(1)});
-             ASSERT_TRUE(Settle(1));
-             tap();
-             ASSERT_TRUE(Settle(1));
-             EXPECT_EQ(trackIndex(), 2);
-         }},
-        {"CDPlayer_PreviousTrack",
-         [this, trackIndex](const std::function<void()>& tap) {
-             // Entry 2 has no start point: at its start the action goes to entry 1.
-             Call("CDPlayer_GoToTrack", {Int(2), Int(1)});
-             ASSERT_TRUE(Settle(1));
-             tap();
-             ASSERT_TRUE(Settle(1));
-             EXPECT_EQ(trackIndex(), 1);
-         }},
+        {"CDPlayer_NextTrack", movesFromTo(1, 2)},
+        // Entry 2 has no start point: at its start the action goes to entry 1.
+        {"CDPlayer_PreviousTrack", movesFromTo(2, 1)},
         {"TempoSlider_Centre",
          [this, deck](const std::function<void()>& tap) {
              Call("TempoSlider_SetPosition1000to1000", {Int(500), Int(1)});
