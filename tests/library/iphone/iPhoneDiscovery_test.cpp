@@ -292,8 +292,10 @@ TEST_F(iPhoneDiscovery, WhichPhonesAreListedAndTheirDatabasesNames) {
 }
 
 TEST_F(iPhoneDiscovery, QuittingWhileAConnectorRunsJoinsItBeforeTheDatabasesClose) {
-    MakePhone("phone-a", Database(3));
-    phones->LimitReads(16);
+    const QByteArray database = Database(3);
+    MakePhone("phone-a", database);
+    constexpr int kReadBytes = 16;
+    phones->LimitReads(kReadBytes);
     phones->SetReadDelay(std::chrono::microseconds(2000));
     phones->AttachPhone("phone-a");
     discovery->FindAllConnectediPhones();
@@ -301,6 +303,8 @@ TEST_F(iPhoneDiscovery, QuittingWhileAConnectorRunsJoinsItBeforeTheDatabasesClos
     ASSERT_TRUE(RunUntil([&] { return phones->Calls(PhoneStep::FileRead) > 0; }));
     const auto phone = Phone();
     discovery->CloseAllConnectediPhones();
+    EXPECT_LT(phones->Calls(PhoneStep::FileRead), (database.size() + kReadBytes - 1) / kReadBytes)
+        << "the quit cut the fetch short: the connector's task was still running";
     EXPECT_FALSE(discovery->HasConnector(phone->DevicePtr));
     EXPECT_EQ(phones->OpenFiles(), 0);
     EXPECT_EQ(phones->OpenConnections(), 0) << "the cancelled task closed the connection it opened";
