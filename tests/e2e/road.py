@@ -425,3 +425,96 @@ class Road:
         subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-i", source,
                         os.path.join(self.output, f"{self.shots:02d}-{name}.png")], check=False)
         return self.grab()
+
+
+# --- The rack ----------------------------------------------------------------------------
+
+# The preferences of a finished setup assistant: the on-screen mixer on the one stereo
+# device, master on the left channel, cue on the right.
+SET_UP = {
+    "PrefsCompletedSetupAssistant": "true",
+    "OutputMode": "1",
+    "Mode1StereoOutputDeviceUniqueID": "alsa:default",
+    "Mode1MasterOutputChannel": "0",
+    "Mode1CueOutputChannel": "1",
+}
+LAYOUT_TABLE = os.path.join(HERE, "../../src/rack/RackLayout.cpp")
+FRAME_TOP = (82, 82, 82)  # the top line of every device's frame
+
+
+def layout_table():
+    """The rack layout table's entries, (name, index) -> (left, top, width, height) at the
+    stored content size, read from the program's own source."""
+    import re
+    with open(LAYOUT_TABLE) as source:
+        text = source.read()
+    entries = {}
+    for match in re.finditer(r'\{"(\w+)",\s*(kNo|\d+),\s*Kind::\w+,\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),', text):
+        name, index = match.group(1), match.group(2)
+        entries[(name, None if index == "kNo" else int(index))] = tuple(int(match.group(i)) for i in range(3, 7))
+    return entries
+
+
+class Rack:
+    """The rack window as it shows on the screen: its devices found by their frames, and
+    the layout table's controls placed in them."""
+
+    # The devices top to bottom as the table lists them, with their table height.
+    DEVICES = [("RackDeviceCDPlayerPairs", 1), ("RackDeviceLibraries", 1), ("RackDeviceCDPlayerPairs", 2),
+               ("RackDeviceInternalMixers", 1), ("RackDeviceCrossfaders", 1)]
+
+    def __init__(self, road, window):
+        self.road, self.window = road, window
+        self.table = layout_table()
+        self.left, self.top, self.width, self.height = road.window_geometry(window)
+        screen = road.grab()
+        probe = self.left + 500
+        # Device frames are two rows of the frame colour; the first lies below the menu bar.
+        self.device_tops = [y for y in range(self.top, self.top + self.height - 1)
+                            if screen.rgb(probe, y) == FRAME_TOP and screen.rgb(probe, y + 1) == FRAME_TOP
+                            and screen.rgb(probe, y - 1) != FRAME_TOP]
+        check(len(self.device_tops) == len(self.DEVICES),
+              f"expected {len(self.DEVICES)} device frames, found them at {self.device_tops}")
+
+    def device_of(self, table_top):
+        """The device a table position lies in: its index, found from the table's tops."""
+        tops = [self.table[d][1] for d in self.DEVICES]
+        return max(i for i, top in enumerate(tops) if top <= table_top)
+
+    def centre(self, name, index=None):
+        """Where the control's centre shows on the screen."""
+        left, top, width, height = self.table[(name, index)]
+        device = self.device_of(top)
+        device_top = self.table[self.DEVICES[device]][1]
+        return (self.left + left + width // 2, self.device_tops[device] + top - device_top + height // 2)
+
+    def rectangle(self, name, index=None):
+        left, top, width, height = self.table[(name, index)]
+        x, y = self.centre(name, index)
+        return (x - width // 2, y - height // 2, width, height)
+
+
+def start_set_up(road, tracks=None):
+    """A home whose assistant was walked before, the program started, and its rack."""
+    road.make_home(tracks=tracks, preferences=SET_UP)
+    road.start_program()
+    road.wait_console("-iiiiiiii- Done Rack")
+    window = road.wait_window("^Quendal$")
+    road.focus(window)
+    # The rack paints after it reports itself up: wait for its device frames.
+    return wait_for("the rack's device frames", lambda: _painted_rack(road, window), timeout=30)
+
+
+def _painted_rack(road, window):
+    try:
+        return Rack(road, window)
+    except StepFailed:
+        return None
+
+
+def tracks_in_database(road):
+    """Title -> the database's row for each track, as a dictionary of columns."""
+    with road.song_database() as database:
+        cursor = database.execute("SELECT * FROM Tracks")
+        names = [column[0] for column in cursor.description]
+        return {row["Title"]: row for row in (dict(zip(names, values)) for values in cursor)}
