@@ -395,6 +395,14 @@ class Road:
             self.xdotool("key", "--delay", 60, key)
             time.sleep(0.05)
 
+    def hold(self, keys, seconds=0.3):
+        """Holds a key combination down as a hand does (modifiers first), then lets it go;
+        shorter than the X server's repeat delay, so no repeats arrive."""
+        self.xdotool("keydown", keys)
+        time.sleep(seconds)
+        self.xdotool("keyup", keys)
+        time.sleep(0.05)
+
     def type(self, text):
         self.xdotool("type", "--delay", 40, text)
 
@@ -487,6 +495,24 @@ class Rack:
         device = self.device_of(top)
         device_top = self.table[self.DEVICES[device]][1]
         return (self.left + left + width // 2, self.device_tops[device] + top - device_top + height // 2)
+
+    # The deck's lights, from the deck's top-left corner; lit green or red, dark otherwise.
+    LIGHTS = {"cue": (308, 112), "play": (372, 112), "pitch lock": (371, 21)}
+
+    def light(self, deck, which):
+        """"green", "red" or None for one of the deck's lights as it shows now."""
+        left, top, _, _ = self.rectangle("CDPlayer", deck)
+        x, y = self.LIGHTS[which]
+        r, g, b = self.road.grab().rgb(left + x, top + y)
+        if g > 220 and r < 180:
+            return "green"
+        if r > 220 and g < 180:
+            return "red"
+        return None
+
+    def wait_light(self, deck, which, colour, timeout=60):
+        wait_for(f"deck {deck}'s {which} light to be {colour or 'dark'}",
+                 lambda: self.light(deck, which) == colour, timeout)
 
     def rectangle(self, name, index=None):
         left, top, width, height = self.table[(name, index)]

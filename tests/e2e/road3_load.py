@@ -3,8 +3,6 @@
 then Ctrl+1: "Load Selected Tracks Into" deck 1), the second onto deck 2 by a drag of its
 row with the mouse. Each deck shows its title, time and tempo; the analysed tempo is the
 generated one within 0.5 %, and the start point skips the leading silence."""
-import time
-
 from road import Road, check, start_set_up, tracks_in_database, wait_for
 
 with Road("road3_load") as road:
@@ -16,9 +14,10 @@ with Road("road3_load") as road:
     empty = road.screenshot("empty-decks")
 
     def shows_loaded(deck, since):
-        """The deck's display and title line have both changed since `since`."""
+        """The deck is cued (its cue light red) and its display and title line have changed."""
         now = road.grab()
-        return (now.changed(since, *rack.rectangle("CDCurrentTrackText", deck)) > 200 and
+        return (rack.light(deck, "cue") == "red" and
+                now.changed(since, *rack.rectangle("CDCurrentTrackText", deck)) > 200 and
                 now.changed(since, *rack.rectangle("CDPlayer", deck)) > 500)
 
     road.click(*row(0))
@@ -28,7 +27,6 @@ with Road("road3_load") as road:
     deck_left, deck_top, _, _ = rack.rectangle("CDPlayer", 2)
     road.drag(row(1), (deck_left + 200, deck_top + 45))
     wait_for("deck 2 to show its track", lambda: shows_loaded(2, empty), timeout=60)
-    time.sleep(1)  # the analysed values are written once the deck has drawn them
     road.screenshot("loaded")
 
     stored = tracks_in_database(road)
