@@ -216,10 +216,14 @@ class Screen:
         b, g, r = self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]
         return r, g, b
 
+    def differing(self, other, left, top, width, height):
+        """The points of the rectangle whose pixels differ between two grabs."""
+        return [(x, y) for y in range(top, top + height) for x in range(left, left + width)
+                if self.rgb(x, y) != other.rgb(x, y)]
+
     def changed(self, other, left, top, width, height):
         """How many pixels of the rectangle differ between two grabs."""
-        return sum(1 for y in range(top, top + height) for x in range(left, left + width)
-                   if self.rgb(x, y) != other.rgb(x, y))
+        return len(self.differing(other, left, top, width, height))
 
 
 # --- The road ----------------------------------------------------------------------------
@@ -376,6 +380,20 @@ class Road:
         """The ids of the shown windows whose title matches `name` (a regular expression)."""
         return [w for w in self.xdotool("search", "--onlyvisible", "--name", name).split() if w]
 
+    def shown_windows(self):
+        """The ids of every shown window, by class: a message box has no title."""
+        return set(self.xdotool("search", "--onlyvisible", "--class", ".").split())
+
+    def wait_new_window(self, known, timeout=WINDOW_TIMEOUT):
+        """A shown window, at least 100 pixels wide, that is not one of `known` (ids, as
+        `shown_windows` gives them)."""
+        def new():
+            for window in self.shown_windows():
+                if window not in known and self.window_geometry(window)[2] >= 100:
+                    return window
+            return None
+        return wait_for("a new window", new, timeout)
+
     def wait_window(self, name, timeout=WINDOW_TIMEOUT):
         return wait_for(f"a window named {name!r}", lambda: (self.windows(name) or [None])[0]
                         if not self.ended() else "ended", timeout)
@@ -421,6 +439,10 @@ class Road:
             time.sleep(0.03)
         time.sleep(0.2)
         self.xdotool("mouseup", 1)
+
+    def park_pointer(self):
+        """Moves the pointer off every window: the framebuffer shows it where it is."""
+        self.xdotool("mousemove", "--sync", SCREEN_WIDTH - 5, SCREEN_HEIGHT - 5)
 
     def grab(self):
         with open(os.path.join(self.framebuffer, "Xvfb_screen0"), "rb") as framebuffer:
@@ -523,6 +545,11 @@ class Rack:
 def start_set_up(road, tracks=None):
     """A home whose assistant was walked before, the program started, and its rack."""
     road.make_home(tracks=tracks, preferences=SET_UP)
+    return open_rack(road)
+
+
+def open_rack(road):
+    """Starts the program in the home it has and waits for its rack to show."""
     road.start_program()
     road.wait_console("-iiiiiiii- Done Rack")
     window = road.wait_window("^Quendal$")
