@@ -472,6 +472,15 @@ LAYOUT_TABLE = os.path.join(HERE, "../../src/rack/RackLayout.cpp")
 FRAME_TOP = (82, 82, 82)  # the top line of every device's frame
 
 
+def source_constant(header, name):
+    """An integer constant as the program's header `header` (below src/) declares it."""
+    import re
+    with open(os.path.join(HERE, "../../src", header)) as source:
+        match = re.search(rf"constexpr int {name} = (\d+);", source.read())
+    check(match is not None, f"no constant {name} in {header}")
+    return int(match.group(1))
+
+
 def layout_table():
     """The rack layout table's entries, (name, index) -> (left, top, width, height) at the
     stored content size, read from the program's own source."""
@@ -505,6 +514,21 @@ class Rack:
                             and screen.rgb(probe, y - 1) != FRAME_TOP]
         check(len(self.device_tops) == len(self.DEVICES),
               f"expected {len(self.DEVICES)} device frames, found them at {self.device_tops}")
+
+    def check_layout(self):
+        """The devices stand as the table stacks them (the library takes the height the
+        others leave, the second deck pair shows minimised), and the deck's own lights and
+        title boxes show where the table puts them."""
+        table_height = lambda device: self.table[device][3]
+        heights = [b - a for a, b in zip(self.device_tops, self.device_tops[1:])]
+        expected = [table_height(self.DEVICES[0]), heights[1], 28, table_height(self.DEVICES[3])]
+        check(heights == expected, f"device heights {heights}, the layout table's {expected}")
+        for deck in (1, 2):
+            check(self.light(deck, "pitch lock") == "green", f"deck {deck}'s pitch lock light is not at its place")
+            left, top, width, height = self.rectangle("CDCurrentTrackBox", deck)
+            screen = self.road.grab()
+            # The box's backdrop is dark; the device's face around it is lighter.
+            check(max(screen.rgb(left + 4, top + height // 2)) < 60, f"deck {deck}'s title box is not at its place")
 
     def device_of(self, table_top):
         """The device a table position lies in: its index, found from the table's tops."""

@@ -2,10 +2,11 @@
 """Road step 1: the first start. With no preferences the setup assistant comes up; walked
 through by keys alone (Tab onto Continue, then Space on each of its eight steps, taking
 every default: the on-screen mixer on the one stereo device), it closes, the rack comes up,
-and the preferences file holds the chosen output set-up on the test's sound card."""
+standing as the rack's layout table places its devices and controls, and the preferences
+file holds the chosen output set-up on the test's sound card."""
 import time
 
-from road import Road, check, wait_for
+from road import Rack, Road, check, wait_for
 
 ASSISTANT = "Setup Assistant"
 STEPS = ["Introduction", "Mixer Options", "Output Devices", "Output Setup", "Pitch Lock",
@@ -28,8 +29,11 @@ with Road("road1_first_start") as road:
     road.key("space")
     wait_for("the assistant to close", lambda: not road.windows(ASSISTANT), timeout=30)
     road.wait_console("-iiiiiiii- Done Rack")
-    rack = road.wait_window("^Quendal$")
+    window = road.wait_window("^Quendal$")
+    road.park_pointer()
     road.screenshot("rack")
+    rack = Rack(road, window)
+    rack.check_layout()
 
     stored = road.preferences()
     check(stored.get("PrefsCompletedSetupAssistant") == "true", f"assistant not marked done: {stored}")

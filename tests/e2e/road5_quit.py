@@ -3,7 +3,7 @@
 windows are opened from the keyboard and looked at; Quit from the Quendal menu, confirmed,
 ends the program cleanly, keeping the preferences and the analysed values; the next start shows the
 same library at once, without importing it again."""
-from road import Road, check, open_rack, start_set_up, tracks_in_database, wait_for
+from road import Road, check, open_rack, source_constant, start_set_up, tracks_in_database, wait_for
 
 IMPORT_LINE = "Dropped Tracks"  # the import rebuilds the library's tables
 
@@ -19,10 +19,19 @@ with Road("road5_quit") as road:
     check(analysed["BPM"] > 0, "deck 1's track was not analysed")
 
     # Each preferences window comes up in front of the rack and goes with Escape.
-    for keys, title in (("ctrl+comma", "^General Preferences"), ("ctrl+shift+comma", "^Output Preferences$")):
+    # Each window's size is its layout's (the General window's pane area below its toolbar).
+    general = (source_constant("prefs/general/MacGeneralPreferencesWindow.h", "kWidth"),
+               source_constant("prefs/general/MacGeneralPreferencesWindow.h", "kHeight") +
+               source_constant("prefs/general/MacGeneralPreferencesWindow.h", "kToolbarHeight"))
+    output = (source_constant("prefs/output/OutputPreferencesWindow.h", "kWidth"),
+              source_constant("prefs/output/OutputPreferencesWindow.h", "kHeight"))
+    for keys, title, size in (("ctrl+comma", "^General Preferences", general),
+                              ("ctrl+shift+comma", "^Output Preferences$", output)):
         road.key(keys)
         window = road.wait_window(title, timeout=30)
         road.screenshot(title.strip("^$").replace(" ", "-").lower())
+        shown = road.window_geometry(window)[2:]
+        check(shown == size, f"{title.strip('^$')}: {shown[0]} x {shown[1]}, its layout's {size[0]} x {size[1]}")
         road.focus(window)
         road.key("Escape")
         wait_for(f"{title} to close", lambda: not road.windows(title), timeout=30)
