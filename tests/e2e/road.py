@@ -89,7 +89,7 @@ class Track:
             if into_beat < click_length:
                 # A short 3 kHz burst: far above the tones, with a sharp onset.
                 value += 0.4 * (1 - into_beat / click_length) * math.sin(2 * math.pi * 3000 * t)
-            samples[i] = int(max(-1.0, min(1.0, value * self.level / 1.0)) * 32767)
+            samples[i] = int(max(-1.0, min(1.0, value * self.level)) * 32767)
         with open(wav, "wb") as out:
             data = samples.tobytes()
             out.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt ")
@@ -259,7 +259,12 @@ class Road:
                 self.screenshot("failure")
             print(f"FAILED: {error}\n(screenshots and console in {self.output})", file=sys.stderr)
             self.tail_console()
-        self.stop_program()
+        # A program still running ends by SIGTERM, as a desktop session ends it: cleanly.
+        status = self.stop_program()
+        if error is None and status not in (None, 0):
+            error = StepFailed(f"the program ended with status {status} on SIGTERM")
+            print(f"FAILED: {error}", file=sys.stderr)
+            self.tail_console()
         if os.path.exists(self.preferences_path()):
             shutil.copy(self.preferences_path(), os.path.join(self.output, "preferences.txt"))
         if self.xvfb:
@@ -268,6 +273,8 @@ class Road:
         self.temporary.cleanup()
         if error is None:
             print(f"{self.name}: passed")
+        elif kind is None:
+            sys.exit(1)
         return False
 
     def tail_console(self, lines=40):
@@ -362,13 +369,17 @@ class Road:
         return self.program.returncode
 
     def stop_program(self):
-        if self.program and self.program.poll() is None:
-            self.program.send_signal(signal.SIGTERM)
-            try:
-                self.program.wait(30)
-            except subprocess.TimeoutExpired:
-                self.program.kill()
-                self.program.wait()
+        """Ends a running program by SIGTERM (by SIGKILL after 30 s); its exit status, or
+        None when it had ended before."""
+        if not self.program or self.program.poll() is not None:
+            return None
+        self.program.send_signal(signal.SIGTERM)
+        try:
+            return self.program.wait(30)
+        except subprocess.TimeoutExpired:
+            self.program.kill()
+            self.program.wait()
+            return "killed after 30 s"
 
     # Hands and eyes.
     def xdotool(self, *arguments):
