@@ -1,6 +1,7 @@
 #include "core/Menu.h"
 
 #include "core/App.h"
+#include "core/MacModifiers.h"
 #include "core/MenuItemEnabler.h"
 #include "texts/ModLocalisation.h"
 
@@ -320,8 +321,13 @@ void Menu::LendShortcutsTo(QWidget* window) {
 
 bool Menu::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
+        // Every item's shortcut holds Command. The event names the key as typed, which for
+        // Shift with punctuation on X11 is the shifted sign (Ctrl+Shift+< for Cmd+Shift+,)
+        // while Qt's shortcut map still matches the key's own: any Command key may fire an
+        // item, so enabling runs for each.
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (HasShortcut(QKeySequence(key->keyCombination())))
+        if (MacModifiers::KeysFrom(key->modifiers()).command ||
+            HasShortcut(QKeySequence(key->keyCombination())))
             UpdateMenuItems();
     }
     return QMenuBar::eventFilter(watched, event);

@@ -191,6 +191,27 @@ TEST_F(MenuWindow, AShortcutIsEnabledByTheWindowJustBeforeItFires) {
     EXPECT_EQ(chosen, 1);
 }
 
+// X11 names Ctrl+Shift+, by its shifted sign, Ctrl+Shift+<, while Qt's shortcut map still
+// matches it to the Output Preferences item: enabling must run for it too.
+TEST_F(MenuWindow, EnablingRunsForEveryCommandKeyAsTyped) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool enables;
+    } cases[] = {
+        {Qt::Key_Less, Qt::ControlModifier | Qt::ShiftModifier, true},
+        {Qt::Key_A, Qt::ControlModifier, true},
+        {Qt::Key_Less, Qt::ShiftModifier, false},
+        {Qt::Key_A, Qt::NoModifier, false},
+    };
+    for (const auto& one : cases) {
+        window.asked = 0;
+        QTest::keyClick(&window, one.key, one.modifiers);
+        EXPECT_EQ(window.asked >= 1, one.enables)
+            << QKeySequence(one.key | one.modifiers).toString().toStdString();
+    }
+}
+
 TEST_F(MenuWindow, HandlersReceiveTheIndexAndSetCheckMarksThemselves) {
     Menu* menu = Menu::Instance();
     std::vector<int> indexes;

@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Road step 1: the first start. With no preferences the setup assistant comes up; walked
+through by keys alone (Tab onto Continue, then Space on each of its eight steps, taking
+every default: the on-screen mixer on the one stereo device), it closes, the rack comes up,
+standing as the rack's layout table places its devices and controls, and the preferences
+file holds the chosen output set-up on the test's sound card."""
+import time
+
+from road import Rack, Road, check, wait_for
+
+ASSISTANT = "Setup Assistant"
+STEPS = ["Introduction", "Mixer Options", "Output Devices", "Output Setup", "Pitch Lock",
+         "iTunes Integration", "iPod Integration", "Conclusion"]
+
+with Road("road1_first_start") as road:
+    road.make_home()
+    road.start_program()
+    assistant = road.wait_window(ASSISTANT)
+    road.focus(assistant)
+    before = road.screenshot("assistant-" + STEPS[0].replace(" ", "-").lower())
+    road.key("Tab")
+    for step in STEPS[1:]:
+        road.key("space")
+        # Each page paints its own title: wait for the window's picture to change.
+        wait_for(f"the assistant's {step} page",
+                 lambda: road.grab().changed(before, *road.window_geometry(assistant)) > 500, timeout=30)
+        time.sleep(0.3)
+        before = road.screenshot("assistant-" + step.replace(" ", "-").lower())
+    road.key("space")
+    wait_for("the assistant to close", lambda: not road.windows(ASSISTANT), timeout=30)
+    road.wait_console("-iiiiiiii- Done Rack")
+    window = road.wait_window("^Quendal$")
+    road.park_pointer()
+    road.screenshot("rack")
+    rack = Rack(road, window)
+    rack.check_layout()
+
+    stored = road.preferences()
+    check(stored.get("PrefsCompletedSetupAssistant") == "true", f"assistant not marked done: {stored}")
+    # Output mode 1: the on-screen mixer on one stereo device, master on its left channel and
+    # the cue on its right.
+    chosen = {k: stored.get(k) for k in ("OutputMode", "Mode1StereoOutputDeviceUniqueID",
+                                         "Mode1MasterOutputChannel", "Mode1CueOutputChannel")}
+    check(chosen == {"OutputMode": "1", "Mode1StereoOutputDeviceUniqueID": "alsa:default",
+                     "Mode1MasterOutputChannel": "0", "Mode1CueOutputChannel": "1"},
+          f"not the on-screen mixer on the test's sound card: {chosen}")
