@@ -3,13 +3,15 @@
 // of the decks and the mixer through the controller action set, as a controller script's calls
 // reach them: tempo faders, pitch lock, cue switches, gains, EQs, channel and master volumes,
 // the cue level, the crossfader, jog nudges, position jumps, stutter loops. Over
-// `--seconds N` (default 60; scripts/soak runs an hour) it reports, against the same device with
+// `--seconds N` (default 60) it reports, against the same device with
 // the four decks loaded and cued for a tenth of that time first (the machine's own share):
 //   missed buffers  target: no more per buffer than the idle device's;
 //   memory          resident size after the first tenth of the run and at its end
 //                   (target: growth at most 5 %: flat once the decks are loaded);
 //   main thread     the longest gap of a 10 ms timer, and how many exceeded 100 ms
-//                   (target: none).
+//                   (target: none);
+//   the slowest      the longest wall time each action took on the main thread, the worst
+//   actions          four: where a stall came from.
 // Exits with 1 when a target is missed. Build it without sanitizers (build/release).
 #include "RackDecks.h"
 #include "audio/DeviceOutputs.h"

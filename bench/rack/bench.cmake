@@ -13,7 +13,7 @@ add_dependencies(bench_rack_playback Ambiro)
 add_custom_command(TARGET bench_rack_playback POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Ambiro> $<TARGET_FILE_DIR:bench_rack_playback>)
 
-# The soak run (scripts/soak): four decks playing and looping while every control moves, for as
+# A soak inside one process: four decks playing and looping while every control moves, for as
 # long as asked; missed buffers, memory growth and main-thread stalls. Not a CI step.
 add_executable(bench_rack_soak ${CMAKE_CURRENT_LIST_DIR}/RackSoakBench.cpp ${CMAKE_CURRENT_LIST_DIR}/RackDecks.cpp
                                ${PROJECT_SOURCE_DIR}/tests/audio/songloading/LoadFixtures.cpp
