@@ -36,32 +36,35 @@ std::optional<TrackRow> SongTrackRows::ReadTrack(uint32_t uniqueID) const {
     const KernelLockHolder lock;
     if (!database_->IsOpen())
         return std::nullopt;
-    const auto cursor = FirstRecord(*database_, QStringLiteral("SELECT * FROM Tracks WHERE UniqueID = ?"),
+    // The record's columns only, read by position: the table is wide, and a look-up by name
+    // would make a string for every column's name.
+    const auto cursor = FirstRecord(*database_,
+                                    QStringLiteral("SELECT Album, Artist, AutoGain, BPM, Duration, Genre, "
+                                                   "HasVideo, Kind, Location, PersistentID, StartPoint, "
+                                                   "Title, TrackCount, TrackNumber, Year "
+                                                   "FROM Tracks WHERE UniqueID = ?"),
                                     {int64_t(uniqueID)});
     if (!cursor)
         return std::nullopt;
-    const auto text = [&](const char* name) {
-        return cursor->GetVarCharField(QLatin1String(name))->ValueAsString();
-    };
-    const auto number = [&](const char* name) {
-        return cursor->GetLongField(QLatin1String(name))->ValueAsInteger();
-    };
+    int32_t position = 0;
+    const auto text = [&] { return cursor->GetVarCharField(++position)->ValueAsString(); };
+    const auto number = [&] { return cursor->GetLongField(++position)->ValueAsInteger(); };
     TrackRow row;
-    row.album = text("Album");
-    row.artist = text("Artist");
-    row.autoGain = number("AutoGain");
-    row.bpm = number("BPM");
-    row.durationMilliseconds = number("Duration");
-    row.genre = text("Genre");
-    row.hasVideo = cursor->GetBooleanField(QStringLiteral("HasVideo"))->ValueAsBoolean();
-    row.kind = text("Kind");
-    row.location = text("Location");
-    row.persistentID = text("PersistentID");
-    row.startPointMilliseconds = number("StartPoint");
-    row.title = text("Title");
-    row.trackCount = uint16_t(number("TrackCount"));
-    row.trackNumber = uint16_t(number("TrackNumber"));
-    row.year = uint16_t(number("Year"));
+    row.album = text();
+    row.artist = text();
+    row.autoGain = number();
+    row.bpm = number();
+    row.durationMilliseconds = number();
+    row.genre = text();
+    row.hasVideo = cursor->GetBooleanField(++position)->ValueAsBoolean();
+    row.kind = text();
+    row.location = text();
+    row.persistentID = text();
+    row.startPointMilliseconds = number();
+    row.title = text();
+    row.trackCount = uint16_t(number());
+    row.trackNumber = uint16_t(number());
+    row.year = uint16_t(number());
     return row;
 }
 
