@@ -206,7 +206,13 @@ public:
         Check(sqlite3_open((folder_ + "raw library").c_str(), &raw), "open raw");
         Check(sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), "wal");
     }
-    ~BenchDatabases() { sqlite3_close(raw); }
+    // The shared pool is drained here, while the engine's cursor memory is still there to take
+    // back what the pool's cursors hold: left to the program's exit, the pool would outlive it.
+    ~BenchDatabases() {
+        sqlite3_close(raw);
+        database.reset();
+        ModV4CC::V4CC_Pool.reset();
+    }
     BenchDatabases(const BenchDatabases&) = delete;
     BenchDatabases& operator=(const BenchDatabases&) = delete;
 

@@ -27,9 +27,11 @@ std::shared_ptr<CDPlayerTrack> CDPlayerTrack::Create(uint32_t uniqueID,
 std::shared_ptr<CDPlayerTrack> CDPlayerTrack::Create(const QString& persistentID,
                                                      std::shared_ptr<iBaseLibrary> library) {
     std::shared_ptr<CDPlayerTrack> track(new CDPlayerTrack(std::move(library)));
-    track->UniqueID = track->GetUniqueIDFromPersistentID(persistentID);
-    if (track->UniqueID != 0)
-        track->CacheAllValues();
+    const TrackRows* database = track->Database();
+    const FoundTrack found = database ? database->FindTrack(persistentID) : FoundTrack();
+    track->UniqueID = found.uniqueID;
+    if (found.row)
+        track->CacheRow(*found.row);
     return track;
 }
 
@@ -44,29 +46,26 @@ TrackRows* CDPlayerTrack::OpenDatabase() const {
 
 void CDPlayerTrack::CacheAllValues() {
     const TrackRows* database = Database();
-    const std::optional<TrackRow> row = database ? database->ReadTrack(UniqueID) : std::nullopt;
-    if (!row)
-        return;
-    CachedValues = {row->album,
-                    row->artist,
-                    row->autoGain,
-                    row->bpm,
-                    row->durationMilliseconds,
-                    row->genre,
-                    row->hasVideo,
-                    row->kind,
-                    row->location,
-                    row->persistentID,
-                    row->startPointMilliseconds,
-                    row->title,
-                    row->trackCount,
-                    row->trackNumber,
-                    row->year};
+    if (const std::optional<TrackRow> row = database ? database->ReadTrack(UniqueID) : std::nullopt)
+        CacheRow(*row);
 }
 
-uint32_t CDPlayerTrack::GetUniqueIDFromPersistentID(const QString& persistentID) const {
-    const TrackRows* database = Database();
-    return database ? database->FindUniqueID(persistentID) : 0;
+void CDPlayerTrack::CacheRow(const TrackRow& row) {
+    CachedValues = {row.album,
+                    row.artist,
+                    row.autoGain,
+                    row.bpm,
+                    row.durationMilliseconds,
+                    row.genre,
+                    row.hasVideo,
+                    row.kind,
+                    row.location,
+                    row.persistentID,
+                    row.startPointMilliseconds,
+                    row.title,
+                    row.trackCount,
+                    row.trackNumber,
+                    row.year};
 }
 
 bool CDPlayerTrack::ExistsInDatabase() const {

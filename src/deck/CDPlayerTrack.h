@@ -109,7 +109,7 @@ private:
     // Any database the library has, open or not.
     TrackRows* Database() const;
     void CacheAllValues();
-    uint32_t GetUniqueIDFromPersistentID(const QString& persistentID) const;
+    void CacheRow(const TrackRow& row);
     bool SetLongFieldValue(TrackLongColumn column, int32_t value);
     // Stores 1000 times `value` in `cached`, then in the column.
     bool SetThousandths(std::optional<double>& cached, TrackLongColumn column, float value);

@@ -1,9 +1,9 @@
 #pragma once
 // What a deck's track record asks of its library's song database: one Tracks row read whole,
-// the row of a persistent ID, whether a row exists, whether the database is open, and one of
-// three Long columns written. Each operation takes the database kernel lock itself and gives
-// it back on every way out, an exception included; so none may be called with the lock held,
-// and none calls another. Values cross as values: none is ever made part of SQL text.
+// the row of a persistent ID (its UniqueID, or the two at once), whether a row exists, whether the database
+// is open, and one of three Long columns written. Each operation takes the database kernel lock itself and
+// gives it back on every way out, an exception included; so none may be called with the lock held, and none
+// calls another. Values cross as values: none is ever made part of SQL text.
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -33,6 +33,12 @@ struct TrackRow {
     bool operator==(const TrackRow&) const = default;
 };
 
+// A persistent ID's row as one look-up finds it: UniqueID 0, and no row, when there is none.
+struct FoundTrack {
+    uint32_t uniqueID = 0;
+    std::optional<TrackRow> row;
+};
+
 // The three columns a track record writes.
 enum class TrackLongColumn { BPM, StartPoint, AutoGain };
 
@@ -45,6 +51,13 @@ public:
     virtual std::optional<TrackRow> ReadTrack(uint32_t uniqueID) const = 0;
     // The UniqueID of the row with this persistent ID; 0 when there is none.
     virtual uint32_t FindUniqueID(const QString& persistentID) const = 0;
+    // FindUniqueID and ReadTrack of what it found; a database may answer both in one query.
+    virtual FoundTrack FindTrack(const QString& persistentID) const {
+        FoundTrack found{FindUniqueID(persistentID), std::nullopt};
+        if (found.uniqueID != 0)
+            found.row = ReadTrack(found.uniqueID);
+        return found;
+    }
     virtual bool RowExists(uint32_t uniqueID) const = 0;
     // False when there is no such row.
     virtual bool WriteLong(uint32_t uniqueID, TrackLongColumn column, int32_t value) = 0;

@@ -85,10 +85,17 @@ TYPED_TEST_P(TrackRowsSuite, FindsAPersistentIDAsAValue) {
         SCOPED_TRACE(row.persistentID.toStdString());
         EXPECT_EQ(database->FindUniqueID(row.persistentID), uniqueID);
         EXPECT_TRUE(database->RowExists(uniqueID));
+        const FoundTrack found = database->FindTrack(row.persistentID);
+        EXPECT_EQ(found.uniqueID, uniqueID);
+        EXPECT_EQ(found.row, row);
     }
     // Neither a pattern nor an injection finds a row of another ID.
-    for (const char* unknown : {"", "0A1B", "0A1B%", "_", "' OR ''='", "x' OR '1'='1' --", "unknown"})
+    for (const char* unknown : {"", "0A1B", "0A1B%", "_", "' OR ''='", "x' OR '1'='1' --", "unknown"}) {
         EXPECT_EQ(database->FindUniqueID(QString::fromUtf8(unknown)), 0u) << unknown;
+        const FoundTrack found = database->FindTrack(QString::fromUtf8(unknown));
+        EXPECT_EQ(found.uniqueID, 0u) << unknown;
+        EXPECT_FALSE(found.row.has_value()) << unknown;
+    }
     EXPECT_FALSE(database->RowExists(6));
 }
 
@@ -126,6 +133,7 @@ TYPED_TEST_P(TrackRowsSuite, AClosedDatabaseFindsAndWritesNothing) {
     EXPECT_FALSE(database->IsOpen());
     EXPECT_FALSE(database->ReadTrack(1).has_value());
     EXPECT_EQ(database->FindUniqueID(rows.front().second.persistentID), 0u);
+    EXPECT_EQ(database->FindTrack(rows.front().second.persistentID).uniqueID, 0u);
     EXPECT_FALSE(database->RowExists(1));
     EXPECT_FALSE(database->WriteLong(1, TrackLongColumn::AutoGain, 5));
 }
@@ -138,6 +146,8 @@ TYPED_TEST_P(TrackRowsSuite, EachOperationTakesTheKernelLockAndGivesItBack) {
         [&] { database->ReadTrack(1); },
         [&] { database->ReadTrack(6); },
         [&] { database->FindUniqueID(QStringLiteral("%")); },
+        [&] { database->FindTrack(QStringLiteral("%")); },
+        [&] { database->FindTrack(rows.front().second.persistentID); },
         [&] { database->RowExists(1); },
         [&] { database->WriteLong(1, TrackLongColumn::BPM, 120000); },
         [&] { database->WriteLong(6, TrackLongColumn::BPM, 120000); },

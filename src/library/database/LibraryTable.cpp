@@ -1,6 +1,7 @@
 #include "library/database/LibraryTable.h"
 
 #include "core/Exceptions.h"
+#include "library/database/RecordBuffer.h"
 
 namespace {
 
@@ -50,6 +51,14 @@ std::unique_ptr<VField> Fetched(VTable& table, const TableColumn& column) {
 
 LibraryTable::LibraryTable(const NSID& table, std::span<const TableColumn> columns)
     : VTable(table), columns_(columns) {}
+
+LibraryTable::~LibraryTable() = default;
+
+RecordBuffer& LibraryTable::Record() {
+    if (!record_)
+        record_ = std::make_unique<RecordBuffer>(*this);
+    return *record_;
+}
 
 // A failure part-way keeps the fields made so far: the caller gives up on the table.
 void LibraryTable::CreateFields() {

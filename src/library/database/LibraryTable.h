@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+class RecordBuffer;
+
 enum class ColumnKind { VarChar, Text, Boolean, Byte, UShort, Long, ULong };
 
 struct TableColumn {
@@ -21,6 +23,7 @@ struct TableColumn {
 class LibraryTable : public VTable {
 public:
     LibraryTable(const NSID& table, std::span<const TableColumn> columns);
+    ~LibraryTable() override;
 
     void CacheFields();
     void CreateFields();
@@ -29,6 +32,12 @@ public:
     // False until CreateFields or CacheFields ran, and when a column the file lacks gave a
     // nil field.
     bool HasEveryColumn() const;
+
+    // The field of column `index` (in column order). Raises NilObjectException before
+    // CreateFields or CacheFields.
+    VField& ColumnField(size_t index) const { return Existing(index); }
+    // The record an import fills for this table, one at a time; made at first use.
+    RecordBuffer& Record();
 
 protected:
     // The field of column `index` (in column order), of the class its kind names. Raises
@@ -43,4 +52,5 @@ private:
 
     std::span<const TableColumn> columns_;
     std::vector<std::unique_ptr<VField>> fields_;
+    std::unique_ptr<RecordBuffer> record_;
 };

@@ -25,6 +25,35 @@ std::unique_ptr<VCursor> FirstRecord(iDatabase& database, const QString& sql, co
     return cursor;
 }
 
+// The columns a track record reads, in TrackRow's order: the table is wide, and reading them
+// by position makes no string for a column's name.
+const QString kRowColumns = QStringLiteral("Album, Artist, AutoGain, BPM, Duration, Genre, HasVideo, Kind, "
+                                           "Location, PersistentID, StartPoint, Title, TrackCount, "
+                                           "TrackNumber, Year");
+
+// The row whose first column (kRowColumns') is at `position`, counted from 1.
+TrackRow RowAt(VCursor& cursor, int32_t position) {
+    const auto text = [&] { return cursor.GetVarCharField(position++)->ValueAsString(); };
+    const auto number = [&] { return cursor.GetLongField(position++)->ValueAsInteger(); };
+    TrackRow row;
+    row.album = text();
+    row.artist = text();
+    row.autoGain = number();
+    row.bpm = number();
+    row.durationMilliseconds = number();
+    row.genre = text();
+    row.hasVideo = cursor.GetBooleanField(position++)->ValueAsBoolean();
+    row.kind = text();
+    row.location = text();
+    row.persistentID = text();
+    row.startPointMilliseconds = number();
+    row.title = text();
+    row.trackCount = uint16_t(number());
+    row.trackNumber = uint16_t(number());
+    row.year = uint16_t(number());
+    return row;
+}
+
 } // namespace
 
 bool SongTrackRows::IsOpen() const {
@@ -36,33 +65,27 @@ std::optional<TrackRow> SongTrackRows::ReadTrack(uint32_t uniqueID) const {
     const KernelLockHolder lock;
     if (!database_->IsOpen())
         return std::nullopt;
-    const auto cursor = FirstRecord(*database_, QStringLiteral("SELECT * FROM Tracks WHERE UniqueID = ?"),
+    const auto cursor = FirstRecord(*database_,
+                                    QStringLiteral("SELECT ") + kRowColumns +
+                                        QStringLiteral(" FROM Tracks WHERE UniqueID = ?"),
                                     {int64_t(uniqueID)});
     if (!cursor)
         return std::nullopt;
-    const auto text = [&](const char* name) {
-        return cursor->GetVarCharField(QLatin1String(name))->ValueAsString();
-    };
-    const auto number = [&](const char* name) {
-        return cursor->GetLongField(QLatin1String(name))->ValueAsInteger();
-    };
-    TrackRow row;
-    row.album = text("Album");
-    row.artist = text("Artist");
-    row.autoGain = number("AutoGain");
-    row.bpm = number("BPM");
-    row.durationMilliseconds = number("Duration");
-    row.genre = text("Genre");
-    row.hasVideo = cursor->GetBooleanField(QStringLiteral("HasVideo"))->ValueAsBoolean();
-    row.kind = text("Kind");
-    row.location = text("Location");
-    row.persistentID = text("PersistentID");
-    row.startPointMilliseconds = number("StartPoint");
-    row.title = text("Title");
-    row.trackCount = uint16_t(number("TrackCount"));
-    row.trackNumber = uint16_t(number("TrackNumber"));
-    row.year = uint16_t(number("Year"));
-    return row;
+    return RowAt(*cursor, 1);
+}
+
+FoundTrack SongTrackRows::FindTrack(const QString& persistentID) const {
+    const KernelLockHolder lock;
+    if (!database_->IsOpen())
+        return {};
+    const auto cursor = FirstRecord(*database_,
+                                    QStringLiteral("SELECT UniqueID, ") + kRowColumns +
+                                        QStringLiteral(" FROM Tracks WHERE PersistentID = ? COLLATE BINARY"),
+                                    {persistentID});
+    if (!cursor)
+        return {};
+    // The engine passes the unsigned 32 bits as a signed Integer.
+    return {uint32_t(cursor->GetULongField(1)->ValueAsInteger()), RowAt(*cursor, 2)};
 }
 
 uint32_t SongTrackRows::FindUniqueID(const QString& persistentID) const {

@@ -16,6 +16,8 @@ public:
     bool IsOpen() const override;
     std::optional<TrackRow> ReadTrack(uint32_t uniqueID) const override;
     uint32_t FindUniqueID(const QString& persistentID) const override;
+    // One select for the UniqueID and the row (a drop resolves many persistent IDs).
+    FoundTrack FindTrack(const QString& persistentID) const override;
     bool RowExists(uint32_t uniqueID) const override;
     bool WriteLong(uint32_t uniqueID, TrackLongColumn column, int32_t value) override;
 

@@ -1,9 +1,8 @@
 #include "library/sources/UniqueIndexRefusal.h"
 
 #include "core/Exceptions.h"
-#include "library/database/KernelLockHolder.h"
 #include "library/database/NSException.h"
-#include "library/database/VTableLikeObject.h"
+#include "library/database/RecordBuffer.h"
 
 bool IsUniqueIndexRefusal(const std::exception& failure) {
     const auto* cocoa = dynamic_cast<const CocoaException*>(&failure);
@@ -15,10 +14,9 @@ bool IsUniqueIndexRefusal(const std::exception& failure) {
            exception.Reason().startsWith(QLatin1String("UNIQUE constraint failed"));
 }
 
-bool AddRecordUnlessRefused(VTableLikeObject& table) {
-    const KernelLockHolder lock;
+bool AddRecordUnlessRefused(RecordBuffer& record) {
     try {
-        table.AddRecord();
+        record.Add();
         return true;
     } catch (const CocoaException& failure) {
         if (IsUniqueIndexRefusal(failure))

@@ -3,10 +3,10 @@
 // ID): such a record is skipped and the import goes on. Any other failure ends the import.
 #include <exception>
 
-class VTableLikeObject;
+class RecordBuffer;
 
 bool IsUniqueIndexRefusal(const std::exception& failure);
 
-// Adds the table's record buffer under the kernel lock: true when added, false when the
+// Adds the record (RecordBuffer::Add takes the kernel lock): true when added, false when the
 // unique index refused it; any other failure passes on.
-bool AddRecordUnlessRefused(VTableLikeObject& table);
+bool AddRecordUnlessRefused(RecordBuffer& record);

@@ -1,16 +1,23 @@
 #include "library/sources/iBaseFileReadPlaylist.h"
 
-#include "library/database/KernelLockHolder.h"
 #include "library/database/LibraryTables.h"
-#include "library/database/ModV4CC.h"
+#include "library/database/RecordBuffer.h"
 #include "library/sources/UniqueIndexRefusal.h"
 #include "library/sources/iBaseLibrary.h"
 
+namespace {
+using PlaylistColumn = VPlaylistsTable::Column;
+using EntryColumn = VPlaylistTracksTable::Column;
+} // namespace
+
+iBaseFileReadPlaylist::iBaseFileReadPlaylist(iBaseLibrary& library, VPlaylistsTable& playlists,
+                                             VPlaylistTracksTable& entries)
+    : library_(library), playlist_(playlists.Record()), entry_(entries.Record()) {}
+
 void iBaseFileReadPlaylist::AboutToParseThisPlaylist() {
     StoredIsMaster = false;
-    const KernelLockHolder lock;
-    playlists_.SetBlank(1);
-    playlists_.PlaylistTypeID().SetValue(int32_t(PlaylistType::Ordinary));
+    playlist_.Clear();
+    playlist_.SetNumber(PlaylistColumn::PlaylistTypeIDColumn, int32_t(PlaylistType::Ordinary));
 }
 
 void iBaseFileReadPlaylist::FinishedParsingMainPlaylistData() {
@@ -32,34 +39,25 @@ void iBaseFileReadPlaylist::SetMaster(bool master) {
 }
 
 void iBaseFileReadPlaylist::SetPlaylistID(int32_t id) {
-    {
-        const KernelLockHolder lock;
-        playlists_.UniqueID().SetValue(id);
-    }
+    playlist_.SetNumber(PlaylistColumn::UniqueIDColumn, id);
     StoredPlaylistID = id;
 }
 
 void iBaseFileReadPlaylist::SetTitle(const QString& text) {
-    const KernelLockHolder lock;
-    playlists_.PlaylistName().SetValue(ModV4CC::NSStr(text));
+    playlist_.SetText(PlaylistColumn::PlaylistNameColumn, text);
 }
 
 void iBaseFileReadPlaylist::SetPlaylistPersistentID(const QString& text) {
-    const KernelLockHolder lock;
-    playlists_.PersistentID().SetValue(ModV4CC::NSStr(text));
+    playlist_.SetText(PlaylistColumn::PersistentIDColumn, text);
 }
 
 void iBaseFileReadPlaylist::SetParentPersistentID(const QString& text) {
-    const KernelLockHolder lock;
-    playlists_.ParentPersistentID().SetValue(ModV4CC::NSStr(text));
+    playlist_.SetText(PlaylistColumn::ParentPersistentIDColumn, text);
 }
 
 void iBaseFileReadPlaylist::SetSmartPlaylist(bool smart) {
-    if (!smart)
-        return;
-    const KernelLockHolder lock;
-    if (playlists_.PlaylistTypeID().ValueAsInteger() == int32_t(PlaylistType::Ordinary))
-        playlists_.PlaylistTypeID().SetValue(int32_t(PlaylistType::Smart));
+    if (smart && playlist_.Number(PlaylistColumn::PlaylistTypeIDColumn) == int32_t(PlaylistType::Ordinary))
+        SetType(PlaylistType::Smart);
 }
 
 void iBaseFileReadPlaylist::SetFolder(bool) {
@@ -72,21 +70,17 @@ void iBaseFileReadPlaylist::SetTypeWhen(bool flag, PlaylistType type) {
 }
 
 void iBaseFileReadPlaylist::SetType(PlaylistType type) {
-    const KernelLockHolder lock;
-    playlists_.PlaylistTypeID().SetValue(int32_t(type));
+    playlist_.SetNumber(PlaylistColumn::PlaylistTypeIDColumn, int32_t(type));
 }
 
 bool iBaseFileReadPlaylist::SavePlaylistToDB() {
-    return AddRecordUnlessRefused(playlists_);
+    return AddRecordUnlessRefused(playlist_);
 }
 
 bool iBaseFileReadPlaylist::SavePlaylistTrackToDB(const iBasePlaylistTrack& entry) {
-    {
-        const KernelLockHolder lock;
-        entries_.SetBlank(1);
-        entries_.PlaylistUniqueIDPtr().SetValue(StoredPlaylistID);
-        entries_.TrackUniqueIDPtr().SetValue(entry.TrackID);
-        entries_.PlaylistIndex().SetValue(TrackCount);
-    }
-    return AddRecordUnlessRefused(entries_);
+    entry_.Clear();
+    entry_.SetNumber(EntryColumn::PlaylistUniqueIDPtrColumn, StoredPlaylistID);
+    entry_.SetNumber(EntryColumn::TrackUniqueIDPtrColumn, entry.TrackID);
+    entry_.SetNumber(EntryColumn::PlaylistIndexColumn, TrackCount);
+    return AddRecordUnlessRefused(entry_);
 }

@@ -2,11 +2,14 @@
 // The record writer through which every library reader puts one playlist into the Playlists
 // table and each of its entries into PlaylistTracks. The kind flags fold into one
 // PlaylistTypeID, which orders the sources tree (master first, ordinary playlists last).
-// Engine failures pass on to the reader; a record the unique index refuses is skipped and
-// counted. An entry's index counts every entry appended, a skipped one too.
+// The playlist's values wait in its table's record buffer until its own values are complete;
+// each entry goes to the engine as it is appended. Engine failures pass on to the reader; a
+// record the unique index refuses is skipped and counted. An entry's index counts every entry
+// appended, a skipped one too.
 #include "library/sources/iBasePlaylist.h"
 
 class iBaseLibrary;
+class RecordBuffer;
 class VPlaylistsTable;
 class VPlaylistTracksTable;
 
@@ -28,8 +31,7 @@ enum class PlaylistType : uint16_t {
 
 class iBaseFileReadPlaylist : public iBasePlaylist {
 public:
-    iBaseFileReadPlaylist(iBaseLibrary& library, VPlaylistsTable& playlists, VPlaylistTracksTable& entries)
-        : library_(library), playlists_(playlists), entries_(entries) {}
+    iBaseFileReadPlaylist(iBaseLibrary& library, VPlaylistsTable& playlists, VPlaylistTracksTable& entries);
 
     // A blank record of an ordinary playlist.
     void AboutToParseThisPlaylist() override;
@@ -73,6 +75,6 @@ private:
     void SetType(PlaylistType type);
 
     iBaseLibrary& library_;
-    VPlaylistsTable& playlists_;
-    VPlaylistTracksTable& entries_;
+    RecordBuffer& playlist_;
+    RecordBuffer& entry_;
 };

@@ -1,14 +1,15 @@
 #include "library/sources/iBaseFileReadTrack.h"
 
 #include "core/ModPrefs.h"
-#include "library/database/KernelLockHolder.h"
 #include "library/database/LibraryTables.h"
-#include "library/database/ModV4CC.h"
+#include "library/database/RecordBuffer.h"
 #include "library/sources/PreciseBPMTags.h"
 #include "library/sources/UniqueIndexRefusal.h"
 #include "library/sources/iBaseLibrary.h"
 
 namespace {
+
+using Column = VTracksTable::Column;
 
 const QString kTagName = QStringLiteral("BPM");
 
@@ -19,11 +20,13 @@ bool IsTrueText(const QString& text) {
 
 } // namespace
 
+iBaseFileReadTrack::iBaseFileReadTrack(iBaseLibrary& library, VTracksTable& table)
+    : library_(library), record_(table.Record()) {}
+
 void iBaseFileReadTrack::AboutToParseThisTrack() {
-    const KernelLockHolder lock;
-    table_.SetBlank(1);
-    table_.AutoGain().SetValue(int32_t(-1));
-    table_.StartPoint().SetValue(int32_t(-1));
+    record_.Clear();
+    record_.SetNumber(Column::AutoGainColumn, -1);
+    record_.SetNumber(Column::StartPointColumn, -1);
 }
 
 void iBaseFileReadTrack::FinishedParsingThisTrack() {
@@ -33,71 +36,50 @@ void iBaseFileReadTrack::FinishedParsingThisTrack() {
     library_.RecordWritten();
 }
 
-void iBaseFileReadTrack::WriteText(VField& column, const QString& text) {
-    const KernelLockHolder lock;
-    column.SetValue(ModV4CC::NSStr(text));
-}
-
-void iBaseFileReadTrack::WriteInteger(VField& column, int32_t value) {
-    const KernelLockHolder lock;
-    column.SetValue(value);
-}
-
-QString iBaseFileReadTrack::ReadText(VField& column) {
-    const KernelLockHolder lock;
-    return column.ValueAsString();
-}
-
-int32_t iBaseFileReadTrack::ReadInteger(VField& column) {
-    const KernelLockHolder lock;
-    return column.ValueAsInteger();
-}
-
 void iBaseFileReadTrack::SetTrackID(int32_t id) {
-    WriteInteger(table_.UniqueID(), id);
+    record_.SetNumber(Column::UniqueIDColumn, id);
 }
 
 void iBaseFileReadTrack::SetTitle(const QString& text) {
-    WriteText(table_.Title(), text);
+    record_.SetText(Column::TitleColumn, text);
     cachedTitle_ = text;
 }
 
 void iBaseFileReadTrack::SetArtist(const QString& text) {
-    const KernelLockHolder lock;
-    table_.Artist().SetValue(ModV4CC::NSStr(text));
-    table_.ArtistNoThe().SetValue(ModV4CC::NSStr(ArtistNoThe(text)));
-    table_.ArtistIsNotBlank().SetValue(true);
+    record_.SetText(Column::ArtistColumn, text);
+    record_.SetText(Column::ArtistNoTheColumn, ArtistNoThe(text));
+    record_.SetNumber(Column::ArtistIsNotBlankColumn, 1);
     cachedArtist_ = text;
 }
 
 void iBaseFileReadTrack::SetAlbum(const QString& text) {
-    const KernelLockHolder lock;
-    table_.Album().SetValue(ModV4CC::NSStr(text));
-    table_.AlbumIsNotBlank().SetValue(true);
+    record_.SetText(Column::AlbumColumn, text);
+    record_.SetNumber(Column::AlbumIsNotBlankColumn, 1);
     cachedAlbum_ = text;
 }
 
 void iBaseFileReadTrack::SetGenre(const QString& text) {
-    const KernelLockHolder lock;
-    table_.Genre().SetValue(ModV4CC::NSStr(text));
-    table_.GenreIsNotBlank().SetValue(true);
+    record_.SetText(Column::GenreColumn, text);
+    record_.SetNumber(Column::GenreIsNotBlankColumn, 1);
     cachedGenre_ = text;
 }
 
 void iBaseFileReadTrack::SetComposer(const QString& text) {
-    cachedComposer_ = WriteTaggedText(text, "composer", table_.Composer(), table_.ComposerIsNotBlank());
+    cachedComposer_ =
+        WriteTaggedText(text, "composer", Column::ComposerColumn, Column::ComposerIsNotBlankColumn);
 }
 
 void iBaseFileReadTrack::SetGrouping(const QString& text) {
-    WriteTaggedText(text, "grouping", table_.Grouping(), table_.GroupingIsNotBlank());
+    WriteTaggedText(text, "grouping", Column::GroupingColumn, Column::GroupingIsNotBlankColumn);
 }
 
 void iBaseFileReadTrack::SetComments(const QString& text) {
-    cachedComments_ = WriteTaggedText(text, "comment", table_.Comments(), table_.CommentsIsNotBlank());
+    cachedComments_ =
+        WriteTaggedText(text, "comment", Column::CommentsColumn, Column::CommentsIsNotBlankColumn);
 }
 
-QString iBaseFileReadTrack::WriteTaggedText(const QString& text, const char* fieldName, VField& column,
-                                            VBoolean& notBlank) {
+QString iBaseFileReadTrack::WriteTaggedText(const QString& text, const char* fieldName, size_t column,
+                                            size_t notBlank) {
     if (ReadsPreciseBPMFrom(fieldName))
         SetValuesFromTags(text);
     QString left = text;
@@ -105,9 +87,8 @@ QString iBaseFileReadTrack::WriteTaggedText(const QString& text, const char* fie
         PreciseBPMTags::RemoveTagValueFromString(left, kTagName);
     left = left.trimmed();
     if (!left.isEmpty()) {
-        const KernelLockHolder lock;
-        column.SetValue(ModV4CC::NSStr(left));
-        notBlank.SetValue(true);
+        record_.SetText(column, left);
+        record_.SetNumber(notBlank, 1);
     }
     return left;
 }
@@ -137,125 +118,122 @@ void iBaseFileReadTrack::SetValuesFromTags(const QString& text) {
 }
 
 void iBaseFileReadTrack::SetKind(const QString& text) {
-    WriteText(table_.Kind(), text);
+    record_.SetText(Column::KindColumn, text);
 }
 
 void iBaseFileReadTrack::SetLocation(const QString& text) {
-    WriteText(table_.Location(), text);
+    record_.SetText(Column::LocationColumn, text);
 }
 
 void iBaseFileReadTrack::SetPersistentID(const QString& text) {
-    WriteText(table_.PersistentID(), text);
+    record_.SetText(Column::PersistentIDColumn, text);
 }
 
 void iBaseFileReadTrack::SetHasVideo(const QString& text) {
-    if (IsTrueText(text)) {
-        const KernelLockHolder lock;
-        table_.HasVideo().SetValue(true);
-    }
+    if (IsTrueText(text))
+        record_.SetNumber(Column::HasVideoColumn, 1);
 }
 
 void iBaseFileReadTrack::SetTotalTime(int32_t milliseconds) {
-    WriteInteger(table_.Duration(), milliseconds);
+    record_.SetNumber(Column::DurationColumn, milliseconds);
 }
 
 void iBaseFileReadTrack::SetStartTime(int32_t milliseconds) {
     if (milliseconds > 0)
-        WriteInteger(table_.StartPoint(), milliseconds);
+        record_.SetNumber(Column::StartPointColumn, milliseconds);
 }
 
 void iBaseFileReadTrack::SetTrackNumber(int32_t value) {
-    WriteInteger(table_.TrackNumber(), value);
+    record_.SetNumber(Column::TrackNumberColumn, value);
 }
 
 void iBaseFileReadTrack::SetTrackCount(int32_t value) {
-    WriteInteger(table_.TrackCount(), value);
+    record_.SetNumber(Column::TrackCountColumn, value);
 }
 
 void iBaseFileReadTrack::SetYear(int32_t value) {
-    WriteInteger(table_.Year(), value);
+    record_.SetNumber(Column::YearColumn, value);
 }
 
 void iBaseFileReadTrack::SetRating(int32_t value) {
-    WriteInteger(table_.MyRating(), value);
+    record_.SetNumber(Column::MyRatingColumn, value);
 }
 
 void iBaseFileReadTrack::SetVolumeAdjustment(int32_t value) {
-    WriteInteger(table_.AutoGain(), PeakLevel(value));
+    record_.SetNumber(Column::AutoGainColumn, PeakLevel(value));
 }
 
 void iBaseFileReadTrack::SetBPMFromSingle(float tempo) {
     const std::optional<int32_t> bpm = PreciseBPMTags::Thousandths(tempo);
     if (bpm && !LoadedBPMFromTag)
-        WriteInteger(table_.BPM(), *bpm);
+        record_.SetNumber(Column::BPMColumn, *bpm);
 }
 
 int32_t iBaseFileReadTrack::GetTrackID() {
-    return ReadInteger(table_.UniqueID());
+    return record_.Number(Column::UniqueIDColumn);
 }
 QString iBaseFileReadTrack::GetTitle() {
-    return ReadText(table_.Title());
+    return record_.Text(Column::TitleColumn);
 }
 QString iBaseFileReadTrack::GetArtist() {
-    return ReadText(table_.Artist());
+    return record_.Text(Column::ArtistColumn);
 }
 QString iBaseFileReadTrack::GetAlbum() {
-    return ReadText(table_.Album());
+    return record_.Text(Column::AlbumColumn);
 }
 QString iBaseFileReadTrack::GetGenre() {
-    return ReadText(table_.Genre());
+    return record_.Text(Column::GenreColumn);
 }
 QString iBaseFileReadTrack::GetComposer() {
-    return ReadText(table_.Composer());
+    return record_.Text(Column::ComposerColumn);
 }
 QString iBaseFileReadTrack::GetGrouping() {
-    return ReadText(table_.Grouping());
+    return record_.Text(Column::GroupingColumn);
 }
 QString iBaseFileReadTrack::GetComments() {
-    return ReadText(table_.Comments());
+    return record_.Text(Column::CommentsColumn);
 }
 QString iBaseFileReadTrack::GetKind() {
-    return ReadText(table_.Kind());
+    return record_.Text(Column::KindColumn);
 }
 QString iBaseFileReadTrack::GetLocation() {
-    return ReadText(table_.Location());
+    return record_.Text(Column::LocationColumn);
 }
 QString iBaseFileReadTrack::GetPersistentID() {
-    return ReadText(table_.PersistentID());
+    return record_.Text(Column::PersistentIDColumn);
 }
 int32_t iBaseFileReadTrack::GetTotalTime() {
-    return ReadInteger(table_.Duration());
+    return record_.Number(Column::DurationColumn);
 }
 int32_t iBaseFileReadTrack::GetStartTime() {
-    return ReadInteger(table_.StartPoint());
+    return record_.Number(Column::StartPointColumn);
 }
 int32_t iBaseFileReadTrack::GetTrackNumber() {
-    return ReadInteger(table_.TrackNumber());
+    return record_.Number(Column::TrackNumberColumn);
 }
 int32_t iBaseFileReadTrack::GetTrackCount() {
-    return ReadInteger(table_.TrackCount());
+    return record_.Number(Column::TrackCountColumn);
 }
 int32_t iBaseFileReadTrack::GetYear() {
-    return ReadInteger(table_.Year());
+    return record_.Number(Column::YearColumn);
 }
 int32_t iBaseFileReadTrack::GetRating() {
-    return ReadInteger(table_.MyRating());
+    return record_.Number(Column::MyRatingColumn);
 }
 int32_t iBaseFileReadTrack::GetBPM() {
-    return ReadInteger(table_.BPM());
+    return record_.Number(Column::BPMColumn);
 }
 bool iBaseFileReadTrack::GetHasVideo() {
-    const KernelLockHolder lock;
-    return table_.HasVideo().ValueAsBoolean();
+    return record_.Number(Column::HasVideoColumn) != 0;
 }
 
 void iBaseFileReadTrack::SetSearchField() {
     const QChar space(QLatin1Char(' '));
     const QString search = cachedAlbum_ + space + cachedArtist_ + space + cachedTitle_ + space +
                            cachedGenre_ + space + cachedComposer_ + space + cachedComments_;
-    WriteText(table_.SearchField(), search);
+    record_.SetText(Column::SearchFieldColumn, search);
 }
 
 bool iBaseFileReadTrack::SaveToDB() {
-    return AddRecordUnlessRefused(table_);
+    return AddRecordUnlessRefused(record_);
 }

@@ -2,19 +2,21 @@
 // The record writer through which every library reader puts one track into the Tracks table
 // of its source's song database: the columns, their conversions, the derived columns (blank
 // flags, the artist without a leading "the ", the search text) and the precise-BPM tags.
-// Each operation that touches the table takes the kernel lock around its own engine calls
-// only. Engine failures pass on to the reader (and so to the import driver, which rolls the
-// import back); a record the unique index refuses is skipped and counted.
+// The values wait in the table's record buffer (RecordBuffer) until the track is finished,
+// then go to the engine in one hold of the kernel lock. Engine failures pass on to the reader
+// (and so to the import driver, which rolls the import back); a record the unique index
+// refuses is skipped and counted.
 #include "library/sources/iBaseTrack.h"
 
+#include <cstddef>
+
 class iBaseLibrary;
+class RecordBuffer;
 class VTracksTable;
-class VField;
-class VBoolean;
 
 class iBaseFileReadTrack : public iBaseTrack {
 public:
-    iBaseFileReadTrack(iBaseLibrary& library, VTracksTable& table) : library_(library), table_(table) {}
+    iBaseFileReadTrack(iBaseLibrary& library, VTracksTable& table);
 
     // Starts a new record: every column blank, AutoGain and StartPoint -1 (not yet known).
     void AboutToParseThisTrack() override;
@@ -83,16 +85,12 @@ protected:
 private:
     // Reads the tag when the source's preferences choose `fieldName`, removes it, trims, and
     // writes what is left (with its blank flag) when it is not empty. Answers what is left.
-    QString WriteTaggedText(const QString& text, const char* fieldName, VField& column, VBoolean& notBlank);
+    QString WriteTaggedText(const QString& text, const char* fieldName, size_t column, size_t notBlank);
     bool ReadsPreciseBPMFrom(const char* fieldName) const;
     void SetValuesFromTags(const QString& text);
-    void WriteText(VField& column, const QString& text);
-    void WriteInteger(VField& column, int32_t value);
-    QString ReadText(VField& column);
-    int32_t ReadInteger(VField& column);
 
     iBaseLibrary& library_;
-    VTracksTable& table_;
+    RecordBuffer& record_;
     QString cachedAlbum_;
     QString cachedArtist_;
     QString cachedTitle_;
