@@ -6,8 +6,9 @@
 // `--seconds N` (default 60) it reports, against the same device with
 // the four decks loaded and cued for a tenth of that time first (the machine's own share):
 //   missed buffers  target: no more per buffer than the idle device's;
-//   memory          resident size after the first tenth of the run and at its end
-//                   (target: growth at most 5 %: flat once the decks are loaded);
+//   memory          resident size after the first tenth of the run and at its end (target:
+//                   growth at most 5 %: flat once the decks are loaded), and what the
+//                   allocator had handed out then (memory held, not merely kept by it);
 //   main thread     the longest gap of a 10 ms timer, and how many exceeded 100 ms
 //                   (target: none);
 //   the slowest      the longest wall time each action took on the main thread, the worst
@@ -42,6 +43,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,6 +88,12 @@ void UseOutputMode1OnTheNullDevice() {
     ModPrefs::PrefsPitchLockUsePitchLock = true;
     ModPrefs::PrefsDisplayRackDeviceHidden = QList<bool>(6, false);
     ModPrefs::PrefsDisplayRackDeviceMinimised = QList<bool>(6, false);
+}
+
+// What the allocator hands out now, apart from what it keeps for later: tells memory the
+// program holds from pages the allocator has not given back.
+double AllocatedMegabytes() {
+    return double(mallinfo2().uordblks + mallinfo2().hblkhd) / (1024.0 * 1024.0);
 }
 
 double ResidentMegabytes() {
@@ -277,6 +285,7 @@ int main(int argc, char** argv) {
     StallProbe probe;
     RunLoopFor(seconds / 10);
     const double settledMegabytes = ResidentMegabytes();
+    const double settledAllocated = AllocatedMegabytes();
     double largestMegabytes = settledMegabytes;
     for (double done = seconds / 10; done < seconds; done += 10) {
         RunLoopFor(std::min(10.0, seconds - done));
@@ -284,6 +293,7 @@ int main(int argc, char** argv) {
     }
     driverTimer.stop();
     const double endMegabytes = ResidentMegabytes();
+    const double endAllocated = AllocatedMegabytes();
     const audio::NullDeviceStatistics all = audio::DeviceOutputs::NullDeviceStats();
 
     rackbench::CloseRack(rack);
@@ -302,8 +312,9 @@ int main(int argc, char** argv) {
                 all.longestRenderCpuSeconds * 44100.0 / audio::NullOutputStream::kBufferFrames,
                 all.longestRenderSeconds * 44100.0 / audio::NullOutputStream::kBufferFrames);
     std::printf("  memory: %.1f MB resident after the first tenth, %.1f MB at the end (growth %.1f %%, "
-                "target <= %.0f %%), %.1f MB at most\n",
-                settledMegabytes, endMegabytes, 100 * growth, 100 * kMemoryGrowthTarget, largestMegabytes);
+                "target <= %.0f %%), %.1f MB at most; allocated %.1f MB, then %.1f MB\n",
+                settledMegabytes, endMegabytes, 100 * growth, 100 * kMemoryGrowthTarget, largestMegabytes,
+                settledAllocated, endAllocated);
     std::printf("  main thread: longest gap of a %d ms timer %.0f ms; %d gaps over %.0f ms (target: none)\n",
                 kProbeMs, 1000 * probe.longest, probe.stalls, 1000 * kStallSeconds);
     std::printf("  the slowest actions:");

@@ -274,7 +274,7 @@ TEST(MoviePlayback, APrerollPrimesTheStretchSoThatTheStartPlaysAtOnceAsAnUnprepa
     }
 }
 
-TEST(MoviePlayback, NewRoutesAndInsertsKeepAPlayingStretchUnbroken) {
+TEST(MoviePlayback, NewRoutesInsertsAndVolumesKeepAPlayingStretchUnbroken) {
     const auto file = ToneFile("unbroken.wav", {440, 660}, 2.0);
     const auto preroll = [](int32_t m) { EXPECT_EQ(media::PrerollMovie(m, 22050, kPitchKeptRate), 0); };
     const auto reference = PitchKeptRun(file, preroll, Nothing);
@@ -291,6 +291,14 @@ TEST(MoviePlayback, NewRoutesAndInsertsKeepAPlayingStretchUnbroken) {
         {"the channel labels set again",
          [](int32_t m) {
              SetLabels(m, {L, R});
+         }},
+        // A mixer move sets volumes many times a second: the stretch plays on as it was.
+        {"the movie's and its track's volumes set again",
+         [](int32_t m) {
+             int32_t track = 0;
+             ASSERT_EQ(media::GetMovieIndTrack(m, 1, &track), 0);
+             EXPECT_EQ(media::SetMovieVolume(m, 256), 0);
+             EXPECT_EQ(media::SetTrackVolume(track, 256), 0);
          }},
     };
     for (const auto& c : cases) {
