@@ -9,10 +9,12 @@
 // channel, the phase work and its resampler), about one every 256 frames: a pass where several
 // decks' chunks fall together costs the audio thread several times an average one. So a
 // stretcher that plays keeps its output in a look-ahead ring, and at the end of each call that
-// leaves less than two calls' worth there it reads the input of its next chunk and lends itself
-// to the StretchAhead worker, which processes that chunk before the next pass. The caller takes
-// it back if the worker has not started, and works inline as before. A tempo or pitch change
-// reaches the sound up to two calls later; a reset empties the ring at once.
+// leaves less than the next call's frames and a margin (kAheadMarginFrames, or a call's worth if
+// more) there, it reads the input of its next chunk and lends itself to the StretchAhead worker,
+// which processes that chunk before the next pass. The caller takes it back if the worker has
+// not started, and works inline as before. A tempo or pitch change reaches the sound up to what
+// the ring holds later (about 15 ms with 256-frame buffers at 44.1 kHz); a reset empties the ring
+// at once.
 #include "media/TimeStretcher.h"
 
 #include <array>
@@ -79,6 +81,8 @@ public:
 private:
     static constexpr int32_t kFeedFrames = 2048;  // input frames per process call at most
     static constexpr int32_t kAheadFrames = 8192; // the look-ahead ring's frames, a power of two
+    // Frames kept ahead beyond the next call's, at least: what a late worker may take.
+    static constexpr int32_t kAheadMarginFrames = 512;
 
     // Meets the range's corners on silence, so that Rubber Band's buffers reach their size.
     void prepare();

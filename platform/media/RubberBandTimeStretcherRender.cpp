@@ -1,6 +1,7 @@
-// The render path of the Rubber Band stretcher: audio thread only. Rubber Band in real-time
-// mode allocates nothing after construction while no call passes more than the maximum
-// process size set there.
+// The render path of the Rubber Band stretcher: the caller's (the audio thread while a pass can
+// reach it), and the StretchAhead worker's while the stretcher is lent to it. Rubber Band in
+// real-time mode allocates nothing after construction while no call passes more than the
+// maximum process size set there.
 #include "media/RubberBandTimeStretcher.h"
 
 #include "media/StretchAhead.h"
@@ -148,9 +149,10 @@ void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double
         retrieveAhead();
     }
     takeAhead(out, frames);
-    // Two calls' worth ahead: a worker a whole pass late still finds the next one in the ring.
-    if (lendsAhead_ && frames > 0 && aheadAvailable() < 2 * frames && StretchAhead::Enabled() &&
-        aheadSlot_ != StretchAhead::kNoSlot)
+    // A call's worth ahead and a margin: a worker late by more than a short pass still finds the
+    // next call's frames in the ring.
+    if (lendsAhead_ && frames > 0 && aheadAvailable() < frames + std::max(frames, kAheadMarginFrames) &&
+        StretchAhead::Enabled() && aheadSlot_ != StretchAhead::kNoSlot)
         lendAhead(source);
 }
 
