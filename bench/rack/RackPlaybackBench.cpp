@@ -11,6 +11,8 @@
 // The shares are the CPU time of the events the application delivers to those timers and
 // controls. The platform is the environment's QT_QPA_PLATFORM (offscreen when unset). Exits
 // with 1 when the total misses the budget. Build it without sanitizers (build/release).
+#include "RackDecks.h"
+
 #include "audio/DeviceRegistry.h"
 #include "audio/ModOutputs.h"
 #include "audio/environment/ModAmbiro.h"
@@ -26,13 +28,11 @@
 #include "support/AudioFixtures.h"
 #include "support/Tones.h"
 #include "support/qt/MainThreadCpu.h"
-#include "tasks/EventQueue.h"
 
 #include <QApplication>
 
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -117,12 +117,7 @@ bool LoadFourDecks(RackMainWindow& rack, loadtest::TrackList& list, const std::s
         player.props.LoadNewTrack_FollowupMethod = 3;
         player.LoadNewTrack(deck, false);
     }
-    return loadtest::RunLoopUntil([&rack] {
-        for (int deck = 1; deck <= 4; ++deck)
-            if (rack.Get<QuendalF>(QStringLiteral("CDPlayer"), deck).props.LockedWhilstLoading)
-                return false;
-        return platform::tasks::MainEventQueue().pendingCount() == 0;
-    });
+    return rackbench::WaitForFourDecks(rack);
 }
 
 } // namespace
@@ -132,10 +127,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     CountingApplication qtApp(argc, argv);
     App app;
-    double seconds = 5;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--seconds") == 0)
-            seconds = std::stod(argv[i + 1]);
+    const double seconds = rackbench::SecondsArgument(argc, argv, 5);
     ModGraphicsLoader().LoadAllGraphics();
     Menu::Instance();
     UseOutputMode3OnTheNullDevice();
@@ -166,13 +158,7 @@ int main(int argc, char** argv) {
     const double deckTimer = qtApp.seconds[CountingApplication::kDeckTimer] / seconds;
     const bool stillRunning = meters.Mode() == Timer::ModeMultiple && decks.Mode() == Timer::ModeMultiple;
 
-    for (int deck = 1; deck <= 4; ++deck)
-        rack->Get<QuendalF>(QStringLiteral("CDPlayer"), deck).EmptyCDPlayer();
-    ModSongLoader::ReleaseSongLoaders();
-    ModAmbiro::MasterMovieStop_RemoveAllCallbacks();
-    ModAmbiro::Ambiro.reset();
-    rack->Event_Close();
-    rack.reset();
+    rackbench::CloseRack(rack);
 
     std::printf("rack playback (%s, %.0f s): main thread %.1f ms of CPU per second of playback "
                 "(budget <= %.0f ms): VU timer %.1f ms, deck timer %.1f ms, the rest %.1f ms%s\n",

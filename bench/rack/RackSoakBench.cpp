@@ -1,0 +1,313 @@
+// A soak run of the rack: four pitch-locked decks playing their tracks in loop mode in output
+// mode 1 on the null device (each deck with its cue movie) while a driver moves every control
+// of the decks and the mixer through the controller action set, as a controller script's calls
+// reach them: tempo faders, pitch lock, cue switches, gains, EQs, channel and master volumes,
+// the cue level, the crossfader, jog nudges, position jumps, stutter loops. Over
+// `--seconds N` (default 60; scripts/soak runs an hour) it reports, against the same device with
+// the four decks loaded and cued for a tenth of that time first (the machine's own share):
+//   missed buffers  target: no more per buffer than the idle device's;
+//   memory          resident size after the first tenth of the run and at its end
+//                   (target: growth at most 5 %: flat once the decks are loaded);
+//   main thread     the longest gap of a 10 ms timer, and how many exceeded 100 ms
+//                   (target: none).
+// Exits with 1 when a target is missed. Build it without sanitizers (build/release).
+#include "RackDecks.h"
+#include "audio/DeviceOutputs.h"
+
+#include "audio/DeviceRegistry.h"
+#include "audio/ModOutputs.h"
+#include "audio/environment/ModAmbiro.h"
+#include "audio/songloading/LoadFixtures.h"
+#include "audio/songloading/ModSongLoader.h"
+#include "controllers/ControllerFixture.h"
+#include "controllers/ControllerInterface.h"
+#include "controllers/DJControllerSubsystem.h"
+#include "controllers/ModDJControllers.h"
+#include "controls/ModGraphics.h"
+#include "core/App.h"
+#include "core/Menu.h"
+#include "core/ModPrefs.h"
+#include "core/Subsystems.h"
+#include "deck/CDPlayerPlaylist.h"
+#include "deck/QuendalF.h"
+#include "rack/RackMainWindow.h"
+#include "script/Value.h"
+#include "support/AudioFixtures.h"
+#include "support/TempDir.h"
+#include "support/Tones.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::script::TypeKind;
+using platform::script::Value;
+namespace audio = platform::audio;
+
+constexpr double kTrackSeconds = 180;
+constexpr int kDriverStepMs = 50;
+constexpr int kProbeMs = 10;
+constexpr double kStallSeconds = 0.100;
+constexpr double kMemoryGrowthTarget = 0.05;
+
+Value Int(int value) {
+    return platform::script::IntegerValue(TypeKind::Int32, value);
+}
+Value Real(double value) {
+    return platform::script::RealValue(TypeKind::Double, value);
+}
+
+void UseOutputMode1OnTheNullDevice() {
+    const QString null = QString::fromLatin1(audio::DeviceRegistry::kNullDeviceUniqueID.data());
+    ModOutputs::OutputMode = 1;
+    ModOutputs::Mode1StereoOutputDeviceUniqueID = null;
+    ModOutputs::Mode1MasterOutputChannel = 0;
+    ModOutputs::Mode1CueOutputChannel = 1;
+    ModPrefs::PrefsStartPointCalcOnLoad = false;
+    ModPrefs::PrefsAutoGainCalcOnLoad = false;
+    ModPrefs::PrefsBPMCalcOnLoad = false;
+    ModPrefs::PrefsPitchLockUsePitchLock = true;
+    ModPrefs::PrefsDisplayRackDeviceHidden = QList<bool>(6, false);
+    ModPrefs::PrefsDisplayRackDeviceMinimised = QList<bool>(6, false);
+}
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Deck `deck` given its own track, loaded as a drop does; whether all four loaded.
+bool LoadFourDecks(RackMainWindow& rack, loadtest::TrackList& list, const std::vector<std::string>& urls) {
+    for (const std::string& url : urls)
+        list.Add(QString::fromStdString(url));
+    for (int deck = 1; deck <= 4; ++deck) {
+        auto& player = rack.Deck(deck);
+        player.props.myPlaylist = std::make_shared<CDPlayerPlaylist>(list.playlist);
+        player.props.LoadNewTrack_FollowupMethod = 3;
+        player.LoadNewTrack(deck, false);
+    }
+    return rackbench::WaitForFourDecks(rack);
+}
+
+// Calls the controller actions by name, as a script's call reaches them, and keeps the longest
+// wall time each action took: a stall's likely cause.
+class ActionCaller {
+public:
+    explicit ActionCaller(DJController& controller) : controller_(controller) {}
+    void operator()(const char* name, std::vector<Value> arguments) {
+        const ControllerInterface& table = controller_.Interface();
+        const auto rows = table.Bindings().FindOperations(name, false);
+        if (rows.size() != 1)
+            throw std::logic_error(std::string("no single action ") + name);
+        Timed(name, [&] { table.Call(controller_, rows.front()->id, arguments); });
+    }
+    void Timed(const char* name, const std::function<void()>& work) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        double& longest = longest_[name];
+        longest = std::max(longest, double(clock.nsecsElapsed()) / 1e9);
+    }
+    // The slowest actions, slowest first.
+    std::vector<std::pair<double, std::string>> Slowest(size_t count) const {
+        std::vector<std::pair<double, std::string>> all;
+        for (const auto& [name, seconds] : longest_)
+            all.emplace_back(seconds, name);
+        std::sort(all.rbegin(), all.rend());
+        all.resize(std::min(count, all.size()));
+        return all;
+    }
+
+private:
+    DJController& controller_;
+    std::map<std::string, double> longest_;
+};
+
+// One step of the driver every 50 ms: a deck in turn gets its tempo, gain, EQ and volume moved,
+// and now and then its cue switch, pitch lock, a jog nudge, a jump or a stutter loop; the
+// master, cue level and crossfader move every step. A deck found stopped plays again.
+class ControlDriver {
+public:
+    ControlDriver(RackMainWindow& rack, ActionCaller& call) : rack_(rack), call_(call) {}
+
+    void Step() {
+        const int step = step_++;
+        const int deck = 1 + step % 4;
+        const int round = step / 4;
+        // Triangle waves of their own periods, so the controls keep meeting new combinations.
+        const auto wave = [round](int period, int low, int high) {
+            const int phase = round % period;
+            const int up = phase < period / 2 ? phase : period - phase;
+            return low + (high - low) * up / (period / 2);
+        };
+        call_("TempoSlider_SetPosition1000to1000", {Int(wave(40, -800, 800)), Int(deck)});
+        call_("ChannelGainTwister_SetPosition0to255", {Int(wave(22, 64, 192)), Int(deck)});
+        call_("ChannelHiTwister_SetPosition0to255", {Int(wave(18, 0, 255)), Int(deck)});
+        call_("ChannelMidTwister_SetPosition0to255", {Int(wave(26, 0, 255)), Int(deck)});
+        call_("ChannelLowTwister_SetPosition0to255", {Int(wave(14, 0, 255)), Int(deck)});
+        call_("ChannelVolumeSlider_SetPosition0to255", {Int(wave(30, 96, 255)), Int(deck)});
+        call_("CrossfaderSlider_SetPosition0to255", {Int(wave(50, 0, 255))});
+        call_("MasterVolumeSlider_SetPosition0to255", {Int(wave(34, 128, 255))});
+        call_("HeadphonesVolumeTwister_SetPosition0to255", {Int(wave(38, 0, 255))});
+        if (round % 5 == 0)
+            call_("Mixer_ToggleMixerCue", {Int(deck)});
+        if (round % 7 == 3)
+            call_("JogWheel_MoveByAmount", {Int(round % 2 ? 12 : -12), Int(deck)});
+        if (round % 23 == 11)
+            call_("CDPlayer_TogglePitchLock", {Int(deck)});
+        if (round % 29 == 17)
+            call_("CDPlayer_MoveToPositionFraction", {Real(double(round % 10) / 10.0), Int(deck)});
+        QuendalF& player = rack_.Deck(deck);
+        if (round % 31 == 5 && player.props.IsPlaying)
+            call_.Timed("a stutter loop", [&player] { player.SetIsStuttering(); }); // a loop from here
+        else if (round % 31 == 9 && player.props.IsStuttering)
+            call_("CDPlayer_PlayCDPlayer", {Int(deck)});
+        else if (!player.props.IsPlaying && !player.props.IsStuttering)
+            call_("CDPlayer_PlayCDPlayer", {Int(deck)});
+    }
+
+private:
+    RackMainWindow& rack_;
+    ActionCaller& call_;
+    int step_ = 0;
+};
+
+// The main thread's responsiveness: a 10 ms timer's longest gap between two ticks.
+class StallProbe {
+public:
+    StallProbe() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const double gap = double(clock_.nsecsElapsed()) / 1e9;
+            clock_.restart();
+            longest = std::max(longest, gap);
+            stalls += gap > kStallSeconds ? 1 : 0;
+        });
+        clock_.start();
+        timer_.start(kProbeMs);
+    }
+    double longest = 0;
+    int stalls = 0;
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+};
+
+void RunLoopFor(double seconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (double(clock.elapsed()) / 1000.0 < seconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+double Ratio(uint64_t part, uint64_t whole) {
+    return whole == 0 ? 0 : double(part) / double(whole);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApp(argc, argv);
+    App app;
+    const double seconds = rackbench::SecondsArgument(argc, argv, 60);
+    const double idleSeconds = std::max(5.0, seconds / 10);
+    ModGraphicsLoader().LoadAllGraphics();
+    Menu::Instance();
+    UseOutputMode1OnTheNullDevice();
+
+    testsupport::TempDir folder;
+    std::vector<std::string> urls;
+    for (int deck = 1; deck <= 4; ++deck) {
+        const auto file = folder.path() / ("deck" + std::to_string(deck) + ".wav");
+        testsupport::WriteToneWav(file, 44100, {220.0 * deck, 330.0 * deck}, kTrackSeconds, 0.4);
+        urls.push_back(testsupport::FileURL(file));
+    }
+    loadtest::TrackList list;
+
+    auto subsystem = std::make_unique<DJControllerSubsystem>();
+    DJControllerSubsystem& controllers = *subsystem;
+    Subsystems::Current().controllers = std::move(subsystem);
+    ModDJControllers::MakeJogTimers(controllers.Registry());
+    const auto controller = controllertest::MakeController(controllers.Registry(), "SOAK", false);
+    controller->AddToDictionaries();
+
+    auto rack = std::make_unique<RackMainWindow>();
+    rack->Initialise();
+    rack->show();
+    ModAmbiro::InitialiseAmbiro(true);
+    ModSongLoader::InstallSongLoaderThreadMessageProc();
+    if (!LoadFourDecks(*rack, list, urls)) {
+        std::printf("soak: the four decks did not load\n");
+        return 1;
+    }
+    ActionCaller call(*controller);
+    for (int deck = 1; deck <= 4; ++deck)
+        call("CDPlayer_SetPlayMode", {Int(2), Int(deck)}); // loop the track
+
+    // The idle share: the decks loaded and cued, the device running, nothing moving.
+    RunLoopFor(idleSeconds);
+    const audio::NullDeviceStatistics idle = audio::DeviceOutputs::NullDeviceStats();
+
+    ControlDriver driver(*rack, call);
+    QTimer driverTimer;
+    QObject::connect(&driverTimer, &QTimer::timeout, [&driver] { driver.Step(); });
+    driverTimer.start(kDriverStepMs);
+    StallProbe probe;
+    RunLoopFor(seconds / 10);
+    const double settledMegabytes = ResidentMegabytes();
+    double largestMegabytes = settledMegabytes;
+    for (double done = seconds / 10; done < seconds; done += 10) {
+        RunLoopFor(std::min(10.0, seconds - done));
+        largestMegabytes = std::max(largestMegabytes, ResidentMegabytes());
+    }
+    driverTimer.stop();
+    const double endMegabytes = ResidentMegabytes();
+    const audio::NullDeviceStatistics all = audio::DeviceOutputs::NullDeviceStats();
+
+    rackbench::CloseRack(rack);
+
+    const uint64_t playedBuffers = all.buffers - idle.buffers;
+    const uint64_t playedMissed = all.missed - idle.missed;
+    const double idleRate = Ratio(idle.missed, idle.buffers);
+    const double playedRate = Ratio(playedMissed, playedBuffers);
+    const double growth = (endMegabytes - settledMegabytes) / settledMegabytes;
+    std::printf("soak (%.0f s, idle share %.0f s first):\n", seconds, idleSeconds);
+    std::printf("  missed buffers: %llu of %llu playing (%.2e each) against the idle device's %llu of %llu "
+                "(%.2e each; target: no more per buffer); worst pass %.2f buffer periods in CPU time, "
+                "%.2f in wall time\n",
+                (unsigned long long)playedMissed, (unsigned long long)playedBuffers, playedRate,
+                (unsigned long long)idle.missed, (unsigned long long)idle.buffers, idleRate,
+                all.longestRenderCpuSeconds * 44100.0 / audio::NullOutputStream::kBufferFrames,
+                all.longestRenderSeconds * 44100.0 / audio::NullOutputStream::kBufferFrames);
+    std::printf("  memory: %.1f MB resident after the first tenth, %.1f MB at the end (growth %.1f %%, "
+                "target <= %.0f %%), %.1f MB at most\n",
+                settledMegabytes, endMegabytes, 100 * growth, 100 * kMemoryGrowthTarget, largestMegabytes);
+    std::printf("  main thread: longest gap of a %d ms timer %.0f ms; %d gaps over %.0f ms (target: none)\n",
+                kProbeMs, 1000 * probe.longest, probe.stalls, 1000 * kStallSeconds);
+    std::printf("  the slowest actions:");
+    for (const auto& [actionSeconds, name] : call.Slowest(4))
+        std::printf(" %s %.0f ms;", name.c_str(), 1000 * actionSeconds);
+    std::printf("\n");
+    const bool ok = playedRate <= idleRate && growth <= kMemoryGrowthTarget && probe.stalls == 0;
+    return ok ? 0 : 1;
+}
