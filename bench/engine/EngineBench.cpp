@@ -11,7 +11,9 @@
 //                  device in the same run; 10 s, --full: 60 s), and the worst pass in the audio
 //                  thread's CPU time (target <= 0.5 buffer periods) beside its wall time;
 //   cue jumps    = the same with a cue jump every 0.5 s on all four decks: worst pass in CPU
-//                  time (target <= 0.5 buffer periods);
+//                  time (target <= 0.5 buffer periods); the null-device figures are measured
+//                  with Rubber Band's chunks worked inline, then lent ahead to the worker (the
+//                  target's), with the blocks the worker had not finished in time (target 0);
 //   start        = device buffers from StartMovie to the first buffer that plays the movie
 //                  (target <= 1: the next one), the worst of 50 prerolled starts on the null
 //                  device; with the time it took.
@@ -23,6 +25,7 @@
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
 #include "media/RubberBandTimeStretcher.h"
+#include "media/StretchAhead.h"
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
 #include "support/AudioFixtures.h"
@@ -271,37 +274,47 @@ audio::NullDeviceStatistics NullDeviceIdle(const Fixture& fixture, double second
 
 bool NullDevice(const Fixture& fixture, double seconds) {
     const auto idle = NullDeviceIdle(fixture, seconds);
-    const auto masters = NullDeviceUnderLoad(fixture, seconds, false);
-    const auto all = NullDeviceUnderLoad(fixture, seconds, true);
-    const auto jumps = NullDeviceUnderLoad(fixture, std::min(seconds, 20.0), true, true);
     const auto buffers = [](double seconds_) {
         return seconds_ * kRate / audio::NullOutputStream::kBufferFrames;
     };
-    std::printf(
-        "null device: %.0f s of 256-frame buffers, main thread busy, 4 decks with EQs and cues, pitch kept "
-        "on "
-        "the masters: %llu of %llu missed; worst pass %.2f buffer periods in CPU time (target <= 0.5), %.2f "
-        "in wall time\n",
-        seconds, (unsigned long long)masters.missed, (unsigned long long)masters.buffers,
-        buffers(masters.longestRenderCpuSeconds), buffers(masters.longestRenderSeconds));
-    std::printf(
-        "  the same with pitch kept on the cues too: %llu of %llu missed (target <= the idle device's); "
-        "worst pass %.2f in CPU time (target <= 0.5), %.2f in wall time\n",
-        (unsigned long long)all.missed, (unsigned long long)all.buffers, buffers(all.longestRenderCpuSeconds),
-        buffers(all.longestRenderSeconds));
-    std::printf(
-        "  with a cue jump every 0.5 s on all four decks (%.0f s): %llu of %llu missed; worst pass %.2f "
-        "in CPU time (target <= 0.5), %.2f in wall time\n",
-        std::min(seconds, 20.0), (unsigned long long)jumps.missed, (unsigned long long)jumps.buffers,
-        buffers(jumps.longestRenderCpuSeconds), buffers(jumps.longestRenderSeconds));
-    std::printf(
-        "  an idle device in the same run: %llu of %llu missed; longest wake-up delays %.2f buffers idle, "
-        "%.2f and %.2f loaded\n",
-        (unsigned long long)idle.missed, (unsigned long long)idle.buffers,
-        buffers(idle.longestWakeUpDelaySeconds), buffers(masters.longestWakeUpDelaySeconds),
-        buffers(all.longestWakeUpDelaySeconds));
-    return all.missed <= idle.missed && buffers(all.longestRenderCpuSeconds) <= 0.5 &&
-           buffers(jumps.longestRenderCpuSeconds) <= 0.5;
+    bool ok = true;
+    // Rubber Band's chunks worked inline by the audio thread (as before the look-ahead worker),
+    // then lent ahead to the worker: the target applies to the second.
+    for (const bool ahead : {false, true}) {
+        media::StretchAhead::SetEnabled(ahead);
+        const uint64_t lateBefore = media::StretchAhead::LateBlocks();
+        const auto masters = NullDeviceUnderLoad(fixture, seconds, false);
+        const auto all = NullDeviceUnderLoad(fixture, seconds, true);
+        const auto jumps = NullDeviceUnderLoad(fixture, std::min(seconds, 20.0), true, true);
+        const uint64_t late = media::StretchAhead::LateBlocks() - lateBefore;
+        std::printf("null device, chunks %s:\n", ahead ? "lent ahead to the worker" : "worked inline");
+        std::printf(
+            "  %.0f s of 256-frame buffers, main thread busy, 4 decks with EQs and cues, pitch kept on the "
+            "masters: %llu of %llu missed; worst pass %.2f buffer periods in CPU time (target <= 0.5), %.2f "
+            "in wall time\n",
+            seconds, (unsigned long long)masters.missed, (unsigned long long)masters.buffers,
+            buffers(masters.longestRenderCpuSeconds), buffers(masters.longestRenderSeconds));
+        std::printf(
+            "  the same with pitch kept on the cues too: %llu of %llu missed (target <= the idle device's); "
+            "worst pass %.2f in CPU time (target <= 0.5), %.2f in wall time\n",
+            (unsigned long long)all.missed, (unsigned long long)all.buffers,
+            buffers(all.longestRenderCpuSeconds), buffers(all.longestRenderSeconds));
+        std::printf(
+            "  with a cue jump every 0.5 s on all four decks (%.0f s): %llu of %llu missed; worst pass %.2f "
+            "in CPU time (target <= 0.5), %.2f in wall time\n",
+            std::min(seconds, 20.0), (unsigned long long)jumps.missed, (unsigned long long)jumps.buffers,
+            buffers(jumps.longestRenderCpuSeconds), buffers(jumps.longestRenderSeconds));
+        std::printf("  blocks the worker had not finished in time: %llu (target 0); longest wake-up delays "
+                    "%.2f and %.2f buffers\n",
+                    (unsigned long long)late, buffers(masters.longestWakeUpDelaySeconds),
+                    buffers(all.longestWakeUpDelaySeconds));
+        ok = !ahead || (all.missed <= idle.missed && buffers(all.longestRenderCpuSeconds) <= 0.5 &&
+                        buffers(jumps.longestRenderCpuSeconds) <= 0.5 && late == 0);
+    }
+    std::printf("  an idle device in the same run: %llu of %llu missed; longest wake-up delay %.2f buffers\n",
+                (unsigned long long)idle.missed, (unsigned long long)idle.buffers,
+                buffers(idle.longestWakeUpDelaySeconds));
+    return ok;
 }
 
 // Counts the device's buffers: an insert on a movie that always plays, made first so that it

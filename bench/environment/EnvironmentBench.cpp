@@ -10,7 +10,9 @@
 //                 every 100 ms, deck 4 seeking every 50 ms for 5 s, the main thread busy in long
 //                 loops that task the movies: buffers missed (target: no more than an idle
 //                 device's in the same run) and the worst pass in the audio thread's CPU time
-//                 (target <= 0.5 buffer periods); 10 s a mode, --full: 60 s.
+//                 (target <= 0.5 buffer periods); 10 s a mode, --full: 60 s; measured with
+//                 Rubber Band's chunks worked inline, then lent ahead to the worker (the
+//                 targets'), with the blocks the worker had not finished in time (target 0).
 // The render times are the audio thread's alone: on the virtual device that is the thread
 // calling the render, timed around each buffer. Exits with 1 when a figure misses its target.
 // Build it without sanitizers (build/release).
@@ -24,6 +26,7 @@
 #include "core/ModPrefs.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
+#include "media/StretchAhead.h"
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
 #include "support/AudioFixtures.h"
@@ -452,17 +455,28 @@ bool NullDevice(const std::string& file, double seconds) {
         seconds, (unsigned long long)idle.missed, (unsigned long long)idle.buffers,
         BufferPeriods(idle.longestWakeUpDelaySeconds));
     bool ok = true;
-    for (int mode = 1; mode <= 4; ++mode) {
-        UseOutputMode(mode, kNull);
-        const auto stats = NullDeviceUnderLoad(file, seconds);
-        std::printf(
-            "  mode %d, 4 pitch-locked decks, stutter remade, seeks: %llu of %llu missed (target <= the "
-            "idle device's); worst pass %.2f buffer periods in CPU time (target <= 0.5), %.2f in wall "
-            "time; longest wake-up delay %.2f\n",
-            mode, (unsigned long long)stats.missed, (unsigned long long)stats.buffers,
-            BufferPeriods(stats.longestRenderCpuSeconds), BufferPeriods(stats.longestRenderSeconds),
-            BufferPeriods(stats.longestWakeUpDelaySeconds));
-        ok = stats.missed <= idle.missed && BufferPeriods(stats.longestRenderCpuSeconds) <= 0.5 && ok;
+    // Rubber Band's chunks worked inline by the audio thread (as before the look-ahead worker),
+    // then lent ahead to the worker: the targets apply to the second.
+    for (const bool ahead : {false, true}) {
+        media::StretchAhead::SetEnabled(ahead);
+        std::printf("  chunks %s:\n", ahead ? "lent ahead to the worker" : "worked inline");
+        for (int mode = 1; mode <= 4; ++mode) {
+            UseOutputMode(mode, kNull);
+            const uint64_t lateBefore = media::StretchAhead::LateBlocks();
+            const auto stats = NullDeviceUnderLoad(file, seconds);
+            const uint64_t late = media::StretchAhead::LateBlocks() - lateBefore;
+            std::printf(
+                "    mode %d, 4 pitch-locked decks, stutter remade, seeks: %llu of %llu missed (target "
+                "<= the idle device's); worst pass %.2f buffer periods in CPU time (target <= 0.5), "
+                "%.2f in wall time; longest wake-up delay %.2f; blocks the worker had not finished "
+                "%llu (target 0)\n",
+                mode, (unsigned long long)stats.missed, (unsigned long long)stats.buffers,
+                BufferPeriods(stats.longestRenderCpuSeconds), BufferPeriods(stats.longestRenderSeconds),
+                BufferPeriods(stats.longestWakeUpDelaySeconds), (unsigned long long)late);
+            if (ahead)
+                ok = stats.missed <= idle.missed && BufferPeriods(stats.longestRenderCpuSeconds) <= 0.5 &&
+                     late == 0 && ok;
+        }
     }
     return ok;
 }

@@ -9,6 +9,12 @@ namespace platform::media {
 
 namespace {
 
+bool IsPacedDevice(int32_t deviceID) {
+    audio::AudioDevice device;
+    return audio::DeviceRegistry::FindDeviceByID(deviceID, &device) == 0 &&
+           device.kind != audio::DeviceKind::Virtual;
+}
+
 // Where a device channel's label takes its sound from, for a mono and for a wider track:
 // mono mixes both sides at half each, so a centred sound keeps its level.
 struct LabelSources {
@@ -47,9 +53,9 @@ uint32_t MoviePlayer::startQuality() {
 
 MoviePlayer::MoviePlayer(std::shared_ptr<audio::OpenDevice> device, bool preservesPitch)
     : device_(std::move(device)), deviceChannels_(device_->mixer().channels()),
-      deviceRate_(device_->mixer().sampleRate()), preservesPitch_(preservesPitch), quality_(startQuality()),
-      labels_(DefaultLabels(deviceChannels_)), work_(size_t(kMaxChannels) * TimeStretcher::kMaxFrames),
-      stretched_(work_.size()) {
+      deviceRate_(device_->mixer().sampleRate()), pacedDevice_(IsPacedDevice(device_->deviceID())),
+      preservesPitch_(preservesPitch), quality_(startQuality()), labels_(DefaultLabels(deviceChannels_)),
+      work_(size_t(kMaxChannels) * TimeStretcher::kMaxFrames), stretched_(work_.size()) {
     for (int32_t c = 0; c < kMaxChannels; ++c) {
         workPlanes_[size_t(c)] = work_.data() + size_t(c) * TimeStretcher::kMaxFrames;
         stretchedPlanes_[size_t(c)] = stretched_.data() + size_t(c) * TimeStretcher::kMaxFrames;
@@ -139,7 +145,9 @@ std::unique_ptr<RubberBandTimeStretcher> MoviePlayer::makeStretcher() const {
     range.fastestTempo = kFastestStretchSpeed * toDevice * kCatchUpMargin;
     range.lowestPitch = toDevice / kPitchSpan;
     range.highestPitch = toDevice * kPitchSpan;
-    return std::make_unique<RubberBandTimeStretcher>(clockRate_, channels_, quality_, range);
+    auto stretcher = std::make_unique<RubberBandTimeStretcher>(clockRate_, channels_, quality_, range);
+    stretcher->setLendsAhead(pacedDevice_);
+    return stretcher;
 }
 
 void MoviePlayer::setSound(std::shared_ptr<const EditList> edits, int32_t channels, double sampleRate) {
@@ -287,6 +295,7 @@ bool MoviePlayer::primeSpare(const Handover& handover) {
     primed.direction = handover.rate < 0 ? -1 : 1;
     primed.looping = handover.looping;
     primed.position = handover.frames;
+    spareStretcher_->settle(); // the audio thread that played it last may have lent it ahead
     startStream(edits_.get(), channels(), handover.frames, primed.direction, primed.looping, primed.reader,
                 *spareStretcher_);
     std::array<float*, kMaxChannels> none{};

@@ -271,6 +271,9 @@ private:
     std::shared_ptr<audio::OpenDevice> device_;
     int32_t deviceChannels_;
     double deviceRate_;
+    // Rendered by a clock (a sound card or the null device), not on demand: its stretchers lend
+    // their chunk work ahead to the StretchAhead worker.
+    bool pacedDevice_;
     bool attached_ = false;
     const bool preservesPitch_;
     std::shared_ptr<const EditList> edits_;

@@ -1,5 +1,7 @@
 #include "media/RubberBandTimeStretcher.h"
 
+#include "media/StretchAhead.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -71,11 +73,15 @@ RubberBandTimeStretcher::RubberBandTimeStretcher(double sampleRate, int32_t chan
       fftSize_(BaseFftSize(sampleRate, RenderQualityOptions(quality))), range_(range),
       stretcher_(std::make_unique<RB>(size_t(sampleRate), size_t(channels_), SilentLogger(),
                                       RenderQualityOptions(quality))),
-      input_(size_t(channels_) * kFeedFrames) {
+      input_(size_t(channels_) * kFeedFrames), ahead_(size_t(channels_) * kAheadFrames),
+      aheadSlot_(StretchAhead::kNoSlot) {
     stretcher_->setMaxProcessSize(kFeedFrames);
-    for (int32_t c = 0; c < channels_; ++c)
+    for (int32_t c = 0; c < channels_; ++c) {
         inputPlanes_[size_t(c)] = input_.data() + size_t(c) * kFeedFrames;
+        aheadPlanes_[size_t(c)] = ahead_.data() + size_t(c) * kAheadFrames;
+    }
     prepare();
+    aheadSlot_ = StretchAhead::Register(this);
 }
 
 void RubberBandTimeStretcher::prepare() {
@@ -179,6 +185,14 @@ bool RubberBandTimeStretcher::covers(double tempo, double pitch) const noexcept 
     return true;
 }
 
-RubberBandTimeStretcher::~RubberBandTimeStretcher() = default;
+RubberBandTimeStretcher::~RubberBandTimeStretcher() {
+    StretchAhead::Unregister(aheadSlot_);
+}
+
+void RubberBandTimeStretcher::settle() noexcept {
+    StretchAhead::Settle(aheadSlot_);
+    if (staged_) // taken back before the worker claimed it
+        workAhead();
+}
 
 } // namespace platform::media

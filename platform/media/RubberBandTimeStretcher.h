@@ -4,9 +4,21 @@
 // the engine and options (RenderQualityOptions). Made and destroyed off the audio thread
 // (it allocates); reset and process are real-time safe for the tempos and pitch scales of the
 // range it was made for.
+//
+// Rubber Band does its work in chunks of a whole window (a forward and an inverse FFT per
+// channel, the phase work and its resampler), about one every 256 frames: a pass where several
+// decks' chunks fall together costs the audio thread several times an average one. So a
+// stretcher that plays keeps its output in a look-ahead ring, and at the end of each call that
+// leaves less than the next call's frames and a margin (kAheadMarginFrames, or a call's worth if
+// more) there, it reads the input of its next chunk and lends itself to the StretchAhead worker,
+// which processes that chunk before the next pass. The caller takes it back if the worker has
+// not started, and works inline as before. A tempo or pitch change reaches the sound up to what
+// the ring holds later (about 15 ms with 256-frame buffers at 44.1 kHz); a reset empties the ring
+// at once.
 #include "media/TimeStretcher.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,8 +66,23 @@ public:
     void process(SourceReader& source, double tempo, double pitch, float* const* out,
                  int32_t frames) noexcept override;
 
+    // Waits until the StretchAhead worker is done with it: before another thread than the one
+    // that last called process resets or processes it. Off the audio thread.
+    void settle() noexcept;
+    // The worker's side of a lend: processes the input read for the next chunk into the ring.
+    void workAhead() noexcept;
+    // Whether it lends itself to the worker: for a device a clock paces (not one rendered on
+    // demand, where passes follow each other at once and a lent chunk would be late). Set before
+    // it plays; off until set.
+    void setLendsAhead(bool lends) { lendsAhead_ = lends; }
+    // Its StretchAhead slot (StretchAhead::kNoSlot: it always works inline). For tests.
+    int32_t aheadSlot() const { return aheadSlot_; }
+
 private:
-    static constexpr int32_t kFeedFrames = 2048; // input frames per process call at most
+    static constexpr int32_t kFeedFrames = 2048;  // input frames per process call at most
+    static constexpr int32_t kAheadFrames = 8192; // the look-ahead ring's frames, a power of two
+    // Frames kept ahead beyond the next call's, at least: what a late worker may take.
+    static constexpr int32_t kAheadMarginFrames = 512;
 
     // Meets the range's corners on silence, so that Rubber Band's buffers reach their size.
     void prepare();
@@ -65,6 +92,16 @@ private:
     void setRatios(double tempo, double pitch) noexcept;
     void prime() noexcept;
     void feed(SourceReader& source, int32_t frames) noexcept;
+    // What a reset does, once the caller holds the stretcher.
+    void resetNow() noexcept;
+    // Rubber Band's output into the ring as far as it has room, the start delay thrown away first.
+    void retrieveAhead() noexcept;
+    int32_t aheadAvailable() const noexcept;
+    // Up to `frames` frames of the ring into out; returns how many.
+    int32_t takeAhead(float* const* out, int32_t frames) noexcept;
+    // Reads the next chunk's input and lends the stretcher to the worker (or just retrieves what
+    // Rubber Band holds already).
+    void lendAhead(SourceReader& source) noexcept;
 
     uint32_t quality_;
     int32_t channels_;
@@ -77,8 +114,18 @@ private:
     double timeRatio_ = 1;
     double pitchScale_ = 1;
     bool primed_ = false;
-    int64_t toDrop_ = 0;      // output frames of the start delay still to throw away
-    int64_t hiddenDelay_ = 0; // output frames a start comes late beyond Rubber Band's start delay
+    int64_t toDrop_ = 0;       // output frames of the start delay still to throw away
+    int64_t hiddenDelay_ = 0;  // output frames a start comes late beyond Rubber Band's start delay
+    int32_t stagedFrames_ = 0; // input frames read for the worker's chunk (in input_)
+    bool lendsAhead_ = false;
+    bool staged_ = false;       // input read for a chunk not yet processed (by whoever holds it)
+    bool resetPending_ = false; // reset while the worker had it: done once it is back
+    // The ring: written by whoever holds the stretcher, read by the caller.
+    std::vector<float> ahead_; // channels x kAheadFrames
+    std::array<float*, SourceReader::kMaxChannels> aheadPlanes_{};
+    std::atomic<uint64_t> aheadWritten_{0};
+    std::atomic<uint64_t> aheadRead_{0};
+    int32_t aheadSlot_;
 };
 
 } // namespace platform::media

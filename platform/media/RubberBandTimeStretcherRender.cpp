@@ -1,7 +1,10 @@
-// The render path of the Rubber Band stretcher: audio thread only. Rubber Band in real-time
-// mode allocates nothing after construction while no call passes more than the maximum
-// process size set there.
+// The render path of the Rubber Band stretcher: the caller's (the audio thread while a pass can
+// reach it), and the StretchAhead worker's while the stretcher is lent to it. Rubber Band in
+// real-time mode allocates nothing after construction while no call passes more than the
+// maximum process size set there.
 #include "media/RubberBandTimeStretcher.h"
+
+#include "media/StretchAhead.h"
 
 #include <algorithm>
 #include <rubberband/RubberBandStretcher.h>
@@ -9,8 +12,18 @@
 namespace platform::media {
 
 void RubberBandTimeStretcher::reset(SourceReader&, double) noexcept {
+    resetPending_ = true; // at once when the caller holds it, else once the worker is done
+    if (StretchAhead::Reclaim(aheadSlot_))
+        resetNow();
+}
+
+void RubberBandTimeStretcher::resetNow() noexcept {
     stretcher_->reset();
     primed_ = false; // the start pad is fed at the next process, once the ratios are known
+    toDrop_ = 0;
+    staged_ = false;
+    aheadRead_.store(aheadWritten_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    resetPending_ = false;
 }
 
 void RubberBandTimeStretcher::setRatios(double tempo, double pitch) noexcept {
@@ -48,32 +61,99 @@ void RubberBandTimeStretcher::feed(SourceReader& source, int32_t frames) noexcep
     stretcher_->process(inputPlanes_.data(), size_t(frames), false);
 }
 
+void RubberBandTimeStretcher::retrieveAhead() noexcept {
+    float* target[SourceReader::kMaxChannels];
+    for (int available = stretcher_->available(); available > 0; available = stretcher_->available()) {
+        if (toDrop_ > 0) {
+            const auto count = size_t(std::min<int64_t>({toDrop_, available, kFeedFrames}));
+            stretcher_->retrieve(inputPlanes_.data(), count);
+            toDrop_ -= int64_t(count);
+            continue;
+        }
+        const uint64_t written = aheadWritten_.load(std::memory_order_relaxed);
+        const uint64_t read = aheadRead_.load(std::memory_order_acquire);
+        const auto at = int32_t(written % kAheadFrames);
+        // Up to the ring's end at most: the next round goes on from its start.
+        const int32_t count =
+            std::min({available, kAheadFrames - int32_t(written - read), kAheadFrames - at});
+        if (count <= 0)
+            return;
+        for (int32_t c = 0; c < channels_; ++c)
+            target[c] = aheadPlanes_[size_t(c)] + at;
+        stretcher_->retrieve(target, size_t(count));
+        aheadWritten_.store(written + uint64_t(count), std::memory_order_release);
+    }
+}
+
+int32_t RubberBandTimeStretcher::aheadAvailable() const noexcept {
+    return int32_t(aheadWritten_.load(std::memory_order_acquire) -
+                   aheadRead_.load(std::memory_order_relaxed));
+}
+
+int32_t RubberBandTimeStretcher::takeAhead(float* const* out, int32_t frames) noexcept {
+    const uint64_t read = aheadRead_.load(std::memory_order_relaxed);
+    const int32_t count = std::min(frames, aheadAvailable());
+    for (int32_t done = 0; done < count;) {
+        const auto at = int32_t((read + uint64_t(done)) % kAheadFrames);
+        const int32_t piece = std::min(count - done, kAheadFrames - at);
+        for (int32_t c = 0; c < channels_; ++c)
+            std::copy_n(aheadPlanes_[size_t(c)] + at, piece, out[c] + done);
+        done += piece;
+    }
+    aheadRead_.store(read + uint64_t(count), std::memory_order_release);
+    return count;
+}
+
+void RubberBandTimeStretcher::lendAhead(SourceReader& source) noexcept {
+    if (stretcher_->available() > 0) { // what the ring had no room for
+        retrieveAhead();
+        return;
+    }
+    stagedFrames_ = int32_t(std::clamp<size_t>(stretcher_->getSamplesRequired(), 1, kFeedFrames));
+    source.read(inputPlanes_.data(), stagedFrames_);
+    for (int32_t c = source.channels(); c < channels_; ++c)
+        std::fill_n(inputPlanes_[size_t(c)], stagedFrames_, 0.0f);
+    staged_ = true;
+    StretchAhead::Lend(aheadSlot_);
+}
+
+void RubberBandTimeStretcher::workAhead() noexcept {
+    staged_ = false;
+    stretcher_->process(inputPlanes_.data(), size_t(stagedFrames_), false);
+    retrieveAhead();
+}
+
 void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double pitch, float* const* out,
                                       int32_t frames) noexcept {
+    if (!StretchAhead::Reclaim(aheadSlot_)) {
+        // The worker is still on its chunk: the ring is all there is (nothing after a reset).
+        const int32_t got = resetPending_ ? 0 : takeAhead(out, frames);
+        for (int32_t c = 0; c < channels_; ++c)
+            std::fill(out[c] + got, out[c] + frames, 0.0f);
+        if (got < frames)
+            StretchAhead::CountLateBlock();
+        return;
+    }
+    if (resetPending_)
+        resetNow();
+    if (staged_) // taken back before the worker claimed it: the chunk it was lent for, here
+        workAhead();
     setRatios(tempo, pitch);
     if (!primed_)
         prime();
-    float* target[SourceReader::kMaxChannels];
     // With no frames asked (a preroll) the start delay is still worked off, so that the first
     // buffer played costs no more than any other.
-    for (int32_t produced = 0; produced < frames || toDrop_ > 0;) {
-        const int available = stretcher_->available();
-        if (available <= 0) {
-            const size_t required = stretcher_->getSamplesRequired();
-            feed(source, int32_t(std::clamp<size_t>(required, 1, kFeedFrames)));
-            continue;
-        }
-        const bool dropping = toDrop_ > 0;
-        const int32_t room = dropping ? int32_t(std::min<int64_t>(toDrop_, kFeedFrames)) : frames - produced;
-        const int32_t count = std::min(available, room);
-        for (int32_t c = 0; c < channels_; ++c)
-            target[c] = dropping ? inputPlanes_[size_t(c)] : out[c] + produced;
-        stretcher_->retrieve(target, size_t(count));
-        if (dropping)
-            toDrop_ -= count;
-        else
-            produced += count;
+    while (aheadAvailable() < frames || toDrop_ > 0) {
+        if (stretcher_->available() <= 0)
+            feed(source, int32_t(std::clamp<size_t>(stretcher_->getSamplesRequired(), 1, kFeedFrames)));
+        retrieveAhead();
     }
+    takeAhead(out, frames);
+    // A call's worth ahead and a margin: a worker late by more than a short pass still finds the
+    // next call's frames in the ring.
+    if (lendsAhead_ && frames > 0 && aheadAvailable() < frames + std::max(frames, kAheadMarginFrames) &&
+        StretchAhead::Enabled() && aheadSlot_ != StretchAhead::kNoSlot)
+        lendAhead(source);
 }
 
 } // namespace platform::media
