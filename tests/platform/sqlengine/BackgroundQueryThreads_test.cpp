@@ -145,6 +145,22 @@ TEST_F(BackgroundQueryThreads, EachQueryReadsTheDatabaseAsItIsNow) {
     SendNamed(database, "sqlExecute:", {NewString("ALTER TABLE Aside RENAME TO Tracks")});
     EXPECT_EQ(rowsOf("SELECT * FROM Tracks WHERE BPM = 120000"), 105);
 
+    // A column the main connection adds is among the next query's columns: the kept
+    // connection reads the changed schema before it prepares "*".
+    SendNamed(database,
+              "sqlExecute:", {NewString("ALTER TABLE Tracks ADD COLUMN Added INTEGER NOT NULL DEFAULT 7")});
+    {
+        V4CCBackgroundQuery query;
+        ASSERT_NO_FATAL_FAILURE(start(query, "SELECT * FROM Tracks"));
+        tasks::Notification notice;
+        ASSERT_EQ(queue.wait(&notice, tasks::kWaitForever), tasks::kStatusOK);
+        ASSERT_NE(query.outResultsCursor, 0);
+        const Id added = SendNamed(query.outResultsCursor, "longFieldForName:", {NewString("Added")});
+        ASSERT_NE(added, 0);
+        EXPECT_EQ(SendNamed(added, "value"), 7);
+        Release(query.outResultsCursor);
+    }
+
     SendNamed(database, "close");
     const Id other = Make("VDatabase");
     SendNamed(other, "create:mode:segmentSize:", {NewString((folder.path() / "other").string()), 1, 32768});
