@@ -189,6 +189,24 @@ TEST_F(BackgroundQueryThreads, AFinishedQuerysCursorReadsItsRowsButWritesNothing
     Release(query.outResultsCursor);
 }
 
+// A text answer shows the text where the cursor keeps it: an answer retained beyond its
+// cursor keeps the rows it shows.
+TEST_F(BackgroundQueryThreads, ATextAnswerRetainedOutlivesItsCursor) {
+    V4CCBackgroundQuery query;
+    ASSERT_NO_FATAL_FAILURE(start(query, "SELECT 'Björk' AS Title, BPM FROM Tracks"));
+    tasks::Notification notice;
+    ASSERT_EQ(queue.wait(&notice, tasks::kWaitForever), tasks::kStatusOK);
+    ASSERT_NE(query.outResultsCursor, 0);
+    const Id title = SendNamed(query.outResultsCursor, "varCharFieldForName:", {NewString("Title")});
+    ASSERT_NE(title, 0);
+    const Id answer = SendNamed(title, "value");
+    Retain(answer);
+    Release(query.outResultsCursor);
+    EXPECT_STREQ(reinterpret_cast<const char*>(SendNamed(answer, "UTF8String")), "Björk");
+    EXPECT_EQ(SendNamed(answer, "length"), Arg(std::string("Björk").size()));
+    Release(answer);
+}
+
 TEST_F(BackgroundQueryThreads, WithoutADatabaseFileNoTaskStarts) {
     V4CCBackgroundQuery query;
     query.MPQueueID = queue.id();
