@@ -39,45 +39,48 @@ void CursorState::Run() {
     sqlite3* connection = database_->Connection();
     sqlite3_stmt* statement = statement_.get();
     const int first = withRowid_ ? 1 : 0;
-    // The connection's own lock held for the whole run: SQLite takes it again in every call
-    // that reads a value, and taken again by its holder it costs no atomic operation.
-    const ConnectionLock connectionLock(connection);
     // A run that failed half-way starts again from nothing.
     cells_.clear();
     rowids_.clear();
     rows_ = 0;
     const size_t columns = columns_.size();
     int status;
-    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (withRowid_)
-            rowids_.push_back(sqlite3_column_int64(statement, 0));
-        if (rows_ == 0) {
-            textual_.resize(columns);
-            for (size_t column = 0; column < columns; ++column) {
-                if (undecided_[column]) {
-                    const int type = sqlite3_column_type(statement, int(column) + first);
-                    columns_[column].kind =
-                        type == SQLITE_TEXT || type == SQLITE_BLOB ? FieldKind::Text : FieldKind::Integer;
+    {
+        // The connection's own lock held for the whole run: SQLite takes it again in every call
+        // that reads a value, and taken again by its holder it costs no atomic operation.
+        const ConnectionLock connectionLock(connection);
+        while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+            if (withRowid_)
+                rowids_.push_back(sqlite3_column_int64(statement, 0));
+            if (rows_ == 0) {
+                textual_.resize(columns);
+                for (size_t column = 0; column < columns; ++column) {
+                    if (undecided_[column]) {
+                        const int type = sqlite3_column_type(statement, int(column) + first);
+                        columns_[column].kind =
+                            type == SQLITE_TEXT || type == SQLITE_BLOB ? FieldKind::Text : FieldKind::Integer;
+                    }
+                    textual_[column] = IsText(columns_[column].kind);
                 }
-                textual_[column] = IsText(columns_[column].kind);
             }
-        }
-        for (size_t column = 0; column < columns; ++column) {
-            const int index = int(column) + first;
-            if (textual_[column]) {
-                // One call into SQLite (and its connection's lock) for the text and its length.
-                sqlite3_value* value = sqlite3_column_value(statement, index);
-                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-                const char* kept = store_.Keep(text, uint32_t(sqlite3_value_bytes(value)));
-                cells_.push_back(reinterpret_cast<intptr_t>(kept));
-            } else {
-                cells_.push_back(sqlite3_column_int64(statement, index));
+            for (size_t column = 0; column < columns; ++column) {
+                const int index = int(column) + first;
+                if (textual_[column]) {
+                    // One call into SQLite (and its connection's lock) for the text and its length.
+                    sqlite3_value* value = sqlite3_column_value(statement, index);
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                    const char* kept = store_.Keep(text, uint32_t(sqlite3_value_bytes(value)));
+                    cells_.push_back(reinterpret_cast<intptr_t>(kept));
+                } else {
+                    cells_.push_back(sqlite3_column_int64(statement, index));
+                }
             }
+            ++rows_;
         }
-        ++rows_;
     }
     if (status != SQLITE_DONE)
         RaiseFrom(connection, status);
+    // Given back once the connection's lock is: the cache takes its own lock before that one.
     statement_.reset();
     ran_ = true;
     if (rows_ > 0)
