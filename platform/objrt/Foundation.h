@@ -24,6 +24,9 @@ std::string_view StringView(Id string, std::shared_ptr<Object>& holder);
 // values leaves nothing behind in the pool.
 Id NewOwnedString();
 void ReplaceStringValue(Object& string, std::string_view text); // the object Find gives
+// The same without a copy: the string's value becomes `text`, whose bytes (a NUL after them)
+// stay unchanged for as long as `owner` lives, which the string keeps alive meanwhile.
+void ViewStringValue(Object& string, std::string_view text, const std::shared_ptr<const void>& owner);
 
 // A new autoreleased NSNumber, and the value of one (none for any other id).
 Id NewNumber(int64_t value);

@@ -54,8 +54,7 @@ public:
                 std::erase(stack->pools, this);
             drained.swap(objects);
         }
-        for (Id id : drained)
-            TryRelease(id);
+        TryReleaseEach(drained);
     }
 };
 

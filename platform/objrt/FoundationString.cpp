@@ -1,6 +1,8 @@
 #include "objrt/Foundation.h"
 #include "objrt/FoundationClasses.h"
 
+#include <typeinfo>
+
 namespace platform::objrt {
 
 namespace {
@@ -8,7 +10,25 @@ namespace {
 class StringObject : public Object {
 public:
     std::string text;
+    // Set: the value is these bytes of an owner's (ViewStringValue), not `text`.
+    const char* viewed = nullptr;
+    size_t viewedLength = 0;
+    std::shared_ptr<const void> owner;
+
+    std::string_view Value() const { return viewed ? std::string_view(viewed, viewedLength) : text; }
+    const char* CString() const { return viewed ? viewed : text.c_str(); }
 };
+
+// Fields reuse one answer string for every read: the exact type is checked before the class
+// tree is searched.
+StringObject& AsString(Object& string) {
+    if (typeid(string) == typeid(StringObject))
+        return static_cast<StringObject&>(string);
+    auto* found = dynamic_cast<StringObject*>(&string);
+    if (!found)
+        Raise(kInvalidArgumentException, "an object that is no NSString where a string is needed");
+    return *found;
+}
 
 Arg StringWithUTF8String(const Message& message) {
     const auto* bytes = reinterpret_cast<const char*>(message.args.empty() ? 0 : message.args[0]);
@@ -19,11 +39,11 @@ Arg StringWithUTF8String(const Message& message) {
 
 // The address of the string's bytes, NUL-terminated; valid while the string lives.
 Arg UTF8String(const Message& message) {
-    return reinterpret_cast<Arg>(Receiver<StringObject>(message).text.c_str());
+    return reinterpret_cast<Arg>(Receiver<StringObject>(message).CString());
 }
 
 Arg Length(const Message& message) {
-    return Arg(Receiver<StringObject>(message).text.size());
+    return Arg(Receiver<StringObject>(message).Value().size());
 }
 
 } // namespace
@@ -53,10 +73,18 @@ Id NewOwnedString() {
 }
 
 void ReplaceStringValue(Object& string, std::string_view text) {
-    auto* found = dynamic_cast<StringObject*>(&string);
-    if (!found)
-        Raise(kInvalidArgumentException, "an object that is no NSString where a string is needed");
-    found->text.assign(text);
+    StringObject& found = AsString(string);
+    found.viewed = nullptr;
+    found.owner.reset();
+    found.text.assign(text);
+}
+
+void ViewStringValue(Object& string, std::string_view text, const std::shared_ptr<const void>& owner) {
+    StringObject& found = AsString(string);
+    found.viewed = text.data();
+    found.viewedLength = text.size();
+    if (found.owner != owner)
+        found.owner = owner;
 }
 
 std::string_view StringView(Id string, std::shared_ptr<Object>& holder) {
@@ -65,7 +93,7 @@ std::string_view StringView(Id string, std::shared_ptr<Object>& holder) {
     if (!text)
         Raise(kInvalidArgumentException, string ? "an object that is no NSString where a string is needed"
                                                 : "a nil string where a string is needed");
-    return text->text;
+    return text->Value();
 }
 
 std::string StringValue(Id string) {

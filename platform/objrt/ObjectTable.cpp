@@ -8,8 +8,13 @@ Id ObjectTable::Add(std::shared_ptr<Object> object, bool immortal) {
     if ((index >> kPageBits) >= pages_.size()) {
         // The page before may have emptied while it was still the last one.
         if (!pages_.empty() && pages_.back() && pages_.back()->live == 0)
-            pages_.back().reset();
-        pages_.push_back(std::make_unique<Page>());
+            Retire(pages_.back());
+        if (spare_.empty()) {
+            pages_.push_back(std::make_unique<Page>());
+        } else {
+            pages_.push_back(std::move(spare_.back()));
+            spare_.pop_back();
+        }
     }
     Page& page = *pages_[index >> kPageBits];
     page.entries[index & (kPageSize - 1)] = Entry{std::move(object), 1, immortal};
@@ -36,8 +41,15 @@ std::shared_ptr<Object> ObjectTable::Remove(Id id, Entry& entry) {
     const size_t pageIndex = size_t(id - firstId_) >> kPageBits;
     // A page whose ids have all been handed out and released is never used again.
     if (--pages_[pageIndex]->live == 0 && pageIndex + 1 < pages_.size())
-        pages_[pageIndex].reset();
+        Retire(pages_[pageIndex]);
     return object;
+}
+
+void ObjectTable::Retire(std::unique_ptr<Page>& page) {
+    if (spare_.size() < kSparePages)
+        spare_.push_back(std::move(page));
+    else
+        page.reset();
 }
 
 } // namespace platform::objrt

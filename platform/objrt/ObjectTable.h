@@ -32,14 +32,21 @@ public:
 private:
     static constexpr size_t kPageBits = 12;
     static constexpr size_t kPageSize = size_t(1) << kPageBits;
+    static constexpr size_t kSparePages = 16;
     struct Page {
         std::array<Entry, kPageSize> entries;
         size_t live = 0;
     };
 
+    void Retire(std::unique_ptr<Page>& page);
+
     Id firstId_;
     Id nextId_;
     std::vector<std::unique_ptr<Page>> pages_; // page n holds the ids from firstId_ + n * kPageSize
+    // Pages whose ids have all gone, kept for the ids to come: every entry of such a page is
+    // empty already, where a new page is cleared and faulted in anew (a pool of strings
+    // drained and filled again passes a page every 4096 objects).
+    std::vector<std::unique_ptr<Page>> spare_;
     size_t liveCount_ = 0;
 };
 

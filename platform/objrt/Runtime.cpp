@@ -184,6 +184,27 @@ public:
         return true;
     }
 
+    void releaseEach(std::span<const Id> ids) {
+        // A drain of many thousand objects neither holds the lock for long nor piles them up.
+        constexpr size_t kPerLock = 256;
+        std::vector<std::shared_ptr<Object>> last;
+        last.reserve(std::min(ids.size(), kPerLock));
+        for (size_t start = 0; start < ids.size(); start += kPerLock) {
+            {
+                std::lock_guard lock(tableMutex_);
+                for (const Id id : ids.subspan(start, std::min(kPerLock, ids.size() - start))) {
+                    ObjectTable::Entry* found = table_.Find(id);
+                    if (!found || found->immortal || --found->count > 0)
+                        continue;
+                    last.push_back(table_.Remove(id, *found));
+                }
+                if (!last.empty())
+                    removals.fetch_add(last.size(), std::memory_order_release);
+            }
+            last.clear(); // destroyed here, outside the lock, in order
+        }
+    }
+
     int64_t retainCount(Id id) {
         std::lock_guard lock(tableMutex_);
         const ObjectTable::Entry* found = table_.Find(id);
@@ -335,6 +356,10 @@ void Release(Id id) {
 
 bool TryRelease(Id id) {
     return id == 0 || Runtime::Shared().release(id);
+}
+
+void TryReleaseEach(std::span<const Id> ids) {
+    Runtime::Shared().releaseEach(ids);
 }
 
 int64_t RetainCount(Id id) {

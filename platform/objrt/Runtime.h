@@ -103,6 +103,10 @@ void Release(Id id);
 // Release for the runtime's own clean-up paths: false, and nothing raised, for an id that
 // names no living object.
 bool TryRelease(Id id);
+// TryRelease for each id in order, for a pool's drain: the table's lock is taken once for
+// many ids rather than once each, and the objects whose last reference went are destroyed
+// in order once it is given back.
+void TryReleaseEach(std::span<const Id> ids);
 // The count, INT64_MAX for class objects and shared instances.
 int64_t RetainCount(Id id);
 // Hands one reference to the calling thread's innermost autorelease pool. Without a pool

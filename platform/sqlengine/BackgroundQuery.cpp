@@ -90,10 +90,10 @@ int32_t V4CCBackgroundQuery::Run() {
         database->open = true;
         if (!database->song.connection) {
             database->song = OpenSongDatabase(path_, true);
-            // The whole result is read once: straight from the mapped file, the sort kept in
-            // memory.
+            // The whole result is read once: straight from the mapped file. The sort keeps
+            // SQLite's own temporary files: held in memory, a large library's sort took and
+            // gave back a hundred megabytes of fresh pages at every query.
             Execute(database->Connection(), "PRAGMA mmap_size = 1073741824");
-            Execute(database->Connection(), "PRAGMA temp_store = MEMORY");
         }
         const objrt::Id cursor = NewCursorObject(database, sql_, retainedValues_);
         objrt::Send(cursor, objrt::RegisterSelector("recordCount"));

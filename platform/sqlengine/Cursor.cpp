@@ -13,7 +13,7 @@
 
 namespace platform::sqlengine {
 
-CursorState::CursorState(std::shared_ptr<DatabaseState> database, Statement statement, bool withRowid,
+CursorState::CursorState(std::shared_ptr<DatabaseState> database, CachedStatement statement, bool withRowid,
                          std::string table)
     : RecordSet(std::move(database)), statement_(std::move(statement)), withRowid_(withRowid),
       table_(std::move(table)) {
@@ -43,30 +43,44 @@ void CursorState::Run() {
     cells_.clear();
     rowids_.clear();
     rows_ = 0;
+    const size_t columns = columns_.size();
     int status;
-    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (withRowid_)
-            rowids_.push_back(sqlite3_column_int64(statement, 0));
-        for (size_t column = 0; column < columns_.size(); ++column) {
-            const int index = int(column) + first;
-            if (rows_ == 0 && undecided_[column]) {
-                const int type = sqlite3_column_type(statement, index);
-                columns_[column].kind =
-                    type == SQLITE_TEXT || type == SQLITE_BLOB ? FieldKind::Text : FieldKind::Integer;
+    {
+        // The connection's own lock held for the whole run: SQLite takes it again in every call
+        // that reads a value, and taken again by its holder it costs no atomic operation.
+        const ConnectionLock connectionLock(connection);
+        while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+            if (withRowid_)
+                rowids_.push_back(sqlite3_column_int64(statement, 0));
+            if (rows_ == 0) {
+                textual_.resize(columns);
+                for (size_t column = 0; column < columns; ++column) {
+                    if (undecided_[column]) {
+                        const int type = sqlite3_column_type(statement, int(column) + first);
+                        columns_[column].kind =
+                            type == SQLITE_TEXT || type == SQLITE_BLOB ? FieldKind::Text : FieldKind::Integer;
+                    }
+                    textual_[column] = IsText(columns_[column].kind);
+                }
             }
-            if (IsText(columns_[column].kind)) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-                const std::string_view kept =
-                    store_.Keep(text, size_t(sqlite3_column_bytes(statement, index)));
-                cells_.push_back({kept.data(), int64_t(kept.size())});
-            } else {
-                cells_.push_back({nullptr, sqlite3_column_int64(statement, index)});
+            for (size_t column = 0; column < columns; ++column) {
+                const int index = int(column) + first;
+                if (textual_[column]) {
+                    // One call into SQLite (and its connection's lock) for the text and its length.
+                    sqlite3_value* value = sqlite3_column_value(statement, index);
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                    const char* kept = store_.Keep(text, uint32_t(sqlite3_value_bytes(value)));
+                    cells_.push_back(reinterpret_cast<intptr_t>(kept));
+                } else {
+                    cells_.push_back(sqlite3_column_int64(statement, index));
+                }
             }
+            ++rows_;
         }
-        ++rows_;
     }
     if (status != SQLITE_DONE)
         RaiseFrom(connection, status);
+    // Given back once the connection's lock is: the cache takes its own lock before that one.
     statement_.reset();
     ran_ = true;
     if (rows_ > 0)
@@ -94,7 +108,7 @@ void CursorState::MoveTo(size_t row) {
     }
 }
 
-CursorState::StoredCell CursorState::Cell(size_t row, size_t column) const {
+int64_t CursorState::Cell(size_t row, size_t column) const {
     if (column >= columns_.size())
         throw std::out_of_range("no column " + std::to_string(column) + " in the cursor");
     return cells_[row * columns_.size() + column];
@@ -108,9 +122,9 @@ int64_t CursorState::ReadNumber(size_t column) {
         if (auto found = written_.find({row, column}); found != written_.end())
             return found->second.number;
     }
-    const StoredCell cell = Cell(row, column);
+    const int64_t cell = Cell(row, column);
     if (!IsText(columns_[column].kind))
-        return cell.number;
+        return cell;
     numberText_.assign(ReadText(column));
     return std::strtoll(numberText_.c_str(), nullptr, 10);
 }
@@ -123,12 +137,23 @@ std::string_view CursorState::ReadText(size_t column) {
         if (auto found = written_.find({row, column}); found != written_.end())
             return found->second.text;
     }
-    const StoredCell cell = Cell(row, column);
+    const int64_t cell = Cell(row, column);
     if (!IsText(columns_[column].kind)) {
-        numberText_ = std::to_string(cell.number);
+        numberText_ = std::to_string(cell);
         return numberText_;
     }
-    return {cell.text, size_t(cell.number)};
+    return TextStore::Text(reinterpret_cast<const char*>(cell));
+}
+
+std::optional<std::string_view> CursorState::KeptText(size_t column) {
+    const size_t row = Current();
+    if (hasPending_ && pending_.at(column))
+        return std::nullopt;
+    if (!written_.empty() && written_.count({row, column}))
+        return std::nullopt;
+    if (!IsText(columns_.at(column).kind))
+        return std::nullopt;
+    return TextStore::Text(reinterpret_cast<const char*>(Cell(row, column)));
 }
 
 void CursorState::Write(size_t column, int64_t number, std::string_view text) {
@@ -199,8 +224,8 @@ void CursorState::UpdateRecord() {
             assignments += (assignments.empty() ? "" : ", ") + QuotedName(origins_[column]) + " = ?";
     }
     sqlite3* connection = database_->Connection();
-    const Statement statement =
-        PrepareOne(connection, "UPDATE " + QuotedName(table_) + " SET " + assignments + " WHERE rowid = ?");
+    const CachedStatement statement =
+        database_->Prepare("UPDATE " + QuotedName(table_) + " SET " + assignments + " WHERE rowid = ?");
     int parameter = 1;
     for (size_t column = 0; column < columns_.size(); ++column) {
         if (!pending_[column])
@@ -277,19 +302,15 @@ objrt::ClassDefinition CursorClassDefinition() {
 
 objrt::Id NewCursorObject(const std::shared_ptr<DatabaseState>& database, const std::string& sql,
                           objrt::Id values) {
-    sqlite3* connection = database->Connection();
-    Statement plain = PrepareOne(connection, sql);
+    CachedStatement plain = database->Prepare(sql);
     if (!sqlite3_stmt_readonly(plain.get()))
         RaiseSqlite(SQLITE_MISUSE, "a select was asked for with a statement that writes: \"" + sql + "\"");
     BindValues(plain.get(), values);
     std::shared_ptr<CursorState> cursor;
     // Tried quietly: a select it does not fit is run as it stands.
     if (const std::optional<std::string> rewritten = WithRowid(sql)) {
-        sqlite3_stmt* prepared = nullptr;
-        if (sqlite3_prepare_v2(connection, rewritten->data(), int(rewritten->size()), &prepared, nullptr) ==
-            SQLITE_OK) {
-            Statement withRowid(prepared);
-            const std::string table = withRowid ? SourceTable(withRowid.get()) : std::string();
+        if (CachedStatement withRowid = database->TryPrepare(*rewritten)) {
+            const std::string table = SourceTable(withRowid.get());
             if (!table.empty() &&
                 sqlite3_column_count(withRowid.get()) == sqlite3_column_count(plain.get()) + 1) {
                 BindValues(withRowid.get(), values);

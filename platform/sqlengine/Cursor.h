@@ -7,7 +7,7 @@
 // cursor refuses to.
 #include "sqlengine/CursorMemory.h"
 #include "sqlengine/RecordSet.h"
-#include "sqlengine/SqliteHandles.h"
+#include "sqlengine/StatementCache.h"
 
 #include <map>
 
@@ -17,12 +17,13 @@ class CursorState : public RecordSet {
 public:
     // `withRowid`: the statement's first column is the rowid of `table`, the one table all the
     // other columns come from.
-    CursorState(std::shared_ptr<DatabaseState> database, Statement statement, bool withRowid,
+    CursorState(std::shared_ptr<DatabaseState> database, CachedStatement statement, bool withRowid,
                 std::string table);
 
     FieldKind KindOf(size_t column) override;
     int64_t ReadNumber(size_t column) override;
     std::string_view ReadText(size_t column) override;
+    std::optional<std::string_view> KeptText(size_t column) override;
     void Write(size_t column, int64_t number, std::string_view text) override;
     int64_t RecordCount() override;
     bool FirstRecord() override;
@@ -34,22 +35,18 @@ public:
     void SetPosition(int64_t position);
 
 private:
-    // One value as read: a number, or a text's bytes in `store_` and its length in bytes.
-    struct StoredCell {
-        const char* text;
-        int64_t number;
-    };
-
     void Run();
     size_t Current();
-    StoredCell Cell(size_t row, size_t column) const;
+    // One value as read: a number, or the address of a text kept in `store_`.
+    int64_t Cell(size_t row, size_t column) const;
     void MoveTo(size_t row);
 
-    Statement statement_;
+    CachedStatement statement_; // given back once every row is read
     bool withRowid_;
     std::string table_;
     std::vector<std::string> origins_; // each column's name in `table_`
     std::vector<bool> undecided_;      // no declared type: the first row's value decides
+    std::vector<char> textual_;        // each column's kind, as Run reads it
     bool ran_ = false;
     size_t rows_ = 0;
     std::vector<int64_t> rowids_;
@@ -57,7 +54,9 @@ private:
     // Row after row, each row's cells side by side: the grid reads a row's every column
     // before the next row, and a row's values then share cache lines (and its texts lie
     // together in `store_`), where one column's values apart made each read a cache miss.
-    BlockColumn<StoredCell> cells_;
+    // Eight bytes a cell: a large result is written once, into memory no cache holds, and
+    // its size is most of what reading it costs.
+    BlockColumn<int64_t> cells_;
     std::optional<size_t> position_;
     std::vector<std::optional<CellValue>> pending_; // set, not yet written back
     bool hasPending_ = false;

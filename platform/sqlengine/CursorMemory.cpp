@@ -56,21 +56,31 @@ TextStore::~TextStore() {
         GiveBlock(block);
 }
 
-std::string_view TextStore::Keep(const char* text, size_t length) {
+char* TextStore::Place(char* at, const char* text, uint32_t length) {
+    std::memcpy(at, &length, sizeof length);
+    char* kept = at + sizeof length;
+    if (length > 0)
+        std::memcpy(kept, text, length);
+    kept[length] = '\0';
+    return kept;
+}
+
+const char* TextStore::Keep(const char* text, uint32_t length) {
+    static constexpr char kEmpty[sizeof(uint32_t) + 1] = {};
     if (length == 0)
-        return {};
-    if (length > kBlockBytes) {
-        large_.emplace_back(text, text + length);
-        return {large_.back().data(), length};
+        return kEmpty + sizeof(uint32_t);
+    const size_t needed = sizeof length + size_t(length) + 1;
+    if (needed > kBlockBytes) {
+        large_.emplace_back(needed);
+        return Place(large_.back().data(), text, length);
     }
-    if (used_ + length > kBlockBytes) {
+    if (used_ + needed > kBlockBytes) {
         blocks_.push_back(TakeBlock());
         used_ = 0;
     }
-    char* kept = blocks_.back() + used_;
-    std::memcpy(kept, text, length);
-    used_ += length;
-    return {kept, length};
+    char* kept = Place(blocks_.back() + used_, text, length);
+    used_ += needed;
+    return kept;
 }
 
 } // namespace platform::sqlengine

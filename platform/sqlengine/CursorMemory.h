@@ -4,6 +4,7 @@
 // for fresh pages each time costs more than reading the rows (every new page is a fault),
 // and a library's cursors are made again and again as the grid sorts and searches.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -55,15 +56,26 @@ private:
 };
 
 // Texts kept for a cursor's life, in pooled blocks (a text longer than a block gets its own).
+// A kept text is known by the address of its first byte alone: its length in bytes lies in
+// the four bytes before it and a NUL after it, so that a cursor's cell needs no room for the
+// length and the text can be handed out as a C string.
 class TextStore {
 public:
     TextStore() = default;
     TextStore(const TextStore&) = delete;
     TextStore& operator=(const TextStore&) = delete;
     ~TextStore();
-    std::string_view Keep(const char* text, size_t length);
+    // SQLite's texts are shorter than 2 GiB, and so are the engine's.
+    const char* Keep(const char* text, uint32_t length);
+    static std::string_view Text(const char* kept) {
+        uint32_t length;
+        std::memcpy(&length, kept - sizeof length, sizeof length);
+        return {kept, length};
+    }
 
 private:
+    char* Place(char* at, const char* text, uint32_t length);
+
     std::vector<char*> blocks_;
     std::vector<std::vector<char>> large_;
     size_t used_ = kBlockBytes;

@@ -28,6 +28,14 @@ sqlite3* DatabaseState::Connection() {
     return song.connection.get();
 }
 
+CachedStatement DatabaseState::Prepare(const std::string& sql) {
+    return song.statements.Take(Connection(), sql);
+}
+
+CachedStatement DatabaseState::TryPrepare(const std::string& sql) {
+    return song.statements.TryTake(Connection(), sql);
+}
+
 SongConnection DatabaseState::TakeReader() {
     const std::lock_guard lock(readerMutex_);
     return std::exchange(keptReader_, SongConnection());
@@ -71,8 +79,8 @@ void DatabaseState::Close() {
 }
 
 bool DatabaseState::TableExists(const std::string& name) {
-    const Statement statement = PrepareOne(
-        Connection(), "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    const CachedStatement statement =
+        Prepare("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE");
     sqlite3_bind_text(statement.get(), 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
     const int status = sqlite3_step(statement.get());
     if (status != SQLITE_ROW)
@@ -195,7 +203,7 @@ objrt::Arg SqlExecute(const objrt::Message& message) {
     DatabaseState& state = StateOf(message);
     const std::lock_guard lock(state.mutex);
     sqlite3* connection = state.Connection();
-    const Statement statement = PrepareOne(connection, TextArgument(message, 0));
+    const CachedStatement statement = state.Prepare(TextArgument(message, 0));
     BindValues(statement.get(), Argument(message, 1));
     const int64_t before = sqlite3_total_changes64(connection);
     RunToEnd(connection, statement.get());

@@ -31,6 +31,11 @@ struct DatabaseState {
     // The open connection; SQLITE_MISUSE when the database is closed, or when its connection
     // was handed back (a background query's cursor, which only reads the rows it holds).
     sqlite3* Connection();
+    // A statement of the open connection, from its cache (SQLite's preparing is skipped when
+    // the same text ran before); given back when the handle goes.
+    CachedStatement Prepare(const std::string& sql);
+    // The same, with no raise: an empty handle when SQLite cannot prepare the text.
+    CachedStatement TryPrepare(const std::string& sql);
     void Close();
 
     // The background queries' read-only connections to this database's file. A query takes

@@ -13,6 +13,7 @@ namespace {
 class FieldObject : public objrt::Object {
 public:
     std::shared_ptr<RecordSet> owner;
+    std::shared_ptr<const void> keptByAnswer; // the owner, for an answer that views its texts
     size_t column = 0;
     objrt::Id answer = 0; // the reused string
     std::shared_ptr<objrt::Object> answerObject;
@@ -24,13 +25,27 @@ public:
         return *owner;
     }
 
-    objrt::Arg TextAnswer(std::string_view text) {
+    objrt::Object& Answer() {
         if (!answer) {
             answer = objrt::NewOwnedString();
             answerObject = objrt::Find(answer);
         }
-        objrt::ReplaceStringValue(*answerObject, text);
+        return *answerObject;
+    }
+
+    objrt::Arg TextAnswer(std::string_view text) {
+        objrt::ReplaceStringValue(Answer(), text);
         return answer;
+    }
+
+    // The current record's text: a cursor's rows are kept unchanged for its life, so the
+    // answer shows them where they lie rather than a copy.
+    objrt::Arg ReadTextAnswer(RecordSet& set) {
+        if (const std::optional<std::string_view> kept = set.KeptText(column)) {
+            objrt::ViewStringValue(Answer(), *kept, keptByAnswer);
+            return answer;
+        }
+        return TextAnswer(set.ReadText(column));
     }
 };
 
@@ -46,7 +61,7 @@ objrt::Arg Value(const objrt::Message& message) {
     FieldObject& field = FieldOf(message);
     RecordSet& owner = field.Owner();
     if (IsText(owner.KindOf(field.column)))
-        return field.TextAnswer(owner.ReadText(field.column));
+        return field.ReadTextAnswer(owner);
     return owner.ReadNumber(field.column);
 }
 
@@ -55,7 +70,7 @@ objrt::Arg StringValue(const objrt::Message& message) {
     FieldObject& field = FieldOf(message);
     RecordSet& owner = field.Owner();
     if (IsText(owner.KindOf(field.column)))
-        return field.TextAnswer(owner.ReadText(field.column));
+        return field.ReadTextAnswer(owner);
     return field.TextAnswer(std::to_string(owner.ReadNumber(field.column)));
 }
 
@@ -112,6 +127,7 @@ objrt::Id NewFieldObject(std::shared_ptr<RecordSet> owner, size_t column) {
     static const objrt::Class* fieldClass = objrt::LookUpClass("VField");
     auto field = std::make_unique<FieldObject>();
     field->owner = std::move(owner);
+    field->keptByAnswer = field->owner;
     field->column = column;
     return objrt::Insert(std::move(field), *fieldClass);
 }

@@ -47,6 +47,9 @@ public:
     // The current record's values; no current record raises SQLITE_RANGE.
     virtual int64_t ReadNumber(size_t column) = 0;
     virtual std::string_view ReadText(size_t column) = 0;
+    // The current record's text of a text column when the set keeps it unchanged for its
+    // whole life with a NUL after it (a cursor's rows as read); none otherwise.
+    virtual std::optional<std::string_view> KeptText(size_t /*column*/) { return std::nullopt; }
     // A numeric column takes `number`, a text column `text` (copied).
     virtual void Write(size_t column, int64_t number, std::string_view text) = 0;
 

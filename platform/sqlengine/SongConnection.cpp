@@ -19,7 +19,8 @@ namespace {
 SongConnection Connect(const std::string& path, int flags) {
     sqlite3* opened = nullptr;
     const int status = sqlite3_open_v2(path.c_str(), &opened, flags, nullptr);
-    SongConnection made{Connection(opened), nullptr};
+    SongConnection made;
+    made.connection.reset(opened);
     if (status != SQLITE_OK)
         RaiseFrom(made.connection.get(), status);
     sqlite3* connection = made.connection.get();

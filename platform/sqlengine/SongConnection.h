@@ -5,6 +5,7 @@
 // keeps, and the folding LIKE.
 #include "sqlengine/SongCollation.h"
 #include "sqlengine/SqliteHandles.h"
+#include "sqlengine/StatementCache.h"
 
 #include <string>
 
@@ -20,6 +21,7 @@ inline constexpr const char* kLinksTable = "quendal_engine_links";
 struct SongConnection {
     Connection connection;
     SongCollation* collation = nullptr; // owned by the connection
+    ConnectionStatements statements;    // after the connection: finalised before it closes
 };
 
 // Opens an existing song database: another program's SQLite file raises kForeignDatabase,

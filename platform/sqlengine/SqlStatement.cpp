@@ -5,11 +5,11 @@
 
 namespace platform::sqlengine {
 
-Statement PrepareOne(sqlite3* connection, const std::string& sql) {
+Statement PrepareOne(sqlite3* connection, const std::string& sql, unsigned flags) {
     sqlite3_stmt* prepared = nullptr;
     const char* tail = nullptr;
     const char* end = sql.data() + sql.size();
-    int status = sqlite3_prepare_v2(connection, sql.data(), int(sql.size()), &prepared, &tail);
+    int status = sqlite3_prepare_v3(connection, sql.data(), int(sql.size()), flags, &prepared, &tail);
     Statement statement(prepared);
     if (status != SQLITE_OK)
         RaiseFrom(connection, status);

@@ -8,8 +8,9 @@
 
 namespace platform::sqlengine {
 
-// Prepares the one statement of `sql`; a second statement, or none at all, raises.
-Statement PrepareOne(sqlite3* connection, const std::string& sql);
+// Prepares the one statement of `sql`; a second statement, or none at all, raises. `flags`
+// are sqlite3_prepare_v3's (SQLITE_PREPARE_PERSISTENT for a statement that is kept).
+Statement PrepareOne(sqlite3* connection, const std::string& sql, unsigned flags = 0);
 // Binds the NSArray `values` (NSNumber or NSString elements) to the statement's `?`
 // parameters in order; nil binds nothing. A count that differs from the parameters raises.
 void BindValues(sqlite3_stmt* statement, objrt::Id values);

@@ -19,6 +19,20 @@ struct FinalizeStatement {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
+// Holds a connection's own lock (recursive) for a scope.
+class ConnectionLock {
+public:
+    explicit ConnectionLock(sqlite3* connection) : mutex_(sqlite3_db_mutex(connection)) {
+        sqlite3_mutex_enter(mutex_);
+    }
+    ~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
+    ConnectionLock(const ConnectionLock&) = delete;
+    ConnectionLock& operator=(const ConnectionLock&) = delete;
+
+private:
+    sqlite3_mutex* mutex_; // null without one (single-thread builds): enter and leave do nothing
+};
+
 // Raises the failure `status` with the connection's message (SQLite's own text without one).
 [[noreturn]] inline void RaiseFrom(sqlite3* connection, int status) {
     RaiseSqlite(status, connection ? sqlite3_errmsg(connection) : sqlite3_errstr(status));

@@ -15,7 +15,7 @@ TableState::TableState(std::shared_ptr<DatabaseState> database, std::string name
 
 bool TableState::LoadColumns() {
     sqlite3* connection = database_->Connection();
-    const Statement statement = PrepareOne(connection, "SELECT name, type FROM pragma_table_info(?)");
+    const CachedStatement statement = database_->Prepare("SELECT name, type FROM pragma_table_info(?)");
     sqlite3_bind_text(statement.get(), 1, name_.data(), int(name_.size()), SQLITE_TRANSIENT);
     std::vector<Column> found;
     int status;
@@ -77,7 +77,11 @@ void TableState::Write(size_t column, int64_t number, std::string_view text) {
 int64_t TableState::RecordCount() {
     if (!exists_)
         return 0;
-    return QueryInteger(database_->Connection(), "SELECT count(*) FROM " + QuotedName(name_));
+    const CachedStatement statement = database_->Prepare("SELECT count(*) FROM " + QuotedName(name_));
+    const int status = sqlite3_step(statement.get());
+    if (status != SQLITE_ROW)
+        RaiseFrom(database_->Connection(), status);
+    return sqlite3_column_int64(statement.get(), 0);
 }
 
 bool TableState::Load(const std::string& where, bool bindCurrent) {
@@ -87,8 +91,8 @@ bool TableState::Load(const std::string& where, bool bindCurrent) {
     std::string columns;
     for (const Column& column : columns_)
         columns += ", " + QuotedName(column.name);
-    const Statement statement = PrepareOne(connection, "SELECT rowid" + columns + " FROM " +
-                                                           QuotedName(name_) + " " + where + " LIMIT 1");
+    const CachedStatement statement = database_->Prepare("SELECT rowid" + columns + " FROM " +
+                                                         QuotedName(name_) + " " + where + " LIMIT 1");
     if (bindCurrent)
         sqlite3_bind_int64(statement.get(), 1, current_.value_or(0));
     const int status = sqlite3_step(statement.get());
@@ -167,8 +171,8 @@ void TableState::UpdateRecord() {
     std::string assignments;
     for (const Column& column : columns_)
         assignments += (assignments.empty() ? "" : ", ") + QuotedName(column.name) + " = ?";
-    const Statement statement =
-        PrepareOne(connection, "UPDATE " + QuotedName(name_) + " SET " + assignments + " WHERE rowid = ?");
+    const CachedStatement statement =
+        database_->Prepare("UPDATE " + QuotedName(name_) + " SET " + assignments + " WHERE rowid = ?");
     for (size_t column = 0; column < columns_.size(); ++column)
         BindCell(statement.get(), int(column) + 1, columns_[column].kind, buffer_[column]);
     sqlite3_bind_int64(statement.get(), int(columns_.size()) + 1, *current_);

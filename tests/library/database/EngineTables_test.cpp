@@ -279,6 +279,37 @@ TEST_F(EngineTest, ObjectsThatOutliveWhatHoldsThemRaise) {
     EXPECT_THROW(reopened.RecordCount(), CocoaException) << "the database object has gone";
 }
 
+// The same SQL texts run again and again reuse their prepared statements: each run starts
+// clean after a failure, sees a changed table, and a close leaves none behind.
+TEST_F(EngineTest, StatementsRunAgainAfterAFailureAChangedTableAndAClose) {
+    auto database = created("songs");
+    VTable tracks = table(*database, "Tracks");
+    tracks.CreateULongField("UniqueID", 6);
+    const auto insert = [&](int64_t id) {
+        return database->SQLExecute(
+            ModV4CC::NSStr(QStringLiteral("INSERT INTO Tracks (UniqueID) VALUES (?)")), {id});
+    };
+    EXPECT_EQ(insert(1), 1);
+    EXPECT_EQ(RaisedName([&] { insert(1); }), QStringLiteral("SQLITE_CONSTRAINT"));
+    EXPECT_EQ(insert(2), 1) << "the failed insert's statement, reset";
+    const QString byID = QStringLiteral("SELECT * FROM Tracks WHERE UniqueID = ?");
+    EXPECT_EQ(select(*database, byID, {int64_t(2)})->RecordCount(), 1);
+    EXPECT_EQ(RaisedName([&] { select(*database, byID); }), QStringLiteral("SQLITE_RANGE"));
+    EXPECT_EQ(select(*database, byID, {int64_t(1)})->RecordCount(), 1) << "no binding left over";
+
+    tracks.CreateVarCharField("Title", 504);
+    database->SQLExecute(ModV4CC::NSStr(QStringLiteral("UPDATE Tracks SET Title = 'Added'")));
+    auto cursor = select(*database, byID, {int64_t(2)});
+    ASSERT_FALSE(cursor->GetVarCharField(QStringLiteral("Title"))->IsNil()) << "a column added since";
+    EXPECT_EQ(cursor->GetVarCharField(QStringLiteral("Title"))->ValueAsString(), QStringLiteral("Added"));
+
+    auto neverRun = select(*database, byID, {int64_t(1)});
+    database->Close();
+    EXPECT_THROW(neverRun->RecordCount(), CocoaException);
+    database->Open(ModV4CC::NSStr(path("songs")));
+    EXPECT_EQ(select(*database, byID, {int64_t(1)})->RecordCount(), 1);
+}
+
 TEST_F(EngineTest, TransactionsCommitAtFlushAndRollBack) {
     auto database = created("songs");
     VTable tracks = table(*database, "Tracks");

@@ -145,6 +145,22 @@ TEST_F(BackgroundQueryThreads, EachQueryReadsTheDatabaseAsItIsNow) {
     SendNamed(database, "sqlExecute:", {NewString("ALTER TABLE Aside RENAME TO Tracks")});
     EXPECT_EQ(rowsOf("SELECT * FROM Tracks WHERE BPM = 120000"), 105);
 
+    // A column the main connection adds is among the next query's columns: the kept
+    // connection reads the changed schema before it prepares "*".
+    SendNamed(database,
+              "sqlExecute:", {NewString("ALTER TABLE Tracks ADD COLUMN Added INTEGER NOT NULL DEFAULT 7")});
+    {
+        V4CCBackgroundQuery query;
+        ASSERT_NO_FATAL_FAILURE(start(query, "SELECT * FROM Tracks"));
+        tasks::Notification notice;
+        ASSERT_EQ(queue.wait(&notice, tasks::kWaitForever), tasks::kStatusOK);
+        ASSERT_NE(query.outResultsCursor, 0);
+        const Id added = SendNamed(query.outResultsCursor, "longFieldForName:", {NewString("Added")});
+        ASSERT_NE(added, 0);
+        EXPECT_EQ(SendNamed(added, "value"), 7);
+        Release(query.outResultsCursor);
+    }
+
     SendNamed(database, "close");
     const Id other = Make("VDatabase");
     SendNamed(other, "create:mode:segmentSize:", {NewString((folder.path() / "other").string()), 1, 32768});
@@ -171,6 +187,24 @@ TEST_F(BackgroundQueryThreads, AFinishedQuerysCursorReadsItsRowsButWritesNothing
     const std::string reason = RaisedReason([&] { SendNamed(query.outResultsCursor, "updateRecord"); });
     EXPECT_NE(reason.find("only reads"), std::string::npos) << reason;
     Release(query.outResultsCursor);
+}
+
+// A text answer shows the text where the cursor keeps it: an answer retained beyond its
+// cursor keeps the rows it shows.
+TEST_F(BackgroundQueryThreads, ATextAnswerRetainedOutlivesItsCursor) {
+    V4CCBackgroundQuery query;
+    ASSERT_NO_FATAL_FAILURE(start(query, "SELECT 'Björk' AS Title, BPM FROM Tracks"));
+    tasks::Notification notice;
+    ASSERT_EQ(queue.wait(&notice, tasks::kWaitForever), tasks::kStatusOK);
+    ASSERT_NE(query.outResultsCursor, 0);
+    const Id title = SendNamed(query.outResultsCursor, "varCharFieldForName:", {NewString("Title")});
+    ASSERT_NE(title, 0);
+    const Id answer = SendNamed(title, "value");
+    Retain(answer);
+    Release(query.outResultsCursor);
+    EXPECT_STREQ(reinterpret_cast<const char*>(SendNamed(answer, "UTF8String")), "Björk");
+    EXPECT_EQ(SendNamed(answer, "length"), Arg(std::string("Björk").size()));
+    Release(answer);
 }
 
 TEST_F(BackgroundQueryThreads, WithoutADatabaseFileNoTaskStarts) {
