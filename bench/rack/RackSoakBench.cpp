@@ -6,9 +6,10 @@
 // `--seconds N` (default 60) it reports, against the same device with
 // the four decks loaded and cued for a tenth of that time first (the machine's own share):
 //   missed buffers  target: no more per buffer than the idle device's;
-//   memory          resident size after the first tenth of the run and at its end (target:
-//                   growth at most 5 %: flat once the decks are loaded), and what the
-//                   allocator had handed out then (memory held, not merely kept by it);
+//   memory          what the allocator had handed out after the first tenth of the run and
+//                   at its end (target: growth at most 5 %: flat once the decks are loaded),
+//                   and the resident size then, which also counts pages touched late for the
+//                   first time and pages the allocator keeps for later;
 //   main thread     the longest gap of a 10 ms timer, and how many exceeded 100 ms
 //                   (target: none);
 //   the slowest      the longest wall time each action took on the main thread, the worst
@@ -302,7 +303,7 @@ int main(int argc, char** argv) {
     const uint64_t playedMissed = all.missed - idle.missed;
     const double idleRate = Ratio(idle.missed, idle.buffers);
     const double playedRate = Ratio(playedMissed, playedBuffers);
-    const double growth = (endMegabytes - settledMegabytes) / settledMegabytes;
+    const double growth = (endAllocated - settledAllocated) / settledAllocated;
     std::printf("soak (%.0f s, idle share %.0f s first):\n", seconds, idleSeconds);
     std::printf("  missed buffers: %llu of %llu playing (%.2e each) against the idle device's %llu of %llu "
                 "(%.2e each; target: no more per buffer); worst pass %.2f buffer periods in CPU time, "
@@ -311,10 +312,10 @@ int main(int argc, char** argv) {
                 (unsigned long long)idle.missed, (unsigned long long)idle.buffers, idleRate,
                 all.longestRenderCpuSeconds * 44100.0 / audio::NullOutputStream::kBufferFrames,
                 all.longestRenderSeconds * 44100.0 / audio::NullOutputStream::kBufferFrames);
-    std::printf("  memory: %.1f MB resident after the first tenth, %.1f MB at the end (growth %.1f %%, "
-                "target <= %.0f %%), %.1f MB at most; allocated %.1f MB, then %.1f MB\n",
-                settledMegabytes, endMegabytes, 100 * growth, 100 * kMemoryGrowthTarget, largestMegabytes,
-                settledAllocated, endAllocated);
+    std::printf("  memory: %.1f MB allocated after the first tenth, %.1f MB at the end (growth %.1f %%, "
+                "target <= %.0f %%); resident %.1f MB, then %.1f MB (%.1f MB at most)\n",
+                settledAllocated, endAllocated, 100 * growth, 100 * kMemoryGrowthTarget, settledMegabytes,
+                endMegabytes, largestMegabytes);
     std::printf("  main thread: longest gap of a %d ms timer %.0f ms; %d gaps over %.0f ms (target: none)\n",
                 kProbeMs, 1000 * probe.longest, probe.stalls, 1000 * kStallSeconds);
     std::printf("  the slowest actions:");
