@@ -210,7 +210,7 @@ bool FarSeekAtOpen(const std::string& file) {
     uint64_t missed = 0;
     for (int i = 0; i < 3; ++i) {
         std::shared_ptr<const StreamedSound> sound;
-        if (StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, &sound) != 0)
+        if (StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, nullptr, &sound) != 0)
             return false;
         const int64_t target = 44100LL * (3000 + 60 * i);
         const auto start = Clock::now();
@@ -231,7 +231,7 @@ bool FarSeekAtOpen(const std::string& file) {
 bool Cancel(const std::string& file) {
     std::shared_ptr<const StreamedSound> sound;
     const auto opening = Clock::now();
-    if (StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, &sound) != 0)
+    if (StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, nullptr, &sound) != 0)
         return false;
     std::printf("60-minute MP3: opened in %.3f s\n", SecondsSince(opening));
     double worst = 0;
@@ -243,7 +243,7 @@ bool Cancel(const std::string& file) {
         const auto start = Clock::now();
         sound.reset();
         worst = std::max(worst, SecondsSince(start));
-        if (i < 4 && StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, &sound) != 0)
+        if (i < 4 && StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, nullptr, &sound) != 0)
             return false;
     }
     return Report("dispose during a decode (ms)", worst * 1000, 50, true);

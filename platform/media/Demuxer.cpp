@@ -116,9 +116,13 @@ constexpr const char* kAudioDemuxers = "mp3,mov,mp4,m4a,aac,wav,aiff,flac,ogg";
 } // namespace
 
 int32_t Demuxer::Open(const ContainerData& data, std::unique_ptr<Demuxer>* out,
-                      const std::atomic<bool>* interrupt) {
+                      const std::atomic<bool>* interrupt, const std::atomic<bool>* alsoInterrupt) {
     QuietFFmpeg();
     std::unique_ptr<Demuxer> demuxer(new Demuxer);
+    if (!interrupt)
+        std::swap(interrupt, alsoInterrupt);
+    demuxer->interrupts_[0] = interrupt;
+    demuxer->interrupts_[1] = alsoInterrupt;
     AVFormatContext* context = avformat_alloc_context();
     if (!context)
         return status::kMemFullErr;
@@ -139,10 +143,13 @@ int32_t Demuxer::Open(const ContainerData& data, std::unique_ptr<Demuxer>* out,
     }
     // FFmpeg's file reads copy the callback when the file is opened.
     if (interrupt) {
-        context->interrupt_callback.callback = [](void* flag) {
-            return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+        context->interrupt_callback.callback = [](void* opened) {
+            for (const std::atomic<bool>* flag : static_cast<Demuxer*>(opened)->interrupts_)
+                if (flag && flag->load(std::memory_order_relaxed))
+                    return 1;
+            return 0;
         };
-        context->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(interrupt);
+        context->interrupt_callback.opaque = demuxer.get();
     }
     // Only local files may be opened and only audio containers read, so that a track never
     // makes the program reach out to the network or to files it does not name.

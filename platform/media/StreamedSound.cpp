@@ -23,11 +23,11 @@ constexpr int64_t kPrefetchAfter = 8192;
 
 } // namespace
 
-int32_t StreamedSound::Open(const ContainerData& data, int streamIndex,
+int32_t StreamedSound::Open(const ContainerData& data, int streamIndex, const std::atomic<bool>* cancel,
                             std::shared_ptr<const StreamedSound>* out) {
     static const std::atomic<bool> never{false};
     std::unique_ptr<StreamDecoder> decoder;
-    if (const int32_t err = StreamDecoder::Open(data, streamIndex, never, &decoder))
+    if (const int32_t err = StreamDecoder::Open(data, streamIndex, cancel ? *cancel : never, &decoder))
         return err;
     *out = std::shared_ptr<const StreamedSound>(new StreamedSound(data, streamIndex, std::move(decoder)));
     return 0;
@@ -175,8 +175,6 @@ void StreamedSound::run() {
             decodeBlock(block);
             continue;
         }
-        if (!decoder_->indexSome(stop_)) // between the blocks readers need
-            continue;
         const uint64_t ticks = ticks_.load(std::memory_order_relaxed);
         std::unique_lock guard(lock_);
         changed_.wait_for(guard, ticks != ticksSeen ? kPollWhileReading : kPollWhileIdle,

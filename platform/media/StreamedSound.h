@@ -37,8 +37,9 @@ public:
                                                // track wraps there, a deck returns there
 
     // Opens stream `streamIndex` of `data` (StreamDecoder::Open's errors) and decodes its
-    // first blocks, so that it plays at once.
-    static int32_t Open(const ContainerData& data, int streamIndex,
+    // first blocks, so that it plays at once. Once `*cancel` (if given) is set, the open
+    // stops within a read of the data: kIOErr.
+    static int32_t Open(const ContainerData& data, int streamIndex, const std::atomic<bool>* cancel,
                         std::shared_ptr<const StreamedSound>* out);
     ~StreamedSound() override; // stops the worker: returns within milliseconds
     StreamedSound(const StreamedSound&) = delete;
