@@ -51,6 +51,9 @@ public:
     AVFormatContext* context() const { return context_; }
     // From now on only `interrupt` ends reads (the other flag may go before the demuxer).
     void forgetAlsoInterrupt() { interrupts_[1] = nullptr; }
+    // Other flags end the reads from now on (a demuxer handed to another owner); before any
+    // other thread reads.
+    void setInterrupts(const std::atomic<bool>* interrupt, const std::atomic<bool>* alsoInterrupt);
     // The streams that become tracks, in the container's order (cover art is none).
     std::vector<ContainerStream> streams() const;
 

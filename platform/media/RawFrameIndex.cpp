@@ -197,7 +197,7 @@ RawScan ScanRawFrames(const ContainerData& data, RawAudioFormat format, int64_t 
             scan.complete = true;
             return scan;
         }
-        packet(RawPacket{position, frame.samples, frame.sampleRate});
+        packet(RawPacket{position, int32_t(end - position), frame.samples, frame.sampleRate, size});
         ++scan.packets;
         scan.endPosition = end;
         position = end;

@@ -19,11 +19,13 @@ enum class RawAudioFormat {
 };
 
 // One packet: where its bytes start in the data (junk before a frame header belongs to the
-// frame, as FFmpeg's parser gives it), its samples and its sample rate.
+// frame, as FFmpeg's parser gives it), how many there are, its samples and its sample rate.
 struct RawPacket {
     int64_t position = 0;
+    int32_t bytes = 0;
     int32_t samples = 0;
     int32_t sampleRate = 0;
+    int64_t dataBytes = 0; // the whole data's size
 };
 
 struct RawScan {

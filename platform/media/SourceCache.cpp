@@ -81,8 +81,11 @@ int32_t OpenContainer(const DataRef& ref, const std::atomic<bool>* cancel, Track
         entry.duration = stream.duration;
         entry.layout = stream.layout;
         if (stream.decodable) {
+            // The first sound stream reads with the demuxer that found it (a one-hour M4A's
+            // sample tables take tens of milliseconds to parse); any other opens its own.
             std::shared_ptr<const StreamedSound> sound;
-            if (const int32_t err = StreamedSound::Open(data, stream.index, cancel, &sound))
+            if (const int32_t err =
+                    StreamedSound::Open(data, stream.index, cancel, &sound, std::move(demuxer)))
                 return err;
             entry.timeScale = sound->sampleRate();
             entry.duration = sound->frames(); // exact: the container's figure may be short

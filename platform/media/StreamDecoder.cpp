@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -37,18 +35,22 @@ constexpr int64_t kMaxUnplacedFrames = 1 << 20;
 } // namespace
 
 int32_t StreamDecoder::Open(const ContainerData& data, int streamIndex, const std::atomic<bool>& stop,
-                            std::unique_ptr<StreamDecoder>* out) {
-    const int32_t err = OpenUntil(data, streamIndex, stop, out);
+                            std::unique_ptr<StreamDecoder>* out, std::unique_ptr<Demuxer> opened) {
+    const int32_t err = OpenUntil(data, streamIndex, stop, out, std::move(opened));
     if (err == status::kNoErr)
         (*out)->demuxer_->forgetAlsoInterrupt(); // `stop` is the caller's, for the open only
     return err;
 }
 
 int32_t StreamDecoder::OpenUntil(const ContainerData& data, int streamIndex, const std::atomic<bool>& stop,
-                                 std::unique_ptr<StreamDecoder>* out) {
+                                 std::unique_ptr<StreamDecoder>* out, std::unique_ptr<Demuxer> opened) {
     std::unique_ptr<StreamDecoder> decoder(new StreamDecoder);
-    if (const int32_t err = Demuxer::Open(data, &decoder->demuxer_, &decoder->interrupted_, &stop))
+    if (opened) { // a long container's header is parsed once
+        decoder->demuxer_ = std::move(opened);
+        decoder->demuxer_->setInterrupts(&decoder->interrupted_, &stop);
+    } else if (const int32_t err = Demuxer::Open(data, &decoder->demuxer_, &decoder->interrupted_, &stop)) {
         return stop.load() ? status::kIOErr : err;
+    }
     if (!decoder->prepare(streamIndex))
         return status::kNoMovieFound;
     // Raw streams (MP3, ADTS) carry no table of their packets: their frame headers are one.
@@ -57,17 +59,19 @@ int32_t StreamDecoder::OpenUntil(const ContainerData& data, int streamIndex, con
         const bool mp3 = format == "mp3";
         if (!decoder->findOrigin(true))
             return status::kNoMovieFound;
+        // An MP3 that says its exact length in its first frame needs no look at its end: it
+        // opens at once, its packets found later (indexRest).
+        if (int64_t length = 0; mp3 && Mp3GaplessLength(data, &length)) {
+            decoder->frames_ = std::min(decoder->frames_, length); // 0 when it has no frame at all
+            decoder->unindexed_ = data;
+            *out = std::move(decoder);
+            return status::kNoErr;
+        }
         int64_t endStamp = 0;
         const bool whole = decoder->indexRawFrames(
             data, mp3 ? RawAudioFormat::kMpegAudio : RawAudioFormat::kAdts, stop, &endStamp);
         if (stop.load())
             return status::kIOErr;
-        // An MP3 that says its exact length in its first frame needs no look at its end.
-        if (int64_t length = 0; mp3 && Mp3GaplessLength(data, &length)) {
-            decoder->frames_ = std::min(decoder->frames_, length); // 0 when it has no frame at all
-            *out = std::move(decoder);
-            return status::kNoErr;
-        }
         if (!whole) // FFmpeg reads on from the last packet the headers placed
             endStamp = std::max(endStamp, decoder->readOnFrom(endStamp, stop));
         if (stop.load() || !decoder->measureTail(endStamp, stop))
@@ -120,25 +124,38 @@ bool StreamDecoder::indexRawFrames(const ContainerData& data, RawAudioFormat for
     *endStamp = firstStamp_;
     if (firstPosition_ < 0 || firstStamp_ == AV_NOPTS_VALUE)
         return false;
-    std::vector<std::pair<int64_t, int64_t>> packets; // position, stamp
-    int64_t stamp = firstStamp_;
-    const RawScan scan = ScanRawFrames(data, format, firstPosition_, stop, [&](const RawPacket& packet) {
-        packets.emplace_back(packet.position, stamp);
-        stamp += av_rescale_q_rnd(packet.samples, AVRational{1, packet.sampleRate}, stream_->time_base,
-                                  AV_ROUND_DOWN);
-    });
-    *endStamp = stamp;
     // Every packet while FFmpeg's index holds them with room to spare (it halves itself when
-    // full, and adds the packets it reads), else every second, fourth, ...
-    const auto room = size_t(demuxer_->context()->max_index_size / sizeof(AVIndexEntry) / 2);
-    size_t stride = 1;
-    while (packets.size() / stride > room)
-        stride *= 2;
-    for (size_t i = 0; i < packets.size(); i += stride)
-        av_add_index_entry(stream_, packets[i].first, packets[i].second, 0, 0, AVINDEX_KEYFRAME);
-    if (!scan.complete && !packets.empty())
-        *endStamp = packets.back().second; // FFmpeg reads on from the last packet found
+    // full, and adds the packets it reads), else every second, fourth, ... by the count the
+    // first packet's size makes likely. A scan's packets all have one duration.
+    const auto room = int64_t(demuxer_->context()->max_index_size / sizeof(AVIndexEntry) / 2);
+    int64_t stamp = firstStamp_, lastStamp = firstStamp_, duration = 0, stride = 0, count = 0;
+    const RawScan scan = ScanRawFrames(data, format, firstPosition_, stop, [&](const RawPacket& packet) {
+        if (stride == 0) {
+            duration = av_rescale_q_rnd(packet.samples, AVRational{1, packet.sampleRate}, stream_->time_base,
+                                        AV_ROUND_DOWN);
+            const int64_t likely = (packet.dataBytes - packet.position) / std::max(packet.bytes, 1);
+            for (stride = 1; likely / stride > room;)
+                stride *= 2;
+        }
+        if (count++ % stride == 0)
+            av_add_index_entry(stream_, packet.position, stamp, 0, 0, AVINDEX_KEYFRAME);
+        lastStamp = stamp;
+        stamp += duration;
+    });
+    // FFmpeg reads on from the last packet found when the scan stopped early.
+    *endStamp = scan.complete ? stamp : lastStamp;
     return scan.complete;
+}
+
+bool StreamDecoder::indexRest(const std::atomic<bool>& stop) {
+    if (!unindexed_)
+        return true;
+    int64_t endStamp = 0;
+    indexRawFrames(*unindexed_, RawAudioFormat::kMpegAudio, stop, &endStamp);
+    if (stop.load())
+        return false;
+    unindexed_.reset(); // what the scan did not reach, FFmpeg reads as a seek needs it
+    return true;
 }
 
 int64_t StreamDecoder::readOnFrom(int64_t stamp, const std::atomic<bool>& stop) {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct AVPacket;
 struct AVStream;
@@ -26,8 +27,9 @@ public:
     // the container says roughly where it ends and seeks exactly (or the frame headers of a
     // raw stream say it), else by reading the packets once. Every seek then lands at once.
     // `stop` is polled: kIOErr when it is set before the length is known.
+    // `opened`: the data's demuxer, opened already (a probe's), used instead of a new one.
     static int32_t Open(const ContainerData& data, int streamIndex, const std::atomic<bool>& stop,
-                        std::unique_ptr<StreamDecoder>* out);
+                        std::unique_ptr<StreamDecoder>* out, std::unique_ptr<Demuxer> opened = nullptr);
     // The same without reading the packets first, for a reader that decodes in order from
     // the start only: `frames` is the stream's length, as Open found it.
     static int32_t OpenFromStart(const ContainerData& data, int streamIndex, int64_t frames,
@@ -39,6 +41,11 @@ public:
     int32_t channels() const { return decoder_.channels(); }
     int32_t sampleRate() const { return decoder_.sampleRate(); }
     int64_t frames() const { return frames_; } // the stream's exact length
+
+    // Finds the packets an open left for later (an MP3 whose tag says its length opens
+    // without them; until then a far seek reads up to its target first): a few tens of
+    // milliseconds of reading for an hour. False when `stop` ended it; then again later.
+    bool indexRest(const std::atomic<bool>& stop);
 
     // Makes every read of the file fail from now on, so that a seek or index in progress on
     // the decoder's thread ends within one read. Any thread; the decoder is then done.
@@ -53,7 +60,7 @@ private:
     StreamDecoder() = default;
     // Open, its demuxer's reads also ending once `stop` is set.
     static int32_t OpenUntil(const ContainerData& data, int streamIndex, const std::atomic<bool>& stop,
-                             std::unique_ptr<StreamDecoder>* out);
+                             std::unique_ptr<StreamDecoder>* out, std::unique_ptr<Demuxer> opened);
     // Chooses the stream and makes its decoder.
     bool prepare(int streamIndex);
     // Decodes from the start until frame 0 is placed; the decoder then reads on from there.
@@ -92,14 +99,15 @@ private:
     int64_t origin_ = 0;  // frames (at the sample rate) of the first frame's time stamp
     int64_t preroll_ = 0; // frames decoded before a seek's target and thrown away
     int64_t frames_ = 0;
-    int64_t endEstimate_ = INT64_MAX; // frames: where the last packet ends, by its stamp
-    int64_t tailFrames_ = 0;          // a seek into the last this many frames starts before them
-    bool positioned_ = false;         // the decoder reads on from where it was placed (else: seek)
-    bool placed_ = false;             // pendingStart_ is known
-    bool ended_ = false;              // the demuxer has no more packets
-    int64_t pendingStart_ = 0;        // frame number of the decoder's plane index 0
-    int64_t firstPosition_ = -1;      // byte position of the stream's first packet
-    int64_t firstStamp_ = 0;          // its time stamp
+    int64_t endEstimate_ = INT64_MAX;        // frames: where the last packet ends, by its stamp
+    int64_t tailFrames_ = 0;                 // a seek into the last this many frames starts before them
+    bool positioned_ = false;                // the decoder reads on from where it was placed (else: seek)
+    bool placed_ = false;                    // pendingStart_ is known
+    bool ended_ = false;                     // the demuxer has no more packets
+    int64_t pendingStart_ = 0;               // frame number of the decoder's plane index 0
+    int64_t firstPosition_ = -1;             // byte position of the stream's first packet
+    int64_t firstStamp_ = 0;                 // its time stamp
+    std::optional<ContainerData> unindexed_; // set: the packets are still to be found
 };
 
 } // namespace platform::media

@@ -143,6 +143,8 @@ TEST_P(StreamedDecode, EveryFrameEqualsTheWholeFileDecode) {
         expectSame(first, std::uniform_int_distribution<int64_t>(1, 5000)(random), "at a random seek");
     }
 
+    // The seeks above landed on what FFmpeg had read so far; those below on the whole index.
+    EXPECT_TRUE(decoder_->indexRest(stop_));
     for (int64_t first = (length() - 1) / kBlock * kBlock; first >= 0; first -= kBlock)
         expectSame(first, kBlock, "backwards");
 
