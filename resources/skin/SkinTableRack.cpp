@@ -92,10 +92,11 @@ void AddRackRows(std::vector<Row>& rows) {
                                   std::pair{"rack_crossfader_max", 88}, std::pair{"rack_min", 28}})
         for (const char* side : {"_left", "_right"})
             rows.push_back(Picture(QString::fromLatin1(name) + QString::fromLatin1(side), 40, h, Ear));
-    rows.push_back(Picture(QStringLiteral("rack_crossfader_max_middle"), 243, 66, [](QImage& i) {
+    // The caption stands below the crossfader's own back picture (55 high, 5 below this one's top).
+    rows.push_back(Picture(QStringLiteral("rack_crossfader_max_middle"), 243, 72, [](QImage& i) {
         Paint(i, [&](QPainter& g) {
-            Slot(g, QRectF(i.rect()).adjusted(0, 8, 0, -8));
-            Text(g, QRectF(0, 56, i.width(), 10), QStringLiteral("CROSSFADER"), 7, kLabel);
+            Slot(g, QRectF(i.rect()).adjusted(0, 8, 0, -14));
+            Text(g, QRectF(0, 61, i.width(), 10), QStringLiteral("CROSSFADER"), 7, kLabel);
         });
     }));
     // Mixer labels over the channel strips (154 wide): the text stands over the fader and

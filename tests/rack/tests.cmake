@@ -6,7 +6,4 @@ target_link_libraries(${test_target} PRIVATE Qt6::Test)
 # program finds the loader and the database engine module beside itself, and so does this test.
 target_sources(${test_target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../audio/songloading/LoadFixtures.cpp)
 target_link_libraries(${test_target} PRIVATE PkgConfig::QUENDAL_SQLITE)
-add_dependencies(${test_target} Ambiro quendal-sqlengine)
-add_custom_command(TARGET ${test_target} POST_BUILD
-                   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Ambiro> $<TARGET_FILE:quendal-sqlengine>
-                           $<TARGET_FILE_DIR:${test_target}>)
+quendal_test_starts_program(${test_target})

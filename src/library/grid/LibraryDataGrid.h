@@ -70,7 +70,8 @@ public:
     // The owner's handlers of the presses and drags the grid passes on; none answers False.
     std::function<bool(int x, int y)> MouseDown;
     std::function<bool(int x, int y)> MouseDrag;
-    // Set inside a mouse event: the view's own handling of that event is not carried out.
+    // Set inside a key or mouse event by a handler that did the event's work itself: the view's
+    // own handling of that event is not carried out.
     bool CancelEventAction = false;
     // The cell under a point of the grid: column 0 right of the last column; row 0 on the header
     // line, rows past the last below the rows.
@@ -206,8 +207,6 @@ private:
     // The latest column rebuild (h, v) and the latest query asked for while a query ran.
     std::optional<std::pair<int, int>> pendingAddColumns_;
     std::function<void()> pendingQuery_;
-    // Set by a key handler that did the key's work itself: the view's own handling is skipped.
-    bool cancelEventAction_ = false;
     // Wheel turns short of a row (eighths of a degree times scroll lines), kept for the next.
     int wheelRemainder_ = 0;
 };

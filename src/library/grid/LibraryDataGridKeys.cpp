@@ -53,7 +53,7 @@ bool LibraryDataGrid::Event_KeyDown(int, int keyCode, int) {
         const QModelIndex cell = model()->index(row - 1, 0);
         selectionModel()->setCurrentIndex(cell,
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        cancelEventAction_ = true;
+        CancelEventAction = true;
     };
     switch (keyCode) {
     case kHomeKey:
@@ -106,13 +106,13 @@ bool LibraryDataGrid::Event_KeyDown(int, int keyCode, int) {
 
 void LibraryDataGrid::keyPressEvent(QKeyEvent* event) {
     const int keyCode = MacKeyCode(event->key());
-    cancelEventAction_ = false;
+    CancelEventAction = false;
     if (!Event_KeyDown(0, keyCode, 0)) {
         event->ignore(); // not the grid's: the window's
         return;
     }
     const bool arrow = keyCode == kDownArrowKey || keyCode == kUpArrowKey;
-    if (arrow && !cancelEventAction_)
+    if (arrow && !CancelEventAction)
         ColumnResizeReorderDataGrid::keyPressEvent(event);
     else
         event->accept();

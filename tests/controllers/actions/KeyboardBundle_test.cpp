@@ -9,7 +9,6 @@
 #include "audio/environment/MoviePlayerControl.h"
 #include "controllers/CustomCarbonEvents.h"
 #include "controllers/DJControllerSubsystem.h"
-#include "deck/CDPlayerPlaylist.h"
 #include "deck/QuendalF.h"
 #include "media/MoviePlayback.h"
 #include "support/PlistFixtures.h"
@@ -92,38 +91,11 @@ struct KeyboardBundle : ShippedBundles {
 };
 
 std::map<QString, std::function<void(const KeyRow&)>> KeyboardBundle::Checks() {
+    std::map<QString, std::function<void(const KeyRow&)>> checks;
+    for (auto& [action, check] : DeckOneTapChecks())
+        checks.emplace(action, [this, check](const KeyRow& row) { check([&] { Tap(row); }); });
     const auto deck = std::vector<Value>{Int(1)};
-    return {
-        {"CDPlayer_PlayPauseCDPlayer",
-         [this, deck](const KeyRow& row) {
-             const bool playing = ReadBool("CDPlayer_GetIsPlaying", deck);
-             Tap(row);
-             EXPECT_NE(ReadBool("CDPlayer_GetIsPlaying", deck), playing);
-         }},
-        {"CDPlayer_CueCDPlayer",
-         [this, deck](const KeyRow& row) {
-             Call("CDPlayer_PlayCDPlayer", deck);
-             ASSERT_TRUE(ReadBool("CDPlayer_GetIsPlaying", deck));
-             Tap(row);
-             EXPECT_TRUE(ReadBool("CDPlayer_GetIsCued", deck));
-         }},
-        {"CDPlayer_NextTrack",
-         [this, deck](const KeyRow& row) {
-             Call("CDPlayer_GoToTrack", {Int(1), Int(1)});
-             ASSERT_TRUE(Settle(1));
-             Tap(row);
-             ASSERT_TRUE(Settle(1));
-             EXPECT_EQ(Deck1().props.myPlaylist->CurrentTrackIndex, 2);
-         }},
-        {"CDPlayer_PreviousTrack",
-         [this, deck](const KeyRow& row) {
-             // Entry 2 has no start point: at its start the key goes to entry 1.
-             Call("CDPlayer_GoToTrack", {Int(2), Int(1)});
-             ASSERT_TRUE(Settle(1));
-             Tap(row);
-             ASSERT_TRUE(Settle(1));
-             EXPECT_EQ(Deck1().props.myPlaylist->CurrentTrackIndex, 1);
-         }},
+    checks.insert({
         {"TempoSlider_Start",
          [this, deck](const KeyRow& row) {
              Call("TempoSlider_Centre", deck);
@@ -144,13 +116,6 @@ std::map<QString, std::function<void(const KeyRow&)>> KeyboardBundle::Checks() {
              Hold(100);
              Call("TempoSlider_Centre", deck);
          }},
-        {"TempoSlider_Centre",
-         [this, deck](const KeyRow& row) {
-             Call("TempoSlider_SetPosition1000to1000", {Int(500), Int(1)});
-             ASSERT_EQ(ReadInt("TempoSlider_GetPosition1000to1000", deck), 500);
-             Tap(row);
-             EXPECT_EQ(ReadInt("TempoSlider_GetPosition1000to1000", deck), 0);
-         }},
         {"CDPlayer_PitchBend_Start",
          [this, deck](const KeyRow& row) {
              Call("CDPlayer_PlayCDPlayer", deck);
@@ -161,18 +126,6 @@ std::map<QString, std::function<void(const KeyRow&)>> KeyboardBundle::Checks() {
              Hold(200);
              EXPECT_EQ(Deck1().props.PitchBendMode, 0);
              Call("CDPlayer_CueCDPlayer", deck);
-         }},
-        {"CDPlayer_TogglePlayMode",
-         [this, deck](const KeyRow& row) {
-             const int mode = ReadInt("CDPlayer_GetPlayMode", deck);
-             Tap(row);
-             EXPECT_EQ(ReadInt("CDPlayer_GetPlayMode", deck), (mode + 1) % 4);
-         }},
-        {"CDPlayer_ToggleTimeMode",
-         [this, deck](const KeyRow& row) {
-             const int mode = ReadInt("CDPlayer_GetTimeMode", deck);
-             Tap(row);
-             EXPECT_EQ(ReadInt("CDPlayer_GetTimeMode", deck), (mode + 1) % 4);
          }},
         {"JogWheel_Start",
          [this, deck](const KeyRow& row) {
@@ -185,14 +138,6 @@ std::map<QString, std::function<void(const KeyRow&)>> KeyboardBundle::Checks() {
              const double moved = ModAmbiro::Ambiro->GetPosition(1) - 4;
              EXPECT_EQ(Sign(moved > 0.001 ? 1 : moved < -0.001 ? -1 : 0), Number(row));
              EXPECT_FALSE(Call("JogWheel_IsMoving", deck).integer);
-         }},
-        {"CDPlayer_TogglePitchLock",
-         [this, deck](const KeyRow& row) {
-             const bool locked = ReadBool("CDPlayer_GetPitchLockState", deck);
-             Tap(row);
-             EXPECT_NE(ReadBool("CDPlayer_GetPitchLockState", deck), locked);
-             Tap(row);
-             EXPECT_EQ(ReadBool("CDPlayer_GetPitchLockState", deck), locked);
          }},
         {"ChannelVolumeSlider_Start",
          [this, deck](const KeyRow& row) { HeldFromTheMiddle(row, "ChannelVolumeSlider_", deck); }},
@@ -223,7 +168,8 @@ std::map<QString, std::function<void(const KeyRow&)>> KeyboardBundle::Checks() {
              EXPECT_EQ(ReadInt("Rack_GetCurrentCDPlayer"), Number(row));
              rack->SetCurrentTabbableControl(1);
          }},
-    };
+    });
+    return checks;
 }
 
 TEST_F(KeyboardBundle, EveryRowOfTheKeyMapDoesWhatItSays) {

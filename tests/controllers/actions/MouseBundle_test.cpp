@@ -3,7 +3,6 @@
 // release; a press on a deck that is loading does nothing.
 #include "ShippedBundles.h"
 
-#include "deck/CDPlayerPlaylist.h"
 #include "deck/QuendalF.h"
 #include "rack/devices/RackDeviceCanvas.h"
 #include "support/qt/MouseEvents.h"
@@ -35,42 +34,11 @@ struct MouseBundle : ShippedBundles {
 };
 
 std::map<QString, std::function<void(const ClickRow&)>> MouseBundle::Checks() {
+    std::map<QString, std::function<void(const ClickRow&)>> checks;
+    for (auto& [action, check] : DeckOneTapChecks())
+        checks.emplace(action, [this, check](const ClickRow& row) { check([&] { Tap(row); }); });
     const auto deck = std::vector<Value>{Int(1)};
-    return {
-        {"CDPlayer_PlayPauseCDPlayer",
-         [this, deck](const ClickRow& row) {
-             const bool playing = ReadBool("CDPlayer_GetIsPlaying", deck);
-             Tap(row);
-             EXPECT_NE(ReadBool("CDPlayer_GetIsPlaying", deck), playing);
-         }},
-        {"CDPlayer_CueCDPlayer",
-         [this, deck](const ClickRow& row) {
-             Call("CDPlayer_PlayCDPlayer", deck);
-             Tap(row);
-             EXPECT_TRUE(ReadBool("CDPlayer_GetIsCued", deck));
-         }},
-        {"CDPlayer_NextTrack",
-         [this, deck](const ClickRow& row) {
-             Call("CDPlayer_GoToTrack", {Int(1), Int(1)});
-             ASSERT_TRUE(Settle(1));
-             Tap(row);
-             ASSERT_TRUE(Settle(1));
-             EXPECT_EQ(Deck1().props.myPlaylist->CurrentTrackIndex, 2);
-         }},
-        {"CDPlayer_PreviousTrack",
-         [this, deck](const ClickRow& row) {
-             Call("CDPlayer_GoToTrack", {Int(2), Int(1)});
-             ASSERT_TRUE(Settle(1));
-             Tap(row);
-             ASSERT_TRUE(Settle(1));
-             EXPECT_EQ(Deck1().props.myPlaylist->CurrentTrackIndex, 1);
-         }},
-        {"CDPlayer_TogglePitchLock",
-         [this, deck](const ClickRow& row) {
-             const bool on = ReadBool("CDPlayer_GetPitchLockState", deck);
-             Tap(row);
-             EXPECT_NE(ReadBool("CDPlayer_GetPitchLockState", deck), on);
-         }},
+    checks.insert({
         {"CDPlayer_PitchBend_Start",
          [this, deck](const ClickRow& row) {
              Call("CDPlayer_PlayCDPlayer", deck);
@@ -83,31 +51,14 @@ std::map<QString, std::function<void(const ClickRow&)>> MouseBundle::Checks() {
              EXPECT_EQ(Deck1().props.PitchBendMode, 0);
              Call("CDPlayer_CueCDPlayer", deck);
          }},
-        {"CDPlayer_ToggleTimeMode",
-         [this, deck](const ClickRow& row) {
-             const int mode = ReadInt("CDPlayer_GetTimeMode", deck);
-             Tap(row);
-             EXPECT_EQ(ReadInt("CDPlayer_GetTimeMode", deck), (mode + 1) % 4);
-         }},
-        {"CDPlayer_TogglePlayMode",
-         [this, deck](const ClickRow& row) {
-             const int mode = ReadInt("CDPlayer_GetPlayMode", deck);
-             Tap(row);
-             EXPECT_EQ(ReadInt("CDPlayer_GetPlayMode", deck), (mode + 1) % 4);
-         }},
         {"CDPlayer_ShowTrackSelectContextualMenu",
          [this, deck](const ClickRow& row) {
              const int menus = boxes.PopupMenus();
              Tap(row);
              EXPECT_EQ(boxes.PopupMenus(), menus + 1) << "the menu of the deck's tracks";
          }},
-        {"TempoSlider_Centre",
-         [this, deck](const ClickRow& row) {
-             Call("TempoSlider_SetPosition1000to1000", {Int(500), Int(1)});
-             Tap(row);
-             EXPECT_EQ(ReadInt("TempoSlider_GetPosition1000to1000", deck), 0);
-         }},
-    };
+    });
+    return checks;
 }
 
 TEST_F(MouseBundle, AClickInEachAreaOfTheClickMapDoesWhatItSaysInBothLayouts) {

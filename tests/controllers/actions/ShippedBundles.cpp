@@ -5,6 +5,7 @@
 #include "controllers/DJControllerKeyboardKeyCodes.h"
 #include "controllers/DJControllerSubsystem.h"
 #include "core/BuildInfo.h"
+#include "deck/CDPlayerPlaylist.h"
 #include "deck/QuendalF.h"
 #include "support/qt/MouseEvents.h"
 
@@ -62,6 +63,58 @@ int ShippedBundles::ReadInt(const char* getter, std::vector<Value> arguments) {
 
 bool ShippedBundles::ReadBool(const char* getter, std::vector<Value> arguments) {
     return Call(getter, std::move(arguments)).integer != 0;
+}
+
+std::map<QString, ShippedBundles::TapCheck> ShippedBundles::DeckOneTapChecks() {
+    const auto deck = std::vector<Value>{Int(1)};
+    const auto toggles = [this, deck](const char* getter) {
+        return [this, deck, getter](const std::function<void()>& tap) {
+            const bool before = ReadBool(getter, deck);
+            tap();
+            EXPECT_NE(ReadBool(getter, deck), before) << getter;
+            tap();
+            EXPECT_EQ(ReadBool(getter, deck), before) << getter << ", tapped again";
+        };
+    };
+    const auto stepsModulo4 = [this, deck](const char* getter) {
+        return [this, deck, getter](const std::function<void()>& tap) {
+            const int before = ReadInt(getter, deck);
+            tap();
+            EXPECT_EQ(ReadInt(getter, deck), (before + 1) % 4) << getter;
+        };
+    };
+    const auto movesFromTo = [this](int from, int to) {
+        return [this, from, to](const std::function<void()>& tap) {
+            Call("CDPlayer_GoToTrack", {Int(from), Int(1)});
+            ASSERT_TRUE(Settle(1));
+            tap();
+            ASSERT_TRUE(Settle(1));
+            EXPECT_EQ(rack->Deck(1).props.myPlaylist->CurrentTrackIndex, to);
+        };
+    };
+    return {
+        {"CDPlayer_PlayPauseCDPlayer", toggles("CDPlayer_GetIsPlaying")},
+        {"CDPlayer_TogglePitchLock", toggles("CDPlayer_GetPitchLockState")},
+        {"CDPlayer_TogglePlayMode", stepsModulo4("CDPlayer_GetPlayMode")},
+        {"CDPlayer_ToggleTimeMode", stepsModulo4("CDPlayer_GetTimeMode")},
+        {"CDPlayer_CueCDPlayer",
+         [this, deck](const std::function<void()>& tap) {
+             Call("CDPlayer_PlayCDPlayer", deck);
+             ASSERT_TRUE(ReadBool("CDPlayer_GetIsPlaying", deck));
+             tap();
+             EXPECT_TRUE(ReadBool("CDPlayer_GetIsCued", deck));
+         }},
+        {"CDPlayer_NextTrack", movesFromTo(1, 2)},
+        // Entry 2 has no start point: at its start the action goes to entry 1.
+        {"CDPlayer_PreviousTrack", movesFromTo(2, 1)},
+        {"TempoSlider_Centre",
+         [this, deck](const std::function<void()>& tap) {
+             Call("TempoSlider_SetPosition1000to1000", {Int(500), Int(1)});
+             ASSERT_EQ(ReadInt("TempoSlider_GetPosition1000to1000", deck), 500);
+             tap();
+             EXPECT_EQ(ReadInt("TempoSlider_GetPosition1000to1000", deck), 0);
+         }},
+    };
 }
 
 } // namespace actions

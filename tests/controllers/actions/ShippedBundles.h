@@ -12,6 +12,8 @@
 #include <QWindow>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace actions {
@@ -44,6 +46,11 @@ struct ShippedBundles : ActionsOnRack {
     // Values read through the action set's getters.
     int ReadInt(const char* getter, std::vector<Value> arguments = {});
     bool ReadBool(const char* getter, std::vector<Value> arguments = {});
+
+    // What a tapped key or click of these actions does on deck 1, keyed by action; `tap` fires
+    // the row once. Shared by the keyboard's and the mouse's maps.
+    using TapCheck = std::function<void(const std::function<void()>& tap)>;
+    std::map<QString, TapCheck> DeckOneTapChecks();
 
     std::unique_ptr<SteppedClock> clock;
 };

@@ -3,9 +3,5 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 target_link_libraries(${test_target} PRIVATE Qt6::Test)
 # A movie on the virtual device for the real audio environment's decks.
 target_sources(${test_target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../audio/VirtualDeviceMovies.cpp)
-# Start-up with the program's own subsystems loads libAmbiro.so and the database engine module
-# from beside the executable, as the program does.
-add_dependencies(${test_target} Ambiro quendal-sqlengine)
-add_custom_command(TARGET ${test_target} POST_BUILD
-                   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Ambiro> $<TARGET_FILE:quendal-sqlengine>
-                           $<TARGET_FILE_DIR:${test_target}>)
+# The real start-up, as the program runs it.
+quendal_test_starts_program(${test_target})

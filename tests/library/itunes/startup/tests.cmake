@@ -1,7 +1,3 @@
-# Start-up with the program's own subsystems loads libAmbiro.so and the database engine module
-# from beside the executable, as the program does; the tables are read back with SQLite.
+# The real start-up, as the program runs it; the tables are read back with SQLite.
 target_link_libraries(${test_target} PRIVATE PkgConfig::QUENDAL_SQLITE)
-add_dependencies(${test_target} Ambiro quendal-sqlengine)
-add_custom_command(TARGET ${test_target} POST_BUILD
-                   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Ambiro> $<TARGET_FILE:quendal-sqlengine>
-                           $<TARGET_FILE_DIR:${test_target}>)
+quendal_test_starts_program(${test_target})
