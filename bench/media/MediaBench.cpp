@@ -2,16 +2,17 @@
 // run (a 60-minute and a 5-minute MP3 are generated in a temporary folder first, and the
 // 5-minute track made twelve times over into a 60-minute M4A (AAC) and FLAC):
 //   first buffer   = time from opening the 60-minute file to its first buffer of sound /
-//                    FFmpeg's decode of the whole file (target <= 0.02), for each format;
+//                    FFmpeg's decode of the whole file (target <= 0.02), for each format (an
+//                    MP3 with and without its Xing/Info tag, M4A, ADTS AAC, FLAC);
 //   memory         = resident growth for a playing master and cue movie of the 60-minute
 //                    track / the same for the 5-minute track (target <= 1.1);
 //   four decks     = blocks the audio threads found not decoded while four decks played with
 //                    pitch kept, seeking, reversing and looping for 60 s on the null device (0);
 //   extraction     = time to extract the 5-minute track whole as 16-bit mono / FFmpeg's
 //                    decode of it (target <= 1.5, the whole load's ratio to the decode today);
-//   far seek       = a seek 50 minutes into the MP3 at once after its open, while the worker
-//                    still indexes it, until its block is ready (target <= 250 ms, the
-//                    longest a seek waits before it plays silence), no block missing after;
+//   far seek       = a seek 50 minutes into the MP3 (with and without its tag) at once after
+//                    its open, until its block is ready (target <= 250 ms, the longest a
+//                    seek waits before it plays silence), no block missing after;
 //   cancel         = time to dispose of a sound while its worker decodes (target <= 50 ms).
 // Exits with 1 when a figure misses its target. Build it without sanitizers.
 #include "fourcc/FourCC.h"
@@ -203,14 +204,13 @@ bool Extraction(const std::string& file, double wholeDecode) {
     return Report("open and extraction / whole-file decode", seconds / wholeDecode, 1.5, true);
 }
 
-// A cue jump 50 minutes in at once after the open, while the worker is still indexing: the
-// seek reads the packets up to there itself. Target: ready within the seek's wait (250 ms).
-bool FarSeekAtOpen(const std::string& file) {
+// A cue jump 50 minutes in at once after the open. Target: ready within the seek's wait (250 ms).
+bool FarSeekAtOpen(const char* format, const std::string& file) {
     double worst = 0;
     uint64_t missed = 0;
     for (int i = 0; i < 3; ++i) {
         std::shared_ptr<const StreamedSound> sound;
-        if (StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, &sound) != 0)
+        if (StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, nullptr, &sound) != 0)
             return false;
         const int64_t target = 44100LL * (3000 + 60 * i);
         const auto start = Clock::now();
@@ -222,16 +222,17 @@ bool FarSeekAtOpen(const std::string& file) {
         sound->read(target, 512, 2, out);
         missed += sound->missedBlocks() - before;
     }
-    std::printf(
-        "60-minute MP3: a seek 50 minutes in at the open ready after %.1f ms at worst, %llu blocks missing\n",
-        worst * 1000, static_cast<unsigned long long>(missed));
-    return Report("far seek at the open (ms)", worst * 1000, 250, true) && missed == 0;
+    std::printf("60-minute %s: a seek 50 minutes in at the open ready after %.1f ms at worst, %llu blocks "
+                "missing\n",
+                format, worst * 1000, static_cast<unsigned long long>(missed));
+    const std::string name = std::string(format) + " far seek at the open (ms)";
+    return Report(name.c_str(), worst * 1000, 250, true) && missed == 0;
 }
 
 bool Cancel(const std::string& file) {
     std::shared_ptr<const StreamedSound> sound;
     const auto opening = Clock::now();
-    if (StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, &sound) != 0)
+    if (StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, nullptr, &sound) != 0)
         return false;
     std::printf("60-minute MP3: opened in %.3f s\n", SecondsSince(opening));
     double worst = 0;
@@ -243,7 +244,7 @@ bool Cancel(const std::string& file) {
         const auto start = Clock::now();
         sound.reset();
         worst = std::max(worst, SecondsSince(start));
-        if (i < 4 && StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, &sound) != 0)
+        if (i < 4 && StreamedSound::Open(ContainerData{file, nullptr, ""}, 0, nullptr, &sound) != 0)
             return false;
     }
     return Report("dispose during a decode (ms)", worst * 1000, 50, true);
@@ -269,22 +270,32 @@ int main() {
     bool met = FirstBuffer("MP3", hour, hourDecode);
     // The M4A's packets are copied (its sample tables are written afresh); a FLAC frame
     // carries its own sample number, so the FLAC is encoded whole.
+    // The ADTS and the MP3 without its tag are the same packets, copied: raw streams whose
+    // packets no table lists.
     const std::string part = (dir.path() / "five.m4a").string(), m4a = (dir.path() / "hour.m4a").string(),
-                      flac = (dir.path() / "hour.flac").string();
+                      flac = (dir.path() / "hour.flac").string(), adts = (dir.path() / "hour.aac").string(),
+                      untagged = (dir.path() / "untagged.mp3").string();
     if (!testsupport::RunProgram(
             {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", five, "-c:a", "aac", part}) ||
         !testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-stream_loop", "11", "-i", part,
                                   "-c", "copy", m4a}) ||
         !testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-stream_loop", "11", "-i", five,
-                                  "-c:a", "flac", flac})) {
-        std::fprintf(stderr, "ffmpeg could not make the M4A and FLAC files\n");
+                                  "-c:a", "flac", flac}) ||
+        !testsupport::RunProgram(
+            {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", m4a, "-c", "copy", adts}) ||
+        !testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", hour, "-c", "copy",
+                                  "-write_xing", "0", untagged})) {
+        std::fprintf(stderr, "ffmpeg could not make the M4A, FLAC, ADTS and untagged MP3 files\n");
         return 1;
     }
+    met = FirstBuffer("MP3 without its tag", untagged, hourDecode) && met;
     met = FirstBuffer("M4A", m4a, FFmpegDecodeSeconds(m4a, 1)) && met;
+    met = FirstBuffer("ADTS", adts, FFmpegDecodeSeconds(adts, 1)) && met;
     met = FirstBuffer("FLAC", flac, FFmpegDecodeSeconds(flac, 1)) && met;
     met = MemoryRatio(five, hour) && met;
     met = Extraction(five, fiveDecode) && met;
-    met = FarSeekAtOpen(hour) && met;
+    met = FarSeekAtOpen("MP3", hour) && met;
+    met = FarSeekAtOpen("MP3 without its tag", untagged) && met;
     met = Cancel(hour) && met;
     met = FourDecks(decks) && met;
     return met ? 0 : 1;

@@ -116,9 +116,13 @@ constexpr const char* kAudioDemuxers = "mp3,mov,mp4,m4a,aac,wav,aiff,flac,ogg";
 } // namespace
 
 int32_t Demuxer::Open(const ContainerData& data, std::unique_ptr<Demuxer>* out,
-                      const std::atomic<bool>* interrupt) {
+                      const std::atomic<bool>* interrupt, const std::atomic<bool>* alsoInterrupt) {
     QuietFFmpeg();
     std::unique_ptr<Demuxer> demuxer(new Demuxer);
+    if (!interrupt)
+        std::swap(interrupt, alsoInterrupt);
+    demuxer->interrupts_[0] = interrupt;
+    demuxer->interrupts_[1] = alsoInterrupt;
     AVFormatContext* context = avformat_alloc_context();
     if (!context)
         return status::kMemFullErr;
@@ -137,13 +141,15 @@ int32_t Demuxer::Open(const ContainerData& data, std::unique_ptr<Demuxer>* out,
     } else {
         url = "file:" + data.path; // never a protocol named by the path itself
     }
-    // FFmpeg's file reads copy the callback when the file is opened.
-    if (interrupt) {
-        context->interrupt_callback.callback = [](void* flag) {
-            return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
-        };
-        context->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(interrupt);
-    }
+    // FFmpeg's file reads copy the callback when the file is opened: it is there even
+    // without flags, which setInterrupts may give later.
+    context->interrupt_callback.callback = [](void* opened) {
+        for (const std::atomic<bool>* flag : static_cast<Demuxer*>(opened)->interrupts_)
+            if (flag && flag->load(std::memory_order_relaxed))
+                return 1;
+        return 0;
+    };
+    context->interrupt_callback.opaque = demuxer.get();
     // Only local files may be opened and only audio containers read, so that a track never
     // makes the program reach out to the network or to files it does not name.
     AVDictionary* options = nullptr;
@@ -158,6 +164,13 @@ int32_t Demuxer::Open(const ContainerData& data, std::unique_ptr<Demuxer>* out,
         return status::kNoMovieFound;
     *out = std::move(demuxer);
     return status::kNoErr;
+}
+
+void Demuxer::setInterrupts(const std::atomic<bool>* interrupt, const std::atomic<bool>* alsoInterrupt) {
+    interrupts_[0] = interrupt;
+    interrupts_[1] = alsoInterrupt;
+    if (memory_)
+        memory_->setInterrupt(interrupt);
 }
 
 Demuxer::~Demuxer() {

@@ -39,15 +39,21 @@ class Demuxer {
 public:
     // kFileNotFound or kPermissionErr when the file cannot be opened, kNoMovieFound when the
     // data is no container we read, kMemFullErr when FFmpeg runs out of memory. Once
-    // `*interrupt` (if given; it must outlive the demuxer) is set, every read fails at once,
-    // so that a long read or seek in progress ends.
+    // `*interrupt` or `*alsoInterrupt` (if given; they must outlive the demuxer) is set,
+    // every read fails at once, so that a long read or seek in progress ends (the probe too).
     static int32_t Open(const ContainerData& data, std::unique_ptr<Demuxer>* out,
-                        const std::atomic<bool>* interrupt = nullptr);
+                        const std::atomic<bool>* interrupt = nullptr,
+                        const std::atomic<bool>* alsoInterrupt = nullptr);
     ~Demuxer();
     Demuxer(const Demuxer&) = delete;
     Demuxer& operator=(const Demuxer&) = delete;
 
     AVFormatContext* context() const { return context_; }
+    // From now on only `interrupt` ends reads (the other flag may go before the demuxer).
+    void forgetAlsoInterrupt() { interrupts_[1] = nullptr; }
+    // Other flags end the reads from now on (a demuxer handed to another owner); before any
+    // other thread reads.
+    void setInterrupts(const std::atomic<bool>* interrupt, const std::atomic<bool>* alsoInterrupt);
     // The streams that become tracks, in the container's order (cover art is none).
     std::vector<ContainerStream> streams() const;
 
@@ -56,6 +62,7 @@ private:
 
     std::shared_ptr<const std::string> bytes_; // kept while the I/O context reads them
     std::optional<MemoryIO> memory_;
+    const std::atomic<bool>* interrupts_[2] = {nullptr, nullptr};
     AVFormatContext* context_ = nullptr;
 };
 

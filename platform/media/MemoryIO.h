@@ -16,6 +16,10 @@ public:
     MemoryIO(const MemoryIO&) = delete;
     MemoryIO& operator=(const MemoryIO&) = delete;
 
+    // Reads fail at once while `*interrupt` (if given) is set, from now on. Before any
+    // other thread reads.
+    void setInterrupt(const std::atomic<bool>* interrupt) { interrupt_ = interrupt; }
+
     // Null when FFmpeg could not allocate the context.
     AVIOContext* context() const { return context_; }
 

@@ -96,7 +96,7 @@ int32_t NewMovieFromProperties(const NewMovieProperties& properties, int32_t* ou
         return status::kTooManyVoices;
     std::shared_ptr<const TrackSource> source;
     if (properties.dataRef) {
-        if (const int32_t err = OpenSource(*properties.dataRef, &source))
+        if (const int32_t err = OpenSource(*properties.dataRef, properties.cancel, &source))
             return err;
         for (const auto& stream : source->streams)
             if (stream.mediaType == FourCC("soun") && stream.timeScale > 0) {

@@ -6,6 +6,7 @@
 // Times are in movie units (the movie's time scale, units per second) unless named otherwise.
 #include "media/DataRef.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ struct NewMovieProperties {
     bool allowMediaOptimization = false;
     bool preservesPitch = false; // rate changes keep the pitch (time-stretch instead of resample)
     int32_t audioContext = 0;    // 0: the default device
+    // Set (by a loader being cancelled): the open of the data stops within a read of it and
+    // fails with kIOErr. Must outlive the call.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // Makes a movie, written to *outMovie; *outMovie is untouched on failure. A movie from

@@ -62,7 +62,7 @@ std::string MemoryKey(const DataRef& ref) {
            ":" + ref.fileNameHint;
 }
 
-int32_t OpenContainer(const DataRef& ref, TrackSource* out) {
+int32_t OpenContainer(const DataRef& ref, const std::atomic<bool>* cancel, TrackSource* out) {
     ContainerData data;
     if (ref.kind == DataRef::Kind::File)
         data.path = ref.path;
@@ -70,8 +70,8 @@ int32_t OpenContainer(const DataRef& ref, TrackSource* out) {
         data.bytes = std::make_shared<const std::string>(reinterpret_cast<const char*>(ref.bytes), ref.size);
     data.fileNameHint = ref.fileNameHint;
     std::unique_ptr<Demuxer> demuxer;
-    if (const int32_t err = Demuxer::Open(data, &demuxer))
-        return err;
+    if (const int32_t err = Demuxer::Open(data, &demuxer, cancel))
+        return cancel && cancel->load() ? status::kIOErr : err;
     for (const ContainerStream& stream : demuxer->streams()) {
         TrackStream entry;
         entry.mediaType = stream.mediaType;
@@ -81,8 +81,11 @@ int32_t OpenContainer(const DataRef& ref, TrackSource* out) {
         entry.duration = stream.duration;
         entry.layout = stream.layout;
         if (stream.decodable) {
+            // The first sound stream reads with the demuxer that found it (a one-hour M4A's
+            // sample tables take tens of milliseconds to parse); any other opens its own.
             std::shared_ptr<const StreamedSound> sound;
-            if (const int32_t err = StreamedSound::Open(data, stream.index, &sound))
+            if (const int32_t err =
+                    StreamedSound::Open(data, stream.index, cancel, &sound, std::move(demuxer)))
                 return err;
             entry.timeScale = sound->sampleRate();
             entry.duration = sound->frames(); // exact: the container's figure may be short
@@ -116,7 +119,8 @@ std::shared_ptr<const TrackSource> Store(const std::string& key, std::shared_ptr
 
 } // namespace
 
-int32_t OpenSource(const DataRef& ref, std::shared_ptr<const TrackSource>* out) {
+int32_t OpenSource(const DataRef& ref, const std::atomic<bool>* cancel,
+                   std::shared_ptr<const TrackSource>* out) {
     if (!out)
         return status::kParamErr;
     if (ref.kind == DataRef::Kind::Memory && (!ref.bytes || ref.size == 0))
@@ -133,7 +137,7 @@ int32_t OpenSource(const DataRef& ref, std::shared_ptr<const TrackSource>* out) 
         return status::kNoErr;
     }
     auto fresh = std::make_shared<TrackSource>();
-    if (const int32_t err = OpenContainer(ref, fresh.get()))
+    if (const int32_t err = OpenContainer(ref, cancel, fresh.get()))
         return err;
     *out = Store(key, std::move(fresh));
     return status::kNoErr;

@@ -5,6 +5,7 @@
 #include "media/DataRef.h"
 #include "media/TrackSource.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -14,6 +15,8 @@ namespace platform::media {
 // unless a live movie already holds it. Bytes in memory are copied once, into the source.
 // A file is the same data while its canonical path, size and modification time are;
 // bytes in memory are the same while their size, content hash and file-name hint are.
-int32_t OpenSource(const DataRef& ref, std::shared_ptr<const TrackSource>* out);
+// Once `*cancel` (if given) is set, an open in progress stops within a read: kIOErr.
+int32_t OpenSource(const DataRef& ref, const std::atomic<bool>* cancel,
+                   std::shared_ptr<const TrackSource>* out);
 
 } // namespace platform::media

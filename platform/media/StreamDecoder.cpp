@@ -2,6 +2,7 @@
 
 #include "audio/Status.h"
 #include "media/Mp3GaplessLength.h"
+#include "media/RawFrameIndex.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,28 +29,53 @@ constexpr int kSeekTries = 5;
 // Ogg stamps the packets of a page from the page's end, which the last page of a stream
 // trims: a seek landing in the stream's last seconds starts this far before its end instead.
 constexpr int64_t kOggTailSeconds = 10;
-// Packets an index made after the open reads between two looks at what readers need.
-constexpr int kIndexPacketsAtOnce = 2048;
 // Frames a decoder may hold before any carries a time stamp (none of our formats lacks them).
 constexpr int64_t kMaxUnplacedFrames = 1 << 20;
 
 } // namespace
 
 int32_t StreamDecoder::Open(const ContainerData& data, int streamIndex, const std::atomic<bool>& stop,
-                            std::unique_ptr<StreamDecoder>* out) {
+                            std::unique_ptr<StreamDecoder>* out, std::unique_ptr<Demuxer> opened) {
+    const int32_t err = OpenUntil(data, streamIndex, stop, out, std::move(opened));
+    if (err == status::kNoErr)
+        (*out)->demuxer_->forgetAlsoInterrupt(); // `stop` is the caller's, for the open only
+    return err;
+}
+
+int32_t StreamDecoder::OpenUntil(const ContainerData& data, int streamIndex, const std::atomic<bool>& stop,
+                                 std::unique_ptr<StreamDecoder>* out, std::unique_ptr<Demuxer> opened) {
     std::unique_ptr<StreamDecoder> decoder(new StreamDecoder);
-    if (const int32_t err = Demuxer::Open(data, &decoder->demuxer_, &decoder->interrupted_))
-        return err;
+    if (opened) { // a long container's header is parsed once
+        decoder->demuxer_ = std::move(opened);
+        decoder->demuxer_->setInterrupts(&decoder->interrupted_, &stop);
+    } else if (const int32_t err = Demuxer::Open(data, &decoder->demuxer_, &decoder->interrupted_, &stop)) {
+        return stop.load() ? status::kIOErr : err;
+    }
     if (!decoder->prepare(streamIndex))
         return status::kNoMovieFound;
-    // An MP3 that says its exact length in its first frame is indexed later (indexSome).
-    int64_t length = 0;
-    const bool mp3 = std::string_view(decoder->demuxer_->context()->iformat->name) == "mp3";
-    if (mp3 && Mp3GaplessLength(data, &length)) {
+    // Raw streams (MP3, ADTS) carry no table of their packets: their frame headers are one.
+    const std::string_view format = decoder->demuxer_->context()->iformat->name;
+    if (format == "mp3" || format == "aac") {
+        const bool mp3 = format == "mp3";
         if (!decoder->findOrigin(true))
             return status::kNoMovieFound;
-        decoder->frames_ = std::min(decoder->frames_, length); // 0 when it has no frame at all
-        decoder->indexed_ = false;
+        // An MP3 that says its exact length in its first frame needs no look at its end: it
+        // opens at once, its packets found later (indexRest).
+        if (int64_t length = 0; mp3 && Mp3GaplessLength(data, &length)) {
+            decoder->frames_ = std::min(decoder->frames_, length); // 0 when it has no frame at all
+            decoder->unindexed_ = data;
+            *out = std::move(decoder);
+            return status::kNoErr;
+        }
+        int64_t endStamp = 0;
+        const bool whole = decoder->indexRawFrames(
+            data, mp3 ? RawAudioFormat::kMpegAudio : RawAudioFormat::kAdts, stop, &endStamp);
+        if (stop.load())
+            return status::kIOErr;
+        if (!whole) // FFmpeg reads on from the last packet the headers placed
+            endStamp = std::max(endStamp, decoder->readOnFrom(endStamp, stop));
+        if (stop.load() || !decoder->measureTail(endStamp, stop))
+            return stop.load() ? status::kIOErr : status::kNoMovieFound;
         *out = std::move(decoder);
         return status::kNoErr;
     }
@@ -64,13 +90,13 @@ int32_t StreamDecoder::Open(const ContainerData& data, int streamIndex, const st
         }
         // The header is wrong (a file cut after it was written, a damaged size): read it all.
         decoder.reset(new StreamDecoder);
-        if (const int32_t err = Demuxer::Open(data, &decoder->demuxer_, &decoder->interrupted_))
-            return err;
+        if (const int32_t err = Demuxer::Open(data, &decoder->demuxer_, &decoder->interrupted_, &stop))
+            return stop.load() ? status::kIOErr : err;
         if (!decoder->prepare(streamIndex))
             return status::kNoMovieFound;
     }
-    // The rest (ADTS, an MP3 without the tag) are read through now, for their length. The
-    // packets first: a demuxer that cannot seek before it has read them then finds the start.
+    // The rest are read through now, for their length. The packets first: a demuxer that
+    // cannot seek before it has read them then finds the start.
     const int64_t endStamp = decoder->readAllPackets(stop);
     if (stop.load() || !decoder->findOrigin(false) || !decoder->measureTail(endStamp, stop))
         return stop.load() ? status::kIOErr : status::kNoMovieFound;
@@ -91,34 +117,53 @@ bool StreamDecoder::headerEnd(int64_t* endStamp) const {
     return true;
 }
 
-bool StreamDecoder::indexSome(const std::atomic<bool>& stop) {
-    if (indexed_)
+bool StreamDecoder::indexRawFrames(const ContainerData& data, RawAudioFormat format,
+                                   const std::atomic<bool>& stop, int64_t* endStamp) {
+    // Each packet's stamp is the first one's plus the durations before it, as FFmpeg stamps
+    // the packets it reads on; FFmpeg's generic seek then lands on any of them at once.
+    *endStamp = firstStamp_;
+    if (firstPosition_ < 0 || firstStamp_ == AV_NOPTS_VALUE)
+        return false;
+    // Every packet while FFmpeg's index holds them with room to spare (it halves itself when
+    // full, and adds the packets it reads), else every second, fourth, ... by the count the
+    // first packet's size makes likely. A scan's packets all have one duration.
+    const auto room = int64_t(demuxer_->context()->max_index_size / sizeof(AVIndexEntry) / 2);
+    int64_t stamp = firstStamp_, lastStamp = firstStamp_, duration = 0, stride = 0, count = 0;
+    const RawScan scan = ScanRawFrames(data, format, firstPosition_, stop, [&](const RawPacket& packet) {
+        if (stride == 0) {
+            duration = av_rescale_q_rnd(packet.samples, AVRational{1, packet.sampleRate}, stream_->time_base,
+                                        AV_ROUND_DOWN);
+            const int64_t likely = (packet.dataBytes - packet.position) / std::max(packet.bytes, 1);
+            for (stride = 1; likely / stride > room;)
+                stride *= 2;
+        }
+        if (count++ % stride == 0)
+            av_add_index_entry(stream_, packet.position, stamp, 0, 0, AVINDEX_KEYFRAME);
+        lastStamp = stamp;
+        stamp += duration;
+    });
+    // FFmpeg reads on from the last packet found when the scan stopped early.
+    *endStamp = scan.complete ? stamp : lastStamp;
+    return scan.complete;
+}
+
+bool StreamDecoder::indexRest(const std::atomic<bool>& stop) {
+    if (!unindexed_)
         return true;
-    // FFmpeg indexes every packet it reads, and what it has indexed runs from the start
-    // without a gap (a seek past it reads up to there): read on from its last packet.
+    int64_t endStamp = 0;
+    indexRawFrames(*unindexed_, RawAudioFormat::kMpegAudio, stop, &endStamp);
+    if (stop.load())
+        return false;
+    unindexed_.reset(); // what the scan did not reach, FFmpeg reads as a seek needs it
+    return true;
+}
+
+int64_t StreamDecoder::readOnFrom(int64_t stamp, const std::atomic<bool>& stop) {
     AVFormatContext* context = demuxer_->context();
-    if (!scanning_) { // a decode moved the demuxer since the last stretch
-        const int count = avformat_index_get_entries_count(stream_);
-        const AVIndexEntry* last = count > 0 ? avformat_index_get_entry(stream_, count - 1) : nullptr;
-        const int64_t stamp = last ? last->timestamp : INT64_MIN;
-        positioned_ = false; // the next decode seeks again
-        if (avformat_seek_file(context, stream_->index, INT64_MIN, stamp, stamp, 0) < 0) {
-            indexed_ = true; // seeks still land exactly, reading on from what is indexed
-            return true;
-        }
-        scanning_ = true;
-    }
-    for (int i = 0; i < kIndexPacketsAtOnce; ++i) {
-        if (stop.load(std::memory_order_relaxed))
-            return false;
-        const bool ended = av_read_frame(context, packet_) < 0;
-        av_packet_unref(packet_);
-        if (ended) {
-            indexed_ = true;
-            return true;
-        }
-    }
-    return false;
+    positioned_ = false; // the next decode seeks again
+    if (avformat_seek_file(context, stream_->index, INT64_MIN, stamp, stamp, 0) < 0)
+        return stamp;
+    return readAllPackets(stop);
 }
 
 int32_t StreamDecoder::OpenFromStart(const ContainerData& data, int streamIndex, int64_t frames,
@@ -194,7 +239,7 @@ bool StreamDecoder::measureTail(int64_t endStamp, const std::atomic<bool>& stop)
     // The length: the tail decoded to its last frame.
     if (!seekTo(std::max<int64_t>(framesOf(endStamp) - preroll_, 0), stop))
         return false;
-    for (;;) {
+    while (!stop.load(std::memory_order_relaxed)) {
         const int64_t before = decoder_.frames();
         if (!decodeNext() && decoder_.frames() == before)
             break;
@@ -236,7 +281,6 @@ bool StreamDecoder::seekToTimestamp(int64_t frame) {
         sought = avformat_seek_file(context, stream_->index, INT64_MIN, stamp, stamp, 0);
     }
     positioned_ = decoder_.flush() && sought >= 0;
-    scanning_ = false;
     placed_ = false;
     ended_ = false;
     return positioned_;
@@ -264,7 +308,6 @@ bool StreamDecoder::seekTo(int64_t frame, const std::atomic<bool>& stop) {
 bool StreamDecoder::decodeNext() {
     if (ended_)
         return false;
-    scanning_ = false;
     for (;;) {
         const int read = av_read_frame(demuxer_->context(), packet_);
         if (read < 0) {
@@ -275,6 +318,10 @@ bool StreamDecoder::decodeNext() {
             return decoder_.frames() > before;
         }
         const bool ours = packet_->stream_index == stream_->index;
+        if (ours && firstPosition_ < 0) { // where the stream's packets start, and their stamps
+            firstPosition_ = packet_->pos;
+            firstStamp_ = packet_->dts;
+        }
         if (ours)
             decoder_.decode(packet_);
         av_packet_unref(packet_);

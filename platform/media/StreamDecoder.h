@@ -7,10 +7,12 @@
 // One thread at a time; a decode worker's.
 #include "media/AudioStreamDecoder.h"
 #include "media/Demuxer.h"
+#include "media/RawFrameIndex.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct AVPacket;
 struct AVStream;
@@ -22,10 +24,12 @@ public:
     // Opens its own demuxer on `data` and a decoder for stream `streamIndex` (Demuxer.h's
     // errors; kNoMovieFound when the stream cannot be decoded), and finds the stream's
     // exact length: from an MP3's first frame where it says it, by decoding the tail where
-    // the container says roughly where it ends and seeks exactly, else by reading the
-    // packets once. `stop` is polled: kIOErr when it is set before the length is known.
+    // the container says roughly where it ends and seeks exactly (or the frame headers of a
+    // raw stream say it), else by reading the packets once. Every seek then lands at once.
+    // `stop` is polled: kIOErr when it is set before the length is known.
+    // `opened`: the data's demuxer, opened already (a probe's), used instead of a new one.
     static int32_t Open(const ContainerData& data, int streamIndex, const std::atomic<bool>& stop,
-                        std::unique_ptr<StreamDecoder>* out);
+                        std::unique_ptr<StreamDecoder>* out, std::unique_ptr<Demuxer> opened = nullptr);
     // The same without reading the packets first, for a reader that decodes in order from
     // the start only: `frames` is the stream's length, as Open found it.
     static int32_t OpenFromStart(const ContainerData& data, int streamIndex, int64_t frames,
@@ -38,10 +42,10 @@ public:
     int32_t sampleRate() const { return decoder_.sampleRate(); }
     int64_t frames() const { return frames_; } // the stream's exact length
 
-    // Every seek is exact; one far beyond what FFmpeg has indexed reads the packets up to
-    // there first. A stream whose length came without reading its packets is indexed here,
-    // a stretch at a time (between decodes, on the decoder's thread): true once it is whole.
-    bool indexSome(const std::atomic<bool>& stop);
+    // Finds the packets an open left for later (an MP3 whose tag says its length opens
+    // without them; until then a far seek reads up to its target first): a few tens of
+    // milliseconds of reading for an hour. False when `stop` ended it; then again later.
+    bool indexRest(const std::atomic<bool>& stop);
 
     // Makes every read of the file fail from now on, so that a seek or index in progress on
     // the decoder's thread ends within one read. Any thread; the decoder is then done.
@@ -54,6 +58,9 @@ public:
 
 private:
     StreamDecoder() = default;
+    // Open, its demuxer's reads also ending once `stop` is set.
+    static int32_t OpenUntil(const ContainerData& data, int streamIndex, const std::atomic<bool>& stop,
+                             std::unique_ptr<StreamDecoder>* out, std::unique_ptr<Demuxer> opened);
     // Chooses the stream and makes its decoder.
     bool prepare(int streamIndex);
     // Decodes from the start until frame 0 is placed; the decoder then reads on from there.
@@ -65,6 +72,13 @@ private:
     // Reads every packet once (FFmpeg indexes them): where the last one ends, in the
     // stream's time base.
     int64_t readAllPackets(const std::atomic<bool>& stop);
+    // A raw stream's packets from their frame headers, given to FFmpeg's index: true when
+    // they reach the end of the data; `endStamp`: where the last one found ends (the last
+    // one's start when the scan stopped early).
+    bool indexRawFrames(const ContainerData& data, RawAudioFormat format, const std::atomic<bool>& stop,
+                        int64_t* endStamp);
+    // Reads every packet from the one stamped `stamp` on: where the last one ends.
+    int64_t readOnFrom(int64_t stamp, const std::atomic<bool>& stop);
     // The exact length: the stream decoded from shortly before `endStamp` to its last frame.
     bool measureTail(int64_t endStamp, const std::atomic<bool>& stop);
     // Positions the decoder so that frame `frame` is the next or a later one it delivers.
@@ -79,20 +93,21 @@ private:
 
     std::atomic<bool> interrupted_{false}; // before the demuxers, which read it
     std::unique_ptr<Demuxer> demuxer_;
-    bool indexed_ = true;   // every packet has been read once
-    bool scanning_ = false; // the demuxer is where indexSome left it
     AVStream* stream_ = nullptr;
     AVPacket* packet_ = nullptr;
     AudioStreamDecoder decoder_;
     int64_t origin_ = 0;  // frames (at the sample rate) of the first frame's time stamp
     int64_t preroll_ = 0; // frames decoded before a seek's target and thrown away
     int64_t frames_ = 0;
-    int64_t endEstimate_ = INT64_MAX; // frames: where the last packet ends, by its stamp
-    int64_t tailFrames_ = 0;          // a seek into the last this many frames starts before them
-    bool positioned_ = false;         // the decoder reads on from where it was placed (else: seek)
-    bool placed_ = false;             // pendingStart_ is known
-    bool ended_ = false;              // the demuxer has no more packets
-    int64_t pendingStart_ = 0;        // frame number of the decoder's plane index 0
+    int64_t endEstimate_ = INT64_MAX;        // frames: where the last packet ends, by its stamp
+    int64_t tailFrames_ = 0;                 // a seek into the last this many frames starts before them
+    bool positioned_ = false;                // the decoder reads on from where it was placed (else: seek)
+    bool placed_ = false;                    // pendingStart_ is known
+    bool ended_ = false;                     // the demuxer has no more packets
+    int64_t pendingStart_ = 0;               // frame number of the decoder's plane index 0
+    int64_t firstPosition_ = -1;             // byte position of the stream's first packet
+    int64_t firstStamp_ = 0;                 // its time stamp
+    std::optional<ContainerData> unindexed_; // set: the packets are still to be found
 };
 
 } // namespace platform::media

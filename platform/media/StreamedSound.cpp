@@ -23,11 +23,12 @@ constexpr int64_t kPrefetchAfter = 8192;
 
 } // namespace
 
-int32_t StreamedSound::Open(const ContainerData& data, int streamIndex,
-                            std::shared_ptr<const StreamedSound>* out) {
+int32_t StreamedSound::Open(const ContainerData& data, int streamIndex, const std::atomic<bool>* cancel,
+                            std::shared_ptr<const StreamedSound>* out, std::unique_ptr<Demuxer> opened) {
     static const std::atomic<bool> never{false};
     std::unique_ptr<StreamDecoder> decoder;
-    if (const int32_t err = StreamDecoder::Open(data, streamIndex, never, &decoder))
+    if (const int32_t err =
+            StreamDecoder::Open(data, streamIndex, cancel ? *cancel : never, &decoder, std::move(opened)))
         return err;
     *out = std::shared_ptr<const StreamedSound>(new StreamedSound(data, streamIndex, std::move(decoder)));
     return 0;
@@ -59,7 +60,7 @@ StreamedSound::~StreamedSound() {
         std::lock_guard guard(lock_);
         stop_.store(true);
     }
-    decoder_->interrupt(); // a long seek or index read in progress ends
+    decoder_->interrupt(); // a long seek in progress ends
     changed_.notify_all();
     if (worker_.joinable())
         worker_.join();
@@ -168,6 +169,9 @@ void StreamedSound::prefetch(int64_t first) const {
 // Worker.
 
 void StreamedSound::run() {
+    // First the packets the open left for later: seeks land on them.
+    while (!stop_.load() && !decoder_->indexRest(stop_)) {
+    }
     uint64_t ticksSeen = 0;
     while (!stop_.load()) {
         const int64_t block = wantedBlock();
@@ -175,8 +179,6 @@ void StreamedSound::run() {
             decodeBlock(block);
             continue;
         }
-        if (!decoder_->indexSome(stop_)) // between the blocks readers need
-            continue;
         const uint64_t ticks = ticks_.load(std::memory_order_relaxed);
         std::unique_lock guard(lock_);
         changed_.wait_for(guard, ticks != ticksSeen ? kPollWhileReading : kPollWhileIdle,

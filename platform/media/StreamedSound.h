@@ -37,9 +37,11 @@ public:
                                                // track wraps there, a deck returns there
 
     // Opens stream `streamIndex` of `data` (StreamDecoder::Open's errors) and decodes its
-    // first blocks, so that it plays at once.
-    static int32_t Open(const ContainerData& data, int streamIndex,
-                        std::shared_ptr<const StreamedSound>* out);
+    // first blocks, so that it plays at once. Once `*cancel` (if given) is set, the open
+    // stops within a read of the data: kIOErr.
+    // `opened`: the data's demuxer, opened already, which the sound then reads with.
+    static int32_t Open(const ContainerData& data, int streamIndex, const std::atomic<bool>* cancel,
+                        std::shared_ptr<const StreamedSound>* out, std::unique_ptr<Demuxer> opened = nullptr);
     ~StreamedSound() override; // stops the worker: returns within milliseconds
     StreamedSound(const StreamedSound&) = delete;
     StreamedSound& operator=(const StreamedSound&) = delete;

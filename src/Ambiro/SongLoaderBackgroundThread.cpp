@@ -76,6 +76,7 @@ int32_t OpenMovie(SongLoaderData& record, uint32_t index) {
     properties.dontInteractWithUser = true;
     properties.allowMediaOptimization = true;
     properties.preservesPitch = job.UsePitchLock;
+    properties.cancel = record.cancelFlag(); // a loader destroyed meanwhile stops the open
     DataRef ref;
     if (const int32_t err = MakeDataRef(record, &ref))
         return err;

@@ -1,6 +1,7 @@
 // Streamed decoding against FFmpeg's own decode of the whole file, frame for frame, for each
 // container a music library holds: read on, at random seeks, backwards block by block and
 // across a loop's wrap.
+#include "RawStreamFixtures.h"
 #include "media/StreamDecoder.h"
 #include "support/AudioFixtures.h"
 #include "support/TempDir.h"
@@ -23,20 +24,28 @@ struct Container {
     const char* file;
     std::vector<std::string> encoder; // ffmpeg arguments
     bool exactAfterSeeks = true;
+    mediatest::Damage damage = mediatest::Damage::kNone;
 };
+
+const std::vector<std::string> kNoHeaderMp3{"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"};
 
 const Container kContainers[] = {
     // An MP3 says its exact length in its first frame: it is indexed after the open.
     {"cbr.mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}},
     {"vbr.mp3", {"-c:a", "libmp3lame", "-q:a", "4"}},
     // VBR without a header: the container cannot say its length, the index does.
-    {"vbr-no-header.mp3", {"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"}},
+    {"vbr-no-header.mp3", kNoHeaderMp3},
+    // Raw streams as libraries hold them: their frame headers place every packet.
+    {"id3v2-tags.mp3", {"-c:a", "libmp3lame", "-q:a", "4"}, true, mediatest::Damage::kId3v2Tags},
+    {"trailing-tags.mp3", kNoHeaderMp3, true, mediatest::Damage::kTrailingTags},
+    {"cut.mp3", kNoHeaderMp3, true, mediatest::Damage::kCutMidFrame},
     {"aac.m4a", {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "0"}},
     // Noise substitution draws from the decoder's own noise generator, which no seek can
     // rebuild: the noisy bands differ after a seek (as loud as the noise they stand for).
     {"aac-noise-substitution.m4a", {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "1"}, false},
     {"alac.m4a", {"-c:a", "alac"}},
     {"adts.aac", {"-c:a", "aac", "-b:a", "96k", "-aac_pns", "0"}},
+    {"cut.aac", {"-c:a", "aac", "-b:a", "96k", "-aac_pns", "0"}, true, mediatest::Damage::kCutMidFrame},
     {"pcm.wav", {"-c:a", "pcm_s16le"}},
     {"pcm.aiff", {"-c:a", "pcm_s16be"}},
     {"lossless.flac", {"-c:a", "flac"}},
@@ -63,6 +72,7 @@ protected:
         make.insert(make.end(), GetParam().encoder.begin(), GetParam().encoder.end());
         make.push_back(file_.string());
         ASSERT_TRUE(testsupport::RunProgram(make));
+        mediatest::Apply(GetParam().damage, file_);
         // FFmpeg's whole-file decode, as float, is what every streamed frame must equal.
         const auto raw = dir_.path() / "reference.f32";
         ASSERT_TRUE(testsupport::RunProgram(
@@ -133,9 +143,8 @@ TEST_P(StreamedDecode, EveryFrameEqualsTheWholeFileDecode) {
         expectSame(first, std::uniform_int_distribution<int64_t>(1, 5000)(random), "at a random seek");
     }
 
-    // The seeks above landed on what FFmpeg had indexed so far; those below on the whole index.
-    while (!decoder_->indexSome(stop_)) {
-    }
+    // The seeks above landed on what FFmpeg had read so far; those below on the whole index.
+    EXPECT_TRUE(decoder_->indexRest(stop_));
     for (int64_t first = (length() - 1) / kBlock * kBlock; first >= 0; first -= kBlock)
         expectSame(first, kBlock, "backwards");
 

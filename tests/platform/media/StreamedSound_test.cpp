@@ -5,6 +5,8 @@
 
 #include "audio/Status.h"
 #include "media/AudioExtraction.h"
+#include "media/DataRef.h"
+#include "media/Movies.h"
 #include "media/StreamedSound.h"
 #include "media/Tracks.h"
 #include "support/AudioFixtures.h"
@@ -42,7 +44,7 @@ float SampleAt(int64_t frame, int channel) {
 
 std::shared_ptr<const StreamedSound> OpenLong() {
     std::shared_ptr<const StreamedSound> sound;
-    EXPECT_EQ(StreamedSound::Open(ContainerData{LongWav().string(), nullptr, ""}, 0, &sound), 0);
+    EXPECT_EQ(StreamedSound::Open(ContainerData{LongWav().string(), nullptr, ""}, 0, nullptr, &sound), 0);
     return sound;
 }
 
@@ -182,7 +184,7 @@ TEST(StreamedSound, AFileCutBeforeItIsOpenedIsAsLongAsWhatIsLeft) {
         std::filesystem::copy_file(LongWav(), file, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::resize_file(file, header + uintmax_t(kept) * 4);
         std::shared_ptr<const StreamedSound> sound;
-        ASSERT_EQ(StreamedSound::Open(ContainerData{file.string(), nullptr, ""}, 0, &sound), 0);
+        ASSERT_EQ(StreamedSound::Open(ContainerData{file.string(), nullptr, ""}, 0, nullptr, &sound), 0);
         EXPECT_EQ(sound->frames(), kept);
         ExpectSignal(Frames(kept - 3000, 3000,
                             [&](int64_t f, int64_t n, float* const* out) {
@@ -278,6 +280,34 @@ TEST(StreamedSound, ACancelStopsAnExtractionsReadAndNoOtherReader) {
         Frames(at, 5000, [&](int64_t f, int64_t n, float* const* out) {
             EXPECT_FALSE(sound->readWaiting(f, n, 2, out, &cancel));
         });
+    }
+}
+
+// A loader cancelled while it opens its track (destroyed, or the program quitting) must not
+// wait for the open: the cancel reaches the probe and the index of every container.
+TEST(StreamedSound, AnOpenStopsAtItsLoadersCancel) {
+    const std::atomic<bool> cancelled{true};
+    for (const char* name :
+         {"signal.wav", "signal.aiff", "signal.flac", "signal-aac.m4a", "signal.mp3", "signal.ogg"}) {
+        SCOPED_TRACE(name);
+        const auto file = mediatest::Fixture(name);
+        std::shared_ptr<const StreamedSound> sound;
+        EXPECT_EQ(StreamedSound::Open(ContainerData{file.string(), nullptr, ""}, 0, &cancelled, &sound),
+                  status::kIOErr);
+        EXPECT_FALSE(sound);
+        DataRef ref;
+        ASSERT_EQ(DataRefFromURL(testsupport::FileURL(file), &ref), 0);
+        NewMovieProperties properties;
+        properties.dataRef = ref;
+        properties.cancel = &cancelled;
+        int32_t movie = 0;
+        EXPECT_EQ(NewMovieFromProperties(properties, &movie), status::kIOErr);
+        EXPECT_EQ(movie, 0);
+        // The same open not cancelled: the flag is read during the open only.
+        const std::atomic<bool> going{false};
+        properties.cancel = &going;
+        ASSERT_EQ(NewMovieFromProperties(properties, &movie), 0);
+        EXPECT_EQ(DisposeMovie(movie), 0);
     }
 }
 
