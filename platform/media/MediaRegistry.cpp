@@ -34,15 +34,8 @@ void MediaRegistry::syncPlayer(const Movie& movie) const {
         return;
     }
     movie.player->setSound(track->edits, track->media->channels, track->media->timeScale);
+    movie.player->setGains(movie.volume / 256.0f, track->volume / 256.0f);
     movie.player->setMetering(track->metering);
-    syncGains(movie);
-}
-
-void MediaRegistry::syncGains(const Movie& movie) const {
-    if (!movie.player)
-        return;
-    const auto track = tracks.find(soundTrackID(movie, 1, true));
-    movie.player->setGains(movie.volume / 256.0f, track ? track->volume / 256.0f : 1.0f);
 }
 
 MediaRegistry& TheMediaRegistry() {

@@ -24,9 +24,6 @@ struct MediaRegistry {
     // Gives the movie's player what it plays now: the timeline, format and volume of its
     // first enabled sound track (none when it has none). After every change of tracks.
     void syncPlayer(const Movie& movie) const;
-    // Gives the movie's player only its volumes: a volume change leaves the timeline, the
-    // primed stretcher and a seek's pending handover as they are.
-    void syncGains(const Movie& movie) const;
 };
 
 MediaRegistry& TheMediaRegistry();

@@ -69,7 +69,7 @@ int32_t StopMovie(int32_t movie) {
 int32_t SetMovieVolume(int32_t movie, int16_t volume) {
     return WithMovie(movie, [&](Movie& m, MediaRegistry& r) {
         m.volume = volume;
-        r.syncGains(m);
+        r.syncPlayer(m);
         return status::kNoErr;
     });
 }
@@ -84,7 +84,7 @@ int32_t SetTrackVolume(int32_t track, int16_t volume) {
                         [&](Track& t, MediaRegistry& r) {
                             t.volume = volume;
                             if (const auto movie = r.movies.find(t.movieID))
-                                r.syncGains(*movie);
+                                r.syncPlayer(*movie);
                             return status::kNoErr;
                         });
 }
