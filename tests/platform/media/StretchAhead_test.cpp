@@ -14,7 +14,7 @@ using namespace platform::media;
 
 namespace {
 
-constexpr int32_t kFrames = 256;
+constexpr int32_t kPassFrames = 256;
 
 EditList Noise(int frames) {
     std::vector<float> plane(static_cast<size_t>(frames));
@@ -25,10 +25,10 @@ EditList Noise(int frames) {
 }
 
 std::vector<float> Pass(RubberBandTimeStretcher& stretcher, SourceReader& reader, double tempo) {
-    std::vector<float> out(kFrames, 1.0f);
+    std::vector<float> out(kPassFrames, 1.0f);
     float* planes[] = {out.data()};
     rtguard::RealTimeScope realTime;
-    stretcher.process(reader, tempo, 1.0, planes, kFrames);
+    stretcher.process(reader, tempo, 1.0, planes, kPassFrames);
     return out;
 }
 
@@ -93,7 +93,7 @@ TEST(StretchAhead, AChunkTheWorkerHasNotFinishedPlaysSilenceAndIsCountedAndARese
     uint64_t short_ = 0;
     for (int pass = 0; pass < 6; ++pass) {
         const auto out = Pass(stretcher, reader, 1.0);
-        if (out.back() == 0.0f && out[kFrames - 2] == 0.0f)
+        if (out.back() == 0.0f && out[kPassFrames - 2] == 0.0f)
             ++short_;
     }
     EXPECT_GE(short_, 3u) << "the ring holds less than three passes";
