@@ -62,8 +62,10 @@ void MidiClient::Close() {
 }
 
 int32_t MidiClient::OnEvent(const tasks::Event& event) {
-    const int64_t generation = event.int64Or0(kMidiParamGeneration);
-    const int32_t source = event.int32Or0(kMidiParamSource);
+    int64_t generation = 0;
+    int32_t source = 0;
+    event.getInt64(kMidiParamGeneration, &generation);
+    event.getInt32(kMidiParamSource, &source);
     if (generation != generation_)
         return tasks::kStatusOK;
     if (event.kind() == kMidiGoneKind) {

@@ -34,17 +34,6 @@ public:
     int32_t getDouble(uint32_t name, double* value) const;
     int32_t getBool(uint32_t name, bool* value) const;
     int32_t getString(uint32_t name, std::string* value) const;
-    // The integer of that name, 0 when the event lacks it or it does not fit.
-    int32_t int32Or0(uint32_t name) const {
-        int32_t value = 0;
-        getInt32(name, &value);
-        return value;
-    }
-    int64_t int64Or0(uint32_t name) const {
-        int64_t value = 0;
-        getInt64(name, &value);
-        return value;
-    }
 
     size_t parameterCount() const { return parameters_.size(); }
 

@@ -91,12 +91,25 @@ void ShowProgress(const Rack& rack, int deck, const ProgressTexts& texts) {
         {QStringLiteral("inPlayer"), deck, QStringLiteral("inMessage"), texts.controllers});
 }
 
+// A parameter the event lacks reads as 0.
+int64_t Int64Of(const Event& event, uint32_t name) {
+    int64_t value = 0;
+    event.getInt64(name, &value);
+    return value;
+}
+
+int32_t Int32Of(const Event& event, uint32_t name) {
+    int32_t value = 0;
+    event.getInt32(name, &value);
+    return value;
+}
+
 int32_t SongLoaderThreadMessageProc(const Event& event) {
     // 'DJpr' is unsigned: its 32-bit pattern travels in an Int32.
-    return ProcessSongLoaderMessage(event.int64Or0(FourCC("DJpa")), event.int32Or0(FourCC("DJch")),
-                                    event.int32Or0(FourCC("DJty")), event.int32Or0(FourCC("DJst")),
-                                    uint32_t(event.int32Or0(FourCC("DJpr"))),
-                                    platform::tasks::QueueId(event.int64Or0(FourCC("DJqu"))));
+    return ProcessSongLoaderMessage(Int64Of(event, FourCC("DJpa")), Int32Of(event, FourCC("DJch")),
+                                    Int32Of(event, FourCC("DJty")), Int32Of(event, FourCC("DJst")),
+                                    uint32_t(Int32Of(event, FourCC("DJpr"))),
+                                    platform::tasks::QueueId(Int64Of(event, FourCC("DJqu"))));
 }
 
 platform::tasks::EventQueue::HandlerId installedHandler = 0;

@@ -61,6 +61,18 @@ void ReloadRackSourcesTree() {
         browser->LoadAllPlaylists(PlaylistSelection{});
 }
 
+int32_t Int32Parameter(const Event& event, uint32_t name) {
+    int32_t value = 0;
+    event.getInt32(name, &value);
+    return value;
+}
+
+int64_t Int64Parameter(const Event& event, uint32_t name) {
+    int64_t value = 0;
+    event.getInt64(name, &value);
+    return value;
+}
+
 template <typename T>
 T PropertyOf(const platform::plugin::PluginObject& object, std::string_view property) {
     const auto value = object.get(property);
@@ -139,7 +151,7 @@ void ModiPhone::UnregisterFromiPhoneNotifications() {
 int32_t ModiPhone::PhoneNoticeProc(const Event& event) {
     std::string udid;
     event.getString(kNoticeUdid, &udid);
-    const uint32_t notice = uint32_t(event.int32Or0(kNoticeKindOf));
+    const uint32_t notice = uint32_t(Int32Parameter(event, kNoticeKindOf));
     const auto known = announcedDevices_.find(udid);
     if (notice == uint32_t(platform::PhoneNotice::Arrived)) {
         const uint32_t device =
@@ -221,17 +233,17 @@ platform::plugin::PluginObject* ModiPhone::SendingConnector(const Event& event, 
     const auto registered = iPhoneConnectors_.find(device);
     if (registered == iPhoneConnectors_.end())
         return nullptr;
-    const int64_t sender = event.int64Or0(kRecord);
+    const int64_t sender = Int64Parameter(event, kRecord);
     if (sender == 0 || sender != PropertyOf<int64_t>(registered->second, "myParametersRef"))
         return nullptr;
     return &registered->second;
 }
 
 int32_t ModiPhone::iPhoneConnectorThreadMessageProc(const Event& event) {
-    const uint32_t device = uint32_t(event.int32Or0(kDevice));
-    const int32_t type = event.int32Or0(kType);
-    const int32_t status = event.int32Or0(kStatus);
-    const int32_t osStatus = event.int32Or0(kOSStatus);
+    const uint32_t device = uint32_t(Int32Parameter(event, kDevice));
+    const int32_t type = Int32Parameter(event, kType);
+    const int32_t status = Int32Parameter(event, kStatus);
+    const int32_t osStatus = Int32Parameter(event, kOSStatus);
     if (type == kMessageStage && status == kStageStarted)
         return osStatus;
     if (type == kMessageStage && status == kStageDatabaseRead)
@@ -254,9 +266,9 @@ int32_t ModiPhone::DatabaseHasBeenRead(const Event& event, uint32_t device) {
         CloseProgressWindow();
         return platform::tasks::kStatusOK;
     }
-    WaitUntiliPhoneConnectorThreadHasCompleted(event.int64Or0(kQueue));
-    const int64_t copy = event.int64Or0(kCopy);
-    const uint32_t size = uint32_t(event.int32Or0(kSize));
+    WaitUntiliPhoneConnectorThreadHasCompleted(Int64Parameter(event, kQueue));
+    const int64_t copy = Int64Parameter(event, kCopy);
+    const uint32_t size = uint32_t(Int32Parameter(event, kSize));
     const std::shared_ptr<iPhoneFileReadLibrary> phone = FindPhone(device);
     if (copy == 0 || size == 0 || !phone) {
         CloseProgressWindow();
