@@ -3,6 +3,7 @@
 #include "audio/DeviceRegistry.h"
 #include "audio/OutputStream.h"
 #include "audio/Status.h"
+#include "tasks/NormalShare.h"
 
 #include <algorithm>
 #include <map>
@@ -63,8 +64,11 @@ int32_t Acquire(int32_t deviceID, std::shared_ptr<OpenDevice>* out) {
     std::unique_ptr<OutputStream> stream;
     if (const int32_t err = OpenOutputStream(device, open->mixer(), &stream))
         return err;
-    if (const int32_t err = open->startStream(std::move(stream)))
-        return err;
+    // The stream's thread must not inherit the share of a weighted task that opened a movie.
+    int32_t started = status::kNoErr;
+    tasks::RunAtNormalShare([&] { started = open->startStream(std::move(stream)); });
+    if (started != status::kNoErr)
+        return started;
     outputs.open[deviceID] = open;
     *out = std::move(open);
     return status::kNoErr;

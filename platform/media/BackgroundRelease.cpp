@@ -1,5 +1,7 @@
 #include "media/BackgroundRelease.h"
 
+#include "tasks/NormalShare.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -18,7 +20,7 @@ class Releaser {
 public:
     bool start() {
         try {
-            std::thread([this] { run(); }).detach();
+            tasks::RunAtNormalShare([this] { std::thread([this] { run(); }).detach(); });
             return true;
         } catch (const std::system_error&) {
             return false;

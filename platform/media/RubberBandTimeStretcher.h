@@ -8,12 +8,13 @@
 // Rubber Band does its work in chunks of a whole window (a forward and an inverse FFT per
 // channel, the phase work and its resampler), about one every 256 frames: a pass where several
 // decks' chunks fall together costs the audio thread several times an average one. So a
-// stretcher that plays keeps its output in a look-ahead ring, and at the end of each call that
-// leaves less than the next call's frames and a margin (kAheadMarginFrames, or a call's worth if
-// more) there, it reads the input of its next chunk and lends itself to the StretchAhead worker,
+// stretcher that plays keeps its output in a look-ahead ring: each call leaves at least the next
+// call's frames there (a device may ask for two passes back to back), and at the end of a call
+// that leaves less than two calls' frames and a margin (kAheadMarginFrames, or a call's worth if
+// more), it reads the input of its next chunk and lends itself to the StretchAhead worker,
 // which processes that chunk before the next pass. The caller takes it back if the worker has
 // not started, and works inline as before. A tempo or pitch change reaches the sound up to what
-// the ring holds later (about 15 ms with 256-frame buffers at 44.1 kHz); a reset empties the ring
+// the ring holds later (about 25 ms with 256-frame buffers at 44.1 kHz); a reset empties the ring
 // at once.
 #include "media/TimeStretcher.h"
 
@@ -99,9 +100,9 @@ private:
     int32_t aheadAvailable() const noexcept;
     // Up to `frames` frames of the ring into out; returns how many.
     int32_t takeAhead(float* const* out, int32_t frames) noexcept;
-    // Reads the next chunk's input and lends the stretcher to the worker (or just retrieves what
-    // Rubber Band holds already).
-    void lendAhead(SourceReader& source) noexcept;
+    // Reads the input for about `wanted` more frames of output (one chunk at least) and lends the
+    // stretcher to the worker (or just retrieves what Rubber Band holds already).
+    void lendAhead(SourceReader& source, int32_t wanted) noexcept;
 
     uint32_t quality_;
     int32_t channels_;

@@ -104,12 +104,16 @@ int32_t RubberBandTimeStretcher::takeAhead(float* const* out, int32_t frames) no
     return count;
 }
 
-void RubberBandTimeStretcher::lendAhead(SourceReader& source) noexcept {
+void RubberBandTimeStretcher::lendAhead(SourceReader& source, int32_t wanted) noexcept {
     if (stretcher_->available() > 0) { // what the ring had no room for
         retrieveAhead();
         return;
     }
-    stagedFrames_ = int32_t(std::clamp<size_t>(stretcher_->getSamplesRequired(), 1, kFeedFrames));
+    // Input for about the frames wanted (output frames are input frames times the time ratio),
+    // and never less than Rubber Band needs for its next chunk.
+    const auto forWanted = int64_t(double(wanted) / timeRatio_) + 1;
+    stagedFrames_ = int32_t(std::clamp<int64_t>(
+        std::max<int64_t>(forWanted, int64_t(stretcher_->getSamplesRequired())), 1, kFeedFrames));
     source.read(inputPlanes_.data(), stagedFrames_);
     for (int32_t c = source.channels(); c < channels_; ++c)
         std::fill_n(inputPlanes_[size_t(c)], stagedFrames_, 0.0f);
@@ -141,19 +145,26 @@ void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double
     setRatios(tempo, pitch);
     if (!primed_)
         prime();
+    // A device may ask for two passes back to back (two callbacks in one period of its own), too
+    // soon for the worker to have made anything after the first: a stretcher that lends keeps the
+    // next call's frames in the ring beyond this call's, so that such a pass never finds it short.
+    const bool lends =
+        lendsAhead_ && frames > 0 && StretchAhead::Enabled() && aheadSlot_ != StretchAhead::kNoSlot;
+    const int32_t kept = lends ? frames : 0;
     // With no frames asked (a preroll) the start delay is still worked off, so that the first
     // buffer played costs no more than any other.
-    while (aheadAvailable() < frames || toDrop_ > 0) {
+    while (aheadAvailable() < frames + kept || toDrop_ > 0) {
         if (stretcher_->available() <= 0)
             feed(source, int32_t(std::clamp<size_t>(stretcher_->getSamplesRequired(), 1, kFeedFrames)));
         retrieveAhead();
     }
     takeAhead(out, frames);
-    // A call's worth ahead and a margin: a worker late by more than a short pass still finds the
-    // next call's frames in the ring.
-    if (lendsAhead_ && frames > 0 && aheadAvailable() < frames + std::max(frames, kAheadMarginFrames) &&
-        StretchAhead::Enabled() && aheadSlot_ != StretchAhead::kNoSlot)
-        lendAhead(source);
+    // The next call's frames and a margin beyond those kept: a worker late by more than a short
+    // pass still finds the next calls' frames in the ring. The chunk lent fills the ring to that
+    // mark and a call's worth beyond, so that the worker, not the next pass, does the work.
+    const int32_t mark = kept + frames + std::max(frames, kAheadMarginFrames);
+    if (lends && aheadAvailable() < mark)
+        lendAhead(source, mark + frames - aheadAvailable());
 }
 
 } // namespace platform::media

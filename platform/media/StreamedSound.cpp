@@ -1,5 +1,7 @@
 #include "media/StreamedSound.h"
 
+#include "tasks/NormalShare.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -52,7 +54,7 @@ StreamedSound::StreamedSound(const ContainerData& data, int streamIndex,
     for (int64_t b = 0; b < (blocks <= kCacheBlocks ? blocks : kStartBlocks); ++b)
         decodeBlock(b);
     if (blocks > kCacheBlocks)
-        worker_ = std::thread([this] { run(); });
+        tasks::RunAtNormalShare([this] { worker_ = std::thread([this] { run(); }); });
 }
 
 StreamedSound::~StreamedSound() {

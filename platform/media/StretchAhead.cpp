@@ -1,6 +1,7 @@
 #include "media/StretchAhead.h"
 
 #include "media/RubberBandTimeStretcher.h"
+#include "tasks/NormalShare.h"
 
 #include <array>
 #include <chrono>
@@ -73,7 +74,9 @@ AheadRegistry& TheAheadRegistry() {
 
 int32_t StretchAhead::Register(RubberBandTimeStretcher* stretcher) {
     AheadRegistry& registry = TheAheadRegistry();
-    std::call_once(registry.started, [&registry] { std::thread([&registry] { registry.run(); }).detach(); });
+    std::call_once(registry.started, [&registry] {
+        tasks::RunAtNormalShare([&registry] { std::thread([&registry] { registry.run(); }).detach(); });
+    });
     for (size_t i = 0; i < kAheadSlots; ++i) {
         AheadSlot& slot = registry.slots[i];
         int free = kFree;

@@ -1,5 +1,6 @@
 #include "tasks/Task.h"
 
+#include "tasks/NormalShare.h"
 #include "tasks/TaskStatus.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ namespace {
 
 std::atomic<TaskId> lastTaskId{0};
 thread_local TaskId currentTaskId = 0;
+thread_local bool currentTaskWeighted = false;
 
 TaskId NextTaskId() {
     TaskId id;
@@ -51,6 +53,7 @@ int32_t Task::start(Body body, QueueId notifyQueue, int64_t terminationParam1, i
         return kStatusTaskRunning;
     TaskId id = NextTaskId();
     try {
+        PrepareNormalShare();
         thread_ =
             std::thread([id, body = std::move(body), notifyQueue, terminationParam1, terminationParam2] {
                 currentTaskId = id;
@@ -81,9 +84,15 @@ int32_t SetCurrentTaskWeight(uint32_t weight) {
     if (weight < 1 || weight > 10000)
         return kStatusParameter;
     // On Linux the nice value of PRIO_PROCESS with a thread id applies to that thread alone.
-    if (setpriority(PRIO_PROCESS, id_t(gettid()), NiceForWeight(weight)) != 0)
+    const int nice = NiceForWeight(weight);
+    if (setpriority(PRIO_PROCESS, id_t(gettid()), nice) != 0)
         return errno == EPERM || errno == EACCES ? kStatusPrivileged : kStatusParameter;
+    currentTaskWeighted = nice != 0;
     return kStatusOK;
+}
+
+bool CurrentTaskIsWeighted() {
+    return currentTaskWeighted;
 }
 
 } // namespace platform::tasks

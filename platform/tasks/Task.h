@@ -48,4 +48,7 @@ private:
 // a share above the default.
 int32_t SetCurrentTaskWeight(uint32_t weight);
 
+// True on a task whose weight changed its thread's share (the threads it starts inherit it).
+bool CurrentTaskIsWeighted();
+
 } // namespace platform::tasks

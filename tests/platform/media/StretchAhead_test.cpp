@@ -116,4 +116,28 @@ TEST(StretchAhead, AChunkTheWorkerHasNotFinishedPlaysSilenceAndIsCountedAndARese
     EXPECT_EQ(Pass(stretcher, reader, 1.0), Pass(fresh, freshReader, 1.0));
 }
 
+TEST(StretchAhead, APassRightAfterAnotherIsFullWhileTheWorkerIsStillOnItsChunk) {
+    // A device that asks for two passes in one period of its own gives the worker no time
+    // between them: the second plays from the ring, whole, whatever the worker does meanwhile.
+    const EditList noise = Noise(10 * 44100);
+    RubberBandTimeStretcher stretcher(44100, 1, 0x20);
+    stretcher.setLendsAhead(true);
+    SourceReader reader;
+    reader.start(&noise, 1, 0, 1, false);
+    stretcher.reset(reader, 0);
+    const uint64_t lateBefore = StretchAhead::LateBlocks();
+    for (int pass = 0; pass < 40; ++pass) {
+        SCOPED_TRACE(testing::Message() << "pair " << pass);
+        StretchAhead::HoldClaimedForTest(true);
+        Pass(stretcher, reader, pass % 2 ? 0.9 : 1.1);
+        if (StretchAhead::LentForTest(stretcher.aheadSlot()))
+            WaitForTheClaim(stretcher);
+        const auto second = Pass(stretcher, reader, pass % 2 ? 0.9 : 1.1);
+        ASSERT_NE(second.back(), 0.0f);
+        StretchAhead::HoldClaimedForTest(false);
+        WaitForTheWorker(stretcher);
+    }
+    EXPECT_EQ(StretchAhead::LateBlocks(), lateBefore);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "tasks/Task.h"
 
+#include "tasks/NormalShare.h"
 #include "tasks/TaskStatus.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -92,4 +94,43 @@ TEST(Task, SetsItsOwnWeight) {
     EXPECT_EQ(seen.lowest, kStatusOK);
     EXPECT_EQ(seen.nice, 19);
     EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(gettid())), mainNice) << "only the task's thread changed";
+}
+
+// A weighted task that starts a thread serving the program (an audio device's, a decoder) hands
+// the start over: that thread keeps the program's share, while the task's own work stays at its
+// weight. What the start throws reaches the task.
+TEST(Task, AThreadStartedAtNormalShareFromAWeightedTaskKeepsTheProgramsShare) {
+    const int mainNice = getpriority(PRIO_PROCESS, id_t(gettid()));
+    struct Seen {
+        int taskNice = 0, startedNice = 0;
+        bool weighted = false;
+        std::string thrown;
+    } seen;
+    Task task;
+    ASSERT_EQ(task.start(
+                  [&] {
+                      SetCurrentTaskWeight(1);
+                      seen.weighted = CurrentTaskIsWeighted();
+                      seen.taskNice = getpriority(PRIO_PROCESS, id_t(gettid()));
+                      std::thread started;
+                      RunAtNormalShare([&] {
+                          started = std::thread(
+                              [&] { seen.startedNice = getpriority(PRIO_PROCESS, id_t(gettid())); });
+                      });
+                      started.join();
+                      try {
+                          RunAtNormalShare([] { throw std::runtime_error("no thread"); });
+                      } catch (const std::runtime_error& error) {
+                          seen.thrown = error.what();
+                      }
+                      return int32_t(0);
+                  },
+                  0),
+              kStatusOK);
+    task.join();
+    EXPECT_TRUE(seen.weighted);
+    EXPECT_EQ(seen.taskNice, 19);
+    EXPECT_EQ(seen.startedNice, mainNice);
+    EXPECT_EQ(seen.thrown, "no thread");
+    EXPECT_FALSE(CurrentTaskIsWeighted()) << "the main thread is no weighted task";
 }
