@@ -32,6 +32,19 @@ std::vector<float> Pass(RubberBandTimeStretcher& stretcher, SourceReader& reader
     return out;
 }
 
+// A stretcher that lends ahead, playing ten seconds of noise from their start.
+struct LendingStretcher {
+    const EditList noise = Noise(10 * 44100);
+    RubberBandTimeStretcher stretcher{44100, 1, 0x20};
+    SourceReader reader;
+
+    LendingStretcher() {
+        stretcher.setLendsAhead(true);
+        reader.start(&noise, 1, 0, 1, false);
+        stretcher.reset(reader, 0);
+    }
+};
+
 void WaitForTheWorker(const RubberBandTimeStretcher& stretcher) {
     while (StretchAhead::LentForTest(stretcher.aheadSlot()))
         std::this_thread::yield();
@@ -76,12 +89,8 @@ TEST(StretchAhead, LentChunksPlayWhatChunksWorkedInlinePlay) {
 }
 
 TEST(StretchAhead, AChunkTheWorkerHasNotFinishedPlaysSilenceAndIsCountedAndAResetWaitsForIt) {
-    const EditList noise = Noise(10 * 44100);
-    RubberBandTimeStretcher stretcher(44100, 1, 0x20);
-    stretcher.setLendsAhead(true);
-    SourceReader reader;
-    reader.start(&noise, 1, 0, 1, false);
-    stretcher.reset(reader, 0);
+    LendingStretcher lending;
+    auto& [noise, stretcher, reader] = lending;
     StretchAhead::HoldClaimedForTest(true);
     const auto first = Pass(stretcher, reader, 1.0);
     EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](float x) { return x != 0.0f; }));
@@ -119,12 +128,8 @@ TEST(StretchAhead, AChunkTheWorkerHasNotFinishedPlaysSilenceAndIsCountedAndARese
 TEST(StretchAhead, APassRightAfterAnotherIsFullWhileTheWorkerIsStillOnItsChunk) {
     // A device that asks for two passes in one period of its own gives the worker no time
     // between them: the second plays from the ring, whole, whatever the worker does meanwhile.
-    const EditList noise = Noise(10 * 44100);
-    RubberBandTimeStretcher stretcher(44100, 1, 0x20);
-    stretcher.setLendsAhead(true);
-    SourceReader reader;
-    reader.start(&noise, 1, 0, 1, false);
-    stretcher.reset(reader, 0);
+    LendingStretcher lending;
+    auto& [noise, stretcher, reader] = lending;
     const uint64_t lateBefore = StretchAhead::LateBlocks();
     for (int pass = 0; pass < 40; ++pass) {
         SCOPED_TRACE(testing::Message() << "pair " << pass);
@@ -133,9 +138,10 @@ TEST(StretchAhead, APassRightAfterAnotherIsFullWhileTheWorkerIsStillOnItsChunk) 
         if (StretchAhead::LentForTest(stretcher.aheadSlot()))
             WaitForTheClaim(stretcher);
         const auto second = Pass(stretcher, reader, pass % 2 ? 0.9 : 1.1);
-        ASSERT_NE(second.back(), 0.0f);
+        const bool full = second.back() != 0.0f;
         StretchAhead::HoldClaimedForTest(false);
         WaitForTheWorker(stretcher);
+        ASSERT_TRUE(full);
     }
     EXPECT_EQ(StretchAhead::LateBlocks(), lateBefore);
 }
