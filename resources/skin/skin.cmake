@@ -16,8 +16,9 @@ set(skin_embedded ${PROJECT_BINARY_DIR}/skin)
 add_custom_command(
   OUTPUT ${skin_embedded}/skin_rcc.cpp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${QUENDAL_SKIN_RESOURCES}/ExternalImages ${skin_embedded}
-  # Fontconfig keeps its caches for the life of the process: not leaks of ours.
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+  # Fontconfig keeps its caches for the life of the process: not leaks of ours. The generator
+  # is a build-time tool: the ThreadSanitizer build runs it without reports.
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=report_bugs=0
           $<TARGET_FILE:quendal-skin-generator> ${QUENDAL_SKIN_RESOURCES} ${skin_embedded}
   COMMAND Qt6::rcc --name skin --output ${skin_embedded}/skin_rcc.cpp ${skin_embedded}/skin.qrc
   DEPENDS quendal-skin-generator
