@@ -37,7 +37,8 @@ list(FILTER fuzz_song_engine_sources EXCLUDE REGEX "/ModuleEntry\\.cpp$")
 quendal_fuzz_objects(fuzz-song-engine SOURCES ${fuzz_song_engine_sources} ${PROJECT_SOURCE_DIR}/platform/fourcc/FourCC.cpp
                      LIBRARIES PkgConfig::QUENDAL_SQLITE PkgConfig::QUENDAL_ICU Threads::Threads ${CMAKE_DL_LIBS})
 file(GLOB fuzz_song_database_sources CONFIGURE_DEPENDS ${library_dir}/database/*.cpp ${library_dir}/sources/*.cpp)
-list(FILTER fuzz_song_database_sources EXCLUDE REGEX "/sources/iBase(Library|Track)\\.cpp$")
+list(FILTER fuzz_song_database_sources EXCLUDE REGEX
+     "/sources/iBase(Library|Track)\\.cpp$|/(BackgroundQueries|V4CCBackgroundQuery|V4CCSongDatabase|NSBundle|NSBundleClass|NSThreadClass)\\.cpp$")
 set(core_dir ${PROJECT_SOURCE_DIR}/src/core)
 quendal_fuzz_target(fuzz_itunes_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/iTunesImport_fuzz.cpp
                     ${fuzz_song_database_sources} ${library_dir}/itunes/iTunesBaseLibrary.cpp
@@ -51,9 +52,9 @@ quendal_fuzz_target(fuzz_itunes_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/iTunesI
                     LIBRARIES fuzz-library fuzz-files fuzz-song-engine Qt6::Widgets)
 set_target_properties(fuzz_itunes_import PROPERTIES AUTOMOC ON)
 # Named by the objects and never called: the program's own subsystems (the target installs
-# none), its engine module's folder (the target registers the engine itself), the question
-# before an import and the fatal box (a failed import only says why).
+# none), its engine module's folder (the target registers the engine itself) and the question
+# before an import (asked only when the import was not asked for from the menu).
 foreach(symbol _ZN10Subsystems8StandardEv _ZN9BuildInfo12PluginFolderEv
-               _ZN9ModalHost17ShowMessageDialogERK13MessageDialog _ZN9ModMsgBox20FatalErrorMessageBoxERK7QString)
+               _ZN9ModalHost17ShowMessageDialogERK13MessageDialog)
   target_link_options(fuzz_itunes_import PRIVATE -Wl,--defsym=${symbol}=QuendalFuzzUnreached)
 endforeach()
