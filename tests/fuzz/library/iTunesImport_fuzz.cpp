@@ -1,8 +1,8 @@
 // libFuzzer target: an iTunes library file imported as the program imports it, through the
 // import driver, the record writers and the song database wrappers into the engine, in a new
-// song database file for every input. Any bytes must import or fail without a crash, a hang,
-// a leak or undefined behaviour, and a failed import loses nothing: when the first byte is
-// odd, a known library is imported first and must still be there whole after a failure.
+// song database file for every input that holds a known library imported before. Any bytes
+// must import or fail without a crash, a hang, a leak or undefined behaviour, and a failed
+// import loses nothing: the known library is still there whole.
 #include "FuzzSeeds.h"
 #include "core/Subsystems.h"
 #include "iTunesLibrarySeeds.h"
@@ -35,9 +35,9 @@ QString LibraryPath() {
 }
 
 const QString kDatabaseName = QStringLiteral("iTunes library");
-// The tables are made column by column, which costs more than most imports: they are made
-// once, in a file that every input's database starts as a copy of.
-const QString kEmptyDatabase = QStringLiteral("empty library");
+// The database every input's starts as a copy of: made and given the known library once, as
+// making the tables column by column costs more than most imports.
+const QString kKnownDatabase = QStringLiteral("known library");
 
 QString DatabasePath(const QString& name) {
     return FuzzFolder() + QStringLiteral("/Quendal/") + name;
@@ -72,17 +72,26 @@ struct Counts {
     bool operator==(const Counts&) const = default;
 };
 
-// A new song database file, opened as the program opens it, its source and the imports into
-// it; all gone with the object.
+// The input's database, anew: a copy of the known library's.
+void CopyKnownDatabase() {
+    for (const char* companion : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(DatabasePath(kDatabaseName) + QLatin1String(companion));
+    if (!QFile::copy(DatabasePath(kKnownDatabase), DatabasePath(kDatabaseName)))
+        Finding("The known library's database could not be copied");
+}
+
+Counts& KnownCounts() {
+    static Counts known{};
+    return known;
+}
+
+// A song database file, opened as the program opens it, its source and the imports into it;
+// all gone with the object.
 class Import {
 public:
-    Import() {
-        for (const char* companion : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(DatabasePath(kDatabaseName) + QLatin1String(companion));
-        if (!QFile::copy(DatabasePath(kEmptyDatabase), DatabasePath(kDatabaseName)))
-            Finding("The empty song database could not be copied");
+    explicit Import(const QString& name) {
         bool created = false;
-        if (!ModDatabase::TryAndOpeniDatabase(kDatabaseName, database_, created) || created)
+        if (!ModDatabase::TryAndOpeniDatabase(name, database_, created))
             Finding("The song database could not be opened");
         source_ = std::make_shared<iTunesFileReadLibrary>();
         source_->SetSongDatabase(database_);
@@ -118,8 +127,8 @@ private:
 } // namespace
 
 // The progress window's widgets need an application; the song databases live in the
-// target's own folder. One import runs first: what the first of all costs (the collation's
-// data, the engine's first statements) counts against no input's time.
+// target's own folder. The known library's import is the first of all, whose own costs (the
+// collation's data, the engine's first statements) count against no input's time.
 void FuzzStart() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_DATA_HOME", QFile::encodeName(FuzzFolder()));
@@ -129,14 +138,11 @@ void FuzzStart() {
     new QApplication(argc, argv);
     Subsystems::Install(Subsystems()); // no decks to serve, no browser to lock
     StartEngine();
-    std::shared_ptr<iDatabase> empty;
-    bool created = false;
-    if (!ModDatabase::TryAndOpeniDatabase(kEmptyDatabase, empty, created) || !created)
-        Finding("The empty song database could not be made");
-    empty->Close();
+    Import known(kKnownDatabase);
     const std::string library = iTunesLibrarySeeds()[0];
-    if (!Import().Run(library.data(), library.size()))
+    if (!known.Run(library.data(), library.size()))
         Finding("The known library did not import");
+    KnownCounts() = known.Held();
 }
 
 // Fontconfig keeps what it read of the system's fonts when the first widget asks for a font.
@@ -144,26 +150,14 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
 
-// A library alone, and one imported over the known library.
 std::vector<std::string> FuzzSeeds() {
-    const std::vector<std::string> libraries = iTunesLibrarySeeds();
-    return {std::string(1, '\0') + libraries[0], "\x01" + libraries[1]};
+    return iTunesLibrarySeeds();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0)
-        return 0;
-    const bool knownFirst = data[0] & 1;
-    const char* const text = reinterpret_cast<const char*>(data + 1);
-    Import import;
-    Counts known{};
-    if (knownFirst) {
-        const std::string library = iTunesLibrarySeeds()[0];
-        if (!import.Run(library.data(), library.size()))
-            Finding("The known library did not import");
-        known = import.Held();
-    }
-    if (!import.Run(text, size - 1) && knownFirst && !(import.Held() == known))
+    CopyKnownDatabase();
+    Import import(kDatabaseName);
+    if (!import.Run(reinterpret_cast<const char*>(data), size) && !(import.Held() == KnownCounts()))
         Finding("A failed import lost the library imported before it");
     return 0;
 }
