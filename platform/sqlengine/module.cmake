@@ -5,7 +5,8 @@
 # Global: the tests and benchmarks make their fixtures with SQLite directly.
 pkg_check_modules(QUENDAL_SQLITE REQUIRED IMPORTED_TARGET GLOBAL sqlite3)
 # The text collation and the folding LIKE (Debian's SQLite is built without ICU).
-pkg_check_modules(QUENDAL_ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+# Global: the song database fuzz target compiles the engine itself.
+pkg_check_modules(QUENDAL_ICU REQUIRED IMPORTED_TARGET GLOBAL icu-uc icu-i18n)
 file(GLOB sqlengine_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp ${CMAKE_CURRENT_LIST_DIR}/*.h)
 list(FILTER sqlengine_sources EXCLUDE REGEX "/ModuleEntry\\.cpp$")
 add_library(quendal-sqlengine-core STATIC ${sqlengine_sources})

@@ -7,3 +7,7 @@
 
 // Defined by each target.
 std::vector<std::string> FuzzSeeds();
+// What a target makes once before its first input (an application, a database engine), so
+// that its cost counts against no input's time limit. A target may define it; by default it
+// does nothing.
+void FuzzStart();
