@@ -30,6 +30,10 @@ SCREEN_WIDTH, SCREEN_HEIGHT = 1600, 1000
 RATE = 44100  # the sound card's frames per second
 # How long a window may take to come up in a sanitizer build on a loaded machine.
 WINDOW_TIMEOUT = 90
+# How long a change may take to reach the card: the program's buffer and the pipe's hold
+# 0.2 s; a sanitizer build on a loaded machine may lag behind for a while.
+HEAR_TIMEOUT = 8
+WINDOW = 8192  # frames analysed at a time: 0.19 s, 5.4 Hz between a Goertzel's bins
 
 PREFERENCES = "config/Quendal/Quendal preferences"
 ITUNES_LIBRARY = "Music/iTunes/iTunes Music Library.xml"
@@ -61,14 +65,21 @@ def wait_for(what, test, timeout=WINDOW_TIMEOUT, interval=0.2):
 
 class Track:
     """A generated song: a sine `tone` (Hz) under clicks at `bpm`, after `silence` seconds of
-    nothing, `seconds` long in all, at `level` (peak, 0-1), stored as `kind` (wav, mp3, m4a)."""
+    nothing, `seconds` long in all, at `level` (peak, 0-1), stored as `kind` (wav, mp3, m4a).
+    A `low` tone (Hz) may sound under it; a `glide` (Hz per second) makes the tone rise all
+    through the song, so that no stretch of it sounds like another."""
 
     def __init__(self, number, name, artist, tone, bpm, kind, seconds=40.0, silence=0.0, level=0.5,
-                 low=None):
+                 low=None, glide=0.0):
         self.number, self.name, self.artist = number, name, artist
         self.tone, self.bpm, self.kind = tone, bpm, kind
         self.seconds, self.silence, self.level, self.low = seconds, silence, level, low
+        self.glide = glide
         self.path = None
+
+    def tone_at(self, seconds):
+        """The tone's frequency (Hz) at a moment of the song."""
+        return self.tone + self.glide * seconds
 
     def write(self, folder):
         """Writes the song as 16-bit WAV, then converts it with ffmpeg when asked for another kind."""
@@ -79,10 +90,11 @@ class Track:
         click_length = int(0.012 * RATE)
         samples = array.array("h", bytes(2 * frames))
         step = 2 * math.pi * self.tone / RATE
+        glide_step = math.pi * self.glide / (RATE * RATE)  # the phase's growth from the glide
         low_step = 2 * math.pi * self.low / RATE if self.low else 0.0
         for i in range(start, frames):
             t = (i - start) / RATE
-            value = 0.6 * math.sin(step * i)
+            value = 0.6 * math.sin(step * i + glide_step * i * i)
             if self.low:
                 value = 0.35 * value + 0.35 * math.sin(low_step * i)
             into_beat = int(((t % beat) * RATE))
@@ -171,6 +183,23 @@ class Recording:
     def wait_frames(self, frames):
         wait_for(f"{frames} recorded frames", lambda: self.frames() >= frames, timeout=60, interval=0.05)
 
+    def listen(self, channel=0, seconds=None):
+        """The card's next `WINDOW` frames (or `seconds`) of a channel."""
+        start = self.frames()
+        count = int(seconds * RATE) if seconds else WINDOW
+        self.wait_frames(start + count)
+        return self.channel(start, count, channel)
+
+    def hear(self, what, test, channel=0, seconds=None):
+        """Listens until `test` holds for what the card plays (a change reaches the card
+        after the program's and the pipe's buffers); fails after HEAR_TIMEOUT."""
+        deadline = time.monotonic() + HEAR_TIMEOUT
+        while True:
+            samples = self.listen(channel, seconds)
+            if test(samples):
+                return samples
+            check(time.monotonic() < deadline, f"never heard {what}")
+
 
 def power_at(samples, frequency):
     """The signal's power at `frequency` Hz (Goertzel), over a Hann window, per sample."""
@@ -199,6 +228,28 @@ def sweep(samples, low, high, step):
     return strongest(samples, [low + i * step for i in range(count)])
 
 
+def tone_by_cycles(samples, low, high):
+    """The frequency of a tone between `low` and `high` Hz from the length of its whole cycles
+    (upward zero crossings, placed between samples), the median one: a dropout (two samples
+    of exact silence in a row, where a tone never rests) breaks the cycles it falls in, and
+    a click's wiggles make cycles too short, so neither counts. None without a whole cycle."""
+    crossings = [i - 1 + samples[i - 1] / (samples[i - 1] - samples[i]) for i in range(1, len(samples))
+                 if samples[i - 1] < 0 <= samples[i]]
+    dropouts = [i for i in range(1, len(samples)) if samples[i - 1] == 0 == samples[i]]
+    lengths = sorted(b - a for a, b in zip(crossings, crossings[1:])
+                     if RATE / high <= b - a <= RATE / low and not any(a <= i <= b + 1 for i in dropouts))
+    return RATE / lengths[len(lengths) // 2] if lengths else None
+
+
+def repetition(samples, lag):
+    """How alike the signal is to itself `lag` frames later: 1 when it repeats exactly at
+    that period, near 0 when the two have nothing in common (normalised correlation)."""
+    early, late = samples[:-lag], samples[lag:]
+    product = sum(a * b for a, b in zip(early, late))
+    energy = math.sqrt(sum(a * a for a in early) * sum(b * b for b in late))
+    return product / energy if energy > 0 else 0.0
+
+
 # --- The screen --------------------------------------------------------------------------
 
 class Screen:
@@ -210,6 +261,7 @@ class Screen:
         self.stride = header[12]
         self.offset = header[0] + header[19] * 12
         self.pixels = data[self.offset:self.offset + self.stride * self.height]
+        self.data = data
 
     def rgb(self, x, y):
         i = y * self.stride + x * 4
@@ -459,13 +511,18 @@ class Road:
         with open(os.path.join(self.framebuffer, "Xvfb_screen0"), "rb") as framebuffer:
             return Screen(framebuffer.read())
 
-    def screenshot(self, name):
-        """Saves the screen as a PNG in the step's output folder; returns the grab."""
+    def screenshot(self, name, screen=None):
+        """Saves a grab (`screen`, or the screen as it is now) as a PNG in the step's output
+        folder; returns the grab. The grab is taken before the conversion starts, so the
+        picture is the moment of the call, however long ffmpeg takes to start."""
         self.shots += 1
-        source = os.path.join(self.framebuffer, "Xvfb_screen0")
-        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-i", source,
+        screen = screen or self.grab()
+        grabbed = os.path.join(self.temporary.name, "screenshot.xwd")
+        with open(grabbed, "wb") as out:
+            out.write(screen.data)
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-i", grabbed,
                         os.path.join(self.output, f"{self.shots:02d}-{name}.png")], check=False)
-        return self.grab()
+        return screen
 
 
 # --- The rack ----------------------------------------------------------------------------
@@ -556,11 +613,11 @@ class Rack:
     # The deck's lights, from the deck's top-left corner; lit green or red, dark otherwise.
     LIGHTS = {"cue": (308, 112), "play": (372, 112), "pitch lock": (371, 21)}
 
-    def light(self, deck, which):
-        """"green", "red" or None for one of the deck's lights as it shows now."""
+    def light(self, deck, which, screen=None):
+        """"green", "red" or None for one of the deck's lights as it shows now (or on a grab)."""
         left, top, _, _ = self.rectangle("CDPlayer", deck)
         x, y = self.LIGHTS[which]
-        r, g, b = self.road.grab().rgb(left + x, top + y)
+        r, g, b = (screen or self.road.grab()).rgb(left + x, top + y)
         if g > 220 and r < 180:
             return "green"
         if r > 220 and g < 180:
@@ -568,13 +625,38 @@ class Rack:
         return None
 
     def wait_light(self, deck, which, colour, timeout=60):
-        wait_for(f"deck {deck}'s {which} light to be {colour or 'dark'}",
-                 lambda: self.light(deck, which) == colour, timeout)
+        """Waits until one of the deck's lights shows `colour`; the grab that shows it."""
+        def showing():
+            screen = self.road.grab()
+            return screen if self.light(deck, which, screen) == colour else None
+        return wait_for(f"deck {deck}'s {which} light to be {colour or 'dark'}", showing, timeout)
+
+    # The deck's buttons: their centres from the deck's top-left corner.
+    BUTTONS = {"play": (348, 140)}
+
+    def click_button(self, deck, which):
+        left, top, _, _ = self.rectangle("CDPlayer", deck)
+        x, y = self.BUTTONS[which]
+        self.road.click(left + x, top + y)
 
     def rectangle(self, name, index=None):
         left, top, width, height = self.table[(name, index)]
         x, y = self.centre(name, index)
         return (x - width // 2, y - height // 2, width, height)
+
+    def grid_row(self, n):
+        """Where the library grid's row `n` (from 0) shows: below a header 16 pixels high,
+        rows 17 pixels apart."""
+        left, top, _, _ = self.rectangle("RackLibraryDataGrid")
+        return (left + 60, top + 16 + 17 * n + 8)
+
+    def load_by_key(self, deck, row):
+        """Loads the grid's row onto the deck by the keyboard controller (the row selected,
+        then Ctrl and the deck's number) and waits until the deck is cued (its cue light red)
+        with the track loaded and analysed."""
+        self.road.click(*self.grid_row(row))
+        self.road.key(f"ctrl+{deck}")
+        self.wait_light(deck, "cue", "red")
 
 
 def start_set_up(road, tracks=None):

@@ -8,9 +8,7 @@ from road import Road, check, start_set_up, tracks_in_database, wait_for
 with Road("road3_load") as road:
     rack = start_set_up(road)
     first, second = road.tracks[0], road.tracks[1]
-    grid_left, grid_top, _, _ = rack.rectangle("RackLibraryDataGrid")
-    # The header is 16 pixels high, the rows 17 (sorted by name: the tracks in order).
-    row = lambda n: (grid_left + 60, grid_top + 16 + 17 * n + 8)
+    row = rack.grid_row  # sorted by name: the tracks in order
     empty = road.screenshot("empty-decks")
 
     def shows_loaded(deck, since):

@@ -10,42 +10,14 @@ after a second of silence, deck 2 a 660 Hz tone; the keyboard controller plays t
 - Shift+F turns the bass to its end: the 55 Hz tone goes;
 - with both decks playing, Shift+Z and Shift+X move the crossfader to deck 1's side and to
   deck 2's."""
-import time
-
-from road import RATE, Road, check, level, power_at, start_set_up, strongest, sweep, wait_for
-
-# How long a change may take to reach the card: the program's buffer and the pipe's hold
-# 0.2 s; a sanitizer build on a loaded machine may lag behind for a while.
-HEAR_TIMEOUT = 8
-WINDOW = 8192  # frames analysed at a time: 0.19 s, 5.4 Hz between a Goertzel's bins
+from road import RATE, WINDOW, Road, check, level, power_at, start_set_up, strongest, sweep
 
 with Road("road4_play") as road:
     rack = start_set_up(road)
     card = road.recording
-    grid_left, grid_top, _, _ = rack.rectangle("RackLibraryDataGrid")
-    row = lambda n: (grid_left + 60, grid_top + 16 + 17 * n + 8)
+    listen, hear = card.listen, card.hear
     for deck in (1, 2):
-        road.click(*row(deck - 1))
-        road.key(f"ctrl+{deck}")
-        # Cued (its cue light red) once the track is loaded and analysed.
-        rack.wait_light(deck, "cue", "red")
-
-    def listen(channel=0, seconds=None):
-        """The card's next `WINDOW` frames (or `seconds`) of a channel."""
-        start = card.frames()
-        count = int(seconds * RATE) if seconds else WINDOW
-        card.wait_frames(start + count)
-        return card.channel(start, count, channel)
-
-    def hear(what, test, channel=0, seconds=None):
-        """Listens until `test` holds for what the card plays (a change reaches the card
-        after the program's and the pipe's buffers); fails after HEAR_TIMEOUT."""
-        deadline = time.monotonic() + HEAR_TIMEOUT
-        while True:
-            samples = listen(channel, seconds)
-            if test(samples):
-                return samples
-            check(time.monotonic() < deadline, f"never heard {what}")
+        rack.load_by_key(deck, deck - 1)
 
     tone_of = lambda samples: sweep(samples, 420, 500, 2)
 

@@ -10,11 +10,8 @@ IMPORT_LINE = "Dropped Tracks"  # the import rebuilds the library's tables
 with Road("road5_quit") as road:
     rack = start_set_up(road)
     check(IMPORT_LINE in road.console_text(), "the first start did not import the iTunes library")
-    grid_left, grid_top, _, _ = rack.rectangle("RackLibraryDataGrid")
-    first_row = (grid_left + 60, grid_top + 16 + 8)
-    road.click(*first_row)
-    road.key("ctrl+1")
-    rack.wait_light(1, "cue", "red")
+    first_row = rack.grid_row(0)
+    rack.load_by_key(1, 0)
     analysed = tracks_in_database(road)[road.tracks[0].name]
     check(analysed["BPM"] > 0, "deck 1's track was not analysed")
 
