@@ -402,7 +402,7 @@ int main() {
             added.SetBlank(1);
             for (size_t column = 0; column < fields.size(); ++column) {
                 if (IsText(kTrackColumns[column].kind))
-                    fields[column]->SetValue(ModV4CC::NSStr(rowStrings[row][column]));
+                    fields[column]->SetText(rowStrings[row][column]);
                 else
                     fields[column]->SetValue(int32_t(rowNumbers[row][column]));
             }

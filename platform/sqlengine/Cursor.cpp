@@ -13,21 +13,11 @@
 
 namespace platform::sqlengine {
 
-CursorState::CursorState(std::shared_ptr<DatabaseState> database, CachedStatement statement, bool withRowid,
-                         std::string table)
-    : RecordSet(std::move(database)), statement_(std::move(statement)), withRowid_(withRowid),
-      table_(std::move(table)) {
-    const int first = withRowid_ ? 1 : 0;
-    const int count = sqlite3_column_count(statement_.get());
-    for (int index = first; index < count; ++index) {
-        const char* name = sqlite3_column_name(statement_.get(), index);
-        const char* declared = sqlite3_column_decltype(statement_.get(), index);
-        const std::optional<FieldKind> kind = KindOfDeclaredType(declared);
-        columns_.push_back({name ? name : "", kind ? *kind : KindByAffinity(declared)});
-        undecided_.push_back(!declared);
-        const char* origin = sqlite3_column_origin_name(statement_.get(), index);
-        origins_.emplace_back(origin ? origin : "");
-    }
+CursorState::CursorState(std::shared_ptr<DatabaseState> database, CachedStatement statement,
+                         std::shared_ptr<const CursorPlan> plan)
+    : RecordSet(std::move(database)), statement_(std::move(statement)), plan_(std::move(plan)),
+      withRowid_(plan_->withRowid) {
+    columns_ = plan_->columns;
     pending_.resize(columns_.size());
 }
 
@@ -55,7 +45,7 @@ void CursorState::Run() {
             if (rows_ == 0) {
                 textual_.resize(columns);
                 for (size_t column = 0; column < columns; ++column) {
-                    if (undecided_[column]) {
+                    if (plan_->undecided[column]) {
                         const int type = sqlite3_column_type(statement, int(column) + first);
                         columns_[column].kind =
                             type == SQLITE_TEXT || type == SQLITE_BLOB ? FieldKind::Text : FieldKind::Integer;
@@ -221,11 +211,11 @@ void CursorState::UpdateRecord() {
     std::string assignments;
     for (size_t column = 0; column < columns_.size(); ++column) {
         if (pending_[column])
-            assignments += (assignments.empty() ? "" : ", ") + QuotedName(origins_[column]) + " = ?";
+            assignments += (assignments.empty() ? "" : ", ") + QuotedName(plan_->origins[column]) + " = ?";
     }
     sqlite3* connection = database_->Connection();
     const CachedStatement statement =
-        database_->Prepare("UPDATE " + QuotedName(table_) + " SET " + assignments + " WHERE rowid = ?");
+        database_->Prepare("UPDATE " + QuotedName(plan_->table) + " SET " + assignments + " WHERE rowid = ?");
     int parameter = 1;
     for (size_t column = 0; column < columns_.size(); ++column) {
         if (!pending_[column])
@@ -300,26 +290,73 @@ objrt::ClassDefinition CursorClassDefinition() {
     return definition;
 }
 
-objrt::Id NewCursorObject(const std::shared_ptr<DatabaseState>& database, const std::string& sql,
-                          objrt::Id values) {
-    CachedStatement plain = database->Prepare(sql);
+namespace {
+
+// A database keeps at most this many plans; all go when one more is made.
+constexpr size_t kKeptPlans = 64;
+
+std::shared_ptr<const CursorPlan> MakePlan(std::string sql, sqlite3_stmt* statement, int64_t schema,
+                                           bool withRowid, std::string table) {
+    auto plan = std::make_shared<CursorPlan>();
+    plan->statementSql = std::move(sql);
+    plan->schema = schema;
+    plan->withRowid = withRowid;
+    plan->table = std::move(table);
+    const int count = sqlite3_column_count(statement);
+    for (int index = withRowid ? 1 : 0; index < count; ++index) {
+        const char* name = sqlite3_column_name(statement, index);
+        const char* declared = sqlite3_column_decltype(statement, index);
+        const std::optional<FieldKind> kind = KindOfDeclaredType(declared);
+        plan->columns.push_back({name ? name : "", kind ? *kind : KindByAffinity(declared)});
+        plan->undecided.push_back(!declared);
+        const char* origin = sqlite3_column_origin_name(statement, index);
+        plan->origins.emplace_back(origin ? origin : "");
+    }
+    return plan;
+}
+
+// The statement of `sql` as a cursor runs it, and the plan it follows: the rowid form when
+// the select fits it (tried quietly: a select it does not fit is run as it stands).
+std::pair<CachedStatement, std::shared_ptr<const CursorPlan>> PlanStatement(DatabaseState& database,
+                                                                            const std::string& sql) {
+    if (const auto known = database.cursorPlans.find(sql); known != database.cursorPlans.end()) {
+        // Quietly: under a schema that moved the text may fail, and is worked out again below.
+        CachedStatement statement = database.TryPrepare(known->second->statementSql);
+        if (statement && statement.schema() == known->second->schema)
+            return {std::move(statement), known->second};
+    }
+    CachedStatement plain = database.Prepare(sql);
     if (!sqlite3_stmt_readonly(plain.get()))
         RaiseSqlite(SQLITE_MISUSE, "a select was asked for with a statement that writes: \"" + sql + "\"");
-    BindValues(plain.get(), values);
-    std::shared_ptr<CursorState> cursor;
-    // Tried quietly: a select it does not fit is run as it stands.
+    std::shared_ptr<const CursorPlan> plan;
+    CachedStatement chosen;
     if (const std::optional<std::string> rewritten = WithRowid(sql)) {
-        if (CachedStatement withRowid = database->TryPrepare(*rewritten)) {
-            const std::string table = SourceTable(withRowid.get());
+        if (CachedStatement withRowid = database.TryPrepare(*rewritten)) {
+            std::string table = SourceTable(withRowid.get());
             if (!table.empty() &&
                 sqlite3_column_count(withRowid.get()) == sqlite3_column_count(plain.get()) + 1) {
-                BindValues(withRowid.get(), values);
-                cursor = std::make_shared<CursorState>(database, std::move(withRowid), true, table);
+                plan = MakePlan(*rewritten, withRowid.get(), withRowid.schema(), true, std::move(table));
+                chosen = std::move(withRowid);
             }
         }
     }
-    if (!cursor)
-        cursor = std::make_shared<CursorState>(database, std::move(plain), false, std::string());
+    if (!plan) {
+        plan = MakePlan(sql, plain.get(), plain.schema(), false, std::string());
+        chosen = std::move(plain);
+    }
+    if (database.cursorPlans.size() >= kKeptPlans)
+        database.cursorPlans.clear();
+    database.cursorPlans[sql] = plan;
+    return {std::move(chosen), std::move(plan)};
+}
+
+} // namespace
+
+objrt::Id NewCursorObject(const std::shared_ptr<DatabaseState>& database, const std::string& sql,
+                          objrt::Id values) {
+    auto [statement, plan] = PlanStatement(*database, sql);
+    BindValues(statement.get(), values);
+    auto cursor = std::make_shared<CursorState>(database, std::move(statement), std::move(plan));
     const objrt::Id id = NewRecordSetObject(std::move(cursor), "VCursor");
     objrt::Autorelease(id);
     return id;

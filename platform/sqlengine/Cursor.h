@@ -13,12 +13,24 @@
 
 namespace platform::sqlengine {
 
+// How the cursors of one SQL text are made, worked out once and kept by the database until
+// its schema moves: the text run (the select itself, or its rowid form) and its columns.
+struct CursorPlan {
+    std::string statementSql;
+    int64_t schema = 0; // the schema version the plan was made under
+    // The statement's first column is the rowid of `table`, the one table all the other
+    // columns come from.
+    bool withRowid = false;
+    std::string table;
+    std::vector<Column> columns;
+    std::vector<bool> undecided;      // no declared type: the first row's value decides
+    std::vector<std::string> origins; // each column's name in `table`
+};
+
 class CursorState : public RecordSet {
 public:
-    // `withRowid`: the statement's first column is the rowid of `table`, the one table all the
-    // other columns come from.
-    CursorState(std::shared_ptr<DatabaseState> database, CachedStatement statement, bool withRowid,
-                std::string table);
+    CursorState(std::shared_ptr<DatabaseState> database, CachedStatement statement,
+                std::shared_ptr<const CursorPlan> plan);
 
     FieldKind KindOf(size_t column) override;
     int64_t ReadNumber(size_t column) override;
@@ -42,11 +54,9 @@ private:
     void MoveTo(size_t row);
 
     CachedStatement statement_; // given back once every row is read
+    std::shared_ptr<const CursorPlan> plan_;
     bool withRowid_;
-    std::string table_;
-    std::vector<std::string> origins_; // each column's name in `table_`
-    std::vector<bool> undecided_;      // no declared type: the first row's value decides
-    std::vector<char> textual_;        // each column's kind, as Run reads it
+    std::vector<char> textual_; // each column's kind, as Run reads it
     bool ran_ = false;
     size_t rows_ = 0;
     std::vector<int64_t> rowids_;

@@ -68,6 +68,7 @@ void DatabaseState::Close() {
         return;
     ++generation;
     open = false;
+    cursorPlans.clear(); // another file opened later may have the same schema version
     std::vector<objrt::Id> released;
     for (const auto& [name, table] : tables)
         released.push_back(table);

@@ -11,12 +11,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace platform::sqlengine {
 
 struct CaseInsensitiveLess {
     bool operator()(const std::string& left, const std::string& right) const;
 };
+
+struct CursorPlan;
 
 struct DatabaseState {
     // Each message runs whole before another starts on the same database.
@@ -26,6 +29,8 @@ struct DatabaseState {
     std::atomic<uint64_t> generation{0}; // one more at every close
     std::map<std::string, objrt::Id, CaseInsensitiveLess> tables;
     int64_t schemaCookie = 0;
+    // How the cursors of each select text are made (Cursor.cpp), under `mutex`.
+    std::unordered_map<std::string, std::shared_ptr<const CursorPlan>> cursorPlans;
 
     ~DatabaseState();
     // The open connection; SQLITE_MISUSE when the database is closed, or when its connection

@@ -17,6 +17,7 @@ public:
     size_t column = 0;
     objrt::Id answer = 0; // the reused string
     std::shared_ptr<objrt::Object> answerObject;
+    std::string copy; // the bytes of the last "utf8Value:" that are not kept by the owner
 
     ~FieldObject() override { objrt::TryRelease(answer); }
 
@@ -31,6 +32,12 @@ public:
             answerObject = objrt::Find(answer);
         }
         return *answerObject;
+    }
+
+    // A copy the field keeps until its next answer, NUL-terminated.
+    std::string_view Copied(std::string_view text) {
+        copy.assign(text);
+        return copy;
     }
 
     objrt::Arg TextAnswer(std::string_view text) {
@@ -74,6 +81,40 @@ objrt::Arg StringValue(const objrt::Message& message) {
     return field.TextAnswer(std::to_string(owner.ReadNumber(field.column)));
 }
 
+// The same as the bytes alone, for a caller that copies them at once: no string object. The
+// answer is the address of the UTF-8 bytes with a NUL after them, valid until the next message
+// to the field or its table or cursor; their length goes to the address the argument holds.
+objrt::Arg UTF8Value(const objrt::Message& message) {
+    FieldObject& field = FieldOf(message);
+    RecordSet& owner = field.Owner();
+    std::string_view text;
+    if (IsText(owner.KindOf(field.column))) {
+        const std::optional<std::string_view> kept = owner.KeptText(field.column);
+        text = kept ? *kept : field.Copied(owner.ReadText(field.column));
+    } else {
+        text = field.Copied(std::to_string(owner.ReadNumber(field.column)));
+    }
+    if (auto* length = reinterpret_cast<int64_t*>(Argument(message)))
+        *length = int64_t(text.size());
+    return reinterpret_cast<objrt::Arg>(text.data());
+}
+
+// Sets a text column from UTF-8 bytes at an address, with their length: no string object.
+objrt::Arg SetUTF8Value(const objrt::Message& message) {
+    FieldObject& field = FieldOf(message);
+    RecordSet& owner = field.Owner();
+    const auto* bytes = reinterpret_cast<const char*>(Argument(message));
+    const objrt::Arg length = message.args.size() > 1 ? message.args[1] : 0;
+    if (!bytes && length != 0)
+        objrt::Raise(objrt::kInvalidArgumentException, "setUTF8Value:length: with a nil address");
+    if (length < 0)
+        objrt::Raise(objrt::kInvalidArgumentException, "setUTF8Value:length: with a negative length");
+    if (!IsText(owner.KindOf(field.column)))
+        RaiseSqlite(SQLITE_MISMATCH, "setUTF8Value:length: on a numeric column");
+    owner.Write(field.column, 0, std::string_view(bytes ? bytes : "", size_t(length)));
+    return 0;
+}
+
 objrt::Arg SetValue(const objrt::Message& message) {
     FieldObject& field = FieldOf(message);
     RecordSet& owner = field.Owner();
@@ -108,7 +149,8 @@ objrt::ClassDefinition FieldClassDefinition() {
     definition.superclass = "NSObject";
     definition.instanceMethods = {{"value", Value},           {"stringValue", StringValue},
                                   {"setValue:", SetValue},    {"setStringValue:", SetValue},
-                                  {"isNullable", IsNullable}, {"setIsNullable:", SetIsNullable}};
+                                  {"isNullable", IsNullable}, {"setIsNullable:", SetIsNullable},
+                                  {"utf8Value:", UTF8Value},  {"setUTF8Value:length:", SetUTF8Value}};
     return definition;
 }
 

@@ -4,6 +4,9 @@
 // and a string for a text one, whatever look-up the field was fetched with (a Boolean column
 // fetched as VarChar still reads as 0 or 1). A text answer is a string the field reuses: it
 // holds the value until the field's next answer, so reading many rows leaves nothing behind.
+// Two additions of this engine pass texts as bytes, for callers that copy them at once and
+// need no string object: "utf8Value:" (any column as text, like "stringValue") and
+// "setUTF8Value:length:" (a text column only).
 #include "sqlengine/RecordSet.h"
 
 namespace platform::sqlengine {

@@ -68,6 +68,10 @@ CachedStatement StatementCache::Take(sqlite3* connection, const std::string& sql
         if (closed_)
             RaiseSqlite(SQLITE_MISUSE, "the connection is closing");
         schema = SchemaVersion(connection);
+        if (quietly) {
+            if (auto refused = refused_.find(sql); refused != refused_.end() && refused->second == schema)
+                return CachedStatement();
+        }
         if (auto found = kept_.find(sql); found != kept_.end()) {
             if (found->second.schema == schema)
                 statement = std::move(found->second.statement);
@@ -81,6 +85,10 @@ CachedStatement StatementCache::Take(sqlite3* connection, const std::string& sql
                                nullptr) != SQLITE_OK ||
             !prepared) {
             sqlite3_finalize(prepared);
+            const std::lock_guard lock(mutex_);
+            if (refused_.size() >= kCapacity)
+                refused_.clear();
+            refused_[sql] = schema;
             return CachedStatement();
         }
         statement.reset(prepared);
@@ -115,6 +123,7 @@ void StatementCache::Close() {
     const std::lock_guard lock(mutex_);
     closed_ = true;
     finalised.swap(kept_);
+    refused_.clear();
     schemaVersion = std::move(schemaVersion_);
     schemaRead = std::move(schemaRead_);
     schemaConnection_ = nullptr;

@@ -40,6 +40,8 @@ public:
     ~CachedStatement() { reset(); }
 
     sqlite3_stmt* get() const { return statement_.get(); }
+    // The schema version the statement was taken under.
+    int64_t schema() const { return schema_; }
     explicit operator bool() const { return bool(statement_); }
     // Gives the statement back now.
     void reset();
@@ -58,7 +60,8 @@ public:
 
     // The one statement of `sql` (PrepareOne's refusals), kept or newly prepared.
     CachedStatement Take(sqlite3* connection, const std::string& sql);
-    // The same, with an empty handle where preparing fails, and nothing raised.
+    // The same, with an empty handle where preparing fails, and nothing raised. A text that
+    // failed is not prepared again until the schema version moves.
     CachedStatement TryTake(sqlite3* connection, const std::string& sql);
     // Keeps a statement given back, or finalises it (closed, or one of that text is kept).
     void GiveBack(std::string sql, Statement statement, int64_t schema);
@@ -81,6 +84,7 @@ private:
     std::mutex mutex_;
     bool closed_ = false;
     std::unordered_map<std::string, Kept> kept_;
+    std::unordered_map<std::string, int64_t> refused_; // failed TryTake texts, by schema version
     uint64_t giveBacks_ = 0;
     Statement schemaVersion_;
     Statement schemaRead_;                // runs into a changed schema, which SQLite then reads

@@ -134,9 +134,12 @@ bool TableState::PrevRecord() {
     return current_ && Load("WHERE rowid < ? ORDER BY rowid DESC", true);
 }
 
+// The texts keep their memory: filling record after record allocates nothing.
 void TableState::SetBlank() {
-    for (CellValue& cell : buffer_)
-        cell = CellValue();
+    for (CellValue& cell : buffer_) {
+        cell.number = 0;
+        cell.text.clear();
+    }
     current_.reset();
 }
 
@@ -156,9 +159,9 @@ void TableState::AddRecord() {
     }
     for (size_t column = 0; column < columns_.size(); ++column)
         BindCell(insert_.get(), int(column) + 1, columns_[column].kind, buffer_[column]);
+    // Every parameter is bound again for the next record: the bindings need no clearing.
     const int status = sqlite3_step(insert_.get());
     sqlite3_reset(insert_.get());
-    sqlite3_clear_bindings(insert_.get());
     if (status != SQLITE_DONE)
         RaiseFrom(connection, status);
     current_ = sqlite3_last_insert_rowid(connection);

@@ -6,6 +6,7 @@
 // calls another. Values cross as values: none is ever made part of SQL text.
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // The Tracks columns a track record reads, typed as the table declares them.
@@ -42,9 +43,20 @@ struct FoundTrack {
 // The three columns a track record writes.
 enum class TrackLongColumn { BPM, StartPoint, AutoGain };
 
+// Held while many look-ups run one after another (a drop resolving its entries): the database
+// may answer them all from one read of its file. Nothing is written by holding it.
+class LookUpSpan {
+public:
+    virtual ~LookUpSpan() = default;
+};
+
 class TrackRows {
 public:
     virtual ~TrackRows() = default;
+
+    // Null when the database reads as it would without one. Takes the kernel lock itself, as
+    // the span's end does.
+    virtual std::unique_ptr<LookUpSpan> BeginLookUps() { return nullptr; }
 
     virtual bool IsOpen() const = 0;
     // A closed database finds nothing and writes nothing.

@@ -2,7 +2,6 @@
 
 #include "library/database/KernelLockHolder.h"
 #include "library/database/LibraryTable.h"
-#include "objrt/Foundation.h"
 
 #include <algorithm>
 
@@ -32,8 +31,7 @@ int64_t Narrowed(ColumnKind kind, int64_t value) {
 
 RecordBuffer::RecordBuffer(LibraryTable& table)
     : table_(table), numbers_(table.Columns().size()), texts_(table.Columns().size()),
-      given_(table.Columns().size()), strings_(table.Columns().size()),
-      stringObjects_(table.Columns().size()) {}
+      given_(table.Columns().size()) {}
 
 RecordBuffer::~RecordBuffer() = default;
 
@@ -64,17 +62,11 @@ const QString& RecordBuffer::Text(size_t column) const {
 }
 
 void RecordBuffer::WriteText(size_t column) {
-    if (!strings_[column]) {
-        strings_[column] = std::make_unique<NSObject>(QStringLiteral("NSString"));
-        stringObjects_[column] = platform::objrt::Find(strings_[column]->ObjCRef.AsInteger());
-    }
     const QString& text = texts_[column];
     utf8_.resize(encoder_.requiredSpace(text.size()));
     const char* end = encoder_.appendToBuffer(utf8_.data(), text);
     encoder_.resetState();
-    platform::objrt::ReplaceStringValue(*stringObjects_[column],
-                                        std::string_view(utf8_.constData(), size_t(end - utf8_.constData())));
-    table_.ColumnField(column).SetValue(strings_[column]->ObjCRef);
+    table_.ColumnField(column).SetUTF8Text(QByteArrayView(utf8_.constData(), end - utf8_.constData()));
 }
 
 void RecordBuffer::Add() {

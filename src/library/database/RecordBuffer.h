@@ -2,19 +2,15 @@
 // One record of a library table as an import fills it, kept on our side until it is written
 // whole: one hold of the kernel lock sets the engine's record buffer (a send for each column
 // given a value, the blank ones left to "setBlank:") and adds the record. A text reaches the
-// engine through one string object per column, refilled for every record, never a new
-// autoreleased string per value. Values read back as the table stores them: integers narrowed
-// to the column's type, texts as given.
+// engine as UTF-8 bytes, encoded into one buffer reused for every value: no string object.
+// Values read back as the table stores them: integers narrowed to the column's type, texts as
+// given.
 #include "library/database/NSObject.h"
 
 #include <QString>
 #include <QStringEncoder>
 #include <memory>
 #include <vector>
-
-namespace platform::objrt {
-class Object;
-}
 
 class LibraryTable;
 
@@ -47,9 +43,6 @@ private:
     std::vector<QString> texts_;
     std::vector<bool> given_;
     bool everyColumnGiven_ = false;
-    // Per text column, made at its first use: the string the engine copies the value from.
-    std::vector<std::unique_ptr<NSObject>> strings_;
-    std::vector<std::shared_ptr<platform::objrt::Object>> stringObjects_;
     QStringEncoder encoder_{QStringEncoder::Utf8};
     QByteArray utf8_;
 };

@@ -1,5 +1,6 @@
 #include "library/database/SongTrackRows.h"
 
+#include "core/ModLogging.h"
 #include "library/database/KernelLockHolder.h"
 #include "library/database/ModV4CC.h"
 
@@ -54,7 +55,37 @@ TrackRow RowAt(VCursor& cursor, int32_t position) {
     return row;
 }
 
+// Begins a savepoint at once, released when it goes: inside a transaction of the database's
+// (an import's) it is part of that one.
+class Savepoint : public LookUpSpan {
+public:
+    explicit Savepoint(std::shared_ptr<iDatabase> database) : database_(std::move(database)) {
+        database_->SQLExecute(ModV4CC::NSStr(QStringLiteral("SAVEPOINT quendal_look_ups")));
+    }
+    ~Savepoint() override {
+        const KernelLockHolder lock;
+        try {
+            if (database_->IsOpen())
+                database_->SQLExecute(ModV4CC::NSStr(QStringLiteral("RELEASE quendal_look_ups")));
+        } catch (const std::exception& failure) {
+            // Already gone with a rollback of the transaction it was part of.
+            ModLogging::LogInfoEvent(QStringLiteral("A look-up savepoint not released: ") +
+                                     ModV4CC::Describe(failure));
+        }
+    }
+
+private:
+    std::shared_ptr<iDatabase> database_;
+};
+
 } // namespace
+
+std::unique_ptr<LookUpSpan> SongTrackRows::BeginLookUps() {
+    const KernelLockHolder lock;
+    if (!database_->IsOpen())
+        return nullptr;
+    return std::make_unique<Savepoint>(database_);
+}
 
 bool SongTrackRows::IsOpen() const {
     const KernelLockHolder lock;

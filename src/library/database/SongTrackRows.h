@@ -13,6 +13,9 @@ public:
 
     const std::shared_ptr<iDatabase>& Database() const { return database_; }
 
+    // A savepoint: every look-up of the span reads the one snapshot it took, which spares each
+    // its own start and end of a read (two file locks each). Null when the database is closed.
+    std::unique_ptr<LookUpSpan> BeginLookUps() override;
     bool IsOpen() const override;
     std::optional<TrackRow> ReadTrack(uint32_t uniqueID) const override;
     uint32_t FindUniqueID(const QString& persistentID) const override;

@@ -1,7 +1,10 @@
 #include "library/database/VField.h"
 
-#include "library/database/NSString.h"
+#include "core/Exceptions.h"
 #include "library/database/SelectorCache.h"
+
+#include <QStringEncoder>
+#include <array>
 
 namespace {
 SelectorCache setValue_Sel("setValue:");
@@ -9,7 +12,11 @@ SelectorCache value_Sel("value");
 SelectorCache isNullable_Sel("isNullable");
 SelectorCache setIsNullable_Sel("setIsNullable:");
 SelectorCache setStringValue_Sel("setStringValue:");
-SelectorCache stringValue_Sel("stringValue");
+SelectorCache utf8Value_Sel("utf8Value:");
+SelectorCache setUTF8Value_length_Sel("setUTF8Value:length:");
+
+// Texts this long or shorter are made UTF-8 on the stack.
+constexpr qsizetype kShortText = 256;
 } // namespace
 
 void VField::SetValue(bool value) {
@@ -34,7 +41,28 @@ bool VField::ValueAsBoolean() {
 }
 
 QString VField::ValueAsString() {
-    return NSString(NSID(objc_msgSend(ObjCRefAsInteger, value_Sel.Get()))).UTF8String();
+    int64_t length = 0;
+    const int64_t bytes =
+        objc_msgSend(ObjCRefAsInteger, utf8Value_Sel.Get(), reinterpret_cast<int64_t>(&length));
+    if (bytes == 0)
+        throw NilObjectException(QStringLiteral("A nil text from the database bridge"));
+    return QString::fromUtf8(reinterpret_cast<const char*>(bytes), qsizetype(length));
+}
+
+void VField::SetText(const QString& text) {
+    if (text.size() > kShortText) {
+        SetUTF8Text(text.toUtf8());
+        return;
+    }
+    std::array<char, kShortText * 3> utf8; // at most three bytes for each UTF-16 unit
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const char* end = encoder.appendToBuffer(utf8.data(), text);
+    SetUTF8Text(QByteArrayView(utf8.data(), end - utf8.data()));
+}
+
+void VField::SetUTF8Text(QByteArrayView utf8) {
+    objc_msgSend(ObjCRefAsInteger, setUTF8Value_length_Sel.Get(), reinterpret_cast<int64_t>(utf8.data()),
+                 int64_t(utf8.size()));
 }
 
 bool VField::IsNullable() {
@@ -47,8 +75,4 @@ void VField::SetIsNullable(bool nullable) {
 
 void VText::SetValue(const NSID& value) {
     objc_msgSend(ObjCRefAsInteger, setStringValue_Sel.Get(), value.AsInteger());
-}
-
-QString VText::ValueAsString() {
-    return NSString(NSID(objc_msgSend(ObjCRefAsInteger, stringValue_Sel.Get()))).UTF8String();
 }

@@ -14,10 +14,15 @@ public:
     void SetValue(int32_t value);
     // A text column's value: an NSString (ModV4CC::NSStr).
     virtual void SetValue(const NSID& value);
+    // The same from the text itself, passed as UTF-8 bytes: no string object is made.
+    // CocoaException for a numeric column.
+    void SetText(const QString& text);
+    void SetUTF8Text(QByteArrayView utf8);
     int32_t ValueAsInteger();
     bool ValueAsBoolean();
-    // The text of a text column; NilObjectException when the engine answers no string.
-    virtual QString ValueAsString();
+    // The text of a text column, a number's in decimal; NilObjectException for a nil wrapper.
+    // One send, the bytes copied from where the engine keeps them.
+    QString ValueAsString();
     bool IsNullable();
     void SetIsNullable(bool nullable);
 };
@@ -48,11 +53,10 @@ public:
     using VField::VField;
 };
 
-// Long text, read and written through its own messages.
+// Long text, written through its own message.
 class VText : public VField {
 public:
     using VField::VField;
     using VField::SetValue;
     void SetValue(const NSID& value) override;
-    QString ValueAsString() override;
 };

@@ -89,6 +89,12 @@ void iTunesXMLDropLibrary::PlaylistEntryFinished(int32_t trackID) {
     if (std::shared_ptr<iBaseLibrary> library = LibraryOfDrop()) {
         const auto found = tempPersistentIDs.constFind(trackID);
         if (found != tempPersistentIDs.constEnd()) {
+            if (library != lookUpLibrary_) {
+                lookUpSpan_.reset();
+                lookUpLibrary_ = library;
+                if (library->myiDatabase)
+                    lookUpSpan_ = library->myiDatabase->BeginLookUps();
+            }
             std::shared_ptr<CDPlayerTrack> track = CDPlayerTrack::Create(*found, std::move(library));
             if (++lookUps_ % kLookUpsPerPool == 0) {
                 const KernelLockHolder lock;

@@ -6,6 +6,7 @@
 // persistent ID) and becomes a deck entry with that library's values. What cannot be
 // resolved is left out without a message. It opens no database and writes nothing. Main
 // thread only.
+#include "library/TrackRows.h"
 #include "library/drops/FastNthField.h"
 #include "library/itunes/iTunesBaseLibrary.h"
 
@@ -62,4 +63,8 @@ private:
     QString DroppedXMLLibraryPersistentID;
     // Look-ups made in the libraries' databases.
     int64_t lookUps_ = 0;
+    // The library of the last look-up, and its database's span over this drop's look-ups
+    // (declared after it: ended before the library may go).
+    std::shared_ptr<iBaseLibrary> lookUpLibrary_;
+    std::unique_ptr<LookUpSpan> lookUpSpan_;
 };

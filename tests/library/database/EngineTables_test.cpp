@@ -28,6 +28,12 @@ std::vector<Kind> Kinds() {
          QStringLiteral("Beyoncé — 東京 🎧"), 0, false},
         {"SearchField", [](VTable& t) { return t.CreateVarCharField("SearchField", 16); },
          [](VField& f) { f.SetValue(ModV4CC::NSStr(kLongText)); }, kLongText, 0, false},
+        // Texts passed as UTF-8 bytes, short and long, rather than as string objects.
+        {"Artist", [](VTable& t) { return t.CreateVarCharField("Artist", 504); },
+         [](VField& f) { f.SetText(QStringLiteral("Sigur Rós & Motörhead")); },
+         QStringLiteral("Sigur Rós & Motörhead"), 0, false},
+        {"Grouping", [](VTable& t) { return t.CreateVarCharField("Grouping", 504); },
+         [](VField& f) { f.SetText(kLongText); }, kLongText, 0, false},
         {"Comments", [](VTable& t) { return t.CreateTextField("Comments", 256); },
          [](VField& f) { f.SetValue(ModV4CC::NSStr(QStringLiteral("line one\rline two"))); },
          QStringLiteral("line one\rline two"), 0, false},
@@ -203,6 +209,7 @@ TEST_F(EngineTest, RefusesWhatWouldRunOtherThanAsked) {
     auto database = created("songs");
     VTable tracks = table(*database, "Tracks");
     tracks.CreateVarCharField("Title", 504);
+    auto bpm = tracks.CreateLongField("BPM");
     struct Refusal {
         const char* what;
         std::function<void()> call;
@@ -228,6 +235,7 @@ TEST_F(EngineTest, RefusesWhatWouldRunOtherThanAsked) {
         {"a table made twice", [&] { table(*database, "tracks"); }, "SQLITE_ERROR"},
         {"a file where one is", [&] { created("songs"); }, "SQLITE_CANTOPEN"},
         {"a nullable column", [&] { tracks.GetVarCharField(1)->SetIsNullable(true); }, "SQLITE_MISUSE"},
+        {"text bytes into a numeric column", [&] { bpm->SetText(QStringLiteral("120")); }, "SQLITE_MISMATCH"},
     };
     for (const Refusal& refusal : refusals)
         EXPECT_EQ(RaisedName(refusal.call), QString::fromLatin1(refusal.name)) << refusal.what;

@@ -1,6 +1,8 @@
 // Tracks dropped from iTunes as its XML document: each playlist entry resolved by persistent ID
 // against the library the document names, through the real reader and real song databases.
 #include "DropFixture.h"
+#include "library/database/KernelLockHolder.h"
+#include "library/database/SongTrackRows.h"
 #include "library/drops/iTunesXMLDropLibrary.h"
 #include "library/drops/iTunesXMLDropReader.h"
 
@@ -70,6 +72,11 @@ TEST_F(DroppedTracks, EntriesResolveInTheLibraryTheDocumentNames) {
             EXPECT_EQ(list->Tracks[i]->myiLibrary, c.library());
             EXPECT_GT(list->Tracks[i]->UniqueID, 0u);
         }
+        // The look-ups read one snapshot, given back with the drop.
+        const auto rows = std::dynamic_pointer_cast<SongTrackRows>(c.library()->myiDatabase);
+        ASSERT_NE(rows, nullptr);
+        const KernelLockHolder lock;
+        EXPECT_FALSE(rows->Database()->IsInTransaction());
     }
 }
 

@@ -99,6 +99,17 @@ TEST_F(StatementCacheTest, AChangedSchemaGivesAStatementPreparedAnew) {
     EXPECT_EQ(sqlite3_column_count(cache->Take(connection, sql).get()), 4);
 }
 
+TEST_F(StatementCacheTest, ATextThatFailedQuietlyIsTriedAgainOnceTheSchemaMoved) {
+    const std::string sql = "SELECT c FROM t";
+    EXPECT_FALSE(cache->TryTake(connection, sql));
+    EXPECT_FALSE(cache->TryTake(connection, sql)) << "refused again, with the schema unchanged";
+    // Changed through another connection: the column the text names now exists.
+    sqlite3* other = open();
+    exec(other, "ALTER TABLE t ADD COLUMN c INTEGER");
+    EXPECT_EQ(sqlite3_close(other), SQLITE_OK);
+    EXPECT_TRUE(cache->TryTake(connection, sql));
+}
+
 TEST_F(StatementCacheTest, ClosingFinalisesWhatIsKeptAndWhatComesBackLater) {
     for (const char* sql : {"SELECT 1", "SELECT 2", "SELECT a FROM t"})
         cache->Take(connection, sql);
