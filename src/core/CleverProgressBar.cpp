@@ -26,9 +26,10 @@ void CleverProgressBar::CleverRefresh(int newValue) {
         return;
     }
     const double unitsPerPixel = static_cast<double>(maximum_) / width();
+    // More than a pixel ahead, the filled width changes; the window around the bar does not.
     if (unitsPerPixel < advance) {
         SetValue(newValue);
-        window()->repaint();
+        repaint();
     }
 }
 

@@ -15,7 +15,7 @@ public:
     int Value() const { return value_; }
     void SetValue(int value);
 
-    // Takes newValue, and redraws the window at once, only when it lies more than one
+    // Takes newValue, and redraws the bar alone at once, only when it lies more than one
     // pixel's worth of units ahead of the value shown; smaller advances and decreases
     // change nothing.
     void CleverRefresh(int newValue);

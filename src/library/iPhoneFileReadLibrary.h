@@ -55,6 +55,7 @@ public:
     void LibraryOpen() override;
     bool LibraryEOF() override;
     QByteArray LibraryReadString(int64_t count) override;
+    int64_t LibraryRead(char* into, int64_t count) override;
     void LibraryMovePosition(int64_t delta) override;
     int64_t LibraryBytesLeft() override;
     int64_t LibraryPosition() override { return LibStreamPosition; }

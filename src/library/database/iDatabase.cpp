@@ -18,6 +18,21 @@ NSID NameOf(const char* name) {
     return ModV4CC::NSStr(QLatin1String(name));
 }
 
+// The indexes that only speed up look-ups, as the tables are made with them: the deck and a
+// drop find tracks by persistent ID, compared byte for byte; the engine indexes a pointer
+// field by value.
+struct LookupIndex {
+    const char* name;
+    const char* definition;
+};
+constexpr LookupIndex kLookupIndexes[] = {
+    {"Tracks_PersistentID", "Tracks_PersistentID ON Tracks (PersistentID COLLATE BINARY)"},
+    {"PlaylistTracks_PlaylistUniqueIDPtr",
+     "\"PlaylistTracks_PlaylistUniqueIDPtr\" ON \"PlaylistTracks\" (\"PlaylistUniqueIDPtr\")"},
+    {"PlaylistTracks_TrackUniqueIDPtr",
+     "\"PlaylistTracks_TrackUniqueIDPtr\" ON \"PlaylistTracks\" (\"TrackUniqueIDPtr\")"},
+};
+
 // A new table of the database in `property`, then its columns: a failure part-way leaves the
 // wrapper with the columns made so far.
 template <class Table>
@@ -51,9 +66,7 @@ void iDatabase::CreateTablesAndLinks() {
 
 void iDatabase::CreateTracksTable() {
     Make(*this, "Tracks", TracksTable);
-    // The deck and a drop find tracks by persistent ID, compared byte for byte.
-    SQLExecute(ModV4CC::NSStr(
-        QStringLiteral("CREATE INDEX Tracks_PersistentID ON Tracks (PersistentID COLLATE BINARY)")));
+    SQLExecute(ModV4CC::NSStr(QStringLiteral("CREATE INDEX ") + QLatin1String(kLookupIndexes[0].definition)));
 }
 
 void iDatabase::CreatePlaylistsTable() {
@@ -130,6 +143,20 @@ void iDatabase::DeleteAllRecords() {
         PlaylistTracksTable = Existing<VPlaylistTracksTable>(*this, "PlaylistTracks");
         throw;
     }
+}
+
+void iDatabase::EmptyForImport() {
+    DeleteAllRecords();
+    const KernelLockHolder lock;
+    for (const LookupIndex& index : kLookupIndexes)
+        SQLExecute(ModV4CC::NSStr(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(index.name)));
+}
+
+void iDatabase::BuildLookupIndexes() {
+    const KernelLockHolder lock;
+    for (const LookupIndex& index : kLookupIndexes)
+        SQLExecute(
+            ModV4CC::NSStr(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QLatin1String(index.definition)));
 }
 
 QString iDatabase::GetProperty(const QString& name) {

@@ -37,6 +37,12 @@ public:
     // inside the caller's transaction, or one of its own: a failure rolls the transaction
     // back, binds the wrappers to the tables that are there again and passes the exception on.
     void DeleteAllRecords();
+    // DeleteAllRecords for an import, leaving the new tables without the indexes that only
+    // speed up look-ups (the unique ones stay, refusing repeated IDs): records go in faster
+    // and BuildLookupIndexes builds each index once, from sorted keys.
+    void EmptyForImport();
+    // Makes the look-up indexes that are missing, as the tables are made with them.
+    void BuildLookupIndexes();
 
     // The value stored under `name`; empty when there is none or no properties table. Name
     // and value are bound, never part of SQL text.

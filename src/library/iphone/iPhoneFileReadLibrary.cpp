@@ -10,6 +10,7 @@
 #include "phone/PhoneFileService.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -84,7 +85,7 @@ void iPhoneFileReadLibrary::LibraryOpen() {
         InputError = QStringLiteral("The phone's music database has not been fetched");
         return;
     }
-    SongDatabase()->DeleteAllRecords();
+    SongDatabase()->EmptyForImport();
     CleverProgressBar* bar = AppProgressWindow::Instance()->ActionProgressBar();
     bar->SetMaximum(int(std::min<int64_t>(LibStream->size(), std::numeric_limits<int>::max())));
     bar->SetValue(0);
@@ -101,6 +102,15 @@ QByteArray iPhoneFileReadLibrary::LibraryReadString(int64_t count) {
     const QByteArray bytes = LibStream->mid(LibStreamPosition, count);
     LibStreamPosition += bytes.size();
     return bytes;
+}
+
+int64_t iPhoneFileReadLibrary::LibraryRead(char* into, int64_t count) {
+    if (!LibStream || count <= 0 || LibStreamPosition < 0 || LibStreamPosition >= LibStream->size())
+        return 0;
+    const int64_t read = std::min<int64_t>(count, LibStream->size() - LibStreamPosition);
+    std::memcpy(into, LibStream->constData() + LibStreamPosition, size_t(read));
+    LibStreamPosition += read;
+    return read;
 }
 
 void iPhoneFileReadLibrary::LibraryMovePosition(int64_t delta) {

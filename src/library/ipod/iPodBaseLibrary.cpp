@@ -3,6 +3,8 @@
 #include "core/ModLogging.h"
 #include "library/database/iDatabase.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -52,12 +54,20 @@ QByteArray iPodBaseLibrary::LibraryReadString(int64_t) {
     return QByteArray();
 }
 
+int64_t iPodBaseLibrary::LibraryRead(char* into, int64_t count) {
+    const QByteArray bytes = LibraryReadString(count);
+    const int64_t read = std::min<int64_t>(bytes.size(), count);
+    if (read > 0)
+        std::memcpy(into, bytes.constData(), size_t(read));
+    return read;
+}
+
 int32_t iPodBaseLibrary::LibraryReadInteger() {
-    const QByteArray bytes = LibraryReadString(4);
-    if (bytes.size() != 4)
+    unsigned char bytes[4];
+    if (LibraryRead(reinterpret_cast<char*>(bytes), 4) != 4)
         return 0;
-    return int32_t(uint32_t(uint8_t(bytes[0])) | uint32_t(uint8_t(bytes[1])) << 8 |
-                   uint32_t(uint8_t(bytes[2])) << 16 | uint32_t(uint8_t(bytes[3])) << 24);
+    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                   uint32_t(bytes[3]) << 24);
 }
 
 void iPodBaseLibrary::LibraryMovePosition(int64_t) {}
@@ -71,10 +81,15 @@ QString iPodBaseLibrary::PadHex(int32_t value, int32_t width) {
 }
 
 QString iPodBaseLibrary::PersistentIDText(uint32_t high, uint32_t low) {
-    return PadHex(int32_t(high), 8) + PadHex(int32_t(low), 8);
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    uint64_t value = uint64_t(high) << 32 | low;
+    QString text(16, Qt::Uninitialized);
+    for (qsizetype at = 15; at >= 0; --at, value >>= 4)
+        text[at] = QLatin1Char(kDigits[value & 15]);
+    return text;
 }
 
-QString iPodBaseLibrary::ConvertUTF16LEtoUTF8(const QByteArray& block) {
+QString iPodBaseLibrary::ConvertUTF16LEtoUTF8(QByteArrayView block) {
     const qsizetype units = block.size() / 2;
     QString text;
     text.reserve(units + 1);
@@ -188,13 +203,15 @@ bool iPodBaseLibrary::ParseLibrary(bool skipTracks, bool skipPlaylists, bool ski
     }
     try {
         ReadTag("mhbd");
-        const iPodAtom database = GetiPodAtom(QStringLiteral("mhbd"), 80);
+        iPodAtom database;
+        GetiPodAtom(QStringLiteral("mhbd"), 80, database);
         SetLibraryPersistentID(QString::number(database.HeaderData.UInt64At(72), 16).toUpper());
         const int32_t dataSets = database.HeaderData.Int32At(20);
         CheckCount(dataSets, database.Offset, database.AtomIdentifier, "data sets");
         for (int32_t set = 0; set < dataSets; ++set) {
             ReadTag("mhsd");
-            const iPodAtom dataSet = GetiPodAtom(QStringLiteral("mhsd"), 16);
+            iPodAtom dataSet;
+            GetiPodAtom(QStringLiteral("mhsd"), 16, dataSet);
             const int32_t type = dataSet.HeaderData.Int32At(12);
             if (type == kTrackList && !skipTracks)
                 ParseTracksData();
@@ -216,7 +233,8 @@ bool iPodBaseLibrary::ParseLibrary(bool skipTracks, bool skipPlaylists, bool ski
 void iPodBaseLibrary::ParseTracksData() {
     AboutToParseTracksData();
     ReadTag("mhlt");
-    const iPodListAtom list = GetiPodListAtom(QStringLiteral("mhlt"), kAtomStart);
+    iPodListAtom list;
+    GetiPodListAtom(QStringLiteral("mhlt"), kAtomStart, list);
     CheckCount(list.NumberOfItems, list.Offset, list.AtomIdentifier, "tracks");
     for (int32_t track = 0; track < list.NumberOfItems; ++track)
         ParseTrack();
@@ -225,7 +243,8 @@ void iPodBaseLibrary::ParseTracksData() {
 
 void iPodBaseLibrary::ParseTrack() {
     ReadTag("mhit");
-    const iPodAtom atom = GetiPodAtom(QStringLiteral("mhit"), 124);
+    iPodAtom& atom = itemAtom_;
+    GetiPodAtom(QStringLiteral("mhit"), 124, atom);
     const iPodHeaderData& header = atom.HeaderData;
     const int32_t dataObjects = header.Int32At(12);
     CheckCount(dataObjects, atom.Offset, atom.AtomIdentifier, "data objects");
@@ -244,7 +263,8 @@ void iPodBaseLibrary::ParseTrack() {
     track->SetBPMFromSingle(float(header.UInt16At(122)));
     for (int32_t object = 0; object < dataObjects; ++object) {
         ReadTag("mhod");
-        const iPodDataObjectAtom data = GetiPodDataObjectAtom(QStringLiteral("mhod"));
+        const iPodDataObjectAtom& data = dataObject_;
+        GetiPodDataObjectAtom(QStringLiteral("mhod"), dataObject_);
         switch (DataObjectType(data.HeaderData.Int32At(12))) {
         case DataObjectType::Title:
             track->SetTitle(ExtractStringFromDataObject(data));
@@ -283,7 +303,8 @@ void iPodBaseLibrary::ParseTrack() {
 void iPodBaseLibrary::ParsePlaylistsData(bool skipMasterPlaylist) {
     AboutToParsePlaylistsData();
     ReadTag("mhlp");
-    const iPodListAtom list = GetiPodListAtom(QStringLiteral("mhlp"), kAtomStart);
+    iPodListAtom list;
+    GetiPodListAtom(QStringLiteral("mhlp"), kAtomStart, list);
     CheckCount(list.NumberOfItems, list.Offset, list.AtomIdentifier, "playlists");
     // The playlist ID is the position in the list, a skipped master playlist counted.
     for (int32_t index = 0; index < list.NumberOfItems; ++index)
@@ -293,7 +314,8 @@ void iPodBaseLibrary::ParsePlaylistsData(bool skipMasterPlaylist) {
 
 void iPodBaseLibrary::ParsePlaylist(int32_t index, bool skipMasterPlaylist) {
     ReadTag("mhyp");
-    const iPodAtom atom = GetiPodAtom(QStringLiteral("mhyp"), 44);
+    iPodAtom atom;
+    GetiPodAtom(QStringLiteral("mhyp"), 44, atom);
     const iPodHeaderData& header = atom.HeaderData;
     const bool master = header.UInt8At(20) != 0;
     if (skipMasterPlaylist && master) {
@@ -312,7 +334,8 @@ void iPodBaseLibrary::ParsePlaylist(int32_t index, bool skipMasterPlaylist) {
     playlist->SetPodcasts(header.UInt16At(42) == 1);
     for (int32_t object = 0; object < dataObjects; ++object) {
         ReadTag("mhod");
-        const iPodDataObjectAtom data = GetiPodDataObjectAtom(QStringLiteral("mhod"));
+        const iPodDataObjectAtom& data = dataObject_;
+        GetiPodDataObjectAtom(QStringLiteral("mhod"), dataObject_);
         const auto type = DataObjectType(data.HeaderData.Int32At(12));
         if (type == DataObjectType::Title)
             playlist->SetTitle(ExtractStringFromDataObject(data));
@@ -327,14 +350,15 @@ void iPodBaseLibrary::ParsePlaylist(int32_t index, bool skipMasterPlaylist) {
 
 void iPodBaseLibrary::ParsePlaylistItem(iBasePlaylist& playlist) {
     ReadTag("mhip");
-    const iPodAtom atom = GetiPodAtom(QStringLiteral("mhip"), 28);
+    iPodAtom& atom = itemAtom_;
+    GetiPodAtom(QStringLiteral("mhip"), 28, atom);
     const int32_t dataObjects = atom.HeaderData.Int32At(12);
     CheckCount(dataObjects, atom.Offset, atom.AtomIdentifier, "data objects");
     const std::unique_ptr<iBasePlaylistTrack> entry = NewiPlaylistTrackObject();
     entry->TrackID = atom.HeaderData.Int32At(24);
     for (int32_t object = 0; object < dataObjects; ++object) {
         ReadTag("mhod");
-        GetiPodDataObjectAtom(QStringLiteral("mhod"));
+        GetiPodDataObjectAtom(QStringLiteral("mhod"), dataObject_);
     }
     playlist.AppendNewPlaylistTrack(*entry);
     entry->FinishedParsingThisPlaylistTrack();
@@ -346,12 +370,14 @@ void iPodBaseLibrary::ReadTag(const char* expected) {
         throw Malformed{QStringLiteral("The file ends at byte %1 where \"%2\" should begin")
                             .arg(offset)
                             .arg(QLatin1String(expected))};
-    const QByteArray tag = LibraryReadString(4);
-    if (tag.size() != 4 || tag.compare(expected, Qt::CaseInsensitive) != 0) {
+    char tag[4];
+    const int64_t read = LibraryRead(tag, 4);
+    if (read != 4 || QByteArrayView(tag, 4).compare(expected, Qt::CaseInsensitive) != 0) {
+        const QByteArray found(tag, qsizetype(std::clamp<int64_t>(read, 0, 4)));
         throw Malformed{QStringLiteral("Expected \"%1\" at byte %2, found \"%3\"")
                             .arg(QLatin1String(expected))
                             .arg(offset)
-                            .arg(QString::fromLatin1(tag.toPercentEncoding()))};
+                            .arg(QString::fromLatin1(found.toPercentEncoding()))};
     }
 }
 
@@ -370,9 +396,10 @@ void iPodBaseLibrary::ReadHeader(int64_t atomOffset, const QString& tag, int32_t
                             .arg(Describe(tag, atomOffset))
                             .arg(headerSize)};
     }
-    header.bytes = QByteArray(kAtomStart, '\0');
-    header.bytes += LibraryReadString(rest);
-    if (header.bytes.size() != headerSize)
+    // Into the block's own memory: an atom kept for many keeps its capacity.
+    header.bytes.resize(headerSize);
+    std::memset(header.bytes.data(), 0, kAtomStart);
+    if (LibraryRead(header.bytes.data() + kAtomStart, rest) != rest)
         throw Malformed{QStringLiteral("%1 could not be read").arg(Describe(tag, atomOffset))};
 }
 
@@ -386,8 +413,7 @@ void iPodBaseLibrary::CheckCount(int64_t count, int64_t atomOffset, const QStrin
     }
 }
 
-iPodAtom iPodBaseLibrary::GetiPodAtom(const QString& tag, int32_t headerBytesUsed) {
-    iPodAtom atom;
+void iPodBaseLibrary::GetiPodAtom(const QString& tag, int32_t headerBytesUsed, iPodAtom& atom) {
     atom.AtomIdentifier = tag;
     atom.Offset = LibraryPosition() - 4;
     if (LibraryBytesLeft() < 8)
@@ -406,11 +432,9 @@ iPodAtom iPodBaseLibrary::GetiPodAtom(const QString& tag, int32_t headerBytesUse
                             .arg(atom.HeaderAndChildRecordsSize)};
     }
     ReadHeader(atom.Offset, tag, atom.HeaderSize, headerBytesUsed, atom.HeaderData);
-    return atom;
 }
 
-iPodListAtom iPodBaseLibrary::GetiPodListAtom(const QString& tag, int32_t headerBytesUsed) {
-    iPodListAtom atom;
+void iPodBaseLibrary::GetiPodListAtom(const QString& tag, int32_t headerBytesUsed, iPodListAtom& atom) {
     atom.AtomIdentifier = tag;
     atom.Offset = LibraryPosition() - 4;
     if (LibraryBytesLeft() < 8)
@@ -418,11 +442,9 @@ iPodListAtom iPodBaseLibrary::GetiPodListAtom(const QString& tag, int32_t header
     atom.HeaderSize = LibraryReadInteger();
     atom.NumberOfItems = LibraryReadInteger();
     ReadHeader(atom.Offset, tag, atom.HeaderSize, headerBytesUsed, atom.HeaderData);
-    return atom;
 }
 
-iPodDataObjectAtom iPodBaseLibrary::GetiPodDataObjectAtom(const QString& tag) {
-    iPodDataObjectAtom atom;
+void iPodBaseLibrary::GetiPodDataObjectAtom(const QString& tag, iPodDataObjectAtom& atom) {
     atom.AtomIdentifier = tag;
     atom.Offset = LibraryPosition() - 4;
     if (LibraryBytesLeft() < 8)
@@ -431,7 +453,6 @@ iPodDataObjectAtom iPodBaseLibrary::GetiPodDataObjectAtom(const QString& tag) {
     atom.HeaderAndDataSize = LibraryReadInteger();
     // The header length is not used: the whole object is read, its type included.
     ReadHeader(atom.Offset, tag, atom.HeaderAndDataSize, kDataObjectTypeEnd, atom.HeaderData);
-    return atom;
 }
 
 QString iPodBaseLibrary::ExtractStringFromDataObject(const iPodDataObjectAtom& atom) {
@@ -449,7 +470,7 @@ QString iPodBaseLibrary::ExtractStringFromDataObject(const iPodDataObjectAtom& a
                             .arg(length)
                             .arg(available)};
     }
-    return ConvertUTF16LEtoUTF8(atom.HeaderData.bytes.mid(kStringOffset, length));
+    return ConvertUTF16LEtoUTF8(QByteArrayView(atom.HeaderData.bytes).sliced(kStringOffset, length));
 }
 
 void iPodBaseLibrary::Skip(const iPodAtom& atom) {

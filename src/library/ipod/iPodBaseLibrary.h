@@ -10,6 +10,7 @@
 #include "library/sources/iBaseLibrary.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 
@@ -75,6 +76,9 @@ public:
 
     // Primitives over the source's input. The next `count` bytes as they stand.
     virtual QByteArray LibraryReadString(int64_t count);
+    // The next `count` bytes (at most) into `into`, answering how many there were; by default
+    // taken from LibraryReadString. The reader reads every atom through this one.
+    virtual int64_t LibraryRead(char* into, int64_t count);
     // The next four bytes, signed, little-endian (0 when fewer are left).
     virtual int32_t LibraryReadInteger();
     // Moves the read position by `delta` bytes from where it is.
@@ -89,7 +93,7 @@ public:
     static QString PadHex(int32_t value, int32_t width);
     // UTF-16 little-endian text as a string; an odd last byte and an unpaired surrogate each
     // become U+FFFD.
-    static QString ConvertUTF16LEtoUTF8(const QByteArray& block);
+    static QString ConvertUTF16LEtoUTF8(QByteArrayView block);
     // Sixteen upper-case hexadecimal digits, the high half first.
     static QString PersistentIDText(uint32_t high, uint32_t low);
 
@@ -99,9 +103,10 @@ protected:
 
 private:
     struct Malformed;
-    iPodAtom GetiPodAtom(const QString& tag, int32_t headerBytesUsed);
-    iPodListAtom GetiPodListAtom(const QString& tag, int32_t headerBytesUsed);
-    iPodDataObjectAtom GetiPodDataObjectAtom(const QString& tag);
+    // Each fills the atom given: one kept for every atom of a kind keeps its header's memory.
+    void GetiPodAtom(const QString& tag, int32_t headerBytesUsed, iPodAtom& atom);
+    void GetiPodListAtom(const QString& tag, int32_t headerBytesUsed, iPodListAtom& atom);
+    void GetiPodDataObjectAtom(const QString& tag, iPodDataObjectAtom& atom);
     QString ExtractStringFromDataObject(const iPodDataObjectAtom& atom);
     void ReadTag(const char* expected);
     void ReadHeader(int64_t atomOffset, const QString& tag, int32_t headerSize, int32_t headerBytesUsed,
@@ -113,4 +118,9 @@ private:
     void ParseTrack();
     void ParsePlaylist(int32_t index, bool skipMasterPlaylist);
     void ParsePlaylistItem(iBasePlaylist& playlist);
+
+    // The atoms there are thousands of, read one after another: a track's or an entry's, and
+    // a data object.
+    iPodAtom itemAtom_;
+    iPodDataObjectAtom dataObject_;
 };

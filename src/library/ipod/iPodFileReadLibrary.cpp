@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 iPodFileReadLibrary::iPodFileReadLibrary(const FolderItem& volume, const QString& blockDevice,
@@ -60,7 +61,7 @@ bool iPodFileReadLibrary::FindLibraryFile() {
 }
 
 void iPodFileReadLibrary::AboutToParseLibrary() {
-    SongDatabase()->DeleteAllRecords();
+    SongDatabase()->EmptyForImport();
     markAtParse_ = iTunesFileReadLibrary::LastParseMark(LibraryFile);
     locations_ = std::make_unique<iPodLocation>(Volume);
     const int64_t length = QFileInfo(LibraryFile.AbsolutePath()).size();
@@ -119,12 +120,13 @@ QByteArray iPodFileReadLibrary::LibraryReadString(int64_t count) {
     return bytes;
 }
 
-int32_t iPodFileReadLibrary::LibraryReadInteger() {
-    const QByteArray bytes = LibraryReadString(4);
-    if (bytes.size() != 4)
+int64_t iPodFileReadLibrary::LibraryRead(char* into, int64_t count) {
+    if (!libStream_)
         return 0;
-    return int32_t(uint32_t(uint8_t(bytes[0])) | uint32_t(uint8_t(bytes[1])) << 8 |
-                   uint32_t(uint8_t(bytes[2])) << 16 | uint32_t(uint8_t(bytes[3])) << 24);
+    const int64_t read = libStream_->read(into, count);
+    if (read != count)
+        InputError = QStringLiteral("Unable to read iPod Library file: ") + libStream_->errorString();
+    return std::max<int64_t>(read, 0);
 }
 
 void iPodFileReadLibrary::LibraryMovePosition(int64_t delta) {

@@ -42,7 +42,7 @@ public:
     void LibraryClose() override;
     bool LibraryEOF() override;
     QByteArray LibraryReadString(int64_t count) override;
-    int32_t LibraryReadInteger() override;
+    int64_t LibraryRead(char* into, int64_t count) override;
     void LibraryMovePosition(int64_t delta) override;
     int64_t LibraryBytesLeft() override;
     int64_t LibraryPosition() override;

@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 #include <QUrl>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
@@ -17,6 +17,32 @@ QString WithSlash(const QString& path) {
     return path.isEmpty() || path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
+bool IsPlainName(QStringView name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+// What a URL's path keeps as it is; QUrl's fully encoded form writes every other byte as "%XX".
+bool KeptInPath(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::strchr("!$&'()*+,-./:;=@[]_~", c) != nullptr;
+}
+
+// The path's UTF-8 bytes as QUrl's fully encoded form writes them.
+void AppendPercentEncoded(QString& url, const QByteArray& path) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (const char byte : path) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c != 0 && KeptInPath(c)) {
+            url += QLatin1Char(char(c));
+        } else {
+            url += QLatin1Char('%');
+            url += QLatin1Char(kDigits[c >> 4]);
+            url += QLatin1Char(kDigits[c & 15]);
+        }
+    }
+}
+
 } // namespace
 
 iPodLocation::iPodLocation(const FolderItem& volume)
@@ -25,6 +51,8 @@ iPodLocation::iPodLocation(const FolderItem& volume)
           WithSlash(volume.IsNil() ? QString() : QFileInfo(volume.AbsolutePath()).canonicalFilePath())) {
     if (!resolvedRoot_.isEmpty())
         rootFolder_ = ::open(QFile::encodeName(resolvedRoot_).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (!root_.isEmpty())
+        rootURL_ = QString::fromUtf8(QUrl::fromLocalFile(root_).toEncoded(QUrl::FullyEncoded));
 }
 
 iPodLocation::~iPodLocation() {
@@ -35,21 +63,26 @@ iPodLocation::~iPodLocation() {
 QString iPodLocation::FileURL(const QString& location) const {
     if (rootFolder_ < 0 || location.isEmpty())
         return QString();
-    QStringList names = location.split(QLatin1Char(':'));
+    QStringView path = location;
     // The path begins with the separator.
-    if (names.first().isEmpty())
-        names.removeFirst();
-    if (names.isEmpty())
+    if (path.startsWith(QLatin1Char(':')))
+        path = path.sliced(1);
+    if (path.isEmpty())
         return QString();
-    for (const QString& name : names) {
-        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-            name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+    for (const QStringView name : path.tokenize(QLatin1Char(':'))) {
+        if (!IsPlainName(name))
             return QString();
     }
-    const QString relative = names.join(QLatin1Char('/'));
-    if (!ExistsBeneath(QFile::encodeName(relative)))
+    QString relativePath = path.toString();
+    relativePath.replace(QLatin1Char(':'), QLatin1Char('/'));
+    const QByteArray relative = QFile::encodeName(relativePath);
+    if (!ExistsBeneath(relative))
         return QString();
-    return QString::fromUtf8(QUrl::fromLocalFile(root_ + relative).toEncoded(QUrl::FullyEncoded));
+    // The volume's part as QUrl writes it, the names below it encoded the same way.
+    QString url = rootURL_;
+    url.reserve(url.size() + relative.size() * 3);
+    AppendPercentEncoded(url, relative);
+    return url;
 }
 
 bool iPodLocation::ExistsBeneath(const QByteArray& relative) const {

@@ -27,5 +27,7 @@ private:
     // The mount point as written and resolved, both ending with "/"; empty without a volume.
     QString root_;
     QString resolvedRoot_;
+    // The mount point's "file://" URL, ending with "/".
+    QString rootURL_;
     int rootFolder_ = -1;
 };

@@ -44,7 +44,7 @@ bool iTunesFileReadLibrary::FindLibraryFile() {
 }
 
 void iTunesFileReadLibrary::AboutToParseLibrary() {
-    SongDatabase()->DeleteAllRecords();
+    SongDatabase()->EmptyForImport();
     markAtParse_ = LastParseMark(LibraryFile);
     const int64_t length = QFileInfo(LibraryFile.AbsolutePath()).size();
     progressShift_ = 0;

@@ -165,6 +165,9 @@ bool iBaseLibrary::ImportInTransaction(QString& reason) {
             reason = lastError;
             return false;
         }
+        // The source emptied the tables without them (EmptyForImport); the kept values are
+        // found through the persistent IDs' index.
+        database.BuildLookupIndexes();
         AnalysedValues::Restore(database);
         SetLastSuccessfulParse();
         {

@@ -22,6 +22,10 @@ TEST_F(iPodSource, ALocationIsAFileOnTheVolumeOrBlank) {
     const QString music = volumePath() + QStringLiteral("/iPod_Control/Music/F00");
     WriteFile(music + QStringLiteral("/ABCD.mp3"), "audio");
     WriteFile(music + QStringLiteral("/Song #1 100%.mp3"), "audio");
+    // Every printable ASCII character a name may hold, a tab and some beyond ASCII: the URL
+    // encodes each as QUrl does.
+    const QString oddName = QString::fromUtf8("\t !\"#$%&'()*+,-.;<=>?@[\\]^_`{|}~\x7f é東京🎵.mp3");
+    WriteFile(music + QLatin1Char('/') + oddName, "audio");
     WriteFile(path("elsewhere/secret.mp3"), "private");
     ASSERT_EQ(::symlink(QFile::encodeName(path("elsewhere/secret.mp3")).constData(),
                         QFile::encodeName(music + QStringLiteral("/OUT.mp3")).constData()),
@@ -38,8 +42,10 @@ TEST_F(iPodSource, ALocationIsAFileOnTheVolumeOrBlank) {
         const char* location;
         QString expected;
     };
+    const QByteArray oddLocation = (QStringLiteral(":iPod_Control:Music:F00:") + oddName).toUtf8();
     const Case cases[] = {
         {":iPod_Control:Music:F00:ABCD.mp3", url(music + QStringLiteral("/ABCD.mp3"))},
+        {oddLocation.constData(), url(music + QLatin1Char('/') + oddName)},
         {"iPod_Control:Music:F00:ABCD.mp3", url(music + QStringLiteral("/ABCD.mp3"))},
         {":iPod_Control:Music:F00:Song #1 100%.mp3", url(music + QStringLiteral("/Song #1 100%.mp3"))},
         {":iPod_Control:Music:F00:IN.mp3", url(music + QStringLiteral("/IN.mp3"))},

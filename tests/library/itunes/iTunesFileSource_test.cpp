@@ -64,6 +64,24 @@ TEST_F(iTunesFileSource, ACutOffLibraryFailsPromptlyAndKeepsThePreviousImport) {
     EXPECT_EQ(Contents(), previous);
 }
 
+// An import fills the tables without their look-up indexes and builds them at its end: the
+// schema is then the one a new file has, and a failed import leaves it so too.
+TEST_F(iTunesFileSource, AnImportLeavesTheSchemaOfANewFile) {
+    const std::string schema = "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name";
+    const std::vector<std::string> fresh = Rows(schema);
+    ASSERT_EQ(Rows("SELECT count(*) FROM sqlite_schema WHERE name = 'Tracks_PersistentID'"),
+              std::vector<std::string>{"1"});
+    QDir().mkpath(path("fixtures"));
+    WriteLibraryLayouts(path("fixtures"));
+    const QByteArray whole = ReadFile(FilePath(QStringLiteral("itunes.xml")));
+    UseLibrary(QStringLiteral("library.xml"), whole);
+    ASSERT_FALSE(ImportiTunes().importFailed) << itunes->lastError.toStdString();
+    EXPECT_EQ(Rows(schema), fresh);
+    UseLibrary(QStringLiteral("library.xml"), whole.left(whole.size() / 2));
+    ASSERT_TRUE(ImportiTunes(ImportCaller::MenuCheckForChanges).importFailed);
+    EXPECT_EQ(Rows(schema), fresh);
+}
+
 // What a writer throws halfway through the file leaves the parser and fails the import whole.
 TEST_F(iTunesFileSource, AWriterThatThrowsFailsTheImportWhole) {
     QDir().mkpath(path("fixtures"));
