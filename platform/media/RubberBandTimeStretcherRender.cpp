@@ -7,9 +7,20 @@
 #include "media/StretchAhead.h"
 
 #include <algorithm>
+#include <atomic>
 #include <rubberband/RubberBandStretcher.h>
 
 namespace platform::media {
+
+namespace {
+
+std::atomic<uint64_t> primedInPasses{0};
+
+} // namespace
+
+uint64_t RubberBandTimeStretcher::PrimedInPasses() noexcept {
+    return primedInPasses.load(std::memory_order_relaxed);
+}
 
 void RubberBandTimeStretcher::reset(SourceReader&, double) noexcept {
     resetPending_ = true; // at once when the caller holds it, else once the worker is done
@@ -139,8 +150,11 @@ void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double
     if (staged_) // taken back before the worker claimed it: the chunk it was lent for, here
         workAhead();
     setRatios(tempo, pitch);
-    if (!primed_)
+    if (!primed_) {
         prime();
+        if (frames > 0)
+            primedInPasses.fetch_add(1, std::memory_order_relaxed);
+    }
     // With no frames asked (a preroll) the start delay is still worked off, so that the first
     // buffer played costs no more than any other.
     while (aheadAvailable() < frames || toDrop_ > 0) {
