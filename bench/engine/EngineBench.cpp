@@ -283,10 +283,12 @@ bool NullDevice(const Fixture& fixture, double seconds) {
     for (const bool ahead : {false, true}) {
         media::StretchAhead::SetEnabled(ahead);
         const uint64_t lateBefore = media::StretchAhead::LateBlocks();
+        const uint64_t primedBefore = media::RubberBandTimeStretcher::PrimedInPasses();
         const auto masters = NullDeviceUnderLoad(fixture, seconds, false);
         const auto all = NullDeviceUnderLoad(fixture, seconds, true);
         const auto jumps = NullDeviceUnderLoad(fixture, std::min(seconds, 20.0), true, true);
         const uint64_t late = media::StretchAhead::LateBlocks() - lateBefore;
+        const uint64_t primed = media::RubberBandTimeStretcher::PrimedInPasses() - primedBefore;
         std::printf("null device, chunks %s:\n", ahead ? "lent ahead to the worker" : "worked inline");
         std::printf(
             "  %.0f s of 256-frame buffers, main thread busy, 4 decks with EQs and cues, pitch kept on the "
@@ -304,10 +306,11 @@ bool NullDevice(const Fixture& fixture, double seconds) {
             "in CPU time (target <= 0.5), %.2f in wall time\n",
             std::min(seconds, 20.0), (unsigned long long)jumps.missed, (unsigned long long)jumps.buffers,
             buffers(jumps.longestRenderCpuSeconds), buffers(jumps.longestRenderSeconds));
-        std::printf("  blocks the worker had not finished in time: %llu (target 0); longest wake-up delays "
-                    "%.2f and %.2f buffers\n",
-                    (unsigned long long)late, buffers(masters.longestWakeUpDelaySeconds),
-                    buffers(all.longestWakeUpDelaySeconds));
+        std::printf(
+            "  blocks the worker had not finished in time: %llu (target 0); stretchers primed inside a "
+            "pass: %llu; longest wake-up delays %.2f and %.2f buffers\n",
+            (unsigned long long)late, (unsigned long long)primed, buffers(masters.longestWakeUpDelaySeconds),
+            buffers(all.longestWakeUpDelaySeconds));
         ok = !ahead || (all.missed <= idle.missed && buffers(all.longestRenderCpuSeconds) <= 0.5 &&
                         buffers(jumps.longestRenderCpuSeconds) <= 0.5 && late == 0);
     }

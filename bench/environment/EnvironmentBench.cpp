@@ -26,6 +26,7 @@
 #include "core/ModPrefs.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
+#include "media/RubberBandTimeStretcher.h"
 #include "media/StretchAhead.h"
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
@@ -463,16 +464,19 @@ bool NullDevice(const std::string& file, double seconds) {
         for (int mode = 1; mode <= 4; ++mode) {
             UseOutputMode(mode, kNull);
             const uint64_t lateBefore = media::StretchAhead::LateBlocks();
+            const uint64_t primedBefore = media::RubberBandTimeStretcher::PrimedInPasses();
             const auto stats = NullDeviceUnderLoad(file, seconds);
             const uint64_t late = media::StretchAhead::LateBlocks() - lateBefore;
+            const uint64_t primed = media::RubberBandTimeStretcher::PrimedInPasses() - primedBefore;
             std::printf(
                 "    mode %d, 4 pitch-locked decks, stutter remade, seeks: %llu of %llu missed (target "
                 "<= the idle device's); worst pass %.2f buffer periods in CPU time (target <= 0.5), "
                 "%.2f in wall time; longest wake-up delay %.2f; blocks the worker had not finished "
-                "%llu (target 0)\n",
+                "%llu (target 0); stretchers primed inside a pass %llu\n",
                 mode, (unsigned long long)stats.missed, (unsigned long long)stats.buffers,
                 BufferPeriods(stats.longestRenderCpuSeconds), BufferPeriods(stats.longestRenderSeconds),
-                BufferPeriods(stats.longestWakeUpDelaySeconds), (unsigned long long)late);
+                BufferPeriods(stats.longestWakeUpDelaySeconds), (unsigned long long)late,
+                (unsigned long long)primed);
             if (ahead)
                 ok = stats.missed <= idle.missed && BufferPeriods(stats.longestRenderCpuSeconds) <= 0.5 &&
                      late == 0 && ok;

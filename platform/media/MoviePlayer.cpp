@@ -165,8 +165,11 @@ void MoviePlayer::setSound(std::shared_ptr<const EditList> edits, int32_t channe
         oldStretcher = std::move(pitchStretcher_); // remade below for the new format
         oldSpare = std::move(spareStretcher_);
     }
-    primed_ = {}; // it read the old timeline
-    publish();    // frees nothing the audio thread may still hold: the old pieces go after it
+    // A prime read the old timeline; the same sound given again (as a volume change does)
+    // keeps it, so that a seek or start primed off the audio thread is still taken there.
+    if (edits_ != old || channelsChanged || rateChanged)
+        primed_ = {};
+    publish(); // frees nothing the audio thread may still hold: the old pieces go after it
     updatePitchStretcher();
 }
 

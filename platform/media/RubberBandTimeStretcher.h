@@ -78,6 +78,10 @@ public:
     void setLendsAhead(bool lends) { lendsAhead_ = lends; }
     // Its StretchAhead slot (StretchAhead::kNoSlot: it always works inline). For tests.
     int32_t aheadSlot() const { return aheadSlot_; }
+    // Starts primed inside a call that asked for frames (a render pass's), by any stretcher
+    // since the process started: each costs its pass a burst of chunks. Primes made with no
+    // frames asked (prerolls, seeks and changes primed off the audio thread) are not counted.
+    static uint64_t PrimedInPasses() noexcept;
 
 private:
     static constexpr int32_t kFeedFrames = 2048;  // input frames per process call at most

@@ -7,9 +7,20 @@
 #include "media/StretchAhead.h"
 
 #include <algorithm>
+#include <atomic>
 #include <rubberband/RubberBandStretcher.h>
 
 namespace platform::media {
+
+namespace {
+
+std::atomic<uint64_t> primedInPasses{0};
+
+} // namespace
+
+uint64_t RubberBandTimeStretcher::PrimedInPasses() noexcept {
+    return primedInPasses.load(std::memory_order_relaxed);
+}
 
 void RubberBandTimeStretcher::reset(SourceReader&, double) noexcept {
     resetPending_ = true; // at once when the caller holds it, else once the worker is done
@@ -143,8 +154,11 @@ void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double
     if (staged_) // taken back before the worker claimed it: the chunk it was lent for, here
         workAhead();
     setRatios(tempo, pitch);
-    if (!primed_)
+    if (!primed_) {
         prime();
+        if (frames > 0)
+            primedInPasses.fetch_add(1, std::memory_order_relaxed);
+    }
     // A device may ask for two passes back to back (two callbacks in one period of its own), too
     // soon for the worker to have made anything after the first: a stretcher that lends keeps the
     // next call's frames in the ring beyond this call's, so that such a pass never finds it short.

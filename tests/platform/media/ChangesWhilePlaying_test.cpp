@@ -3,6 +3,8 @@
 #include "PlaybackFixtures.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
+#include "media/RubberBandTimeStretcher.h"
+#include "media/Tracks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +82,51 @@ TEST(ChangesWhilePlaying, ASeekPlaysFromItsPlaceInTheNextBuffer) {
     EXPECT_GT(QuietestWindow(out[0], 128), 0.25) << "no silence";
     EXPECT_NEAR(Frequency(out[0]), 220.0, 2.0);
     EXPECT_NEAR(Seconds(movie), 0.5 + 8.0 * kBuffer * 1.05 / kRate, 0.002);
+}
+
+// A volume change gives the player its sound again. One that comes between a change primed off
+// the audio thread and the next pass must leave that prime to be taken: a pass that primes the
+// stretcher itself works a burst of chunks (seeks every 50 ms under a moving fader did that).
+TEST(ChangesWhilePlaying, AVolumeChangeKeepsAStretcherPrimedOffTheAudioThread) {
+    const auto file = ToneFile("primed.wav", {220.0}, 4);
+    const int32_t rate = int32_t(1.05 * 65536);
+    struct Case {
+        const char* name;
+        bool playing;      // playing before the change, else stopped
+        bool prerolled;    // the change primes a stretcher off the audio thread
+        uint64_t inPasses; // starts the passes then primed themselves
+    };
+    const Case cases[] = {
+        {"a seek while playing", true, true, 0},
+        {"a preroll, then a start", false, true, 0},
+        {"a start with no preroll primes in its first pass", false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Movie movie(file, true);
+        media::SetMovieTimeScale(movie, kRate);
+        if (c.playing) {
+            media::SetMovieRate(movie, rate);
+            RenderInBuffers(20 * kBuffer, kBuffer);
+        }
+        const uint64_t before = media::RubberBandTimeStretcher::PrimedInPasses();
+        if (c.playing)
+            media::SetMovieTimeValue(movie, kRate / 2);
+        else if (c.prerolled)
+            media::PrerollMovie(movie, kRate / 2, rate);
+        else
+            media::SetMovieTimeValue(movie, kRate / 2);
+        media::SetMovieVolume(movie, 200);
+        int32_t track = 0;
+        ASSERT_EQ(media::GetMovieIndTrack(movie, 1, &track), 0);
+        media::SetTrackVolume(track, 300);
+        if (!c.playing)
+            media::SetMovieRate(movie, rate);
+        const auto out = RenderInBuffers(8 * kBuffer, kBuffer);
+        EXPECT_EQ(media::RubberBandTimeStretcher::PrimedInPasses() - before, c.inPasses);
+        EXPECT_GT(QuietestWindow(out[0], 128), 0.25) << "no silence";
+        EXPECT_NEAR(Frequency(out[0]), 220.0, 2.0);
+    }
 }
 
 } // namespace changeswhileplaying
