@@ -5,7 +5,8 @@
 //                    FFmpeg's decode of the whole file (target <= 0.02), for each format (an
 //                    MP3 with and without its Xing/Info tag, M4A, ADTS AAC, FLAC);
 //   memory         = resident growth for a playing master and cue movie of the 60-minute
-//                    track / the same for the 5-minute track (target <= 1.1);
+//                    track / the same for the 5-minute track (target <= 1.1), the middle of
+//                    three measures each, taken in turn;
 //   four decks     = blocks the audio threads found not decoded while four decks played with
 //                    pitch kept, seeking, reversing and looping for 60 s on the null device (0);
 //   extraction     = time to extract the 5-minute track whole as 16-bit mono / FFmpeg's
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <thread>
@@ -111,8 +113,11 @@ bool FirstBuffer(const char* format, const std::string& file, double wholeDecode
     return sounded && Report(name.c_str(), seconds / wholeDecode, 0.02, true);
 }
 
-// Resident growth of a playing master and cue movie of `file`.
+// Resident growth of a playing master and cue movie of `file`. What earlier movies freed is
+// given back to the system first: the growth then counts every page the track touches, not
+// only those beyond what the allocator had kept free (which depends on what ran before).
 double PlayingGrowth(const std::string& file) {
+    malloc_trim(0);
     const size_t before = ResidentBytes();
     int32_t master = 0, cue = 0;
     if (Open(file, &master, true) != 0 || Open(file, &cue) != 0)
@@ -130,10 +135,19 @@ double PlayingGrowth(const std::string& file) {
 
 bool MemoryRatio(const std::string& shortFile, const std::string& longFile) {
     PlayingGrowth(shortFile); // what the first movie of a run sets up once (devices, threads)
-    const double shortGrowth = PlayingGrowth(shortFile);
-    const double longGrowth = PlayingGrowth(longFile);
-    std::printf("playing master and cue: 5 minutes %.2f MB, 60 minutes %.2f MB resident\n", shortGrowth / 1e6,
-                longGrowth / 1e6);
+    constexpr int kRounds = 3;
+    std::vector<double> shortGrowths, longGrowths;
+    for (int round = 0; round < kRounds; ++round) {
+        shortGrowths.push_back(PlayingGrowth(shortFile));
+        longGrowths.push_back(PlayingGrowth(longFile));
+    }
+    std::sort(shortGrowths.begin(), shortGrowths.end());
+    std::sort(longGrowths.begin(), longGrowths.end());
+    const double shortGrowth = shortGrowths[kRounds / 2], longGrowth = longGrowths[kRounds / 2];
+    std::printf("playing master and cue: 5 minutes %.2f MB (%.2f to %.2f), 60 minutes %.2f MB (%.2f to %.2f) "
+                "resident, %+.3f MB for the hour\n",
+                shortGrowth / 1e6, shortGrowths.front() / 1e6, shortGrowths.back() / 1e6, longGrowth / 1e6,
+                longGrowths.front() / 1e6, longGrowths.back() / 1e6, (longGrowth - shortGrowth) / 1e6);
     return Report("memory 60 min / 5 min", longGrowth / std::max(shortGrowth, 1.0), 1.1, true);
 }
 

@@ -1,6 +1,7 @@
 #include "media/AudioStreamDecoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" {
@@ -10,6 +11,12 @@ extern "C" {
 }
 
 namespace platform::media {
+
+namespace {
+// A frame stamped further than this from where the frames before it end follows a break in
+// the stamps (a stream chained after another), not lost frames: it is placed straight after them.
+constexpr int64_t kMaxLostFrames = 1 << 20;
+} // namespace
 
 AudioStreamDecoder::~AudioStreamDecoder() {
     swr_free(&converter_);
@@ -60,15 +67,48 @@ void AudioStreamDecoder::receiveFrames() {
             return;
         if (received < 0)
             continue; // a damaged frame; the decoder goes on with the next
+        const int64_t stamp = frame_->pts != AV_NOPTS_VALUE ? frame_->pts : frame_->best_effort_timestamp;
+        if (stamp != AV_NOPTS_VALUE && frame_->nb_samples > 0)
+            placeByStamp(*frame_, stamp);
         const int64_t before = frames_;
         append(*frame_);
-        const int64_t stamp = frame_->pts != AV_NOPTS_VALUE ? frame_->pts : frame_->best_effort_timestamp;
         if (stampIndex_ < 0 && stamp != AV_NOPTS_VALUE && frames_ > before) {
             stampIndex_ = before;
             stamp_ = stamp;
         }
         av_frame_unref(frame_);
     }
+}
+
+void AudioStreamDecoder::placeByStamp(const AVFrame& frame, int64_t stamp) {
+    const int64_t delivered = discarded_ + frames_;
+    if (frame.sample_rate != sampleRate_) { // resampled: its frames come out later than stamped
+        anchorFrame_ = -1;
+        return;
+    }
+    if (anchorFrame_ >= 0) {
+        const int64_t due = anchorFrame_ + av_rescale_q_rnd(stamp - anchorStamp_, stream_->time_base,
+                                                            AVRational{1, sampleRate_}, AV_ROUND_NEAR_INF);
+        const int64_t lost = due - delivered;
+        // Stamps are exact to a tick of their time base, which may be longer than a frame.
+        const int64_t slack =
+            1 + av_rescale_q_rnd(1, stream_->time_base, AVRational{1, sampleRate_}, AV_ROUND_UP);
+        if (lost > slack && lost <= kMaxLostFrames)
+            appendSilence(lost);
+        if (std::abs(lost) <= kMaxLostFrames)
+            return;
+    }
+    anchorFrame_ = delivered;
+    anchorStamp_ = stamp;
+}
+
+void AudioStreamDecoder::appendSilence(int64_t frames) {
+    float* const* out = tail(frames);
+    if (!out)
+        return;
+    for (int32_t c = 0; c < channels_; ++c)
+        std::fill(out[c], out[c] + frames, 0.0f);
+    frames_ += frames;
 }
 
 float* const* AudioStreamDecoder::tail(int64_t frames) {
@@ -153,10 +193,13 @@ bool AudioStreamDecoder::flush() {
     swr_free(&converter_); // remade for the next frame, with nothing left inside from before
     av_channel_layout_uninit(&converterLayout_);
     discard();
+    discarded_ = 0;
+    anchorFrame_ = -1;
     return reopened;
 }
 
 void AudioStreamDecoder::discard() {
+    discarded_ += frames_;
     frames_ = 0;
     stampIndex_ = -1;
 }

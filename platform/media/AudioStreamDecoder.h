@@ -1,6 +1,9 @@
 #pragma once
 // Decodes the packets of one audio stream into planar float at the stream's own sample
 // rate and channel count, appending to planes that the caller empties as it takes frames.
+// Every frame is placed by its time stamp: a frame the decoder lost (a packet it refused,
+// junk read as a frame) leaves silence as long as itself, so the frames after it stand where
+// a decode that starts after it, from a seek, puts them.
 #include "media/FloatPlane.h"
 
 #include <cstdint>
@@ -52,7 +55,10 @@ public:
 private:
     bool openCodec();
     void receiveFrames();
+    // Silence for the frames lost before `frame`, by its stamp against the first one placed.
+    void placeByStamp(const AVFrame& frame, int64_t stamp);
     void append(const AVFrame& frame);
+    void appendSilence(int64_t frames);
     bool convert(const AVFrame& frame);
     bool configureConverter(const AVFrame& frame);
     // Room for `frames` more frames after those written, or null when memory ran out.
@@ -67,9 +73,12 @@ private:
     int converterRate_ = 0;
     int32_t channels_ = 0;
     int32_t sampleRate_ = 0;
-    int64_t frames_ = 0;      // frames written to the planes
-    int64_t stampIndex_ = -1; // see stamped(); -1: none yet
-    int64_t stamp_ = 0;       // in the stream's time base
+    int64_t frames_ = 0;       // frames written to the planes
+    int64_t discarded_ = 0;    // frames discarded from the planes since the last flush
+    int64_t anchorFrame_ = -1; // frames since the last flush before the frame stamps count from (-1: none)
+    int64_t anchorStamp_ = 0;  // that frame's stamp
+    int64_t stampIndex_ = -1;  // see stamped(); -1: none yet
+    int64_t stamp_ = 0;        // in the stream's time base
     bool outOfMemory_ = false;
     std::vector<FloatPlane> planes_;
     std::vector<float*> tailPointers_;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -12,10 +13,12 @@ namespace platform::media {
 
 namespace {
 
-// The data read a window at a time: a file through large reads, bytes in memory as they are.
+// The data read a window at a time: a file through reads of `windowBytes`, bytes in memory as
+// they are.
 class ByteWindow {
 public:
-    ByteWindow(const ContainerData& data, const std::atomic<bool>& stop) : stop_(stop) {
+    ByteWindow(const ContainerData& data, size_t windowBytes, const std::atomic<bool>& stop)
+        : stop_(stop), windowBytes_(windowBytes) {
         if (data.bytes) {
             bytes_ = reinterpret_cast<const uint8_t*>(data.bytes->data());
             size_ = int64_t(data.bytes->size());
@@ -30,7 +33,7 @@ public:
         const off_t end = ::lseek(file_, 0, SEEK_END);
         size_ = end < 0 ? 0 : int64_t(end);
         failed_ = end < 0;
-        buffer_.resize(kWindowBytes);
+        buffer_.resize(windowBytes_);
     }
     ~ByteWindow() {
         if (file_ >= 0)
@@ -59,12 +62,10 @@ public:
     static constexpr int64_t kLookBytes = 16;
 
 private:
-    static constexpr size_t kWindowBytes = size_t(1) << 20;
-
     bool fill(int64_t position) {
         if (bytes_) // all of it is there
             return false;
-        const auto want = size_t(std::min<int64_t>(int64_t(kWindowBytes), size_ - position));
+        const auto want = size_t(std::min<int64_t>(int64_t(windowBytes_), size_ - position));
         size_t got = 0;
         while (got < want) {
             const ssize_t read =
@@ -81,6 +82,7 @@ private:
     }
 
     const std::atomic<bool>& stop_;
+    const size_t windowBytes_;
     const uint8_t* bytes_ = nullptr;
     int file_ = -1;
     std::vector<uint8_t> buffer_;
@@ -159,17 +161,19 @@ bool AdtsFrame(const uint8_t* h, Frame* frame) {
     return true;
 }
 
-} // namespace
+// Reads a whole stream a megabyte at a time, a few packets a few kilobytes at a time.
+constexpr size_t kScanWindowBytes = size_t(1) << 20;
+constexpr size_t kStepWindowBytes = size_t(1) << 16;
 
-RawScan ScanRawFrames(const ContainerData& data, RawAudioFormat format, int64_t start,
-                      const std::atomic<bool>& stop, const std::function<void(const RawPacket&)>& packet) {
+// ScanRawFrames, ending after `maxPackets` packets.
+RawScan Scan(ByteWindow& window, RawAudioFormat format, int64_t start, int64_t maxPackets,
+             const std::function<void(const RawPacket&)>& packet) {
     RawScan scan;
-    ByteWindow window(data, stop);
     const int64_t size = window.size();
     constexpr int64_t kHeaderBytes = 7; // enough for either header
     Frame first;
     int64_t position = start;
-    while (position < size) {
+    while (position < size && scan.packets < maxPackets) {
         // FFmpeg's MPEG parser takes the bytes before the next header into the packet that
         // header starts; the ADTS demuxer would resync instead, which we leave to FFmpeg.
         int64_t header = position;
@@ -204,6 +208,46 @@ RawScan ScanRawFrames(const ContainerData& data, RawAudioFormat format, int64_t 
     }
     scan.complete = !window.failed();
     return scan;
+}
+
+} // namespace
+
+RawScan ScanRawFrames(const ContainerData& data, RawAudioFormat format, int64_t start,
+                      const std::atomic<bool>& stop, const std::function<void(const RawPacket&)>& packet) {
+    ByteWindow window(data, kScanWindowBytes, stop);
+    return Scan(window, format, start, INT64_MAX, packet);
+}
+
+void RawFrameIndex::add(const RawPacket& packet) {
+    if (packets_++ % kStride != 0)
+        return;
+    if (segments_.empty() || packet.position - segments_.back().base > int64_t(UINT32_MAX))
+        segments_.push_back(Segment{int64_t(offsets_.size()), packet.position});
+    offsets_.push_back(uint32_t(packet.position - segments_.back().base));
+}
+
+void RawFrameIndex::trim() {
+    offsets_.shrink_to_fit();
+    segments_.shrink_to_fit();
+}
+
+int64_t RawFrameIndex::position(int64_t packet, const std::atomic<bool>& stop) const {
+    if (packet < 0 || packet >= packets_)
+        return -1;
+    const auto kept = int64_t(packet / kStride);
+    const auto segment =
+        std::prev(std::upper_bound(segments_.begin(), segments_.end(), kept,
+                                   [](int64_t k, const Segment& s) { return k < s.firstKept; }));
+    const int64_t from = segment->base + offsets_[size_t(kept)];
+    const int64_t steps = packet - kept * kStride;
+    if (steps == 0)
+        return from;
+    // The packets from the kept one on, as the whole scan found them.
+    int64_t at = -1;
+    ByteWindow window(data_, kStepWindowBytes, stop);
+    const RawScan scan =
+        Scan(window, format_, from, steps + 1, [&](const RawPacket& found) { at = found.position; });
+    return scan.packets == steps + 1 ? at : -1;
 }
 
 } // namespace platform::media

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace platform::media {
 
@@ -41,5 +42,37 @@ struct RawScan {
 // not complete as well. A cut last frame ends it complete: it holds no whole packet.
 RawScan ScanRawFrames(const ContainerData& data, RawAudioFormat format, int64_t start,
                       const std::atomic<bool>& stop, const std::function<void(const RawPacket&)>& packet);
+
+// Where the packets of one raw stream start, in little memory: every kStride-th packet's
+// position as a 32-bit offset from a base, so an hour of MP3 (some 140,000 packets) takes
+// about 35 KB. A packet between two kept ones is found by reading on from the one before
+// it, through at most kStride - 1 frame headers.
+class RawFrameIndex {
+public:
+    static constexpr int64_t kStride = 16;
+
+    RawFrameIndex(ContainerData data, RawAudioFormat format) : data_(std::move(data)), format_(format) {}
+
+    // The packets in order, from the first on, as ScanRawFrames finds them; then trim().
+    void add(const RawPacket& packet);
+    void trim(); // gives back the room kept for more packets
+    int64_t packets() const { return packets_; }
+
+    // Where packet `packet` (0 <= packet < packets()) starts; -1 when the data can no longer
+    // be read there (it was cut or changed) or `stop` is set.
+    int64_t position(int64_t packet, const std::atomic<bool>& stop) const;
+
+private:
+    struct Segment {
+        int64_t firstKept = 0; // the offsets from here on count from `base`
+        int64_t base = 0;
+    };
+
+    const ContainerData data_;
+    const RawAudioFormat format_;
+    std::vector<Segment> segments_; // a new one wherever an offset would not fit 32 bits
+    std::vector<uint32_t> offsets_; // every kStride-th packet's, from its segment's base
+    int64_t packets_ = 0;
+};
 
 } // namespace platform::media

@@ -31,6 +31,9 @@ constexpr int kSeekTries = 5;
 constexpr int64_t kOggTailSeconds = 10;
 // Frames a decoder may hold before any carries a time stamp (none of our formats lacks them).
 constexpr int64_t kMaxUnplacedFrames = 1 << 20;
+// FFmpeg's own index of a raw stream whose every packet ours finds (it adds each packet it
+// reads, a megabyte's worth for an hour played through, by default).
+constexpr unsigned kReadIndexBytes = 64 * sizeof(AVIndexEntry);
 
 } // namespace
 
@@ -120,31 +123,38 @@ bool StreamDecoder::headerEnd(int64_t* endStamp) const {
 bool StreamDecoder::indexRawFrames(const ContainerData& data, RawAudioFormat format,
                                    const std::atomic<bool>& stop, int64_t* endStamp) {
     // Each packet's stamp is the first one's plus the durations before it, as FFmpeg stamps
-    // the packets it reads on; FFmpeg's generic seek then lands on any of them at once.
+    // the packets it reads on. A scan's packets all have one duration.
     *endStamp = firstStamp_;
     if (firstPosition_ < 0 || firstStamp_ == AV_NOPTS_VALUE)
         return false;
-    // Every packet while FFmpeg's index holds them with room to spare (it halves itself when
-    // full, and adds the packets it reads), else every second, fourth, ... by the count the
-    // first packet's size makes likely. A scan's packets all have one duration.
-    const auto room = int64_t(demuxer_->context()->max_index_size / sizeof(AVIndexEntry) / 2);
-    int64_t stamp = firstStamp_, lastStamp = firstStamp_, duration = 0, stride = 0, count = 0;
+    auto index = std::make_unique<RawFrameIndex>(data, format);
     const RawScan scan = ScanRawFrames(data, format, firstPosition_, stop, [&](const RawPacket& packet) {
-        if (stride == 0) {
-            duration = av_rescale_q_rnd(packet.samples, AVRational{1, packet.sampleRate}, stream_->time_base,
-                                        AV_ROUND_DOWN);
-            const int64_t likely = (packet.dataBytes - packet.position) / std::max(packet.bytes, 1);
-            for (stride = 1; likely / stride > room;)
-                stride *= 2;
-        }
-        if (count++ % stride == 0)
-            av_add_index_entry(stream_, packet.position, stamp, 0, 0, AVINDEX_KEYFRAME);
-        lastStamp = stamp;
-        stamp += duration;
+        if (index->packets() == 0)
+            packetStamps_ = av_rescale_q_rnd(packet.samples, AVRational{1, packet.sampleRate},
+                                             stream_->time_base, AV_ROUND_DOWN);
+        index->add(packet);
     });
+    index->trim();
+    if (index->packets() == 0)
+        return scan.complete;
     // FFmpeg reads on from the last packet found when the scan stopped early.
-    *endStamp = scan.complete ? stamp : lastStamp;
+    *endStamp = firstStamp_ + (index->packets() - (scan.complete ? 0 : 1)) * packetStamps_;
+    rawIndex_ = std::move(index);
+    // Seeks land by the index: what FFmpeg adds to its own as it reads only costs memory.
+    if (scan.complete)
+        demuxer_->context()->max_index_size = kReadIndexBytes;
     return scan.complete;
+}
+
+void StreamDecoder::markRawPacket(int64_t stamp) {
+    // FFmpeg's seek lands on the latest packet its index holds at or before a stamp: the one
+    // the stamp falls in is put there, with its exact stamp.
+    if (!rawIndex_ || packetStamps_ <= 0 || stamp < firstStamp_)
+        return;
+    const int64_t packet = std::min((stamp - firstStamp_) / packetStamps_, rawIndex_->packets() - 1);
+    const int64_t position = rawIndex_->position(packet, interrupted_);
+    if (position >= 0)
+        av_add_index_entry(stream_, position, firstStamp_ + packet * packetStamps_, 0, 0, AVINDEX_KEYFRAME);
 }
 
 bool StreamDecoder::indexRest(const std::atomic<bool>& stop) {
@@ -161,6 +171,7 @@ bool StreamDecoder::indexRest(const std::atomic<bool>& stop) {
 int64_t StreamDecoder::readOnFrom(int64_t stamp, const std::atomic<bool>& stop) {
     AVFormatContext* context = demuxer_->context();
     positioned_ = false; // the next decode seeks again
+    markRawPacket(stamp);
     if (avformat_seek_file(context, stream_->index, INT64_MIN, stamp, stamp, 0) < 0)
         return stamp;
     return readAllPackets(stop);
@@ -278,6 +289,7 @@ bool StreamDecoder::seekToTimestamp(int64_t frame) {
             sought = avformat_seek_file(context, stream_->index, INT64_MIN, start, start, 0);
     } else {
         const int64_t stamp = std::max(stampOf(frame), start);
+        markRawPacket(stamp);
         sought = avformat_seek_file(context, stream_->index, INT64_MIN, stamp, stamp, 0);
     }
     positioned_ = decoder_.flush() && sought >= 0;

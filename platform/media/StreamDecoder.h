@@ -72,11 +72,14 @@ private:
     // Reads every packet once (FFmpeg indexes them): where the last one ends, in the
     // stream's time base.
     int64_t readAllPackets(const std::atomic<bool>& stop);
-    // A raw stream's packets from their frame headers, given to FFmpeg's index: true when
-    // they reach the end of the data; `endStamp`: where the last one found ends (the last
-    // one's start when the scan stopped early).
+    // A raw stream's packets from their frame headers, into rawIndex_: true when they reach
+    // the end of the data; `endStamp`: where the last one found ends (the last one's start
+    // when the scan stopped early).
     bool indexRawFrames(const ContainerData& data, RawAudioFormat format, const std::atomic<bool>& stop,
                         int64_t* endStamp);
+    // Gives FFmpeg's index the packet of rawIndex_ that `stamp` falls in (the last one found
+    // past them), so that a seek to `stamp` lands on it at once.
+    void markRawPacket(int64_t stamp);
     // Reads every packet from the one stamped `stamp` on: where the last one ends.
     int64_t readOnFrom(int64_t stamp, const std::atomic<bool>& stop);
     // The exact length: the stream decoded from shortly before `endStamp` to its last frame.
@@ -99,15 +102,17 @@ private:
     int64_t origin_ = 0;  // frames (at the sample rate) of the first frame's time stamp
     int64_t preroll_ = 0; // frames decoded before a seek's target and thrown away
     int64_t frames_ = 0;
-    int64_t endEstimate_ = INT64_MAX;        // frames: where the last packet ends, by its stamp
-    int64_t tailFrames_ = 0;                 // a seek into the last this many frames starts before them
-    bool positioned_ = false;                // the decoder reads on from where it was placed (else: seek)
-    bool placed_ = false;                    // pendingStart_ is known
-    bool ended_ = false;                     // the demuxer has no more packets
-    int64_t pendingStart_ = 0;               // frame number of the decoder's plane index 0
-    int64_t firstPosition_ = -1;             // byte position of the stream's first packet
-    int64_t firstStamp_ = 0;                 // its time stamp
-    std::optional<ContainerData> unindexed_; // set: the packets are still to be found
+    int64_t endEstimate_ = INT64_MAX;         // frames: where the last packet ends, by its stamp
+    int64_t tailFrames_ = 0;                  // a seek into the last this many frames starts before them
+    bool positioned_ = false;                 // the decoder reads on from where it was placed (else: seek)
+    bool placed_ = false;                     // pendingStart_ is known
+    bool ended_ = false;                      // the demuxer has no more packets
+    int64_t pendingStart_ = 0;                // frame number of the decoder's plane index 0
+    int64_t firstPosition_ = -1;              // byte position of the stream's first packet
+    int64_t firstStamp_ = 0;                  // its time stamp
+    std::optional<ContainerData> unindexed_;  // set: the packets are still to be found
+    std::unique_ptr<RawFrameIndex> rawIndex_; // a raw stream's packets, once found
+    int64_t packetStamps_ = 0;                // the duration of each, in the stream's time base
 };
 
 } // namespace platform::media

@@ -46,7 +46,8 @@ StreamedSound::StreamedSound(const ContainerData& data, int streamIndex,
     slots_ = std::make_unique<Slot[]>(size_t(slots));
     slotCount_ = slots;
     planes_.resize(size_t(channels_));
-    table_ = std::make_unique<std::atomic<int32_t>[]>(size_t(blocks));
+    static_assert(kCacheBlocks <= INT8_MAX);
+    table_ = std::make_unique<std::atomic<int8_t>[]>(size_t(blocks));
     for (int64_t b = 0; b < blocks; ++b)
         table_[size_t(b)].store(-1, std::memory_order_relaxed);
     // A track that fits the cache is decoded whole now and stays; a longer one has its first
@@ -282,7 +283,7 @@ void StreamedSound::decodeBlock(int64_t block) {
         failed_.store(true);
     slot.block = block;
     slot.lastRead.store(ticks_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    table_[size_t(block)].store(index);
+    table_[size_t(block)].store(int8_t(index));
     {
         std::lock_guard guard(lock_); // a waiting reader checks the table under it
     }

@@ -2,7 +2,7 @@
 // A track's sound read from its file on demand: decoded blocks of kBlockFrames frames in a
 // cache of fixed size, filled by a decode worker ahead of each reader in the direction it
 // reads, and shared by every movie of the track. Memory: the cache (kCacheBlocks blocks)
-// plus a few bytes per block of the track, whatever its length; a track short enough to
+// plus a byte per block of the track, whatever its length; a track short enough to
 // fit the cache is decoded whole when it is opened and stays.
 //
 // Readers: the audio threads (read: a block not decoded yet is silence and counted, never
@@ -26,7 +26,7 @@ namespace platform::media {
 class StreamedSound final : public SoundSource {
 public:
     static constexpr int64_t kBlockFrames = 8192;
-    static constexpr int32_t kCacheBlocks = 64;
+    static constexpr int32_t kCacheBlocks = 64; // at most 127: a slot's number fits a byte
     static constexpr int32_t kBlocksAhead = 6;  // decoded ahead of a reader, in its direction
     static constexpr int32_t kBlocksBehind = 2; // kept behind it (a scratch back, a short loop)
     static constexpr int32_t kReaders = 6;      // readers followed at once (players, extraction)
@@ -112,8 +112,9 @@ private:
     std::unique_ptr<float[]> pool_;          // kCacheBlocks slots of channels_ planes
     std::unique_ptr<Slot[]> slots_;
     int32_t slotCount_ = 0;
-    std::vector<float*> planes_;                    // worker only: the slot being decoded into
-    std::unique_ptr<std::atomic<int32_t>[]> table_; // per block: its slot, or -1
+    std::vector<float*> planes_; // worker only: the slot being decoded into
+    // Per block: its slot, or -1; a byte each (an hour of stereo at 44.1 kHz: 19 KB).
+    std::unique_ptr<std::atomic<int8_t>[]> table_;
     mutable Reader readers_[kReaders];
     mutable std::atomic<uint64_t> ticks_{0};
     mutable std::atomic<uint64_t> missed_{0};

@@ -40,9 +40,9 @@ const Case kCases[] = {
     {"adts_junk_between_frames", kAdts, Damage::kJunkBetweenFrames, false},
 };
 
-class RawFrameIndex : public testing::TestWithParam<Case> {};
+class RawFrames : public testing::TestWithParam<Case> {};
 
-TEST_P(RawFrameIndex, PacketsAreThoseFFmpegReads) {
+TEST_P(RawFrames, PacketsAreThoseFFmpegReads) {
     const Case& c = GetParam();
     testsupport::TempDir dir;
     const bool adts = c.encoder.back() == "adts";
@@ -67,11 +67,14 @@ TEST_P(RawFrameIndex, PacketsAreThoseFFmpegReads) {
     std::vector<mediatest::ProbedPacket> found;
     int64_t stamp = probed[0].stamp;
     const std::atomic<bool> stop{false};
-    const RawScan scan = ScanRawFrames(data, adts ? RawAudioFormat::kAdts : RawAudioFormat::kMpegAudio,
-                                       probed[0].position, stop, [&](const RawPacket& packet) {
-                                           found.push_back({stamp, packet.position});
-                                           stamp += packet.samples * timeBase / packet.sampleRate;
-                                       });
+    const RawAudioFormat format = adts ? RawAudioFormat::kAdts : RawAudioFormat::kMpegAudio;
+    RawFrameIndex index(data, format);
+    const RawScan scan = ScanRawFrames(data, format, probed[0].position, stop, [&](const RawPacket& packet) {
+        found.push_back({stamp, packet.position});
+        stamp += packet.samples * timeBase / packet.sampleRate;
+        index.add(packet);
+    });
+    index.trim();
     EXPECT_EQ(scan.complete, c.complete);
     EXPECT_EQ(scan.packets, int64_t(found.size()));
     ASSERT_FALSE(found.empty());
@@ -80,6 +83,11 @@ TEST_P(RawFrameIndex, PacketsAreThoseFFmpegReads) {
         ASSERT_EQ(found[i].position, probed[i].position) << "packet " << i;
         ASSERT_EQ(found[i].stamp, probed[i].stamp) << "packet " << i;
     }
+    // The index keeps a few of them and finds every one again from those.
+    ASSERT_EQ(index.packets(), scan.packets);
+    for (size_t i = 0; i < found.size(); ++i)
+        ASSERT_EQ(index.position(int64_t(i), stop), found[i].position) << "packet " << i;
+    EXPECT_EQ(index.position(index.packets(), stop), -1);
     if (c.complete) // what FFmpeg reads after the last whole frame is junk, a tag or a cut frame
         for (size_t i = found.size(); i < probed.size(); ++i)
             EXPECT_GE(probed[i].position, scan.endPosition) << "packet " << i;
@@ -87,7 +95,7 @@ TEST_P(RawFrameIndex, PacketsAreThoseFFmpegReads) {
         EXPECT_GT(found.size(), 5u) << "the frames before the junk";
 }
 
-TEST(RawFrameIndexStops, WhenAskedAndOnDataThatIsNoStream) {
+TEST(RawFramesScan, WhenAskedAndOnDataThatIsNoStream) {
     testsupport::TempDir dir;
     const auto file = dir.path() / "tone.mp3";
     ASSERT_TRUE(testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
@@ -107,7 +115,7 @@ TEST(RawFrameIndexStops, WhenAskedAndOnDataThatIsNoStream) {
     EXPECT_EQ(packets, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(RawStreams, RawFrameIndex, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(RawStreams, RawFrames, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& param) {
                              return std::string(param.param.name);
                          });

@@ -28,6 +28,7 @@ struct Container {
 };
 
 const std::vector<std::string> kNoHeaderMp3{"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"};
+const std::vector<std::string> kAdts{"-c:a", "aac", "-b:a", "96k", "-aac_pns", "0"};
 
 const Container kContainers[] = {
     // An MP3 says its exact length in its first frame: it is indexed after the open.
@@ -39,13 +40,17 @@ const Container kContainers[] = {
     {"id3v2-tags.mp3", {"-c:a", "libmp3lame", "-q:a", "4"}, true, mediatest::Damage::kId3v2Tags},
     {"trailing-tags.mp3", kNoHeaderMp3, true, mediatest::Damage::kTrailingTags},
     {"cut.mp3", kNoHeaderMp3, true, mediatest::Damage::kCutMidFrame},
+    // Junk the decoder reads as frames and loses: silence where they stand.
+    {"junk.mp3", kNoHeaderMp3, true, mediatest::Damage::kJunkBetweenFrames},
     {"aac.m4a", {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "0"}},
     // Noise substitution draws from the decoder's own noise generator, which no seek can
     // rebuild: the noisy bands differ after a seek (as loud as the noise they stand for).
     {"aac-noise-substitution.m4a", {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "1"}, false},
     {"alac.m4a", {"-c:a", "alac"}},
-    {"adts.aac", {"-c:a", "aac", "-b:a", "96k", "-aac_pns", "0"}},
-    {"cut.aac", {"-c:a", "aac", "-b:a", "96k", "-aac_pns", "0"}, true, mediatest::Damage::kCutMidFrame},
+    {"adts.aac", kAdts},
+    // ADTS junk ends the headers' index: FFmpeg resyncs and reads on from there.
+    {"junk.aac", kAdts, true, mediatest::Damage::kJunkBetweenFrames},
+    {"cut.aac", kAdts, true, mediatest::Damage::kCutMidFrame},
     {"pcm.wav", {"-c:a", "pcm_s16le"}},
     {"pcm.aiff", {"-c:a", "pcm_s16be"}},
     {"lossless.flac", {"-c:a", "flac"}},
@@ -73,10 +78,12 @@ protected:
         make.push_back(file_.string());
         ASSERT_TRUE(testsupport::RunProgram(make));
         mediatest::Apply(GetParam().damage, file_);
-        // FFmpeg's whole-file decode, as float, is what every streamed frame must equal.
+        // FFmpeg's whole-file decode, as float, is what every streamed frame must equal: each
+        // decoded frame where its time stamp puts it, a frame the decoder lost silent.
         const auto raw = dir_.path() / "reference.f32";
-        ASSERT_TRUE(testsupport::RunProgram(
-            {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", file_.string(), "-f", "f32le", raw.string()}));
+        ASSERT_TRUE(
+            testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", file_.string(), "-af",
+                                     "aresample=async=1:min_hard_comp=0", "-f", "f32le", raw.string()}));
         std::ifstream in(raw, std::ios::binary);
         std::vector<float> interleaved;
         float sample = 0;
