@@ -42,6 +42,14 @@ protected:
         ASSERT_EQ(query.RunThread(), tasks::kStatusOK);
     }
 
+    // Runs the query on `sql` to its end, which must give a cursor.
+    void finish(V4CCBackgroundQuery& query, const char* sql) const {
+        ASSERT_NO_FATAL_FAILURE(start(query, sql));
+        tasks::Notification notice;
+        ASSERT_EQ(queue.wait(&notice, tasks::kWaitForever), tasks::kStatusOK);
+        ASSERT_NE(query.outResultsCursor, 0);
+    }
+
     // Runs `sql` to its end: the rows, or -1 with the failure's reason in `reason`.
     Arg rowsOf(const char* sql, std::string* reason = nullptr) const {
         V4CCBackgroundQuery query;
@@ -151,10 +159,7 @@ TEST_F(BackgroundQueryThreads, EachQueryReadsTheDatabaseAsItIsNow) {
               "sqlExecute:", {NewString("ALTER TABLE Tracks ADD COLUMN Added INTEGER NOT NULL DEFAULT 7")});
     {
         V4CCBackgroundQuery query;
-        ASSERT_NO_FATAL_FAILURE(start(query, "SELECT * FROM Tracks"));
-        tasks::Notification notice;
-        ASSERT_EQ(queue.wait(&notice, tasks::kWaitForever), tasks::kStatusOK);
-        ASSERT_NE(query.outResultsCursor, 0);
+        ASSERT_NO_FATAL_FAILURE(finish(query, "SELECT * FROM Tracks"));
         const Id added = SendNamed(query.outResultsCursor, "longFieldForName:", {NewString("Added")});
         ASSERT_NE(added, 0);
         EXPECT_EQ(SendNamed(added, "value"), 7);
@@ -175,10 +180,7 @@ TEST_F(BackgroundQueryThreads, EachQueryReadsTheDatabaseAsItIsNow) {
 
 TEST_F(BackgroundQueryThreads, AFinishedQuerysCursorReadsItsRowsButWritesNothing) {
     V4CCBackgroundQuery query;
-    ASSERT_NO_FATAL_FAILURE(start(query, "SELECT BPM FROM Tracks"));
-    tasks::Notification notice;
-    ASSERT_EQ(queue.wait(&notice, tasks::kWaitForever), tasks::kStatusOK);
-    ASSERT_NE(query.outResultsCursor, 0);
+    ASSERT_NO_FATAL_FAILURE(finish(query, "SELECT BPM FROM Tracks"));
     EXPECT_EQ(rowsOf("SELECT * FROM Tracks"), 100) << "a second query while the first cursor lives";
     const Id bpm = SendNamed(query.outResultsCursor, "longFieldForName:", {NewString("BPM")});
     ASSERT_NE(bpm, 0);
@@ -193,10 +195,7 @@ TEST_F(BackgroundQueryThreads, AFinishedQuerysCursorReadsItsRowsButWritesNothing
 // cursor keeps the rows it shows.
 TEST_F(BackgroundQueryThreads, ATextAnswerRetainedOutlivesItsCursor) {
     V4CCBackgroundQuery query;
-    ASSERT_NO_FATAL_FAILURE(start(query, "SELECT 'Björk' AS Title, BPM FROM Tracks"));
-    tasks::Notification notice;
-    ASSERT_EQ(queue.wait(&notice, tasks::kWaitForever), tasks::kStatusOK);
-    ASSERT_NE(query.outResultsCursor, 0);
+    ASSERT_NO_FATAL_FAILURE(finish(query, "SELECT 'Björk' AS Title, BPM FROM Tracks"));
     const Id title = SendNamed(query.outResultsCursor, "varCharFieldForName:", {NewString("Title")});
     ASSERT_NE(title, 0);
     const Id answer = SendNamed(title, "value");
