@@ -650,13 +650,31 @@ class Rack:
         left, top, _, _ = self.rectangle("RackLibraryDataGrid")
         return (left + 60, top + 16 + 17 * n + 8)
 
+    # The display's time readouts, from the deck's top-left corner: dark while a track
+    # loads (the cue light is already red while the deck warms the track up, "Cacheing
+    # Audio…", and the deck takes no key then), lit once it is loaded.
+    TIME_READOUTS = (133, 30, 140, 15)
+
+    def shows_times(self, deck, screen=None):
+        left, top, _, _ = self.rectangle("CDPlayer", deck)
+        x, y, width, height = self.TIME_READOUTS
+        screen = screen or self.road.grab()
+        lit = sum(1 for row in range(top + y, top + y + height) for column in range(left + x, left + x + width)
+                  if max(screen.rgb(column, row)) > 120)
+        return lit > 50
+
+    def wait_loaded(self, deck, timeout=60):
+        """Waits until the deck is cued (its cue light red) with its track loaded, analysed
+        and warmed up (its time readouts lit)."""
+        self.wait_light(deck, "cue", "red", timeout)
+        wait_for(f"deck {deck}'s time readouts", lambda: self.shows_times(deck), timeout)
+
     def load_by_key(self, deck, row):
         """Loads the grid's row onto the deck by the keyboard controller (the row selected,
-        then Ctrl and the deck's number) and waits until the deck is cued (its cue light red)
-        with the track loaded and analysed."""
+        then Ctrl and the deck's number) and waits until the deck has loaded it."""
         self.road.click(*self.grid_row(row))
         self.road.key(f"ctrl+{deck}")
-        self.wait_light(deck, "cue", "red")
+        self.wait_loaded(deck)
 
 
 def start_set_up(road, tracks=None):

@@ -12,9 +12,10 @@ with Road("road3_load") as road:
     empty = road.screenshot("empty-decks")
 
     def shows_loaded(deck, since):
-        """The deck is cued (its cue light red) and its display and title line have changed."""
+        """The deck is cued (its cue light red), its time readouts lit and its display and
+        title line have changed."""
         now = road.grab()
-        return (rack.light(deck, "cue") == "red" and
+        return (rack.light(deck, "cue") == "red" and rack.shows_times(deck, now) and
                 now.changed(since, *rack.rectangle("CDCurrentTrackText", deck)) > 200 and
                 now.changed(since, *rack.rectangle("CDPlayer", deck)) > 500)
 
