@@ -2,9 +2,11 @@
 #include "core/Menu.h"
 #include "core/ModPrefsStartUp.h"
 #include "core/Subsystems.h"
+#include "tasks/FreeMemoryReturn.h"
 
 int main(int argc, char** argv) {
     App app(argc, argv);
+    platform::tasks::StartReturningFreeMemory();
     // The menu bar exists before start-up, so that every window can show it.
     Menu::Instance();
     app.SetStartUpSequence(ModPrefs::InitialiseApplication);
