@@ -84,9 +84,10 @@ void LibraryTable::FindEnginePositions() {
     }
 }
 
-std::optional<size_t> LibraryTable::EnginePosition(size_t index) const {
-    Existing(index);
-    return index < enginePositions_.size() ? enginePositions_[index] : std::nullopt;
+std::span<const std::optional<size_t>> LibraryTable::EnginePositions() const {
+    if (enginePositions_.size() != columns_.size())
+        throw NilObjectException(QStringLiteral("The table's fields were used before they were made"));
+    return enginePositions_;
 }
 
 bool LibraryTable::HasEveryColumn() const {

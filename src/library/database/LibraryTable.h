@@ -37,10 +37,10 @@ public:
     // The field of column `index` (in column order). Raises NilObjectException before
     // CreateFields or CacheFields.
     VField& ColumnField(size_t index) const { return Existing(index); }
-    // Where column `index` stands among the engine's columns of the table, which a file made
-    // elsewhere may order otherwise; none for a column the file lacks. Raises
-    // NilObjectException before CreateFields or CacheFields.
-    std::optional<size_t> EnginePosition(size_t index) const;
+    // Where each column (in column order) stands among the engine's columns of the table,
+    // which a file made elsewhere may order otherwise; none for a column the file lacks.
+    // Raises NilObjectException before CreateFields or CacheFields.
+    std::span<const std::optional<size_t>> EnginePositions() const;
     // The record an import fills for this table, one at a time; made at first use.
     RecordBuffer& Record();
 
@@ -54,7 +54,7 @@ protected:
 
 private:
     VField& Existing(size_t index) const;
-    // Each field's EnginePosition, asked once when the fields are made or fetched.
+    // Each field's place among the engine's columns, asked once when the fields are made or fetched.
     void FindEnginePositions();
 
     std::span<const TableColumn> columns_;

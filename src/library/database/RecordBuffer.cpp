@@ -67,10 +67,11 @@ const QString& RecordBuffer::Text(size_t column) const {
 void RecordBuffer::PrepareValues() {
     using platform::sqlengine::SentValue;
     const std::span<const TableColumn> columns = table_.Columns();
+    const std::span<const std::optional<size_t>> positions = table_.EnginePositions();
     qsizetype space = 0;
     size_t engineColumns = 0;
     for (size_t column = 0; column < columns.size(); ++column) {
-        if (const std::optional<size_t> position = table_.EnginePosition(column))
+        if (const std::optional<size_t> position = positions[column])
             engineColumns = std::max(engineColumns, *position + 1);
         if (given_[column] && IsTextColumn(columns[column].kind))
             space += encoder_.requiredSpace(texts_[column].size());
@@ -80,7 +81,7 @@ void RecordBuffer::PrepareValues() {
     char* next = utf8_.data();
     values_.assign(engineColumns, SentValue{});
     for (size_t column = 0; column < columns.size(); ++column) {
-        const std::optional<size_t> position = table_.EnginePosition(column);
+        const std::optional<size_t> position = positions[column];
         // A column the file lacks keeps nothing, as its nil field would.
         if (!given_[column] || !position)
             continue;
