@@ -6,26 +6,29 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-bool VolumeFolderListings::ListsRegularFile(int volume, QByteArrayView folder, QByteArrayView name) {
-    auto found = folders_.constFind(QByteArray::fromRawData(folder.data(), folder.size()));
-    if (found == folders_.cend()) {
+bool VolumeFolderListings::ListsRegularFile(int volume, QByteArrayView folderBytes,
+                                            QByteArrayView nameBytes) {
+    const std::string_view folder(folderBytes.data(), size_t(folderBytes.size()));
+    auto found = folders_.find(folder);
+    if (found == folders_.end()) {
         if (folders_.size() >= kMaxFolders)
             return false;
-        std::optional<QSet<QByteArray>> files = ReadFolder(volume, folder);
+        std::optional<Names> files = ReadFolder(volume, folder);
         // A folder that cannot be read is not kept: its tracks are looked at one by one.
         if (!files)
             return false;
-        found = folders_.insert(folder.toByteArray(), std::move(*files));
+        found = folders_.emplace(std::string(folder), std::move(*files)).first;
     }
-    return found->contains(QByteArray::fromRawData(name.data(), name.size()));
+    return found->second.contains(std::string_view(nameBytes.data(), size_t(nameBytes.size())));
 }
 
-std::optional<QSet<QByteArray>> VolumeFolderListings::ReadFolder(int volume, QByteArrayView folder) {
+std::optional<VolumeFolderListings::Names> VolumeFolderListings::ReadFolder(int volume,
+                                                                            std::string_view folder) {
     open_how how{};
     how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    const QByteArray path = folder.isEmpty() ? QByteArray(".") : folder.toByteArray();
-    const long opened = ::syscall(SYS_openat2, volume, path.constData(), &how, sizeof how);
+    const std::string path = folder.empty() ? std::string(".") : std::string(folder);
+    const long opened = ::syscall(SYS_openat2, volume, path.c_str(), &how, sizeof how);
     if (opened < 0)
         return std::nullopt;
     DIR* listing = ::fdopendir(int(opened));
@@ -33,11 +36,11 @@ std::optional<QSet<QByteArray>> VolumeFolderListings::ReadFolder(int volume, QBy
         ::close(int(opened));
         return std::nullopt;
     }
-    QSet<QByteArray> files;
+    Names files;
     while (const dirent* entry = ::readdir(listing)) {
         // A link, or an entry whose type the file system does not tell, is not taken here.
         if (entry->d_type == DT_REG)
-            files.insert(QByteArray(entry->d_name));
+            files.emplace(entry->d_name);
     }
     ::closedir(listing);
     return files;

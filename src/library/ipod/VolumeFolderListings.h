@@ -3,11 +3,13 @@
 // thousands of tracks in a few dozen folders, and a system call per track costs more than
 // the rest of its reading. A folder is opened only beneath the volume (never through a link
 // that leads off it), so a regular file it lists lies on the volume.
-#include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
-#include <QSet>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 class VolumeFolderListings {
 public:
@@ -18,10 +20,17 @@ public:
     bool ListsRegularFile(int volume, QByteArrayView folder, QByteArrayView name);
 
 private:
+    // Looked up by a view of the name: no copy per track.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    using Names = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+
     // The folder's regular files; nothing when the folder cannot be opened beneath the volume.
-    static std::optional<QSet<QByteArray>> ReadFolder(int volume, QByteArrayView folder);
+    static std::optional<Names> ReadFolder(int volume, std::string_view folder);
 
     // Listings of the folders opened so far, at most kMaxFolders of them.
-    static constexpr qsizetype kMaxFolders = 4096;
-    QHash<QByteArray, QSet<QByteArray>> folders_;
+    static constexpr size_t kMaxFolders = 4096;
+    std::unordered_map<std::string, Names, NameHash, std::equal_to<>> folders_;
 };
