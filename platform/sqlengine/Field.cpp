@@ -129,6 +129,11 @@ objrt::Arg SetValue(const objrt::Message& message) {
 }
 
 // Every column of the engine is NOT NULL with a blank default.
+// The field's column in its table or cursor, counted from 0.
+objrt::Arg ColumnIndex(const objrt::Message& message) {
+    return objrt::Arg(FieldOf(message).column);
+}
+
 objrt::Arg IsNullable(const objrt::Message& message) {
     FieldOf(message).Owner();
     return 0;
@@ -147,10 +152,15 @@ objrt::ClassDefinition FieldClassDefinition() {
     objrt::ClassDefinition definition;
     definition.name = "VField";
     definition.superclass = "NSObject";
-    definition.instanceMethods = {{"value", Value},           {"stringValue", StringValue},
-                                  {"setValue:", SetValue},    {"setStringValue:", SetValue},
-                                  {"isNullable", IsNullable}, {"setIsNullable:", SetIsNullable},
-                                  {"utf8Value:", UTF8Value},  {"setUTF8Value:length:", SetUTF8Value}};
+    definition.instanceMethods = {{"value", Value},
+                                  {"stringValue", StringValue},
+                                  {"setValue:", SetValue},
+                                  {"setStringValue:", SetValue},
+                                  {"isNullable", IsNullable},
+                                  {"setIsNullable:", SetIsNullable},
+                                  {"utf8Value:", UTF8Value},
+                                  {"setUTF8Value:length:", SetUTF8Value},
+                                  {"columnIndex", ColumnIndex}};
     return definition;
 }
 

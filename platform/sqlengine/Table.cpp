@@ -143,6 +143,28 @@ void TableState::SetBlank() {
     current_.reset();
 }
 
+void TableState::SetRecord(std::span<const SentValue> values) {
+    if (values.size() > columns_.size())
+        RaiseSqlite(SQLITE_RANGE, "a record of " + std::to_string(values.size()) + " values for the " +
+                                      std::to_string(columns_.size()) + " columns of " + name_);
+    SetBlank();
+    for (size_t column = 0; column < values.size(); ++column) {
+        const SentValue& value = values[column];
+        if (value.kind == SentValue::Kind::Blank)
+            continue;
+        const FieldKind kind = columns_[column].kind;
+        if (IsText(kind) != (value.kind == SentValue::Kind::Text))
+            RaiseSqlite(SQLITE_MISMATCH, "a value of the wrong kind for column " + columns_[column].name);
+        if (value.kind == SentValue::Kind::Text) {
+            if (value.length < 0 || (!value.utf8 && value.length != 0))
+                RaiseSqlite(SQLITE_MISUSE, "a text without its bytes for column " + columns_[column].name);
+            buffer_[column].text.assign(value.utf8 ? value.utf8 : "", size_t(value.length));
+        } else {
+            buffer_[column].number = Narrowed(kind, value.number);
+        }
+    }
+}
+
 void TableState::AddRecord() {
     sqlite3* connection = database_->Connection();
     if (columns_.empty())
@@ -217,6 +239,19 @@ objrt::Arg AddRecord(const objrt::Message& message) {
     return 0;
 }
 
+// The values' address and their count.
+objrt::Arg AddRecordValues(const objrt::Message& message) {
+    TableState& table = TableOf(message);
+    const auto* values = reinterpret_cast<const SentValue*>(Text(message, 0));
+    const objrt::Arg count = Text(message, 1);
+    if (count < 0 || (!values && count != 0))
+        objrt::Raise(objrt::kInvalidArgumentException, "addRecordValues:count: without its values");
+    const std::lock_guard lock(table.Database().mutex);
+    table.SetRecord(std::span(values, size_t(count)));
+    table.AddRecord();
+    return 0;
+}
+
 } // namespace
 
 objrt::ClassDefinition TableClassDefinition() {
@@ -235,6 +270,7 @@ objrt::ClassDefinition TableClassDefinition() {
         {"createULongField:flags:", CreateField<FieldKind::ULong, 0, 1>},
         {"setBlank:", SetBlank},
         {"addRecord", AddRecord},
+        {"addRecordValues:count:", AddRecordValues},
     };
     definition.instanceMethods.insert(definition.instanceMethods.end(), own.begin(), own.end());
     return definition;

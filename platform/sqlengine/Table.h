@@ -4,8 +4,12 @@
 // record is also its record buffer: "setBlank:" fills it with blank values, the field
 // objects set values into it, "addRecord" inserts it through one cached prepared statement,
 // and the moves read a stored record into it by rowid, which "updateRecord" writes back.
+// "addRecordValues:count:" fills the buffer from a whole record and adds it in one message.
 #include "sqlengine/RecordSet.h"
+#include "sqlengine/SentRecord.h"
 #include "sqlengine/SqliteHandles.h"
+
+#include <span>
 
 namespace platform::sqlengine {
 
@@ -31,6 +35,9 @@ public:
     bool PrevRecord() override;
     void UpdateRecord() override;
     void SetBlank();
+    // The buffer takes the values, the columns after them blank; a value whose kind is not
+    // its column's raises SQLITE_MISMATCH, more values than columns SQLITE_RANGE.
+    void SetRecord(std::span<const SentValue> values);
     void AddRecord();
 
 private:

@@ -1,5 +1,7 @@
 #include "core/CleverProgressBar.h"
 
+#include "core/time/Clock.h"
+
 #include <algorithm>
 
 CleverProgressBar::CleverProgressBar(QWidget* parent) : QProgressBar(parent) {
@@ -9,11 +11,13 @@ CleverProgressBar::CleverProgressBar(QWidget* parent) : QProgressBar(parent) {
 
 void CleverProgressBar::SetMaximum(int maximum) {
     maximum_ = maximum;
+    lastRedrawUs_.reset();
     Show();
 }
 
 void CleverProgressBar::SetValue(int value) {
     value_ = value;
+    lastRedrawUs_.reset();
     Show();
 }
 
@@ -27,10 +31,17 @@ void CleverProgressBar::CleverRefresh(int newValue) {
     }
     const double unitsPerPixel = static_cast<double>(maximum_) / width();
     // More than a pixel ahead, the filled width changes; the window around the bar does not.
-    if (unitsPerPixel < advance) {
-        SetValue(newValue);
-        repaint();
-    }
+    if (!(unitsPerPixel < advance))
+        return;
+    value_ = newValue;
+    // A redraw costs far more than a record: an import that runs through the pixels faster
+    // than the screen refreshes draws only some of them.
+    const int64_t now = Clock::Current().Microseconds();
+    if (lastRedrawUs_ && now - *lastRedrawUs_ < kMinimumRedrawMs * 1000)
+        return;
+    lastRedrawUs_ = now;
+    Show();
+    repaint();
 }
 
 void CleverProgressBar::Show() {

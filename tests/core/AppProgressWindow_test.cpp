@@ -1,5 +1,6 @@
 #include "core/AppProgressWindow.h"
 #include "core/CleverProgressBar.h"
+#include "support/qt/SteppedClock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,18 +59,63 @@ INSTANTIATE_TEST_SUITE_P(AppProgressWindow, CleverRefresh,
                                            RefreshCase{1000000, 0, 2967, false},
                                            RefreshCase{1000000, 0, 2968, true}));
 
+// A slow import, a millisecond a record: every pixel would be worth its redraw.
 TEST(AppProgressWindow, AnImportRedrawsAtMostOncePerPixel) {
+    SteppedClock clock;
     AppProgressWindow* window = AppProgressWindow::Instance();
     CleverProgressBar* bar = window->ActionProgressBar();
     bar->SetMaximum(100000);
     bar->SetValue(0);
     QApplication::processEvents();
     PaintCounter counter(bar);
-    for (int position = 1; position <= 100000; ++position)
+    for (int position = 1; position <= 100000; ++position) {
+        clock.AdvanceMs(1);
         bar->CleverRefresh(position);
-    EXPECT_GT(counter.paints, 0);
+    }
+    EXPECT_GT(counter.paints, 337 / 2);
     EXPECT_LE(counter.paints, 337);
     EXPECT_GT(bar->Value(), 100000 - 2 * 100000 / 337);
+    EXPECT_EQ(bar->value(), bar->Value());
+    window->close();
+}
+
+// A fast import: the values are taken, the redraws come no closer together than the minimum.
+TEST(AppProgressWindow, RedrawsComeNoCloserThanTheMinimumInterval) {
+    SteppedClock clock;
+    AppProgressWindow* window = AppProgressWindow::Instance();
+    CleverProgressBar* bar = window->ActionProgressBar();
+    bar->SetMaximum(337);
+    bar->SetValue(0);
+    QApplication::processEvents();
+    PaintCounter counter(bar);
+    struct Step {
+        int64_t afterMs;
+        int newValue;
+        int value;  // Value afterwards
+        int shown;  // the value drawn
+        int paints; // so far
+    };
+    const Step steps[] = {
+        {0, 2, 2, 2, 1},                                       // the run's first: at once
+        {CleverProgressBar::kMinimumRedrawMs - 1, 4, 4, 2, 1}, // taken, too soon to draw
+        {1, 5, 4, 2, 1},                                       // a pixel: not taken
+        {0, 6, 6, 6, 2},                                       // the interval is over
+        {0, 8, 8, 6, 2},                                       // too soon again
+    };
+    for (const Step& step : steps) {
+        clock.AdvanceMs(step.afterMs);
+        bar->CleverRefresh(step.newValue);
+        EXPECT_EQ(bar->Value(), step.value) << step.newValue;
+        EXPECT_EQ(bar->value(), step.shown) << step.newValue;
+        EXPECT_EQ(counter.paints, step.paints) << step.newValue;
+    }
+    // A new run draws its first value at once.
+    bar->SetValue(0);
+    QApplication::processEvents();
+    const int before = counter.paints;
+    bar->CleverRefresh(2);
+    EXPECT_EQ(bar->value(), 2);
+    EXPECT_GT(counter.paints, before);
     window->close();
 }
 

@@ -63,14 +63,31 @@ RecordBuffer& LibraryTable::Record() {
 // A failure part-way keeps the fields made so far: the caller gives up on the table.
 void LibraryTable::CreateFields() {
     fields_.clear();
+    enginePositions_.clear();
     for (const TableColumn& column : columns_)
         fields_.push_back(Created(*this, column));
+    FindEnginePositions();
 }
 
 void LibraryTable::CacheFields() {
     fields_.clear();
+    enginePositions_.clear();
     for (const TableColumn& column : columns_)
         fields_.push_back(Fetched(*this, column));
+    FindEnginePositions();
+}
+
+void LibraryTable::FindEnginePositions() {
+    for (const auto& field : fields_) {
+        enginePositions_.push_back(field->IsNil() ? std::nullopt
+                                                  : std::optional<size_t>(size_t(field->ColumnIndex())));
+    }
+}
+
+std::span<const std::optional<size_t>> LibraryTable::EnginePositions() const {
+    if (enginePositions_.size() != columns_.size())
+        throw NilObjectException(QStringLiteral("The table's fields were used before they were made"));
+    return enginePositions_;
 }
 
 bool LibraryTable::HasEveryColumn() const {

@@ -6,6 +6,7 @@
 #include "library/database/VTable.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     // The field of column `index` (in column order). Raises NilObjectException before
     // CreateFields or CacheFields.
     VField& ColumnField(size_t index) const { return Existing(index); }
+    // Where each column (in column order) stands among the engine's columns of the table,
+    // which a file made elsewhere may order otherwise; none for a column the file lacks.
+    // Raises NilObjectException before CreateFields or CacheFields.
+    std::span<const std::optional<size_t>> EnginePositions() const;
     // The record an import fills for this table, one at a time; made at first use.
     RecordBuffer& Record();
 
@@ -49,8 +54,11 @@ protected:
 
 private:
     VField& Existing(size_t index) const;
+    // Each field's place among the engine's columns, asked once when the fields are made or fetched.
+    void FindEnginePositions();
 
     std::span<const TableColumn> columns_;
     std::vector<std::unique_ptr<VField>> fields_;
+    std::vector<std::optional<size_t>> enginePositions_;
     std::unique_ptr<RecordBuffer> record_;
 };

@@ -27,6 +27,10 @@ int64_t Narrowed(ColumnKind kind, int64_t value) {
     return value;
 }
 
+bool IsTextColumn(ColumnKind kind) {
+    return kind == ColumnKind::VarChar || kind == ColumnKind::Text;
+}
+
 } // namespace
 
 RecordBuffer::RecordBuffer(LibraryTable& table)
@@ -40,7 +44,6 @@ void RecordBuffer::Clear() {
     for (QString& text : texts_)
         text.clear();
     std::fill(given_.begin(), given_.end(), false);
-    everyColumnGiven_ = false;
 }
 
 void RecordBuffer::SetNumber(size_t column, int64_t value) {
@@ -61,29 +64,41 @@ const QString& RecordBuffer::Text(size_t column) const {
     return texts_.at(column);
 }
 
-void RecordBuffer::WriteText(size_t column) {
-    const QString& text = texts_[column];
-    utf8_.resize(encoder_.requiredSpace(text.size()));
-    const char* end = encoder_.appendToBuffer(utf8_.data(), text);
-    encoder_.resetState();
-    table_.ColumnField(column).SetUTF8Text(QByteArrayView(utf8_.constData(), end - utf8_.constData()));
+void RecordBuffer::PrepareValues() {
+    using platform::sqlengine::SentValue;
+    const std::span<const TableColumn> columns = table_.Columns();
+    const std::span<const std::optional<size_t>> positions = table_.EnginePositions();
+    qsizetype space = 0;
+    size_t engineColumns = 0;
+    for (size_t column = 0; column < columns.size(); ++column) {
+        if (const std::optional<size_t> position = positions[column])
+            engineColumns = std::max(engineColumns, *position + 1);
+        if (given_[column] && IsTextColumn(columns[column].kind))
+            space += encoder_.requiredSpace(texts_[column].size());
+    }
+    // Room for every text at once: the addresses handed over stay valid as the texts go in.
+    utf8_.resize(space);
+    char* next = utf8_.data();
+    values_.assign(engineColumns, SentValue{});
+    for (size_t column = 0; column < columns.size(); ++column) {
+        const std::optional<size_t> position = positions[column];
+        // A column the file lacks keeps nothing, as its nil field would.
+        if (!given_[column] || !position)
+            continue;
+        if (IsTextColumn(columns[column].kind)) {
+            char* end = encoder_.appendToBuffer(next, texts_[column]);
+            encoder_.resetState();
+            values_[*position] = {SentValue::Kind::Text, 0, next, end - next};
+            next = end;
+        } else {
+            // As a 32-bit Integer, which the engine narrows to the column's width.
+            values_[*position] = {SentValue::Kind::Number, int32_t(numbers_[column]), nullptr, 0};
+        }
+    }
 }
 
 void RecordBuffer::Add() {
-    if (!everyColumnGiven_)
-        everyColumnGiven_ = std::all_of(given_.begin(), given_.end(), [](bool given) { return given; });
-    const std::span<const TableColumn> columns = table_.Columns();
+    PrepareValues();
     const KernelLockHolder lock;
-    // Columns without a value are blank; with every column given there is nothing to blank.
-    if (!everyColumnGiven_)
-        table_.SetBlank(1);
-    for (size_t column = 0; column < columns.size(); ++column) {
-        if (!given_[column])
-            continue;
-        if (columns[column].kind == ColumnKind::VarChar || columns[column].kind == ColumnKind::Text)
-            WriteText(column);
-        else
-            table_.ColumnField(column).SetValue(int32_t(numbers_[column]));
-    }
-    table_.AddRecord();
+    table_.AddRecordValues(values_);
 }

@@ -1,11 +1,12 @@
 #pragma once
 // One record of a library table as an import fills it, kept on our side until it is written
-// whole: one hold of the kernel lock sets the engine's record buffer (a send for each column
-// given a value, the blank ones left to "setBlank:") and adds the record. A text reaches the
-// engine as UTF-8 bytes, encoded into one buffer reused for every value: no string object.
+// whole: one send, under the kernel lock, hands the engine every column's value (the ones not
+// given blank) and adds the record. A text reaches the engine as UTF-8 bytes, encoded into one
+// buffer reused for every record: no string object.
 // Values read back as the table stores them: integers narrowed to the column's type, texts as
 // given.
 #include "library/database/NSObject.h"
+#include "sqlengine/SentRecord.h"
 
 #include <QString>
 #include <QStringEncoder>
@@ -36,13 +37,14 @@ public:
     void Add();
 
 private:
-    void WriteText(size_t column);
+    // The values to send, the texts encoded into utf8_.
+    void PrepareValues();
 
     LibraryTable& table_;
     std::vector<int64_t> numbers_;
     std::vector<QString> texts_;
     std::vector<bool> given_;
-    bool everyColumnGiven_ = false;
     QStringEncoder encoder_{QStringEncoder::Utf8};
     QByteArray utf8_;
+    std::vector<platform::sqlengine::SentValue> values_;
 };

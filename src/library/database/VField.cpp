@@ -14,6 +14,7 @@ SelectorCache setIsNullable_Sel("setIsNullable:");
 SelectorCache setStringValue_Sel("setStringValue:");
 SelectorCache utf8Value_Sel("utf8Value:");
 SelectorCache setUTF8Value_length_Sel("setUTF8Value:length:");
+SelectorCache columnIndex_Sel("columnIndex");
 
 // Texts this long or shorter are made UTF-8 on the stack.
 constexpr qsizetype kShortText = 256;
@@ -71,6 +72,10 @@ bool VField::IsNullable() {
 
 void VField::SetIsNullable(bool nullable) {
     objc_msgSend(ObjCRefAsInteger, setIsNullable_Sel.Get(), int64_t(nullable ? 1 : 0));
+}
+
+int64_t VField::ColumnIndex() {
+    return objc_msgSend(ObjCRefAsInteger, columnIndex_Sel.Get());
 }
 
 void VText::SetValue(const NSID& value) {

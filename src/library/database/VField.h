@@ -25,6 +25,8 @@ public:
     QString ValueAsString();
     bool IsNullable();
     void SetIsNullable(bool nullable);
+    // The field's column in its owner, counted from 0 in the engine's order.
+    int64_t ColumnIndex();
 };
 
 // The column types: the class only says which getter or creator made the wrapper.

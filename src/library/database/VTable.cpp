@@ -12,6 +12,7 @@ SelectorCache createULongField_Sel("createULongField:");
 SelectorCache createULongField_flags_Sel("createULongField:flags:");
 SelectorCache createTextField_segmentSize_Sel("createTextField:segmentSize:");
 SelectorCache createVarCharField_maxLength_Sel("createVarCharField:maxLength:");
+SelectorCache addRecordValues_count_Sel("addRecordValues:count:");
 } // namespace
 
 std::unique_ptr<VBoolean> VTable::CreateBooleanField(const QString& name) {
@@ -51,6 +52,11 @@ std::unique_ptr<VVarChar> VTable::CreateVarCharField(const QString& name, int32_
     const NSID text = ModV4CC::NSStr(name);
     return std::make_unique<VVarChar>(
         NSID(objc_msgSend(ObjCRefAsInteger, selector, text.AsInteger(), int64_t(maxLength))));
+}
+
+void VTable::AddRecordValues(std::span<const platform::sqlengine::SentValue> values) {
+    objc_msgSend(ObjCRefAsInteger, addRecordValues_count_Sel.Get(), reinterpret_cast<int64_t>(values.data()),
+                 int64_t(values.size()));
 }
 
 NSID VTable::CreateFieldForName(int64_t selector, const NSID& name) {

@@ -2,6 +2,9 @@
 // One table of a song database, made from the engine's answer to CreateTable or TableForName:
 // not owned. The creators add its columns in the order they are called.
 #include "library/database/VTableLikeObject.h"
+#include "sqlengine/SentRecord.h"
+
+#include <span>
 
 class VTable : public VTableLikeObject {
 public:
@@ -19,6 +22,10 @@ public:
     std::unique_ptr<VText> CreateTextField(const QString& name, int32_t segmentSize);
     // Texts longer than the maximum length are stored whole too.
     std::unique_ptr<VVarChar> CreateVarCharField(const QString& name, int32_t maxLength);
+
+    // Sets the record buffer from the values (in column order, the columns after them blank)
+    // and adds it: one message for the whole record.
+    void AddRecordValues(std::span<const platform::sqlengine::SentValue> values);
 
     NSID CreateFieldForName(int64_t selector, const NSID& name);
     NSID CreateFieldForNameWithFlags(int64_t selector, const NSID& name, int32_t flags);

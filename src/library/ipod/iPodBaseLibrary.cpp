@@ -91,24 +91,26 @@ QString iPodBaseLibrary::PersistentIDText(uint32_t high, uint32_t low) {
 
 QString iPodBaseLibrary::ConvertUTF16LEtoUTF8(QByteArrayView block) {
     const qsizetype units = block.size() / 2;
-    QString text;
-    text.reserve(units + 1);
+    const bool oddByte = block.size() % 2 != 0;
+    // Every unit gives one: itself, or U+FFFD for an unpaired surrogate.
+    QString text(units + (oddByte ? 1 : 0), Qt::Uninitialized);
+    QChar* out = text.data();
     const auto unitAt = [&block](qsizetype at) {
         return char16_t(uint8_t(block[2 * at]) | (uint8_t(block[2 * at + 1]) << 8));
     };
     for (qsizetype at = 0; at < units; ++at) {
         const char16_t unit = unitAt(at);
         if (QChar::isHighSurrogate(unit) && at + 1 < units && QChar::isLowSurrogate(unitAt(at + 1))) {
-            text.append(QChar(unit));
-            text.append(QChar(unitAt(++at)));
+            *out++ = QChar(unit);
+            *out++ = QChar(unitAt(++at));
         } else if (QChar::isSurrogate(unit)) {
-            text.append(QChar::ReplacementCharacter);
+            *out++ = QChar::ReplacementCharacter;
         } else {
-            text.append(QChar(unit));
+            *out++ = QChar(unit);
         }
     }
-    if (block.size() % 2 != 0)
-        text.append(QChar::ReplacementCharacter);
+    if (oddByte)
+        *out = QChar::ReplacementCharacter;
     return text;
 }
 

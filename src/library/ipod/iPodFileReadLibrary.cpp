@@ -92,13 +92,13 @@ bool iPodFileReadLibrary::LibraryExists() {
 }
 
 void iPodFileReadLibrary::LibraryOpen() {
-    libStream_ = std::make_unique<QFile>(LibraryFile.AbsolutePath());
-    if (!libStream_->open(QIODevice::ReadOnly)) {
-        InputError = QStringLiteral("Unable to open iPod Library file: ") + libStream_->errorString();
+    libStream_ = std::make_unique<BlockReader>(LibraryFile.AbsolutePath());
+    if (!libStream_->Open()) {
+        InputError = QStringLiteral("Unable to open iPod Library file: ") + libStream_->ErrorString();
         libStream_.reset();
         return;
     }
-    libSize_ = libStream_->size();
+    libSize_ = libStream_->Size();
 }
 
 void iPodFileReadLibrary::LibraryClose() {
@@ -108,38 +108,39 @@ void iPodFileReadLibrary::LibraryClose() {
 }
 
 bool iPodFileReadLibrary::LibraryEOF() {
-    return !libStream_ || libStream_->atEnd();
+    return !libStream_ || libStream_->Position() >= libSize_;
 }
 
 QByteArray iPodFileReadLibrary::LibraryReadString(int64_t count) {
-    if (!libStream_)
+    if (!libStream_ || count <= 0)
         return QByteArray();
-    QByteArray bytes = libStream_->read(count);
+    QByteArray bytes(qsizetype(std::min(count, LibraryBytesLeft())), Qt::Uninitialized);
+    bytes.resize(qsizetype(LibraryRead(bytes.data(), bytes.size())));
     if (bytes.size() != count)
-        InputError = QStringLiteral("Unable to read iPod Library file: ") + libStream_->errorString();
+        InputError = QStringLiteral("Unable to read iPod Library file: ") + libStream_->ErrorString();
     return bytes;
 }
 
 int64_t iPodFileReadLibrary::LibraryRead(char* into, int64_t count) {
     if (!libStream_)
         return 0;
-    const int64_t read = libStream_->read(into, count);
+    const int64_t read = libStream_->Read(into, count);
     if (read != count)
-        InputError = QStringLiteral("Unable to read iPod Library file: ") + libStream_->errorString();
-    return std::max<int64_t>(read, 0);
+        InputError = QStringLiteral("Unable to read iPod Library file: ") + libStream_->ErrorString();
+    return read;
 }
 
 void iPodFileReadLibrary::LibraryMovePosition(int64_t delta) {
-    if (libStream_ && !libStream_->seek(libStream_->pos() + delta))
-        InputError = QStringLiteral("Unable to read iPod Library file: ") + libStream_->errorString();
+    if (libStream_ && !libStream_->Move(delta))
+        InputError = QStringLiteral("Unable to read iPod Library file: ") + libStream_->ErrorString();
 }
 
 int64_t iPodFileReadLibrary::LibraryBytesLeft() {
-    return libStream_ ? libSize_ - libStream_->pos() : 0;
+    return libStream_ ? libSize_ - libStream_->Position() : 0;
 }
 
 int64_t iPodFileReadLibrary::LibraryPosition() {
-    return libStream_ ? libStream_->pos() : 0;
+    return libStream_ ? libStream_->Position() : 0;
 }
 
 int64_t iPodFileReadLibrary::ReaderPosition() {

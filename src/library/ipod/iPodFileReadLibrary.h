@@ -3,6 +3,7 @@
 // volume) read through a buffered file, its identity worked out once when it is made, its
 // change test by the file's modification time, and its tracks' locations turned into file URLs
 // on the volume.
+#include "library/ipod/BlockReader.h"
 #include "library/ipod/iPodBaseLibrary.h"
 #include "library/ipod/iPodLocation.h"
 
@@ -58,7 +59,7 @@ private:
     void GetiPodSerialNumberAndVersionAndModelNumberFromSysInfo();
     void GetiPodSerialNumberAndFamilyIDFromSCSIXML(ScsiInquiry* device);
 
-    std::unique_ptr<QFile> libStream_;
+    std::unique_ptr<BlockReader> libStream_;
     // The volume for the tracks' locations, during an import only.
     std::unique_ptr<iPodLocation> locations_;
     int64_t libSize_ = 0;

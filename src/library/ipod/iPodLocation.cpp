@@ -86,6 +86,11 @@ QString iPodLocation::FileURL(const QString& location) const {
 }
 
 bool iPodLocation::ExistsBeneath(const QByteArray& relative) const {
+    // A regular file its folder lists, the folder opened beneath the volume, lies on it.
+    const qsizetype slash = relative.lastIndexOf('/');
+    const QByteArrayView folder = slash < 0 ? QByteArrayView() : QByteArrayView(relative).first(slash);
+    if (listings_.ListsRegularFile(rootFolder_, folder, QByteArrayView(relative).sliced(slash + 1)))
+        return true;
     // One lookup that the kernel keeps beneath the volume's folder.
     open_how how{};
     how.flags = O_PATH | O_CLOEXEC;

@@ -2,8 +2,10 @@
 // Tracks' locations on a mounted iPod as the iTunesDB gives them (":iPod_Control:Music:F00:
 // ABCD.mp3", the path on the device with ":" between the names) as files on the volume. The
 // volume's folder stays open while the object lives: make one for an import only, or the
-// volume cannot be unmounted.
+// volume cannot be unmounted. Each folder of the volume is read once, when a location first
+// names it: one object serves one thread.
 #include "core/FolderItem.h"
+#include "library/ipod/VolumeFolderListings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,4 +32,5 @@ private:
     // The mount point's "file://" URL, ending with "/".
     QString rootURL_;
     int rootFolder_ = -1;
+    mutable VolumeFolderListings listings_;
 };

@@ -206,6 +206,7 @@ TEST_F(EngineTest, CursorsMoveAnywhereAndWriteBackOverOneTableOnly) {
 }
 
 TEST_F(EngineTest, RefusesWhatWouldRunOtherThanAsked) {
+    using platform::sqlengine::SentValue;
     auto database = created("songs");
     VTable tracks = table(*database, "Tracks");
     tracks.CreateVarCharField("Title", 504);
@@ -236,11 +237,29 @@ TEST_F(EngineTest, RefusesWhatWouldRunOtherThanAsked) {
         {"a file where one is", [&] { created("songs"); }, "SQLITE_CANTOPEN"},
         {"a nullable column", [&] { tracks.GetVarCharField(1)->SetIsNullable(true); }, "SQLITE_MISUSE"},
         {"text bytes into a numeric column", [&] { bpm->SetText(QStringLiteral("120")); }, "SQLITE_MISMATCH"},
+        {"a whole record with a number for a text column",
+         [&] {
+             tracks.AddRecordValues(std::vector<SentValue>{{SentValue::Kind::Number, 1, nullptr, 0}});
+         },
+         "SQLITE_MISMATCH"},
+        {"a whole record with text for a numeric column",
+         [&] {
+             tracks.AddRecordValues(std::vector<SentValue>{{}, {SentValue::Kind::Text, 0, "120", 3}});
+         },
+         "SQLITE_MISMATCH"},
+        {"a whole record with a text of no bytes",
+         [&] {
+             tracks.AddRecordValues(std::vector<SentValue>{{SentValue::Kind::Text, 0, nullptr, 3}});
+         },
+         "SQLITE_MISUSE"},
+        {"a whole record of more values than columns",
+         [&] { tracks.AddRecordValues(std::vector<SentValue>(3)); }, "SQLITE_RANGE"},
     };
     for (const Refusal& refusal : refusals)
         EXPECT_EQ(RaisedName(refusal.call), QString::fromLatin1(refusal.name)) << refusal.what;
     EXPECT_FALSE(database->TableForName(ModV4CC::NSStr(QStringLiteral("Tracks"))).IsNil())
         << "nothing dropped";
+    EXPECT_EQ(tracks.RecordCount(), 0) << "no refused record added";
     EXPECT_TRUE(database->TableForName(ModV4CC::NSStr(QStringLiteral("Nothing"))).IsNil());
     EXPECT_THROW(
         database->CreateForeignKeyLink(ModV4CC::NSStr(QStringLiteral("L")), nullptr, nullptr, 1, 1, 0),

@@ -92,6 +92,32 @@ TEST_F(RecordBufferTest, RecordsAreWrittenWholeWithBlanksAndIntegersAsTheTableKe
               (std::vector<std::string>{"9|7|3", "9|8|0"}));
 }
 
+// A file made elsewhere may hold a table's columns in another order, with one of its own: each
+// value reaches its column by name, the other column blank.
+TEST_F(RecordBufferTest, ValuesReachTheirColumnsInAFileThatOrdersThemOtherwise) {
+    database->Close();
+    RawDatabase(databasePath())
+        .execute(
+            "DROP TABLE Playlists; CREATE TABLE Playlists (PersistentID VARCHAR(16) NOT NULL DEFAULT '', "
+            "Extra INT32 NOT NULL DEFAULT 0, UniqueID UINT32 NOT NULL DEFAULT 0, PlaylistTypeID UINT16 "
+            "NOT NULL DEFAULT 0, ParentPersistentID VARCHAR(16) NOT NULL DEFAULT '', PlaylistName "
+            "VARCHAR(504) NOT NULL DEFAULT '')");
+    database = std::make_shared<iDatabase>();
+    {
+        const KernelLockHolder lock;
+        database->Open(ModV4CC::NSStr(databasePath()));
+        ASSERT_TRUE(database->BindTables());
+    }
+    using Playlists = VPlaylistsTable::Column;
+    RecordBuffer& playlists = database->PlaylistsTable->Record();
+    playlists.SetText(Playlists::PlaylistNameColumn, QStringLiteral("Mix"));
+    playlists.SetNumber(Playlists::PlaylistTypeIDColumn, 70000); // kept as 16 bits
+    playlists.SetNumber(Playlists::UniqueIDColumn, 5);
+    playlists.SetText(Playlists::PersistentIDColumn, QStringLiteral("AB"));
+    playlists.Add();
+    EXPECT_EQ(rows("SELECT * FROM Playlists"), std::vector<std::string>{"AB|0|5|4464||Mix"});
+}
+
 TEST_F(RecordBufferTest, WritingLeavesNoObjectBehindPerValue) {
     RecordBuffer& tracks = database->TracksTable->Record();
     const auto add = [&](int32_t id) {

@@ -34,6 +34,11 @@ TEST_F(iPodSource, ALocationIsAFileOnTheVolumeOrBlank) {
     ASSERT_EQ(::symlink(QFile::encodeName(path("elsewhere")).constData(),
                         QFile::encodeName(volumePath() + QStringLiteral("/iPod_Control/Away")).constData()),
               0);
+    // A folder linked within the volume, and a track beside the volume's folders.
+    ASSERT_EQ(::symlink("Music/F00",
+                        QFile::encodeName(volumePath() + QStringLiteral("/iPod_Control/Inside")).constData()),
+              0);
+    WriteFile(volumePath() + QStringLiteral("/ROOT.mp3"), "audio");
     const iPodLocation volume{FolderItem(volumePath())};
     const auto url = [](const QString& file) {
         return QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded(QUrl::FullyEncoded));
@@ -56,11 +61,20 @@ TEST_F(iPodSource, ALocationIsAFileOnTheVolumeOrBlank) {
         {":iPod_Control:Music/F00:ABCD.mp3", {}},
         {":iPod_Control:Music:F00:OUT.mp3", {}},
         {":iPod_Control:Away:secret.mp3", {}},
+        {":iPod_Control:Inside:ABCD.mp3",
+         url(volumePath() + QStringLiteral("/iPod_Control/Inside/ABCD.mp3"))},
+        {":iPod_Control:Inside:OUT.mp3", {}},
+        {":iPod_Control:Inside:GONE.mp3", {}},
+        {":ROOT.mp3", url(volumePath() + QStringLiteral("/ROOT.mp3"))},
         {":", {}},
         {"", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(volume.FileURL(QString::fromUtf8(c.location)), c.expected) << c.location;
+    // A file that comes after its folder was first read is found all the same.
+    WriteFile(music + QStringLiteral("/LATE.mp3"), "audio");
+    EXPECT_EQ(volume.FileURL(QStringLiteral(":iPod_Control:Music:F00:LATE.mp3")),
+              url(music + QStringLiteral("/LATE.mp3")));
     EXPECT_TRUE(
         volume.FileURL(QStringLiteral(":iPod_Control:Music:F00:AB") + QChar(0) + QStringLiteral("CD.mp3"))
             .isEmpty());
