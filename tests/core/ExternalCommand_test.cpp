@@ -119,16 +119,22 @@ TEST(ExternalCommand, ReportsHowItEndedThroughTheMainLoop) {
 TEST(ExternalCommand, RunsInASessionOfItsOwnWithNothingOfOursButStandardError) {
     const testsupport::TempDir temp;
     const QString release = PathIn(temp, "release");
+    const QString started = PathIn(temp, "started");
     // A descriptor a careless open leaves inheritable.
     const int leaked = ::open("/dev/zero", O_RDONLY);
     ASSERT_GE(leaked, 0);
     const auto command = ExternalCommand::Start(
         QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral("while [ ! -e \"$0\" ]; do sleep 0.01; done"), release}, {},
-        nullptr);
+        {QStringLiteral("-c"),
+         QStringLiteral(": > \"$1.new\"; mv \"$1.new\" \"$1\"; while [ ! -e \"$0\" ]; do sleep 0.01; done"),
+         release, started},
+        {}, nullptr);
     ::close(leaked);
     ASSERT_NE(command, nullptr);
     const QString process = QStringLiteral("/proc/%1").arg(command->ProcessID());
+    // Until the shell runs its first command its loader holds its libraries open, and a
+    // redirection holds its file: the name appears once the shell is past both.
+    ASSERT_TRUE(WaitOnMainLoop([&] { return QFile::exists(started); }));
 
     EXPECT_EQ(QFileInfo(process + QStringLiteral("/fd/0")).symLinkTarget(), QStringLiteral("/dev/null"));
     EXPECT_EQ(QFileInfo(process + QStringLiteral("/fd/1")).symLinkTarget(), QStringLiteral("/dev/null"));
