@@ -128,12 +128,12 @@ objrt::Arg SetValue(const objrt::Message& message) {
     return 0;
 }
 
-// Every column of the engine is NOT NULL with a blank default.
 // The field's column in its table or cursor, counted from 0.
 objrt::Arg ColumnIndex(const objrt::Message& message) {
     return objrt::Arg(FieldOf(message).column);
 }
 
+// Every column of the engine is NOT NULL with a blank default.
 objrt::Arg IsNullable(const objrt::Message& message) {
     FieldOf(message).Owner();
     return 0;

@@ -16,8 +16,7 @@ int64_t BlockReader::Read(char* into, int64_t count) {
         if (at_ == end_) {
             // A read larger than a block goes straight into its destination.
             if (count - done >= kBlockBytes) {
-                blockStart_ += end_;
-                at_ = end_ = 0;
+                LeaveBlock();
                 const int64_t read = file_.read(into + done, count - done);
                 if (read <= 0)
                     break;
@@ -49,10 +48,14 @@ bool BlockReader::Move(int64_t delta) {
     return true;
 }
 
-bool BlockReader::Fill() {
-    block_.resize(kBlockBytes);
+void BlockReader::LeaveBlock() {
     blockStart_ += end_;
     at_ = end_ = 0;
+}
+
+bool BlockReader::Fill() {
+    block_.resize(kBlockBytes);
+    LeaveBlock();
     const int64_t read = file_.read(block_.data(), kBlockBytes);
     if (read <= 0)
         return false;

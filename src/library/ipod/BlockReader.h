@@ -24,6 +24,8 @@ public:
 private:
     // The next block from the file's position; false when there is none.
     bool Fill();
+    // Empties the block, the position kept: the file stands where the next block begins.
+    void LeaveBlock();
 
     static constexpr qsizetype kBlockBytes = 256 * 1024;
     QFile file_;

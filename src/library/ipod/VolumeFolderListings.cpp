@@ -22,18 +22,22 @@ bool VolumeFolderListings::ListsRegularFile(int volume, QByteArrayView folderByt
     return found->second.contains(std::string_view(nameBytes.data(), size_t(nameBytes.size())));
 }
 
+int VolumeFolderListings::OpenBeneath(int volume, const char* path, int flags) {
+    open_how how{};
+    how.flags = uint64_t(flags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    return int(::syscall(SYS_openat2, volume, path, &how, sizeof how));
+}
+
 std::optional<VolumeFolderListings::Names> VolumeFolderListings::ReadFolder(int volume,
                                                                             std::string_view folder) {
-    open_how how{};
-    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     const std::string path = folder.empty() ? std::string(".") : std::string(folder);
-    const long opened = ::syscall(SYS_openat2, volume, path.c_str(), &how, sizeof how);
+    const int opened = OpenBeneath(volume, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (opened < 0)
         return std::nullopt;
-    DIR* listing = ::fdopendir(int(opened));
+    DIR* listing = ::fdopendir(opened);
     if (!listing) {
-        ::close(int(opened));
+        ::close(opened);
         return std::nullopt;
     }
     Names files;

@@ -13,6 +13,11 @@
 
 class VolumeFolderListings {
 public:
+    // Opens `path` relative to the volume's open folder `volume` with `flags`, every step
+    // (symbolic links included) kept beneath the volume; -1 with errno set otherwise (ENOSYS
+    // or EPERM where the kernel has no such lookup).
+    static int OpenBeneath(int volume, const char* path, int flags);
+
     // Whether `folder` (relative to the volume's open folder `volume`, names joined by "/",
     // empty for the volume itself) lists `name` as a regular file. False says nothing of the
     // name: it may be a symbolic link, missing, or in a folder whose listing gives no types

@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -92,12 +90,10 @@ bool iPodLocation::ExistsBeneath(const QByteArray& relative) const {
     if (listings_.ListsRegularFile(rootFolder_, folder, QByteArrayView(relative).sliced(slash + 1)))
         return true;
     // One lookup that the kernel keeps beneath the volume's folder.
-    open_how how{};
-    how.flags = O_PATH | O_CLOEXEC;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    const long found = ::syscall(SYS_openat2, rootFolder_, relative.constData(), &how, sizeof how);
+    const int found =
+        VolumeFolderListings::OpenBeneath(rootFolder_, relative.constData(), O_PATH | O_CLOEXEC);
     if (found >= 0) {
-        ::close(int(found));
+        ::close(found);
         return true;
     }
     if (errno != ENOSYS && errno != EPERM)
