@@ -292,8 +292,8 @@ bool MoviePlayer::primeSpare(const Handover& handover) {
     const EnginePlan plan = planEngine(*config_owner_, std::abs(handover.rate), handover.stretching);
     if (plan.plain)
         return false;
-    // Started as the audio thread restarts an engine, then primed with no output asked: its
-    // start pad fed and its start delay worked off.
+    // Started as the audio thread restarts an engine, then primed: its start pad fed, its start
+    // delay worked off and its first passes' sound made ahead.
     Primed primed;
     primed.direction = handover.rate < 0 ? -1 : 1;
     primed.looping = handover.looping;
@@ -301,8 +301,7 @@ bool MoviePlayer::primeSpare(const Handover& handover) {
     spareStretcher_->settle(); // the audio thread that played it last may have lent it ahead
     startStream(edits_.get(), channels(), handover.frames, primed.direction, primed.looping, primed.reader,
                 *spareStretcher_);
-    std::array<float*, kMaxChannels> none{};
-    spareStretcher_->process(primed.reader, plan.tempo, plan.pitchScale, none.data(), 0);
+    spareStretcher_->primeStart(primed.reader, plan.tempo, plan.pitchScale);
     primed.id = ++primedCount_;
     primed.seekCount = handover.seekCount;
     primed.atPosition = handover.atPosition;

@@ -67,6 +67,11 @@ public:
     void process(SourceReader& source, double tempo, double pitch, float* const* out,
                  int32_t frames) noexcept override;
 
+    // A start primed off the audio thread, on a stretcher no pass can reach: its start pad fed,
+    // its start delay worked off and, when it lends ahead, its ring filled with what the first
+    // passes take, so that a restart's first pass costs the audio thread no more than any other.
+    // The first frames then play at `tempo` and `pitch` whatever the pass's are.
+    void primeStart(SourceReader& source, double tempo, double pitch) noexcept;
     // Waits until the StretchAhead worker is done with it: before another thread than the one
     // that last called process resets or processes it. Off the audio thread.
     void settle() noexcept;
@@ -88,6 +93,8 @@ private:
     static constexpr int32_t kAheadFrames = 8192; // the look-ahead ring's frames, a power of two
     // Frames kept ahead beyond the next call's, at least: what a late worker may take.
     static constexpr int32_t kAheadMarginFrames = 512;
+    // The frames of a pass a start is primed for before this stretcher has played one.
+    static constexpr int32_t kFirstPassFrames = 256;
 
     // Meets the range's corners on silence, so that Rubber Band's buffers reach their size.
     void prepare();
@@ -97,6 +104,8 @@ private:
     void setRatios(double tempo, double pitch) noexcept;
     void prime() noexcept;
     void feed(SourceReader& source, int32_t frames) noexcept;
+    // Works until the ring holds `frames` frames and the start delay is thrown away.
+    void fillAhead(SourceReader& source, int32_t frames) noexcept;
     // What a reset does, once the caller holds the stretcher.
     void resetNow() noexcept;
     // Rubber Band's output into the ring as far as it has room, the start delay thrown away first.
@@ -131,6 +140,9 @@ private:
     std::atomic<uint64_t> aheadWritten_{0};
     std::atomic<uint64_t> aheadRead_{0};
     int32_t aheadSlot_;
+    // The most frames a pass has asked while it lent: what a primed start fills the ring for.
+    // Written by the audio thread, read when it plays the stretcher no longer.
+    std::atomic<int32_t> passFrames_{0};
 };
 
 } // namespace platform::media

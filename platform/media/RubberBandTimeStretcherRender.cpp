@@ -138,6 +138,25 @@ void RubberBandTimeStretcher::workAhead() noexcept {
     retrieveAhead();
 }
 
+void RubberBandTimeStretcher::fillAhead(SourceReader& source, int32_t frames) noexcept {
+    while (aheadAvailable() < frames || toDrop_ > 0) {
+        if (stretcher_->available() <= 0)
+            feed(source, int32_t(std::clamp<size_t>(stretcher_->getSamplesRequired(), 1, kFeedFrames)));
+        retrieveAhead();
+    }
+}
+
+void RubberBandTimeStretcher::primeStart(SourceReader& source, double tempo, double pitch) noexcept {
+    std::array<float*, SourceReader::kMaxChannels> none{};
+    process(source, tempo, pitch, none.data(), 0);
+    if (!lendsAhead_ || !StretchAhead::Enabled() || aheadSlot_ == StretchAhead::kNoSlot)
+        return;
+    // What the first pass plays and keeps, and the margin past which it lends: that pass then
+    // only copies and lends, as any other does.
+    const int32_t pass = std::max(passFrames_.load(std::memory_order_relaxed), kFirstPassFrames);
+    fillAhead(source, std::min(3 * pass + std::max(pass, kAheadMarginFrames), kAheadFrames / 2));
+}
+
 void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double pitch, float* const* out,
                                       int32_t frames) noexcept {
     if (!StretchAhead::Reclaim(aheadSlot_)) {
@@ -165,13 +184,11 @@ void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double
     const bool lends =
         lendsAhead_ && frames > 0 && StretchAhead::Enabled() && aheadSlot_ != StretchAhead::kNoSlot;
     const int32_t kept = lends ? frames : 0;
+    if (lends && frames > passFrames_.load(std::memory_order_relaxed))
+        passFrames_.store(frames, std::memory_order_relaxed);
     // With no frames asked (a preroll) the start delay is still worked off, so that the first
     // buffer played costs no more than any other.
-    while (aheadAvailable() < frames + kept || toDrop_ > 0) {
-        if (stretcher_->available() <= 0)
-            feed(source, int32_t(std::clamp<size_t>(stretcher_->getSamplesRequired(), 1, kFeedFrames)));
-        retrieveAhead();
-    }
+    fillAhead(source, frames + kept);
     takeAhead(out, frames);
     // The next call's frames and a margin beyond those kept: a worker late by more than a short
     // pass still finds the next calls' frames in the ring. The chunk lent fills the ring to that

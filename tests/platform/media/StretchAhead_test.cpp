@@ -146,4 +146,27 @@ TEST(StretchAhead, APassRightAfterAnotherIsFullWhileTheWorkerIsStillOnItsChunk) 
     EXPECT_EQ(StretchAhead::LateBlocks(), lateBefore);
 }
 
+TEST(StretchAhead, APrimedStartsFirstPassReadsNothingAndPlaysWhatAnInlineStartPlays) {
+    // A seek or a start primed off the audio thread fills the ring for its first pass: that
+    // pass only copies (a burst of chunks when four decks jump at once otherwise), and the sound
+    // is the same as a stretcher started inline.
+    LendingStretcher lending;
+    auto& [noise, stretcher, reader] = lending;
+    reader.start(&noise, 1, 44100, 1, false);
+    stretcher.reset(reader, 0);
+    stretcher.primeStart(reader, 1.0, 1.0);
+    const int64_t primedHead = reader.head();
+
+    RubberBandTimeStretcher inline_(44100, 1, 0x20);
+    SourceReader inlineReader;
+    inlineReader.start(&noise, 1, 44100, 1, false);
+    inline_.reset(inlineReader, 0);
+    EXPECT_EQ(Pass(stretcher, reader, 1.0), Pass(inline_, inlineReader, 1.0));
+    EXPECT_EQ(reader.head(), primedHead);
+    for (int pass = 0; pass < 20; ++pass) {
+        stretcher.settle();
+        ASSERT_EQ(Pass(stretcher, reader, 1.0), Pass(inline_, inlineReader, 1.0)) << "pass " << pass;
+    }
+}
+
 } // namespace
