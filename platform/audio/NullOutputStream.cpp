@@ -1,8 +1,9 @@
 #include "audio/NullOutputStream.h"
 
+#include "audio/RealTimePriority.h"
+
 #include <algorithm>
 #include <chrono>
-#include <pthread.h>
 #include <time.h>
 
 namespace platform::audio {
@@ -55,11 +56,7 @@ NullDeviceStatistics NullOutputStream::statistics() const {
 }
 
 void NullOutputStream::run() {
-    // A real-time priority where the system grants it (it usually does not without
-    // rtkit or limits); the stream runs at normal priority otherwise.
-    sched_param parameter{};
-    parameter.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter);
+    AskForRealTimePriority();
 
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<Clock::duration>(

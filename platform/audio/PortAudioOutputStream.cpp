@@ -1,6 +1,7 @@
 #include "audio/PortAudioOutputStream.h"
 
 #include "audio/PortAudioSystem.h"
+#include "audio/RealTimePriority.h"
 #include "audio/Status.h"
 
 #include <portaudio.h>
@@ -48,6 +49,7 @@ int32_t PortAudioOutputStream::start() {
         return status::kAudioDeviceFailed;
     if (Pa_IsStreamActive(stream_) == 1)
         return status::kNoErr;
+    priorityAsked_ = false; // a new callback thread
     return Pa_StartStream(stream_) == paNoError ? status::kNoErr : status::kAudioDeviceFailed;
 }
 
@@ -60,6 +62,10 @@ void PortAudioOutputStream::stop() {
 int PortAudioOutputStream::Callback(const void*, void* output, unsigned long frames,
                                     const PaStreamCallbackTimeInfo*, unsigned long, void* user) {
     auto* self = static_cast<PortAudioOutputStream*>(user);
+    if (!self->priorityAsked_) { // PortAudio's ALSA thread starts at the program's own priority
+        self->priorityAsked_ = true;
+        AskForRealTimePriority();
+    }
     self->mixer_.renderInterleaved(static_cast<float*>(output), int32_t(frames));
     return paContinue;
 }

@@ -24,6 +24,7 @@ private:
 
     DeviceMixer& mixer_;
     PaStream* stream_ = nullptr;
+    bool priorityAsked_ = false; // by the callback thread of the running stream
 };
 
 } // namespace platform::audio

@@ -33,7 +33,8 @@ struct AheadRegistry {
     std::once_flag started;
 
     void run() {
-        // Beside the audio threads: a real-time priority where the system grants it.
+        // The lowest real-time priority where the system grants it: below the audio threads it
+        // works for (AskForRealTimePriority), above the rest of the program.
         sched_param parameter{};
         parameter.sched_priority = sched_get_priority_min(SCHED_FIFO);
         pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter);
