@@ -63,10 +63,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRate = 44100;
 constexpr int kBuffer = 256;
 constexpr int kDecks = 4;
-constexpr double kFileSeconds = 70; // long enough for the decks of a 60 s null-device run
-constexpr int kMixerEvery = 8;      // buffers between mixer moves (about 46 ms)
-constexpr int kMetersEvery = 17;    // buffers between meter reads (about 100 ms)
-constexpr int kCueingDeck = 1;      // the deck whose cue switch is on
+constexpr double kFileSeconds = 105; // the decks of a 60 s null-device run never reach its end (the seeking
+                                     // deck plays on from as far as 42 s, at up to 1.08 times)
+constexpr int kMixerEvery = 8;       // buffers between mixer moves (about 46 ms)
+constexpr int kMetersEvery = 17;     // buffers between meter reads (about 100 ms)
+constexpr int kCueingDeck = 1;       // the deck whose cue switch is on
 constexpr int kStutteringDeck = 3;
 constexpr int kSeekingDeck = 4;
 
