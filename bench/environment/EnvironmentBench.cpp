@@ -456,8 +456,7 @@ bool NullDevice(const std::string& file, double seconds) {
     const auto idle = testsupport::BestNullDeviceRun(kRuns, [&] { return NullDeviceIdle(file, seconds); });
     std::printf(
         "null device: %.0f s a mode of 256-frame buffers, main thread busy; an idle device (best of three): "
-        "%llu of %llu "
-        "missed, longest wake-up delay %.2f buffer periods\n",
+        "%llu of %llu missed, longest wake-up delay %.2f buffer periods\n",
         seconds, (unsigned long long)idle.missed, (unsigned long long)idle.buffers,
         BufferPeriods(idle.longestWakeUpDelaySeconds));
     bool ok = true;

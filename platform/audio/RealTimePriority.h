@@ -1,10 +1,12 @@
 #pragma once
-// A real-time priority for the calling audio thread, above the helpers that work ahead for it
-// (the stretch-ahead worker), where the system grants one (a user's rtprio limit); the thread
-// runs on at its own priority otherwise. A thread that already runs at a
-// real-time priority (a JACK client's) keeps its own. Once per thread, as it starts rendering.
+// Real-time priorities, where the system grants one (a user's rtprio limit); a thread runs on
+// at its own priority otherwise. An audio thread runs above the helpers that work ahead for it
+// (the stretch-ahead worker), and those above the rest of the program. A thread that already
+// runs at a real-time priority (a JACK client's) keeps its own. Once per thread, as it starts.
 namespace platform::audio {
 
-void AskForRealTimePriority() noexcept;
+enum class RealTimeRank { AudioThread, AudioHelper };
+
+void AskForRealTimePriority(RealTimeRank rank = RealTimeRank::AudioThread) noexcept;
 
 } // namespace platform::audio

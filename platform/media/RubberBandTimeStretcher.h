@@ -106,6 +106,11 @@ private:
     void feed(SourceReader& source, int32_t frames) noexcept;
     // Works until the ring holds `frames` frames and the start delay is thrown away.
     void fillAhead(SourceReader& source, int32_t frames) noexcept;
+    // Whether it lends its chunks to the worker: set to, with the worker on and a slot.
+    bool lendsNow() const noexcept;
+    // What a lending call of `frames` frames leaves in the ring before it lends: its own kept
+    // frames, the next call's and the margin (kAheadMarginFrames, or a call's worth if more).
+    static int32_t LendMark(int32_t frames) noexcept;
     // What a reset does, once the caller holds the stretcher.
     void resetNow() noexcept;
     // Rubber Band's output into the ring as far as it has room, the start delay thrown away first.

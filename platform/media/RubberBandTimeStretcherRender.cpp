@@ -149,12 +149,20 @@ void RubberBandTimeStretcher::fillAhead(SourceReader& source, int32_t frames) no
 void RubberBandTimeStretcher::primeStart(SourceReader& source, double tempo, double pitch) noexcept {
     std::array<float*, SourceReader::kMaxChannels> none{};
     process(source, tempo, pitch, none.data(), 0);
-    if (!lendsAhead_ || !StretchAhead::Enabled() || aheadSlot_ == StretchAhead::kNoSlot)
+    if (!lendsNow())
         return;
-    // What the first pass plays and keeps, and the margin past which it lends: that pass then
-    // only copies and lends, as any other does.
+    // What a lent chunk fills the ring to: the first pass then only copies and lends, as any
+    // other does.
     const int32_t pass = std::max(passFrames_.load(std::memory_order_relaxed), kFirstPassFrames);
-    fillAhead(source, std::min(3 * pass + std::max(pass, kAheadMarginFrames), kAheadFrames / 2));
+    fillAhead(source, std::min(LendMark(pass) + pass, kAheadFrames / 2));
+}
+
+bool RubberBandTimeStretcher::lendsNow() const noexcept {
+    return lendsAhead_ && StretchAhead::Enabled() && aheadSlot_ != StretchAhead::kNoSlot;
+}
+
+int32_t RubberBandTimeStretcher::LendMark(int32_t frames) noexcept {
+    return 2 * frames + std::max(frames, kAheadMarginFrames);
 }
 
 void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double pitch, float* const* out,
@@ -181,8 +189,7 @@ void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double
     // A device may ask for two passes back to back (two callbacks in one period of its own), too
     // soon for the worker to have made anything after the first: a stretcher that lends keeps the
     // next call's frames in the ring beyond this call's, so that such a pass never finds it short.
-    const bool lends =
-        lendsAhead_ && frames > 0 && StretchAhead::Enabled() && aheadSlot_ != StretchAhead::kNoSlot;
+    const bool lends = frames > 0 && lendsNow();
     const int32_t kept = lends ? frames : 0;
     if (lends && frames > passFrames_.load(std::memory_order_relaxed))
         passFrames_.store(frames, std::memory_order_relaxed);
@@ -193,9 +200,8 @@ void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double
     // The next call's frames and a margin beyond those kept: a worker late by more than a short
     // pass still finds the next calls' frames in the ring. The chunk lent fills the ring to that
     // mark and a call's worth beyond, so that the worker, not the next pass, does the work.
-    const int32_t mark = kept + frames + std::max(frames, kAheadMarginFrames);
-    if (lends && aheadAvailable() < mark)
-        lendAhead(source, mark + frames - aheadAvailable());
+    if (lends && aheadAvailable() < LendMark(frames))
+        lendAhead(source, LendMark(frames) + frames - aheadAvailable());
 }
 
 } // namespace platform::media

@@ -1,13 +1,12 @@
 #include "media/StretchAhead.h"
 
+#include "audio/RealTimePriority.h"
 #include "media/RubberBandTimeStretcher.h"
 #include "tasks/NormalShare.h"
 
 #include <array>
 #include <chrono>
 #include <mutex>
-#include <pthread.h>
-#include <sched.h>
 #include <thread>
 
 namespace platform::media {
@@ -33,11 +32,7 @@ struct AheadRegistry {
     std::once_flag started;
 
     void run() {
-        // The lowest real-time priority where the system grants it: below the audio threads it
-        // works for (AskForRealTimePriority), above the rest of the program.
-        sched_param parameter{};
-        parameter.sched_priority = sched_get_priority_min(SCHED_FIFO);
-        pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter);
+        audio::AskForRealTimePriority(audio::RealTimeRank::AudioHelper);
         uint64_t seenLends = 0;
         auto lastLend = std::chrono::steady_clock::now();
         for (;;) {
