@@ -6,8 +6,9 @@
 //   - expat's bare parse of the file plus SQLite's raw insert of the same rows with prepared
 //     statements in one transaction (target: at most 2.0 times their sum).
 // And the import's peak memory growth (target: at most 64 MiB), measured first, in a process
-// that has not yet held the file or a tree of it. Timed in processor time, the pieces in turn,
-// best of several runs. Exits with 1 when a target is missed. Build it without sanitizers
+// that has not yet held the file or a tree of it. Timed in wall time, which is what a user
+// waits (the import parses on a worker thread while it writes the records), the pieces in
+// turn, best of several runs. Exits with 1 when a target is missed. Build it without sanitizers
 // (build/release).
 #include "library/itunes/iTunesFileReadLibrary.h"
 #include "libraryimport/GeneratedLibrary.h"
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
     if (!in.open(QIODevice::ReadOnly))
         return 2;
     const QByteArray xml = in.readAll();
-    const std::vector<double> best = testsupport::BestProcessorSecondsInTurn(
+    const std::vector<double> best = testsupport::BestWallSecondsInTurn(
         kRuns,
         {[&] {
              plist_t root = nullptr;

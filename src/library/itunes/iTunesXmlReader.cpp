@@ -2,9 +2,8 @@
 
 #include "library/sources/iBaseLibrary.h"
 
-#include <cstring>
-#include <expat.h>
-#include <limits>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -50,25 +49,34 @@ TopKey LookUpTopKey(std::string_view key) {
 }
 
 // The leaf elements of a property list; none for a container or an unknown element.
-std::optional<PlistScalar::Kind> LeafKind(const char* name, bool& isKey) {
+std::optional<PlistScalar::Kind> LeafKind(PlistEventWorker::Element element, bool& isKey) {
+    using Element = PlistEventWorker::Element;
     using Kind = PlistScalar::Kind;
-    isKey = std::strcmp(name, "key") == 0;
-    if (isKey || std::strcmp(name, "string") == 0)
+    isKey = element == Element::Key;
+    switch (element) {
+    case Element::Key:
+    case Element::String:
         return Kind::String;
-    if (std::strcmp(name, "integer") == 0)
+    case Element::Integer:
         return Kind::Integer;
-    if (std::strcmp(name, "real") == 0)
+    case Element::Real:
         return Kind::Real;
-    if (std::strcmp(name, "date") == 0)
+    case Element::Date:
         return Kind::Date;
-    if (std::strcmp(name, "true") == 0)
+    case Element::True:
         return Kind::True;
-    if (std::strcmp(name, "false") == 0)
+    case Element::False:
         return Kind::False;
-    if (std::strcmp(name, "data") == 0)
+    case Element::Data:
         return Kind::Data;
-    return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
+
+// Bytes handed to the worker at a time, and how many blocks it may be ahead of the delivery.
+constexpr size_t kBlockBytes = 1 << 20;
+constexpr size_t kBlocksAhead = 4;
 
 template <typename Key>
 uint8_t Code(Key key) {
@@ -77,103 +85,92 @@ uint8_t Code(Key key) {
 
 } // namespace
 
-struct iTunesXmlReader::Parser {
-    XML_Parser expat;
-    explicit Parser(iTunesXmlReader& reader) : expat(XML_ParserCreate(nullptr)) {
-        if (!expat)
-            throw std::bad_alloc();
-        XML_SetUserData(expat, &reader);
-        XML_SetElementHandler(expat, &iTunesXmlReader::OnStart, &iTunesXmlReader::OnEnd);
-        XML_SetCharacterDataHandler(expat, &iTunesXmlReader::OnText);
-        // No handler for external entities and no parameter entities: a DOCTYPE's DTD is never
-        // fetched. Expat's protection against entity expansion stays on.
-        XML_SetParamEntityParsing(expat, XML_PARAM_ENTITY_PARSING_NEVER);
-    }
-    ~Parser() { XML_ParserFree(expat); }
-};
-
 iTunesXmlReader::iTunesXmlReader(iBaseLibrary& source, Options options, iTunesLibraryHeader& header)
-    : source_(source), options_(options), header_(header), parser_(std::make_unique<Parser>(*this)) {
+    : source_(source), options_(options), header_(header) {
     frames_.reserve(16);
 }
 
 iTunesXmlReader::~iTunesXmlReader() = default;
 
 iTunesXmlReader::Status iTunesXmlReader::Feed(const char* bytes, size_t size, bool last) {
-    XML_Parser expat = parser_->expat;
-    while (size > 0 || last) {
-        // Expat takes an int's worth at a time.
-        const size_t piece = std::min<size_t>(size, std::numeric_limits<int>::max());
-        const bool final = last && piece == size;
-        const XML_Status status = XML_Parse(expat, bytes, int(piece), final ? XML_TRUE : XML_FALSE);
-        if (failure_)
-            std::rethrow_exception(failure_);
-        if (stopped_)
-            return Status::Finished;
-        if (status != XML_STATUS_OK) {
-            error_ = QStringLiteral("%1 (line %2, column %3)")
-                         .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(expat))))
-                         .arg(XML_GetCurrentLineNumber(expat))
-                         .arg(XML_GetCurrentColumnNumber(expat) + 1);
-            return Status::Failed;
-        }
-        bytes += piece;
-        size -= piece;
+    while (status_ == Status::Reading) {
+        const size_t taken = std::min(size, kBlockBytes - pending_.size());
+        pending_.append(bytes, taken);
+        bytes += taken;
+        size -= taken;
+        const bool final = last && size == 0;
+        if (pending_.size() < kBlockBytes && !final)
+            break;
+        SubmitPending(final);
         if (final)
-            return Status::Finished;
+            break;
     }
-    return Status::Reading;
+    return status_;
 }
 
-int64_t iTunesXmlReader::Position() const {
-    return std::max<int64_t>(0, XML_GetCurrentByteIndex(parser_->expat));
-}
-
-void iTunesXmlReader::OnStart(void* reader, const char* name, const char**) {
-    auto& self = *static_cast<iTunesXmlReader*>(reader);
-    if (self.Halted())
+void iTunesXmlReader::SubmitPending(bool last) {
+    while (status_ == Status::Reading && worker_.InFlight() >= kBlocksAhead) {
+        std::optional<PlistEventWorker::Batch> batch = worker_.Take(true);
+        Deliver(*batch);
+    }
+    if (status_ != Status::Reading)
         return;
-    try {
-        self.Start(name);
-    } catch (...) {
-        self.Fail(std::current_exception());
+    worker_.Submit(std::exchange(pending_, std::string()), last);
+    // Deliver what is ready, and everything once the document is complete.
+    while (status_ == Status::Reading) {
+        std::optional<PlistEventWorker::Batch> batch = worker_.Take(last);
+        if (!batch) {
+            if (last)
+                status_ = Status::Finished;
+            return;
+        }
+        Deliver(*batch);
     }
 }
 
-void iTunesXmlReader::OnEnd(void* reader, const char*) {
-    auto& self = *static_cast<iTunesXmlReader*>(reader);
-    if (self.Halted())
-        return;
+void iTunesXmlReader::Deliver(PlistEventWorker::Batch& batch) {
+    using Type = PlistEventWorker::Event::Type;
     try {
-        self.End();
+        while (status_ == Status::Reading) {
+            const std::optional<PlistEventWorker::Event> event = batch.Next();
+            if (!event)
+                break;
+            if (event->type == Type::Text) {
+                if (collecting_)
+                    text_.append(event->text);
+                continue;
+            }
+            position_ = event->offset;
+            if (event->type == Type::Start)
+                Start(event->element);
+            else
+                End();
+        }
+        if (status_ != Status::Reading)
+            return;
+        if (batch.Failure())
+            std::rethrow_exception(batch.Failure());
     } catch (...) {
-        self.Fail(std::current_exception());
+        status_ = Status::Failed;
+        throw;
     }
-}
-
-void iTunesXmlReader::OnText(void* reader, const char* text, int length) {
-    auto& self = *static_cast<iTunesXmlReader*>(reader);
-    if (self.collecting_)
-        self.text_.append(text, size_t(length));
-}
-
-void iTunesXmlReader::Fail(std::exception_ptr failure) {
-    failure_ = std::move(failure);
-    XML_StopParser(parser_->expat, XML_FALSE);
+    if (batch.Error()) {
+        status_ = Status::Failed;
+        error_ = QString::fromStdString(*batch.Error());
+    }
 }
 
 void iTunesXmlReader::Stop() {
-    stopped_ = true;
-    XML_StopParser(parser_->expat, XML_FALSE);
+    status_ = Status::Finished;
 }
 
-void iTunesXmlReader::Start(const char* name) {
+void iTunesXmlReader::Start(Element element) {
     if (leaf_) {
         ++nestedInLeaf_;
         return;
     }
     bool isKey = false;
-    if (const std::optional<PlistScalar::Kind> kind = LeafKind(name, isKey)) {
+    if (const std::optional<PlistScalar::Kind> kind = LeafKind(element, isKey)) {
         leaf_ = kind;
         leafIsKey_ = isKey;
         text_.clear();
@@ -184,15 +181,15 @@ void iTunesXmlReader::Start(const char* name) {
     }
     Role role = Role::Other;
     if (frames_.empty())
-        role = std::strcmp(name, "plist") == 0 ? Role::Plist : Role::Other;
+        role = element == Element::Plist ? Role::Plist : Role::Other;
     else
-        role = ContainerRole(frames_.back(), name);
+        role = ContainerRole(frames_.back(), element);
     frames_.push_back(Frame{role});
 }
 
-iTunesXmlReader::Role iTunesXmlReader::ContainerRole(Frame& parent, const char* name) {
-    const bool dict = std::strcmp(name, "dict") == 0;
-    const bool array = std::strcmp(name, "array") == 0;
+iTunesXmlReader::Role iTunesXmlReader::ContainerRole(Frame& parent, Element element) {
+    const bool dict = element == Element::Dict;
+    const bool array = element == Element::Array;
     const uint8_t key = parent.key;
     parent.key = 0; // a container is the value of its key
     switch (parent.role) {

@@ -5,14 +5,17 @@
 // line ends, keys in any order): the playlists, which are small, wait until the tracks are
 // delivered when the file puts them first; a playlist's entries wait until its own values are
 // complete. Entities are decoded once by the parser; no external entity or DTD is ever loaded.
-// Memory: one track, the playlist being read and the playlists waiting, whatever the size.
+// Expat runs on a worker thread a few blocks ahead of the delivery, which runs on the caller's
+// thread: the source's hooks and records are called there only.
+// Memory: a few blocks of the document, one track, the playlist being read and the playlists
+// waiting, whatever the size.
+#include "library/itunes/PlistEventWorker.h"
 #include "library/itunes/PlistScalar.h"
 #include "library/itunes/iTunesRecordKeys.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,13 +57,14 @@ public:
     iTunesXmlReader(const iTunesXmlReader&) = delete;
     iTunesXmlReader& operator=(const iTunesXmlReader&) = delete;
 
-    // Parses the next piece of the document; `last` with the final one (which may be empty).
-    // What the source's hooks throw passes on to the caller; the reader is finished then.
+    // Takes the next piece of the document, `last` with the final one (which may be empty), and
+    // delivers what is parsed by then. What the source's hooks throw passes on to the caller;
+    // the reader is finished then.
     Status Feed(const char* bytes, size_t size, bool last);
     // The parser's message with its line and column.
     const QString& Error() const { return error_; }
-    // The byte offset in the document of what is being delivered; 0 outside a delivery.
-    int64_t Position() const;
+    // The byte offset in the document of what is being delivered, or was last.
+    int64_t Position() const { return position_; }
 
 private:
     enum class Role : uint8_t { Other, Plist, Top, Tracks, Track, Playlists, Playlist, Items, Item };
@@ -79,13 +83,15 @@ private:
         std::vector<int32_t> entries;
     };
 
-    static void OnStart(void* reader, const char* name, const char** attributes);
-    static void OnEnd(void* reader, const char* name);
-    static void OnText(void* reader, const char* text, int length);
+    using Element = PlistEventWorker::Element;
 
-    void Start(const char* name);
+    // Hands the pending bytes to the worker once they fill a block, or with the last piece.
+    void SubmitPending(bool last);
+    // Delivers one block's events: the status is then Finished, Failed or still Reading.
+    void Deliver(PlistEventWorker::Batch& batch);
+    void Start(Element element);
     void End();
-    Role ContainerRole(Frame& parent, const char* name);
+    Role ContainerRole(Frame& parent, Element element);
     void EndContainer(Role role);
     void ReadKey(Frame& frame);
     void ReadValue(Frame& frame, const PlistScalar& value);
@@ -94,16 +100,15 @@ private:
     void DeliverPlaylist(PendingPlaylist& playlist);
     void DeliverWaitingPlaylists();
     void Stop();
-    void Fail(std::exception_ptr failure);
-    // Stopped or failed: expat may still report what it holds of the current piece, which is
-    // passed over.
-    bool Halted() const { return stopped_ || failure_ != nullptr; }
 
     iBaseLibrary& source_;
     Options options_;
     iTunesLibraryHeader& header_;
-    struct Parser;
-    std::unique_ptr<Parser> parser_;
+    PlistEventWorker worker_;
+    // Bytes fed that do not yet fill a block.
+    std::string pending_;
+    Status status_ = Status::Reading;
+    int64_t position_ = 0;
 
     std::vector<Frame> frames_;
     // The leaf element open now (<key>, <string>, <true/> ...), and elements nested in it.
@@ -117,11 +122,9 @@ private:
     bool tracksSeen_ = false;
     bool tracksDone_ = false;
     bool playlistsSeen_ = false;
-    bool stopped_ = false;
     std::unique_ptr<iBaseTrack> track_;
     PendingPlaylist playlist_;
     std::optional<int32_t> entryTrackID_;
     std::vector<PendingPlaylist> waiting_;
-    std::exception_ptr failure_;
     QString error_;
 };

@@ -1,9 +1,10 @@
 # The library readers: the iTunes library XML and the iTunesDB. A reader's source is an
 # iBaseLibrary, whose import driver (progress window, song database) the readers never call.
 set(library_dir ${PROJECT_SOURCE_DIR}/src/library)
-quendal_fuzz_objects(fuzz-library LIBRARIES Qt6::Widgets PkgConfig::QUENDAL_EXPAT SOURCES
+quendal_fuzz_objects(fuzz-library LIBRARIES Qt6::Widgets PkgConfig::QUENDAL_EXPAT Threads::Threads SOURCES
                      ${library_dir}/sources/iBaseLibrary.cpp ${library_dir}/sources/iBaseTrack.cpp
-                     ${library_dir}/itunes/iTunesXmlReader.cpp ${library_dir}/itunes/PlistScalar.cpp
+                     ${library_dir}/itunes/iTunesXmlReader.cpp ${library_dir}/itunes/PlistEventWorker.cpp
+                     ${library_dir}/itunes/PlistScalar.cpp
                      ${library_dir}/itunes/iTunesRecordKeys.cpp ${CMAKE_CURRENT_LIST_DIR}/iTunesLibrarySeeds.cpp)
 quendal_fuzz_target(fuzz_itunes_xml SOURCES ${CMAKE_CURRENT_LIST_DIR}/iTunesXml_fuzz.cpp
                     LIBRARIES fuzz-library Qt6::Widgets PkgConfig::QUENDAL_EXPAT)

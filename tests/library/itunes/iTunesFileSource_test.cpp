@@ -24,6 +24,22 @@ QByteArray ReadFile(const QString& path) {
 
 class iTunesFileSource : public iTunesSourceTest {};
 
+// A source whose writer of one track throws, as a full disk would.
+struct ThrowingSource : RecordingiTunesSource {
+    struct Throwing : iBaseFileReadTrack {
+        using iBaseFileReadTrack::iBaseFileReadTrack;
+        void FinishedParsingThisTrack() override { throw std::runtime_error("the disk is full"); }
+    };
+    explicit ThrowingSource(int throwAt) : throwAt(throwAt) {}
+    std::unique_ptr<iBaseTrack> NewiTrackObject() override {
+        if (++tracks < throwAt)
+            return RecordingiTunesSource::NewiTrackObject();
+        return std::make_unique<Throwing>(*this, *SongDatabase()->TracksTable);
+    }
+    const int throwAt;
+    int tracks = 0;
+};
+
 TEST_F(iTunesFileSource, ACutOffLibraryFailsPromptlyAndKeepsThePreviousImport) {
     QDir().mkpath(path("fixtures"));
     WriteLibraryLayouts(path("fixtures"));
@@ -89,19 +105,7 @@ TEST_F(iTunesFileSource, AWriterThatThrowsFailsTheImportWhole) {
     itunes->LibraryFile = FolderItem(FilePath(QStringLiteral("itunes.xml")));
     ASSERT_FALSE(ImportiTunes().importFailed);
     const std::vector<std::string> previous = Contents();
-    struct Throwing : iBaseFileReadTrack {
-        using iBaseFileReadTrack::iBaseFileReadTrack;
-        void FinishedParsingThisTrack() override { throw std::runtime_error("the disk is full"); }
-    };
-    struct ThrowingSource : RecordingiTunesSource {
-        int tracks = 0;
-        std::unique_ptr<iBaseTrack> NewiTrackObject() override {
-            if (++tracks < 3)
-                return RecordingiTunesSource::NewiTrackObject();
-            return std::make_unique<Throwing>(*this, *SongDatabase()->TracksTable);
-        }
-    };
-    auto throwing = std::make_shared<ThrowingSource>();
+    auto throwing = std::make_shared<ThrowingSource>(3);
     throwing->SetSongDatabase(opened.database);
     throwing->LibraryFile = itunes->LibraryFile;
     EXPECT_TRUE(throwing->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed);
@@ -109,6 +113,68 @@ TEST_F(iTunesFileSource, AWriterThatThrowsFailsTheImportWhole) {
     ASSERT_FALSE(boxes.Messages().isEmpty());
     EXPECT_TRUE(boxes.Messages().back().endsWith(QStringLiteral("the disk is full")));
     EXPECT_EQ(Contents(), previous);
+}
+
+// A library of many blocks is parsed ahead of the writers: it imports whole, a writer that
+// throws while later blocks are being parsed stops the parse, and so does the end of the tracks
+// when only they are wanted.
+TEST_F(iTunesFileSource, ALibraryOfManyBlocksImportsWholeOrStopsWhereItIsTold) {
+    constexpr int kTracks = 9000;
+    QByteArray tracks;
+    const QByteArray comment(600, 'c');
+    for (int id = 1; id <= kTracks; ++id)
+        tracks +=
+            QStringLiteral("\t\t<key>%1</key>\n\t\t<dict>\n\t\t\t<key>Track ID</key><integer>%1</integer>\n"
+                           "\t\t\t<key>Persistent ID</key><string>%2</string>\n")
+                .arg(id)
+                .arg(id, 16, 16, QLatin1Char('0'))
+                .toUtf8() +
+            "\t\t\t<key>Comments</key><string>" + comment + "</string>\n\t\t</dict>\n";
+    QByteArray entries;
+    for (int id = kTracks; id >= 1; id -= 3)
+        entries +=
+            "\t\t\t\t<dict><key>Track ID</key><integer>" + QByteArray::number(id) + "</integer></dict>\n";
+    const QByteArray library = PlistDocument(
+        "\t<key>Tracks</key>\n\t<dict>\n" + tracks +
+        "\t</dict>\n\t<key>Playlists</key>\n\t<array>\n\t\t<dict>\n"
+        "\t\t\t<key>Name</key><string>Set</string>\n\t\t\t<key>Playlist ID</key><integer>7</integer>\n"
+        "\t\t\t<key>Playlist Items</key>\n\t\t\t<array>\n" +
+        entries + "\t\t\t</array>\n\t\t</dict>\n\t</array>\n");
+    ASSERT_GT(library.size(), 6 << 20);
+    UseLibrary(QStringLiteral("library.xml"), library);
+    ASSERT_FALSE(ImportiTunes().importFailed) << itunes->lastError.toStdString();
+    EXPECT_EQ(Rows("SELECT count(*), min(UniqueID), max(UniqueID) FROM Tracks"),
+              std::vector<std::string>{"9000|1|9000"});
+    EXPECT_EQ(Rows("SELECT count(*), max(PlaylistIndex) FROM PlaylistTracks"),
+              std::vector<std::string>{"3000|3000"});
+    EXPECT_EQ(Rows("SELECT TrackUniqueIDPtr FROM PlaylistTracks WHERE PlaylistIndex = 3000"),
+              std::vector<std::string>{"3"});
+    const std::vector<std::string> previous = Contents();
+
+    auto throwing = std::make_shared<ThrowingSource>(2000);
+    throwing->SetSongDatabase(opened.database);
+    throwing->LibraryFile = itunes->LibraryFile;
+    EXPECT_TRUE(throwing->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed);
+    EXPECT_EQ(throwing->tracks, 2000);
+    EXPECT_EQ(Contents(), previous);
+
+    struct Counting : iTunesBaseLibrary {
+        Counting() : iTunesBaseLibrary(LibrarySourceKind::DroppediTunesXML) {}
+        int tracks = 0;
+        int playlists = 0;
+        std::unique_ptr<iBaseTrack> NewiTrackObject() override {
+            ++tracks;
+            return iTunesBaseLibrary::NewiTrackObject();
+        }
+        std::unique_ptr<iBasePlaylist> NewiPlaylistObject() override {
+            ++playlists;
+            return iTunesBaseLibrary::NewiPlaylistObject();
+        }
+    } counting;
+    counting.LibraryFile = itunes->LibraryFile;
+    ASSERT_TRUE(counting.ParseLibrary(false, true, false)) << counting.lastError.toStdString();
+    EXPECT_EQ(counting.tracks, kTracks);
+    EXPECT_EQ(counting.playlists, 0);
 }
 
 TEST_F(iTunesFileSource, TheMarkTellsAChangedFileFromAnUnchangedOne) {
