@@ -181,8 +181,8 @@ inline int64_t Count(sqlite3* connection, const char* sql) {
 }
 
 // The engine started as the program starts it, our song database "iTunes library" and a raw
-// connection to "raw library", a file of the same schema in WAL mode, both in `dataFolder`
-// ($XDG_DATA_HOME).
+// connection to "raw library", a file of the same schema in WAL mode, deleting as the engine
+// does, both in `dataFolder` ($XDG_DATA_HOME).
 class BenchDatabases {
 public:
     explicit BenchDatabases(const std::string& dataFolder) : folder_(dataFolder + "/Quendal/") {
@@ -205,6 +205,8 @@ public:
         rawSchema->Close();
         Check(sqlite3_open((folder_ + "raw library").c_str(), &raw), "open raw");
         Check(sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), "wal");
+        // As the song engine deletes: freed pages are not wiped.
+        Check(sqlite3_exec(raw, "PRAGMA secure_delete=FAST", nullptr, nullptr, nullptr), "secure delete");
     }
     // The shared pool is drained here, while the engine's cursor memory is still there to take
     // back what the pool's cursors hold: left to the program's exit, the pool would outlive it.

@@ -29,6 +29,10 @@ SongConnection Connect(const std::string& path, int flags) {
     made.collation = RegisterSongCollation(connection);
     RegisterFoldingLike(connection);
     Execute(connection, "PRAGMA foreign_keys = OFF");
+    // Debian's SQLite wipes every page a delete frees, so a re-import, which empties the tables
+    // first, would write the whole library twice. A song database holds nothing secret: deleted
+    // rows are wiped only on pages written anyway.
+    Execute(connection, "PRAGMA secure_delete = FAST");
     // A negative cache size counts KiB.
     const int64_t cacheKiB = CacheSizeInEffect() / 1024;
     if (cacheKiB > 0)

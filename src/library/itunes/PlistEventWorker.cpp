@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cstring>
 #include <expat.h>
-#include <limits>
+#include <stdexcept>
 
 namespace {
 
-// How events are written into a batch: a tag, then for a start its element and offset, for an
-// end its offset, for text its length and bytes.
-constexpr char kStartTag = 'S';
-constexpr char kEndTag = 'E';
-constexpr char kTextTag = 'T';
+// How events are written into a batch, in as few bytes as a block's events fit in: a start is
+// its element's code and its offset; an end, a tag and its offset; a run of text, a tag, its
+// length (one byte when short) and its bytes. An offset is written as the distance from the one
+// before (events come in the document's order), seven bits a byte, low bits first, the high bit
+// set on every byte but the last.
+constexpr uint8_t kEndTag = 0x20;
+constexpr uint8_t kShortTextTag = 0x30;
+constexpr uint8_t kLongTextTag = 0x31;
+constexpr uint32_t kLongText = 0xFF;
 
 using Element = PlistEventWorker::Element;
 
@@ -36,6 +40,24 @@ bool IsLeaf(Element element) {
 template <typename Value>
 void Put(std::string& events, Value value) {
     events.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void PutDistance(std::string& events, uint64_t distance) {
+    while (distance >= 0x80) {
+        events.push_back(char(uint8_t(distance) | 0x80));
+        distance >>= 7;
+    }
+    events.push_back(char(uint8_t(distance)));
+}
+
+uint64_t GetDistance(const std::string& events, size_t& at) {
+    uint64_t distance = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = uint8_t(events[at++]);
+        distance |= uint64_t(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return distance;
+    }
 }
 
 template <typename Value>
@@ -67,24 +89,24 @@ std::optional<PlistEventWorker::Event> PlistEventWorker::Batch::Next() {
     if (read_ >= events_.size())
         return std::nullopt;
     Event event;
-    switch (events_[read_++]) {
-    case kStartTag:
-        event.type = Event::Type::Start;
-        event.element = Get<Element>(events_, read_);
-        event.offset = Get<int64_t>(events_, read_);
-        return event;
-    case kEndTag:
-        event.type = Event::Type::End;
-        event.offset = Get<int64_t>(events_, read_);
-        return event;
-    default: {
+    const auto tag = uint8_t(events_[read_++]);
+    if (tag == kShortTextTag || tag == kLongTextTag) {
         event.type = Event::Type::Text;
-        const auto length = Get<uint32_t>(events_, read_);
+        const uint32_t length =
+            tag == kShortTextTag ? uint8_t(events_[read_++]) : Get<uint32_t>(events_, read_);
         event.text = std::string_view(events_.data() + read_, length);
         read_ += length;
         return event;
     }
+    if (tag == kEndTag) {
+        event.type = Event::Type::End;
+    } else {
+        event.type = Event::Type::Start;
+        event.element = Element(tag);
     }
+    offset_ += int64_t(GetDistance(events_, read_));
+    event.offset = offset_;
+    return event;
 }
 
 PlistEventWorker::PlistEventWorker() : expat_(std::make_unique<Expat>(*this)) {
@@ -101,6 +123,8 @@ PlistEventWorker::~PlistEventWorker() {
 }
 
 void PlistEventWorker::Submit(std::string block, bool last) {
+    if (block.size() > kMaxBlockBytes)
+        throw std::length_error("A block for the property list parser is too large");
     {
         const std::lock_guard lock(mutex_);
         blocks_.push_back({std::move(block), last});
@@ -148,33 +172,21 @@ void PlistEventWorker::Run() {
 
 void PlistEventWorker::Parse(Block& block, Batch& batch) {
     events_ = &batch.events_;
+    // Events take fewer bytes than the XML they come from, but for a few entities.
+    events_->reserve(block.bytes.size() + block.bytes.size() / 8);
     openText_.reset();
+    batch.offset_ = lastOffset_;
     const XML_Parser parser = expat_->parser;
-    const char* at = block.bytes.data();
-    size_t left = block.bytes.size();
-    for (;;) {
-        // Expat takes an int's worth at a time.
-        const size_t piece = std::min<size_t>(left, std::numeric_limits<int>::max());
-        const bool final = block.last && piece == left;
-        if (piece == 0 && !final)
-            break;
-        const XML_Status status = XML_Parse(parser, at, int(piece), final ? XML_TRUE : XML_FALSE);
-        if (failure_) {
-            failed_ = true;
-            batch.failure_ = failure_;
-            break;
-        }
-        if (status != XML_STATUS_OK) {
-            failed_ = true;
-            batch.error_ = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " (line " +
-                           std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
-                           std::to_string(XML_GetCurrentColumnNumber(parser) + 1) + ")";
-            break;
-        }
-        at += piece;
-        left -= piece;
-        if (final || left == 0)
-            break;
+    const XML_Status status =
+        XML_Parse(parser, block.bytes.data(), int(block.bytes.size()), block.last ? XML_TRUE : XML_FALSE);
+    if (failure_) {
+        failed_ = true;
+        batch.failure_ = failure_;
+    } else if (status != XML_STATUS_OK) {
+        failed_ = true;
+        batch.error_ = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " (line " +
+                       std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+                       std::to_string(XML_GetCurrentColumnNumber(parser) + 1) + ")";
     }
     events_ = nullptr;
 }
@@ -184,8 +196,7 @@ void PlistEventWorker::StartElement(const char* name) {
     if (leafDepth_ > 0 || IsLeaf(element))
         ++leafDepth_;
     openText_.reset();
-    events_->push_back(kStartTag);
-    Put(*events_, element);
+    events_->push_back(char(element));
     PutOffset();
 }
 
@@ -193,28 +204,47 @@ void PlistEventWorker::EndElement() {
     if (leafDepth_ > 0)
         --leafDepth_;
     openText_.reset();
-    events_->push_back(kEndTag);
+    events_->push_back(char(kEndTag));
     PutOffset();
 }
 
 void PlistEventWorker::AddText(const char* text, int length) {
     if (leafDepth_ == 0)
         return;
+    // A run that follows a run becomes one with it: the first is rewritten with a long length.
     if (openText_) {
+        std::string& events = *events_;
+        size_t at = *openText_;
         uint32_t total = 0;
-        std::memcpy(&total, events_->data() + *openText_, sizeof total);
+        if (uint8_t(events[at]) == kShortTextTag) {
+            total = uint8_t(events[at + 1]);
+            const uint32_t widened = total;
+            events.insert(at + 2, sizeof(uint32_t) - 1, '\0');
+            events[at] = char(kLongTextTag);
+            std::memcpy(events.data() + at + 1, &widened, sizeof widened);
+        } else {
+            std::memcpy(&total, events.data() + at + 1, sizeof total);
+        }
         total += uint32_t(length);
-        std::memcpy(events_->data() + *openText_, &total, sizeof total);
+        std::memcpy(events.data() + at + 1, &total, sizeof total);
+        events.append(text, size_t(length));
+        return;
+    }
+    openText_ = events_->size();
+    if (uint32_t(length) < kLongText) {
+        events_->push_back(char(kShortTextTag));
+        events_->push_back(char(uint8_t(length)));
     } else {
-        events_->push_back(kTextTag);
-        openText_ = events_->size();
+        events_->push_back(char(kLongTextTag));
         Put(*events_, uint32_t(length));
     }
     events_->append(text, size_t(length));
 }
 
 void PlistEventWorker::PutOffset() {
-    Put(*events_, int64_t(XML_GetCurrentByteIndex(expat_->parser)));
+    const int64_t offset = std::max<int64_t>(lastOffset_, XML_GetCurrentByteIndex(expat_->parser));
+    PutDistance(*events_, uint64_t(offset - lastOffset_));
+    lastOffset_ = offset;
 }
 
 // Expat is C: nothing may be thrown through it. What a handler cannot do stops the parse and

@@ -60,6 +60,8 @@ public:
         friend class PlistEventWorker;
         std::string events_;
         size_t read_ = 0;
+        // The offset of the last start or end read, from which the next is counted.
+        int64_t offset_ = 0;
         std::optional<std::string> error_;
         std::exception_ptr failure_;
     };
@@ -70,8 +72,10 @@ public:
     PlistEventWorker(const PlistEventWorker&) = delete;
     PlistEventWorker& operator=(const PlistEventWorker&) = delete;
 
-    // Queues the next block; `last` with the final one (which may be empty). Never waits.
+    // Queues the next block, of at most kMaxBlockBytes; `last` with the final one (which may be
+    // empty). Never waits.
     void Submit(std::string block, bool last);
+    static constexpr size_t kMaxBlockBytes = size_t(1) << 30;
     // The batch of the oldest block not yet taken: waits for it when `wait`, otherwise none
     // until it is ready. None when every submitted block was taken.
     std::optional<Batch> Take(bool wait);
@@ -107,6 +111,8 @@ private:
     int leafDepth_ = 0;
     // Where the length of the last event, when it is text, stands in events_ (to extend it).
     std::optional<size_t> openText_;
+    // The offset of the last start or end written, from which the next is counted.
+    int64_t lastOffset_ = 0;
     bool failed_ = false;
     std::exception_ptr failure_;
 
