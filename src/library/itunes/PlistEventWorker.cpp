@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <expat.h>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr uint8_t kEndTag = 0x20;
 constexpr uint8_t kShortTextTag = 0x30;
 constexpr uint8_t kLongTextTag = 0x31;
-constexpr uint32_t kLongText = 0xFF;
+constexpr uint32_t kMaxShortText = 0xFF;
 
 using Element = PlistEventWorker::Element;
 
@@ -34,7 +35,7 @@ Element ElementNamed(const char* name) {
 }
 
 bool IsLeaf(Element element) {
-    return element >= Element::Key;
+    return element >= Element::FirstLeaf;
 }
 
 template <typename Value>
@@ -160,8 +161,14 @@ void PlistEventWorker::Run() {
         }
         Batch batch;
         // After a fault nothing more is parsed: the owner stops at the batch that tells it.
-        if (!failed_)
-            Parse(block, batch);
+        if (!failed_) {
+            try {
+                Parse(block, batch);
+            } catch (...) {
+                failed_ = true;
+                batch.failure_ = std::current_exception();
+            }
+        }
         {
             const std::lock_guard lock(mutex_);
             batches_.push_back(std::move(batch));
@@ -172,7 +179,8 @@ void PlistEventWorker::Run() {
 
 void PlistEventWorker::Parse(Block& block, Batch& batch) {
     events_ = &batch.events_;
-    // Events take fewer bytes than the XML they come from, but for a few entities.
+    // A block's events take fewer bytes than the block, unless entities declared in the
+    // document expand its text: reserving that much spares growing the batch as it is written.
     events_->reserve(block.bytes.size() + block.bytes.size() / 8);
     openText_.reset();
     batch.offset_ = lastOffset_;
@@ -211,27 +219,24 @@ void PlistEventWorker::EndElement() {
 void PlistEventWorker::AddText(const char* text, int length) {
     if (leafDepth_ == 0)
         return;
-    // A run that follows a run becomes one with it: the first is rewritten with a long length.
+    // A run that follows a run becomes one with it, the first rewritten with a long length,
+    // unless the length would overflow (the reader joins runs anyway).
+    if (openText_ && RunLength(*openText_) > std::numeric_limits<uint32_t>::max() - uint32_t(length))
+        openText_.reset();
     if (openText_) {
         std::string& events = *events_;
-        size_t at = *openText_;
-        uint32_t total = 0;
+        const size_t at = *openText_;
+        const uint32_t total = RunLength(at) + uint32_t(length);
         if (uint8_t(events[at]) == kShortTextTag) {
-            total = uint8_t(events[at + 1]);
-            const uint32_t widened = total;
             events.insert(at + 2, sizeof(uint32_t) - 1, '\0');
             events[at] = char(kLongTextTag);
-            std::memcpy(events.data() + at + 1, &widened, sizeof widened);
-        } else {
-            std::memcpy(&total, events.data() + at + 1, sizeof total);
         }
-        total += uint32_t(length);
         std::memcpy(events.data() + at + 1, &total, sizeof total);
         events.append(text, size_t(length));
         return;
     }
     openText_ = events_->size();
-    if (uint32_t(length) < kLongText) {
+    if (uint32_t(length) <= kMaxShortText) {
         events_->push_back(char(kShortTextTag));
         events_->push_back(char(uint8_t(length)));
     } else {
@@ -241,7 +246,18 @@ void PlistEventWorker::AddText(const char* text, int length) {
     events_->append(text, size_t(length));
 }
 
+uint32_t PlistEventWorker::RunLength(size_t at) const {
+    const std::string& events = *events_;
+    if (uint8_t(events[at]) == kShortTextTag)
+        return uint8_t(events[at + 1]);
+    uint32_t length = 0;
+    std::memcpy(&length, events.data() + at + 1, sizeof length);
+    return length;
+}
+
 void PlistEventWorker::PutOffset() {
+    // Never backwards, so that a distance is never negative: expat reports tags in the
+    // document's order.
     const int64_t offset = std::max<int64_t>(lastOffset_, XML_GetCurrentByteIndex(expat_->parser));
     PutDistance(*events_, uint64_t(offset - lastOffset_));
     lastOffset_ = offset;

@@ -19,6 +19,7 @@
 
 class PlistEventWorker {
 public:
+    // An element of a property list: Other for any it does not have; the leaves from Key on.
     enum class Element : uint8_t {
         Other,
         Plist,
@@ -31,7 +32,8 @@ public:
         Date,
         True,
         False,
-        Data
+        Data,
+        FirstLeaf = Key,
     };
 
     struct Event {
@@ -94,6 +96,8 @@ private:
     void StartElement(const char* name);
     void EndElement();
     void AddText(const char* text, int length);
+    // The length of the run of text written at `at` in events_.
+    uint32_t RunLength(size_t at) const;
     void PutOffset();
 
     static void OnStart(void* worker, const char* name, const char** attributes);

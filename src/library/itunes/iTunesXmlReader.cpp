@@ -115,7 +115,12 @@ void iTunesXmlReader::SubmitPending(bool last) {
     }
     if (status_ != Status::Reading)
         return;
-    worker_.Submit(std::exchange(pending_, std::string()), last);
+    try {
+        worker_.Submit(std::exchange(pending_, std::string()), last);
+    } catch (...) {
+        status_ = Status::Failed;
+        throw;
+    }
     // Deliver what is ready, and everything once the document is complete.
     while (status_ == Status::Reading) {
         std::optional<PlistEventWorker::Batch> batch = worker_.Take(last);

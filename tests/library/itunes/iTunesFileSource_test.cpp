@@ -171,6 +171,10 @@ TEST_F(iTunesFileSource, ALibraryOfManyBlocksImportsWholeOrStopsWhereItIsTold) {
             return iTunesBaseLibrary::NewiPlaylistObject();
         }
     } counting;
+    // What follows the start of the playlists is never read: here it is not even XML.
+    const qsizetype playlistsAt = library.indexOf("<key>Playlists</key>");
+    UseLibrary(QStringLiteral("tracks only.xml"),
+               library.left(playlistsAt) + "<key>Playlists</key>\n\t<array>\n" + QByteArray(3 << 20, '<'));
     counting.LibraryFile = itunes->LibraryFile;
     ASSERT_TRUE(counting.ParseLibrary(false, true, false)) << counting.lastError.toStdString();
     EXPECT_EQ(counting.tracks, kTracks);
