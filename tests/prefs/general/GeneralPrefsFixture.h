@@ -1,8 +1,10 @@
 #pragma once
-// The general preferences as a fresh preferences file gives them, restored after each test,
+// The general preferences as a fresh preferences file gives them, restored after each test
+// (the store is emptied first: a test of the real start-up before may have filled it),
 // with the preferences loaded, an iTunes library file found at start-up, a rack, no deck
 // holding a track and every dialog answered.
 #include "core/App.h"
+#include "core/EasyPrefs.h"
 #include "core/ModPrefs.h"
 #include "core/ModalRecorder.h"
 #include "library/ModLibraryColumns.h"
@@ -32,7 +34,10 @@ protected:
     }
     // Nothing stored: every group loads its defaults. Without an iTunes library object the
     // iTunes group finds no library file; the message saying so is not the test's.
-    static void LoadFreshPrefs() {
+    void LoadFreshPrefs() {
+        std::filesystem::remove(prefsFolder.path() / EasyPrefs::FileName().toStdString());
+        ASSERT_TRUE(
+            EasyPrefs::InitPrefFile(FolderItem(QString::fromStdString(prefsFolder.path().string())), {}));
         ModPrefs::LoadPrefsGeneral();
         ModPrefs::LoadPrefsPitchLock();
         ModPrefs::LoadPrefsEQ();
@@ -82,6 +87,7 @@ protected:
     static constexpr int kPitchLock = 7;
     static constexpr int kEQ = 8;
 
+    testsupport::TempDir prefsFolder;
     testsupport::TempDir libraryFolder;
     const std::filesystem::path libraryFile =
         libraryFolder.write("iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
