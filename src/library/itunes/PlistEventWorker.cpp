@@ -160,7 +160,8 @@ void PlistEventWorker::Run() {
             blocks_.pop_front();
         }
         Batch batch;
-        // After a fault nothing more is parsed: the owner stops at the batch that tells it.
+        // After a fault nothing more is parsed: the owner stops at the batch that tells it. What
+        // the worker cannot do (it ran out of memory) goes to the owner the same way.
         if (!failed_) {
             try {
                 Parse(block, batch);
@@ -187,16 +188,15 @@ void PlistEventWorker::Parse(Block& block, Batch& batch) {
     const XML_Parser parser = expat_->parser;
     const XML_Status status =
         XML_Parse(parser, block.bytes.data(), int(block.bytes.size()), block.last ? XML_TRUE : XML_FALSE);
-    if (failure_) {
-        failed_ = true;
-        batch.failure_ = failure_;
-    } else if (status != XML_STATUS_OK) {
+    events_ = nullptr;
+    if (failure_)
+        std::rethrow_exception(failure_);
+    if (status != XML_STATUS_OK) {
         failed_ = true;
         batch.error_ = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " (line " +
                        std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
                        std::to_string(XML_GetCurrentColumnNumber(parser) + 1) + ")";
     }
-    events_ = nullptr;
 }
 
 void PlistEventWorker::StartElement(const char* name) {
@@ -263,40 +263,29 @@ void PlistEventWorker::PutOffset() {
     lastOffset_ = offset;
 }
 
-// Expat is C: nothing may be thrown through it. What a handler cannot do stops the parse and
-// is handed to the owner with the batch.
-void PlistEventWorker::OnStart(void* worker, const char* name, const char**) {
+// Expat is C: nothing may be thrown through it. What a handler cannot do stops the parse, and
+// Parse hands it to the owner with the batch.
+template <typename Handle>
+void PlistEventWorker::Guarded(void* worker, Handle handle) {
     auto& self = *static_cast<PlistEventWorker*>(worker);
     if (self.failure_)
         return;
     try {
-        self.StartElement(name);
+        handle(self);
     } catch (...) {
         self.failure_ = std::current_exception();
         XML_StopParser(self.expat_->parser, XML_FALSE);
     }
+}
+
+void PlistEventWorker::OnStart(void* worker, const char* name, const char**) {
+    Guarded(worker, [name](PlistEventWorker& self) { self.StartElement(name); });
 }
 
 void PlistEventWorker::OnEnd(void* worker, const char*) {
-    auto& self = *static_cast<PlistEventWorker*>(worker);
-    if (self.failure_)
-        return;
-    try {
-        self.EndElement();
-    } catch (...) {
-        self.failure_ = std::current_exception();
-        XML_StopParser(self.expat_->parser, XML_FALSE);
-    }
+    Guarded(worker, [](PlistEventWorker& self) { self.EndElement(); });
 }
 
 void PlistEventWorker::OnText(void* worker, const char* text, int length) {
-    auto& self = *static_cast<PlistEventWorker*>(worker);
-    if (self.failure_)
-        return;
-    try {
-        self.AddText(text, length);
-    } catch (...) {
-        self.failure_ = std::current_exception();
-        XML_StopParser(self.expat_->parser, XML_FALSE);
-    }
+    Guarded(worker, [text, length](PlistEventWorker& self) { self.AddText(text, length); });
 }

@@ -100,6 +100,8 @@ private:
     uint32_t RunLength(size_t at) const;
     void PutOffset();
 
+    template <typename Handle>
+    static void Guarded(void* worker, Handle handle);
     static void OnStart(void* worker, const char* name, const char** attributes);
     static void OnEnd(void* worker, const char* name);
     static void OnText(void* worker, const char* text, int length);

@@ -22,8 +22,6 @@ QByteArray ReadFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class iTunesFileSource : public iTunesSourceTest {};
-
 // A source whose writer of one track throws, as a full disk would.
 struct ThrowingSource : RecordingiTunesSource {
     struct Throwing : iBaseFileReadTrack {
@@ -38,6 +36,19 @@ struct ThrowingSource : RecordingiTunesSource {
     }
     const int throwAt;
     int tracks = 0;
+};
+
+class iTunesFileSource : public iTunesSourceTest {
+protected:
+    // Imports the library file again through a source whose writer of track `throwAt` throws:
+    // the import fails. Returns the tracks it began.
+    int ImportThrowingAt(int throwAt) {
+        auto throwing = std::make_shared<ThrowingSource>(throwAt);
+        throwing->SetSongDatabase(opened.database);
+        throwing->LibraryFile = itunes->LibraryFile;
+        EXPECT_TRUE(throwing->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed);
+        return throwing->tracks;
+    }
 };
 
 TEST_F(iTunesFileSource, ACutOffLibraryFailsPromptlyAndKeepsThePreviousImport) {
@@ -105,11 +116,7 @@ TEST_F(iTunesFileSource, AWriterThatThrowsFailsTheImportWhole) {
     itunes->LibraryFile = FolderItem(FilePath(QStringLiteral("itunes.xml")));
     ASSERT_FALSE(ImportiTunes().importFailed);
     const std::vector<std::string> previous = Contents();
-    auto throwing = std::make_shared<ThrowingSource>(3);
-    throwing->SetSongDatabase(opened.database);
-    throwing->LibraryFile = itunes->LibraryFile;
-    EXPECT_TRUE(throwing->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed);
-    EXPECT_EQ(throwing->tracks, 3);
+    EXPECT_EQ(ImportThrowingAt(3), 3);
     ASSERT_FALSE(boxes.Messages().isEmpty());
     EXPECT_TRUE(boxes.Messages().back().endsWith(QStringLiteral("the disk is full")));
     EXPECT_EQ(Contents(), previous);
@@ -151,11 +158,7 @@ TEST_F(iTunesFileSource, ALibraryOfManyBlocksImportsWholeOrStopsWhereItIsTold) {
               std::vector<std::string>{"3"});
     const std::vector<std::string> previous = Contents();
 
-    auto throwing = std::make_shared<ThrowingSource>(2000);
-    throwing->SetSongDatabase(opened.database);
-    throwing->LibraryFile = itunes->LibraryFile;
-    EXPECT_TRUE(throwing->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed);
-    EXPECT_EQ(throwing->tracks, 2000);
+    EXPECT_EQ(ImportThrowingAt(2000), 2000);
     EXPECT_EQ(Contents(), previous);
 
     struct Counting : iTunesBaseLibrary {
