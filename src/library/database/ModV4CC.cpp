@@ -32,7 +32,8 @@ thread_local bool thisThreadHoldsPropertiesLock = false;
 thread_local QStringList waitingBoxes;
 
 void ShowWaitingBoxes() {
-    if (thisThreadHoldsKernelLock || thisThreadHoldsPropertiesLock)
+    // Nearly every release of a lock has nothing waiting; walking the empty list would allocate.
+    if (thisThreadHoldsKernelLock || thisThreadHoldsPropertiesLock || waitingBoxes.isEmpty())
         return;
     for (const QString& message : std::exchange(waitingBoxes, QStringList()))
         ModMsgBox::ErrorMessageBox(message);

@@ -76,8 +76,10 @@ void RecordBuffer::PrepareValues() {
         if (given_[column] && IsTextColumn(columns[column].kind))
             space += encoder_.requiredSpace(texts_[column].size());
     }
-    // Room for every text at once: the addresses handed over stay valid as the texts go in.
-    utf8_.resize(space);
+    // Room for every text at once: the addresses handed over stay valid as the texts go in. The
+    // buffer only grows, so that records without texts (a playlist's entries) allocate nothing.
+    if (space > utf8_.size())
+        utf8_.resize(space);
     char* next = utf8_.data();
     values_.assign(engineColumns, SentValue{});
     for (size_t column = 0; column < columns.size(); ++column) {

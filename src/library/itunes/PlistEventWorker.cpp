@@ -27,8 +27,9 @@ Element ElementNamed(const char* name) {
         {"false", Element::False}, {"real", Element::Real},     {"date", Element::Date},
         {"data", Element::Data},   {"plist", Element::Plist},
     };
+    // The first letters tell most apart without a call: this runs for every element of the file.
     for (const auto& [elementName, element] : kElements) {
-        if (std::strcmp(name, elementName) == 0)
+        if (name[0] == elementName[0] && std::strcmp(name, elementName) == 0)
             return element;
     }
     return Element::Other;
