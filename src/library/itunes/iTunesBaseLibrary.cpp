@@ -21,15 +21,15 @@ iTunesBaseLibrary::~iTunesBaseLibrary() = default;
 
 bool iTunesBaseLibrary::ParseLibrary(bool skipTracks, bool stopAtPlaylists, bool skipMasterPlaylist) {
     lastError.clear();
-    if (!LibraryExists()) {
+    const iTunesXmlReader::Options options{skipTracks, stopAtPlaylists, skipMasterPlaylist};
+    if (readAhead_ && !readAhead_->ReadsWith(options))
+        DropReadAhead();
+    std::unique_ptr<iTunesXmlReader> reader = std::move(readAhead_);
+    if (!reader && !LibraryExists()) {
         lastError = QStringLiteral("Library does not exist");
         return false;
     }
     ModLogging::StartLog();
-    AboutToParseLibrary();
-    InputError.clear();
-    LibraryOpen();
-    iTunesXmlReader reader(*this, {skipTracks, stopAtPlaylists, skipMasterPlaylist}, Header);
     // The input is closed and the reader forgotten also when a hook throws.
     struct Reading {
         iTunesBaseLibrary& library;
@@ -42,29 +42,65 @@ bool iTunesBaseLibrary::ParseLibrary(bool skipTracks, bool stopAtPlaylists, bool
         }
         ~Reading() { Close(); }
     } reading{*this};
-    reader_ = &reader;
+    AboutToParseLibrary();
+    if (!reader) {
+        InputError.clear();
+        LibraryOpen();
+        reader = std::make_unique<iTunesXmlReader>(*this, options, Header);
+    }
+    reader_ = reader.get();
     iTunesXmlReader::Status status = iTunesXmlReader::Status::Reading;
     while (status == iTunesXmlReader::Status::Reading && InputError.isEmpty()) {
         if (LibraryEOF()) {
-            status = reader.Feed(nullptr, 0, true);
+            status = reader->Feed(nullptr, 0, true);
             break;
         }
         const QByteArray piece = LibraryReadLine();
         if (InputError.isEmpty())
-            status = reader.Feed(piece.constData(), size_t(piece.size()), false);
+            status = reader->Feed(piece.constData(), size_t(piece.size()), false);
     }
     if (!InputError.isEmpty()) {
         lastError = InputError;
         return false;
     }
     if (status == iTunesXmlReader::Status::Failed) {
-        lastError = reader.Error();
+        lastError = reader->Error();
         return false;
     }
     reading.Close();
     FinishedParsingLibrary();
     ModLogging::StampLog();
     return true;
+}
+
+void iTunesBaseLibrary::ReadAhead() {
+    DropReadAhead();
+    if (!LibraryExists())
+        return;
+    InputError.clear();
+    LibraryOpen();
+    // Held from here, so that dropping it closes the input.
+    readAhead_ = std::make_unique<iTunesXmlReader>(*this, iTunesXmlReader::Options{}, Header);
+    try {
+        while (InputError.isEmpty() && !LibraryEOF() && readAhead_->WantsReadAhead()) {
+            const QByteArray piece = LibraryReadLine();
+            if (InputError.isEmpty())
+                readAhead_->ReadAhead(piece.constData(), size_t(piece.size()));
+        }
+    } catch (...) {
+        DropReadAhead();
+        throw;
+    }
+    // The parse opens the input again and tells why it cannot be read.
+    if (!InputError.isEmpty())
+        DropReadAhead();
+}
+
+void iTunesBaseLibrary::DropReadAhead() {
+    if (!readAhead_)
+        return;
+    readAhead_.reset();
+    LibraryClose();
 }
 
 bool iTunesBaseLibrary::LibraryExists() {

@@ -45,7 +45,6 @@ bool iTunesFileReadLibrary::FindLibraryFile() {
 
 void iTunesFileReadLibrary::AboutToParseLibrary() {
     SongDatabase()->EmptyForImport();
-    markAtParse_ = LastParseMark(LibraryFile);
     const int64_t length = QFileInfo(LibraryFile.AbsolutePath()).size();
     progressShift_ = 0;
     while ((length >> progressShift_) > std::numeric_limits<int>::max())
@@ -54,6 +53,11 @@ void iTunesFileReadLibrary::AboutToParseLibrary() {
     bar->SetMaximum(int(length >> progressShift_));
     bar->SetValue(0);
     AppProgressWindow::Instance()->Refresh();
+}
+
+void iTunesFileReadLibrary::LibraryOpen() {
+    markAtParse_ = LastParseMark(LibraryFile);
+    iTunesBaseLibrary::LibraryOpen();
 }
 
 std::unique_ptr<iBaseTrack> iTunesFileReadLibrary::NewiTrackObject() {

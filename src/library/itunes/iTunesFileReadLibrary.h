@@ -17,9 +17,11 @@ public:
     static QString LastParseMark(const FolderItem& file);
 
     bool FindLibraryFile() override;
-    // Empties the tables (the properties stay), takes the file's mark, and sets the progress
-    // bar's maximum to the file's length (scaled down for files over 2 GiB).
+    // Empties the tables (the properties stay) and sets the progress bar's maximum to the
+    // file's length (scaled down for files over 2 GiB).
     void AboutToParseLibrary() override;
+    // Takes the file's mark, then opens it: a change from then on counts next time.
+    void LibraryOpen() override;
     std::unique_ptr<iBaseTrack> NewiTrackObject() override;
     std::unique_ptr<iBasePlaylist> NewiPlaylistObject() override;
     std::unique_ptr<iBasePlaylistTrack> NewiPlaylistTrackObject() override;
@@ -27,7 +29,7 @@ public:
 
     // True when the file exists and its mark differs from the last import's (or there was none).
     bool FileHasChangedSinceLastSuccessfulParse() override;
-    // Stores the mark taken as the parse began: a change during the import counts next time.
+    // Stores the mark taken as the file was opened: a change during the import counts next time.
     void SetLastSuccessfulParse() override;
     // The library's identity, kept in the preferences.
     void SetLibraryPersistentID(const QString& id) override;

@@ -74,9 +74,12 @@ std::optional<PlistScalar::Kind> LeafKind(PlistEventWorker::Element element, boo
     }
 }
 
-// Bytes handed to the worker at a time, and how many blocks it may be ahead of the delivery.
+// Bytes handed to the worker at a time, and how many blocks it may be ahead of the delivery:
+// more before the delivery begins, to cover the work the import does first (keeping the
+// analysed values, emptying the tables).
 constexpr size_t kBlockBytes = 1 << 20;
 constexpr size_t kBlocksAhead = 4;
+constexpr size_t kReadAheadBlocks = 24;
 
 template <typename Key>
 uint8_t Code(Key key) {
@@ -106,6 +109,21 @@ iTunesXmlReader::Status iTunesXmlReader::Feed(const char* bytes, size_t size, bo
             break;
     }
     return status_;
+}
+
+void iTunesXmlReader::ReadAhead(const char* bytes, size_t size) {
+    while (size > 0) {
+        const size_t taken = std::min(size, kBlockBytes - pending_.size());
+        pending_.append(bytes, taken);
+        bytes += taken;
+        size -= taken;
+        if (pending_.size() == kBlockBytes)
+            worker_.Submit(std::exchange(pending_, std::string()), false);
+    }
+}
+
+bool iTunesXmlReader::WantsReadAhead() const {
+    return worker_.InFlight() < kReadAheadBlocks;
 }
 
 void iTunesXmlReader::SubmitPending(bool last) {

@@ -41,6 +41,8 @@ public:
         bool stopAtPlaylists = false;
         // The master playlist is read past; its source hears FinishedSkippingMasterPlaylist.
         bool skipMasterPlaylist = false;
+
+        bool operator==(const Options&) const = default;
     };
 
     enum class Status {
@@ -61,6 +63,12 @@ public:
     // delivers what is parsed by then. What the source's hooks throw passes on to the caller;
     // the reader is finished then.
     Status Feed(const char* bytes, size_t size, bool last);
+    // Before the first Feed, while the source is not ready for its hooks: takes a piece of the
+    // document and hands the blocks it fills to the parser, delivering nothing.
+    void ReadAhead(const char* bytes, size_t size);
+    // Whether the parser has room for another block read ahead.
+    bool WantsReadAhead() const;
+    bool ReadsWith(const Options& options) const { return options_ == options; }
     // The parser's message with its line and column.
     const QString& Error() const { return error_; }
     // The byte offset in the document of what is being delivered, or was last.

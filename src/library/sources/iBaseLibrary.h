@@ -70,10 +70,15 @@ public:
 
     // Reads the whole source: false, with the reason in lastError, when it could not.
     virtual bool ParseLibrary(bool skipTracks, bool stopAtPlaylists, bool skipMasterPlaylist);
+    // Called by the import before it keeps the analysed values and the source empties its
+    // tables: a source whose parse can run ahead of its records starts reading here, so that
+    // the parse overlaps that work. Nothing is delivered before ParseLibrary, which uses what was
+    // read ahead, or drops it when asked for other options; it goes with the source otherwise.
+    virtual void ReadAhead() {}
     // Looks for the source's file where it is normally kept and stores it in LibraryFile.
     virtual bool FindLibraryFile() { return false; }
 
-    // What a reader calls on its source, in this order.
+    // What a reader calls on its source, in this order (LibraryOpen first after ReadAhead).
     virtual void AboutToParseLibrary() {}
     virtual void LibraryOpen() {}
     virtual void AboutToParseTracksData() {}

@@ -159,6 +159,7 @@ bool iBaseLibrary::ImportInTransaction(QString& reason) {
         database.BeginTransaction();
     }
     try {
+        ReadAhead();
         AnalysedValues::Keep(database);
         if (!ParseLibrary(false, false, false)) {
             RollBack(database);

@@ -124,7 +124,7 @@ TEST_F(iTunesFileSource, AWriterThatThrowsFailsTheImportWhole) {
 
 // A library of many blocks is parsed ahead of the writers: it imports whole, a writer that
 // throws while later blocks are being parsed stops the parse, and so does the end of the tracks
-// when only they are wanted.
+// when only they are wanted. A parse takes over what was read ahead for it.
 TEST_F(iTunesFileSource, ALibraryOfManyBlocksImportsWholeOrStopsWhereItIsTold) {
     constexpr int kTracks = 9000;
     QByteArray tracks;
@@ -174,14 +174,29 @@ TEST_F(iTunesFileSource, ALibraryOfManyBlocksImportsWholeOrStopsWhereItIsTold) {
             return iTunesBaseLibrary::NewiPlaylistObject();
         }
     } counting;
-    // What follows the start of the playlists is never read: here it is not even XML.
+    // Read ahead, nothing reaches the source before the parse, which then delivers it all.
+    counting.LibraryFile = itunes->LibraryFile;
+    counting.ReadAhead();
+    EXPECT_EQ(counting.tracks, 0);
+    ASSERT_TRUE(counting.ParseLibrary(false, false, false)) << counting.lastError.toStdString();
+    EXPECT_EQ(counting.tracks, kTracks);
+    EXPECT_EQ(counting.playlists, 1);
+
+    // What follows the start of the playlists is never read: here it is not even XML. What was
+    // read ahead for a whole parse is dropped by a parse told to stop there.
     const qsizetype playlistsAt = library.indexOf("<key>Playlists</key>");
     UseLibrary(QStringLiteral("tracks only.xml"),
                library.left(playlistsAt) + "<key>Playlists</key>\n\t<array>\n" + QByteArray(3 << 20, '<'));
     counting.LibraryFile = itunes->LibraryFile;
-    ASSERT_TRUE(counting.ParseLibrary(false, true, false)) << counting.lastError.toStdString();
-    EXPECT_EQ(counting.tracks, kTracks);
-    EXPECT_EQ(counting.playlists, 0);
+    for (const bool readAhead : {false, true}) {
+        SCOPED_TRACE(readAhead);
+        counting.tracks = counting.playlists = 0;
+        if (readAhead)
+            counting.ReadAhead();
+        ASSERT_TRUE(counting.ParseLibrary(false, true, false)) << counting.lastError.toStdString();
+        EXPECT_EQ(counting.tracks, kTracks);
+        EXPECT_EQ(counting.playlists, 0);
+    }
 }
 
 TEST_F(iTunesFileSource, TheMarkTellsAChangedFileFromAnUnchangedOne) {
@@ -218,10 +233,10 @@ TEST_F(iTunesFileSource, TheMarkTellsAChangedFileFromAnUnchangedOne) {
 // A file over 2 GiB (sparse here, and no library) still gives the bar a positive maximum.
 TEST_F(iTunesFileSource, TheProgressOfAFileOver2GiBIsScaled) {
     struct Watching : RecordingiTunesSource {
-        int maximumAtOpen = 0;
-        void LibraryOpen() override {
-            maximumAtOpen = AppProgressWindow::Instance()->ActionProgressBar()->Maximum();
-            RecordingiTunesSource::LibraryOpen();
+        int maximumAtClose = 0;
+        void LibraryClose() override {
+            maximumAtClose = AppProgressWindow::Instance()->ActionProgressBar()->Maximum();
+            RecordingiTunesSource::LibraryClose();
         }
     };
     UseLibrary(QStringLiteral("huge.xml"), QByteArray());
@@ -231,7 +246,7 @@ TEST_F(iTunesFileSource, TheProgressOfAFileOver2GiBIsScaled) {
     watching->SetSongDatabase(opened.database);
     watching->LibraryFile = itunes->LibraryFile;
     EXPECT_TRUE(watching->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed);
-    EXPECT_EQ(watching->maximumAtOpen, (qint64(3) << 30) >> 1);
+    EXPECT_EQ(watching->maximumAtClose, (qint64(3) << 30) >> 1);
     EXPECT_TRUE(watching->lastError.contains(QStringLiteral("line 1"))) << watching->lastError.toStdString();
 }
 
