@@ -77,10 +77,11 @@ void iTunesBaseLibrary::ReadAhead() {
     DropReadAhead();
     if (!LibraryExists())
         return;
+    auto reader = std::make_unique<iTunesXmlReader>(*this, iTunesXmlReader::Options{}, Header);
     InputError.clear();
     LibraryOpen();
     // Held from here, so that dropping it closes the input.
-    readAhead_ = std::make_unique<iTunesXmlReader>(*this, iTunesXmlReader::Options{}, Header);
+    readAhead_ = std::move(reader);
     try {
         while (InputError.isEmpty() && !LibraryEOF() && readAhead_->WantsReadAhead()) {
             const QByteArray piece = LibraryReadLine();

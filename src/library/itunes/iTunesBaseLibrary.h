@@ -20,9 +20,10 @@ public:
     // The whole library: false, with the parser's or the input's reason in lastError, when it
     // is malformed, cut off or cannot be read. The input is closed whatever the outcome.
     bool ParseLibrary(bool skipTracks, bool stopAtPlaylists, bool skipMasterPlaylist) override;
-    // Opens the input and hands its first blocks to the parser, for a parse with no options.
-    // An input that cannot be opened or read is left for the parse to report.
+    // Opens the input and hands its first blocks to the parser, for a parse with every option
+    // off. An input that cannot be opened or read is left for the parse to report.
     void ReadAhead() override;
+    void DropReadAhead() override;
 
     // LibraryFile is set and is a file; otherwise lastError says it cannot be opened.
     bool LibraryExists() override;
@@ -44,8 +45,6 @@ protected:
     QString InputError;
 
 private:
-    void DropReadAhead();
-
     std::unique_ptr<QFile> libStream_;
     iTunesXmlReader* reader_ = nullptr;
     // The reader ReadAhead started, with the input open; ParseLibrary takes it over.

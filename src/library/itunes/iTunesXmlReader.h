@@ -5,10 +5,11 @@
 // line ends, keys in any order): the playlists, which are small, wait until the tracks are
 // delivered when the file puts them first; a playlist's entries wait until its own values are
 // complete. Entities are decoded once by the parser; no external entity or DTD is ever loaded.
-// Expat runs on a worker thread a few blocks ahead of the delivery, which runs on the caller's
-// thread: the source's hooks and records are called there only.
-// Memory: a few blocks of the document, one track, the playlist being read and the playlists
-// waiting, whatever the size.
+// Expat runs on a worker thread a few blocks ahead of the delivery (more when the document is
+// read ahead, before the delivery begins), which runs on the caller's thread: the source's hooks
+// and records are called there only.
+// Memory: some blocks of the document and their events, one track, the playlist being read and
+// the playlists waiting, whatever the size.
 #include "library/itunes/PlistEventWorker.h"
 #include "library/itunes/PlistScalar.h"
 #include "library/itunes/iTunesRecordKeys.h"
@@ -68,6 +69,7 @@ public:
     void ReadAhead(const char* bytes, size_t size);
     // Whether the parser has room for another block read ahead.
     bool WantsReadAhead() const;
+    // Whether the reader was made for a parse with these options.
     bool ReadsWith(const Options& options) const { return options_ == options; }
     // The parser's message with its line and column.
     const QString& Error() const { return error_; }

@@ -71,14 +71,17 @@ public:
     // Reads the whole source: false, with the reason in lastError, when it could not.
     virtual bool ParseLibrary(bool skipTracks, bool stopAtPlaylists, bool skipMasterPlaylist);
     // Called by the import before it keeps the analysed values and the source empties its
-    // tables: a source whose parse can run ahead of its records starts reading here, so that
-    // the parse overlaps that work. Nothing is delivered before ParseLibrary, which uses what was
-    // read ahead, or drops it when asked for other options; it goes with the source otherwise.
+    // tables: a source whose parse can run ahead of its records opens its input and starts
+    // parsing here, so that the parse overlaps that work. Nothing is delivered before
+    // ParseLibrary, which takes over what was read ahead, or drops it when asked for other
+    // options. DropReadAhead closes the input when no parse follows.
     virtual void ReadAhead() {}
+    virtual void DropReadAhead() {}
     // Looks for the source's file where it is normally kept and stores it in LibraryFile.
     virtual bool FindLibraryFile() { return false; }
 
-    // What a reader calls on its source, in this order (LibraryOpen first after ReadAhead).
+    // What a reader calls on its source, in this order; after ReadAhead, LibraryOpen was called
+    // already, before AboutToParseLibrary.
     virtual void AboutToParseLibrary() {}
     virtual void LibraryOpen() {}
     virtual void AboutToParseTracksData() {}

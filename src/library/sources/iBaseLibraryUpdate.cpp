@@ -176,6 +176,7 @@ bool iBaseLibrary::ImportInTransaction(QString& reason) {
             database.Flush();
         }
     } catch (const std::exception& failure) {
+        DropReadAhead(); // when keeping the analysed values failed, the parse never took it
         RollBack(database);
         reason = ModV4CC::Describe(failure);
         return false;

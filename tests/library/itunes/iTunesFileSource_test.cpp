@@ -17,6 +17,16 @@ void SetModified(const QString& file, time_t seconds, long nanoseconds) {
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
 }
 
+// How many of this process's descriptors are open on the file.
+int OpenDescriptorsOn(const QString& file) {
+    const QString target = QFileInfo(file).canonicalFilePath();
+    int count = 0;
+    for (const QFileInfo& descriptor :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+        count += descriptor.symLinkTarget() == target ? 1 : 0;
+    return count;
+}
+
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -197,6 +207,19 @@ TEST_F(iTunesFileSource, ALibraryOfManyBlocksImportsWholeOrStopsWhereItIsTold) {
         EXPECT_EQ(counting.tracks, kTracks);
         EXPECT_EQ(counting.playlists, 0);
     }
+}
+
+// What was read ahead for an import that fails before its parse is dropped: the file is closed.
+TEST_F(iTunesFileSource, ReadingAheadWithoutAParseLeavesTheFileClosed) {
+    UseLibrary(QStringLiteral("library.xml"), PlistDocument("\t<key>Tracks</key>\n\t<dict>\n\t</dict>\n"));
+    const QString file = itunes->LibraryFile.AbsolutePath();
+    itunes->ReadAhead();
+    EXPECT_EQ(OpenDescriptorsOn(file), 1);
+    itunes->DropReadAhead();
+    EXPECT_EQ(OpenDescriptorsOn(file), 0);
+    itunes->ReadAhead();
+    ASSERT_TRUE(itunes->ParseLibrary(false, false, false)) << itunes->lastError.toStdString();
+    EXPECT_EQ(OpenDescriptorsOn(file), 0);
 }
 
 TEST_F(iTunesFileSource, TheMarkTellsAChangedFileFromAnUnchangedOne) {
