@@ -4,6 +4,7 @@
 #include "media/DataRef.h"
 #include "support/AudioFixtures.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -104,9 +105,15 @@ void Make(const std::string& name, const std::filesystem::path& out) {
 } // namespace
 
 const Fixtures& TheFixtures() {
+    // Never destroyed, as a thread may still read a fixture while the process exits; only the
+    // folder goes then (a file being read stays readable once removed).
     static const Fixtures* fixtures = [] {
         auto* f = new Fixtures;
         f->signal = testsupport::TestSignal(kFrames, kChannels, kRate);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(fixtures->dir.path(), ignored);
+        });
         return f;
     }();
     return *fixtures;
