@@ -43,11 +43,8 @@ bool iTunesBaseLibrary::ParseLibrary(bool skipTracks, bool stopAtPlaylists, bool
         ~Reading() { Close(); }
     } reading{*this};
     AboutToParseLibrary();
-    if (!reader) {
-        InputError.clear();
-        LibraryOpen();
-        reader = std::make_unique<iTunesXmlReader>(*this, options, Header);
-    }
+    if (!reader)
+        reader = OpenWithReader(options);
     reader_ = reader.get();
     iTunesXmlReader::Status status = iTunesXmlReader::Status::Reading;
     while (status == iTunesXmlReader::Status::Reading && InputError.isEmpty()) {
@@ -77,11 +74,8 @@ void iTunesBaseLibrary::ReadAhead() {
     DropReadAhead();
     if (!LibraryExists())
         return;
-    auto reader = std::make_unique<iTunesXmlReader>(*this, iTunesXmlReader::Options{}, Header);
-    InputError.clear();
-    LibraryOpen();
     // Held from here, so that dropping it closes the input.
-    readAhead_ = std::move(reader);
+    readAhead_ = OpenWithReader(iTunesXmlReader::Options{});
     try {
         while (InputError.isEmpty() && !LibraryEOF() && readAhead_->WantsReadAhead()) {
             const QByteArray piece = LibraryReadLine();
@@ -95,6 +89,14 @@ void iTunesBaseLibrary::ReadAhead() {
     // The parse opens the input again and tells why it cannot be read.
     if (!InputError.isEmpty())
         DropReadAhead();
+}
+
+std::unique_ptr<iTunesXmlReader> iTunesBaseLibrary::OpenWithReader(const iTunesXmlReader::Options& options) {
+    // Made first: when it cannot be, nothing is open yet.
+    auto reader = std::make_unique<iTunesXmlReader>(*this, options, Header);
+    InputError.clear();
+    LibraryOpen();
+    return reader;
 }
 
 void iTunesBaseLibrary::DropReadAhead() {

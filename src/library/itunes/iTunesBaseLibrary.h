@@ -45,6 +45,10 @@ protected:
     QString InputError;
 
 private:
+    // A reader for a parse with these options, and the input opened (InputError says when it
+    // could not be).
+    std::unique_ptr<iTunesXmlReader> OpenWithReader(const iTunesXmlReader::Options& options);
+
     std::unique_ptr<QFile> libStream_;
     iTunesXmlReader* reader_ = nullptr;
     // The reader ReadAhead started, with the input open; ParseLibrary takes it over.

@@ -97,12 +97,9 @@ iTunesXmlReader::~iTunesXmlReader() = default;
 
 iTunesXmlReader::Status iTunesXmlReader::Feed(const char* bytes, size_t size, bool last) {
     while (status_ == Status::Reading) {
-        const size_t taken = std::min(size, kBlockBytes - pending_.size());
-        pending_.append(bytes, taken);
-        bytes += taken;
-        size -= taken;
+        const bool full = FillPending(bytes, size);
         const bool final = last && size == 0;
-        if (pending_.size() < kBlockBytes && !final)
+        if (!full && !final)
             break;
         SubmitPending(final);
         if (final)
@@ -113,13 +110,17 @@ iTunesXmlReader::Status iTunesXmlReader::Feed(const char* bytes, size_t size, bo
 
 void iTunesXmlReader::ReadAhead(const char* bytes, size_t size) {
     while (size > 0) {
-        const size_t taken = std::min(size, kBlockBytes - pending_.size());
-        pending_.append(bytes, taken);
-        bytes += taken;
-        size -= taken;
-        if (pending_.size() == kBlockBytes)
+        if (FillPending(bytes, size))
             worker_.Submit(std::exchange(pending_, std::string()), false);
     }
+}
+
+bool iTunesXmlReader::FillPending(const char*& bytes, size_t& size) {
+    const size_t taken = std::min(size, kBlockBytes - pending_.size());
+    pending_.append(bytes, taken);
+    bytes += taken;
+    size -= taken;
+    return pending_.size() == kBlockBytes;
 }
 
 bool iTunesXmlReader::WantsReadAhead() const {

@@ -95,6 +95,9 @@ private:
 
     using Element = PlistEventWorker::Element;
 
+    // Moves as much of the piece into the pending bytes as a block has room for: true when they
+    // fill it.
+    bool FillPending(const char*& bytes, size_t& size);
     // Hands the pending bytes to the worker once they fill a block, or with the last piece.
     void SubmitPending(bool last);
     // Delivers one block's events: the status is then Finished, Failed or still Reading.
