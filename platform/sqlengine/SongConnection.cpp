@@ -68,8 +68,10 @@ SongConnection OpenSongDatabase(const std::string& path, bool readOnly) {
     SongConnection made = Connect(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     sqlite3* connection = made.connection.get();
     RequireOurs(connection);
-    if (!readOnly)
+    if (!readOnly) {
         Execute(connection, "PRAGMA journal_mode = WAL");
+        made.checkpointer = std::make_unique<WalCheckpointer>(connection);
+    }
     const std::string engineTables =
         std::string("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('") +
         kCollationTable + "', '" + kLinksTable + "')";
@@ -89,6 +91,7 @@ SongConnection CreateSongDatabase(const std::string& path) {
         SongConnection made = Connect(path, SQLITE_OPEN_READWRITE);
         sqlite3* connection = made.connection.get();
         Execute(connection, "PRAGMA journal_mode = WAL");
+        made.checkpointer = std::make_unique<WalCheckpointer>(connection);
         Execute(connection, "BEGIN IMMEDIATE");
         Execute(connection,
                 "PRAGMA application_id = " + std::to_string(int32_t(SongDatabaseApplicationId())));
