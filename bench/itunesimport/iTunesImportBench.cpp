@@ -29,7 +29,7 @@ using namespace benchlibrary;
 constexpr int kTracks = 50'000;
 constexpr int kPlaylists = 200;
 constexpr int kEntriesPerPlaylist = 1'000;
-constexpr int kRuns = 5; // the best of several: the machine is shared
+constexpr int kRuns = 9; // the best of several: the machine is shared
 constexpr double kMaxGrowthMiB = 64.0;
 
 QByteArray Escaped(const QString& text) {
