@@ -3,6 +3,7 @@
 #include "sqlengine/SqliteHandles.h"
 
 #include <system_error>
+#include <utility>
 
 namespace platform::sqlengine {
 
@@ -23,19 +24,30 @@ int WalCheckpointer::OnCommit(void* checkpointer, sqlite3*, const char*, int fra
 }
 
 void WalCheckpointer::Start() noexcept {
-    // One at a time: a commit while one runs leaves the log to the next commit's checkpoint.
-    if (running_)
+    const std::lock_guard lock(mutex_);
+    if (running_) {
+        // That checkpoint may have begun before this commit: one more runs after it.
+        again_ = true;
         return;
+    }
     if (thread_.joinable())
         thread_.join(); // the last one, finished
     running_ = true;
     try {
-        thread_ = std::thread([this] {
-            Checkpoint(path_);
-            running_ = false;
-        });
+        thread_ = std::thread(&WalCheckpointer::Run, this);
     } catch (const std::system_error&) {
         running_ = false; // no thread now: a later commit tries again
+    }
+}
+
+void WalCheckpointer::Run() {
+    for (;;) {
+        Checkpoint(path_);
+        const std::lock_guard lock(mutex_);
+        if (!std::exchange(again_, false)) {
+            running_ = false;
+            return;
+        }
     }
 }
 

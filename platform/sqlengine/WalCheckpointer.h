@@ -6,7 +6,7 @@
 // a connection of the checkpointer's own, which neither waits for the watched connection's
 // readers and writers nor holds them up. Until it has run, readers read the log, as they always
 // do; a checkpoint that fails leaves the log as it is for the next one, or for the close.
-#include <atomic>
+#include <mutex>
 #include <sqlite3.h>
 #include <string>
 #include <thread>
@@ -29,10 +29,14 @@ public:
 private:
     static int OnCommit(void* checkpointer, sqlite3* connection, const char* schema, int frames);
     void Start() noexcept;
+    // The checkpoint thread: one checkpoint, and one more for each that was asked for meanwhile.
+    void Run();
     static void Checkpoint(const std::string& path);
 
     const std::string path_;
-    std::atomic<bool> running_{false};
+    std::mutex mutex_;
+    bool running_ = false; // a checkpoint is under way
+    bool again_ = false;   // a commit came while it ran: one more follows it
     std::thread thread_;
 };
 

@@ -56,6 +56,15 @@ protected:
         return rows;
     }
 
+    // Whether the whole log is marked as copied: the file synced too. Busy while a copy runs.
+    bool logCopied() const {
+        int logFrames = 0;
+        int copiedFrames = 0;
+        return sqlite3_wal_checkpoint_v2(connection(), "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                         &copiedFrames) == SQLITE_OK &&
+               logFrames == copiedFrames;
+    }
+
     static bool eventually(const std::function<bool()>& holds) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!holds()) {
@@ -74,6 +83,9 @@ protected:
 TEST_F(WalCheckpointerTest, TheFileComesToHoldALargeCommitAndTheLogIsWrittenFromItsStartAgain) {
     writeRows(0);
     EXPECT_TRUE(eventually([&] { return rowsInTheFileAlone() == kRows; }));
+    // Past its pages (the file holds them), the copy has only its sync left: the check finds
+    // nothing to copy for it.
+    EXPECT_TRUE(eventually([&] { return logCopied(); }));
     const uintmax_t logBytes = fs::file_size(path.string() + "-wal");
 
     writeRows(kRows);
