@@ -40,6 +40,13 @@ SongConnection Connect(const std::string& path, int flags) {
     return made;
 }
 
+// The WAL journal, on a writable connection: its log is copied back into the file off the
+// committing thread.
+void UseWriteAheadLog(SongConnection& made) {
+    Execute(made.connection.get(), "PRAGMA journal_mode = WAL");
+    made.checkpointer = std::make_unique<WalCheckpointer>(made.connection.get());
+}
+
 void RequireOurs(sqlite3* connection) {
     const auto applicationId = uint32_t(QueryInteger(connection, "PRAGMA application_id"));
     if (applicationId != SongDatabaseApplicationId()) {
@@ -68,10 +75,8 @@ SongConnection OpenSongDatabase(const std::string& path, bool readOnly) {
     SongConnection made = Connect(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     sqlite3* connection = made.connection.get();
     RequireOurs(connection);
-    if (!readOnly) {
-        Execute(connection, "PRAGMA journal_mode = WAL");
-        made.checkpointer = std::make_unique<WalCheckpointer>(connection);
-    }
+    if (!readOnly)
+        UseWriteAheadLog(made);
     const std::string engineTables =
         std::string("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('") +
         kCollationTable + "', '" + kLinksTable + "')";
@@ -90,8 +95,7 @@ SongConnection CreateSongDatabase(const std::string& path) {
     try {
         SongConnection made = Connect(path, SQLITE_OPEN_READWRITE);
         sqlite3* connection = made.connection.get();
-        Execute(connection, "PRAGMA journal_mode = WAL");
-        made.checkpointer = std::make_unique<WalCheckpointer>(connection);
+        UseWriteAheadLog(made);
         Execute(connection, "BEGIN IMMEDIATE");
         Execute(connection,
                 "PRAGMA application_id = " + std::to_string(int32_t(SongDatabaseApplicationId())));

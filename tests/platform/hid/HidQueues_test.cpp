@@ -2,6 +2,7 @@
 #include "HidFakeFixture.h"
 
 #include "hid/HidStatus.h"
+#include "support/WaitUntil.h"
 #include "tasks/EventQueue.h"
 
 #include <chrono>
@@ -32,18 +33,6 @@ void Drain(int64_t target, int32_t result, int64_t refcon, int64_t sender) {
         call.longValues.push_back(longValue);
     }
     calls.push_back(std::move(call));
-}
-
-// Waits for the reader thread without dispatching anything.
-template <typename Done>
-bool WaitUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
 }
 
 class HidQueues : public hidtest::FakeHidList {
@@ -116,7 +105,8 @@ TEST_F(HidQueues, NoCallbackRunsAfterTheQueueIsStopped) {
         calls.clear();
         dj_->PushInput({0x01, 0x01, 0, 0, 0, 0, 0, 0});
         // The reader has posted its notice: the callback is due but has not run.
-        ASSERT_TRUE(WaitUntil([] { return platform::tasks::MainEventQueue().pendingCount() > 0; }));
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [] { return platform::tasks::MainEventQueue().pendingCount() > 0; }, std::chrono::seconds(20)));
         stop.stop(device);
         platform::tasks::MainEventQueue().dispatchPending();
         EXPECT_TRUE(calls.empty());

@@ -5,17 +5,20 @@
 #include "sqlengine/SongConnection.h"
 #include "sqlengine/SqlStatement.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
 using namespace platform::sqlengine;
 namespace fs = std::filesystem;
+using testsupport::WaitUntil;
+
+// How long a copy may take on a loaded machine.
+constexpr std::chrono::seconds kCopyTime{30};
 
 // Rows of about a page each: three times the log's pages that start a copy.
 constexpr int kRows = 3 * WalCheckpointer::kCheckpointFrames;
@@ -65,16 +68,6 @@ protected:
                logFrames == copiedFrames;
     }
 
-    static bool eventually(const std::function<bool()>& holds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!holds()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
-
     testsupport::TempDir folder;
     const fs::path path = folder.path() / "songs";
     SongConnection song;
@@ -82,14 +75,14 @@ protected:
 
 TEST_F(WalCheckpointerTest, TheFileComesToHoldALargeCommitAndTheLogIsWrittenFromItsStartAgain) {
     writeRows(0);
-    EXPECT_TRUE(eventually([&] { return rowsInTheFileAlone() == kRows; }));
+    EXPECT_TRUE(WaitUntil([&] { return rowsInTheFileAlone() == kRows; }, kCopyTime));
     // Past its pages (the file holds them), the copy has only its sync left: the check finds
     // nothing to copy for it.
-    EXPECT_TRUE(eventually([&] { return logCopied(); }));
+    EXPECT_TRUE(WaitUntil([&] { return logCopied(); }, kCopyTime));
     const uintmax_t logBytes = fs::file_size(path.string() + "-wal");
 
     writeRows(kRows);
-    EXPECT_TRUE(eventually([&] { return rowsInTheFileAlone() == 2 * kRows; }));
+    EXPECT_TRUE(WaitUntil([&] { return rowsInTheFileAlone() == 2 * kRows; }, kCopyTime));
     // Appended to instead, the log would have doubled.
     EXPECT_LT(fs::file_size(path.string() + "-wal"), logBytes + logBytes / 2);
 }
