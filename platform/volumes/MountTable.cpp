@@ -44,8 +44,10 @@ bool ParseLine(std::string_view line, MountedVolume& volume) {
     const std::string_view fileSystem = NextField(line, at);
     const std::string_view source = NextField(line, at);
     const size_t colon = device.find(':');
+    // A mount point is a path from the process's root. One that is not (a table read by a
+    // process whose root lies elsewhere, as in a chroot) names nothing this process can reach.
     if (field != "-" || fileSystem.empty() || source.empty() || root.empty() || mountPoint.empty() ||
-        colon == std::string_view::npos || !ParseNumber(id, volume.mountID) ||
+        mountPoint.front() != '/' || colon == std::string_view::npos || !ParseNumber(id, volume.mountID) ||
         !ParseNumber(device.substr(0, colon), volume.major) ||
         !ParseNumber(device.substr(colon + 1), volume.minor))
         return false;

@@ -27,8 +27,8 @@ struct MountedVolume {
 // "\ooo" (three octal digits). Any other backslash stays as it is.
 std::string DecodeMountInfoField(std::string_view field);
 
-// Every well-formed line of `text`, in order; a line short of its fields or without the
-// " - " separator is skipped.
+// Every well-formed line of `text`, in order; a line short of its fields, without the " - "
+// separator or with a mount point that is not an absolute path is skipped.
 std::vector<MountedVolume> ParseMountInfo(std::string_view text);
 
 class MountTable {

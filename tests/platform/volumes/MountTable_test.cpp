@@ -3,7 +3,9 @@
 #include "volumes/MountTable.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,11 +21,13 @@ TEST(MountTable, MountInfoLinesParse) {
         "43 27 8:17 /iPod_Control /mnt/bound rw - vfat /dev/sdb1 rw\n"
         // Not an escape: a lone backslash, too few digits, a value past a byte.
         "44 27 7:0 / /mnt/a\\b\\04\\400 rw - vfat /dev/loop0 rw\n"
-        // Broken: no separator, too few fields, a device without a colon, an empty line.
+        // Broken: no separator, too few fields, a device without a colon, an empty line, a
+        // mount point that is no path from this process's root.
         "45 27 8:1 / /x rw vfat /dev/sda1 rw\n"
         "46 27 8:1 /\n"
         "47 27 81 / /y rw - vfat /dev/sda1 rw\n"
         "\n"
+        "49 27 8:1 / host/media/IPOD rw - vfat /dev/sde1 rw\n"
         "48 27 8:49 / /media/last rw - vfat /dev/sdd1 rw";
     const std::vector<MountedVolume> volumes = ParseMountInfo(text);
     const std::vector<MountedVolume> expected = {
@@ -48,14 +52,29 @@ TEST(MountTable, EscapesDecode) {
     EXPECT_EQ(DecodeMountInfoField(""), "");
 }
 
+// Whatever the machine (a desktop, a container, a build chroot whose root is no mount point):
+// its table reads without error, every entry is well formed and reachable, /proc is listed
+// (the table is read from it), and "/" is listed where the process's root is a mount.
 TEST(MountTable, ThisMachinesTableIsRead) {
     ProcMountTable table;
     ASSERT_GE(table.ChangeDescriptor(), 0);
     const std::vector<MountedVolume> volumes = table.Volumes();
-    EXPECT_TRUE(std::any_of(volumes.begin(), volumes.end(),
-                            [](const MountedVolume& volume) { return volume.mountPoint == "/"; }));
-    EXPECT_TRUE(std::any_of(volumes.begin(), volumes.end(),
-                            [](const MountedVolume& volume) { return volume.mountPoint == "/proc"; }));
+    ASSERT_FALSE(volumes.empty());
+    for (const MountedVolume& volume : volumes) {
+        EXPECT_EQ(volume.mountPoint.front(), '/') << volume.mountPoint;
+        EXPECT_FALSE(volume.fileSystem.empty()) << volume.mountPoint;
+        EXPECT_FALSE(volume.source.empty()) << volume.mountPoint;
+    }
+    const auto listed = [&](const std::string& path) {
+        return std::any_of(volumes.begin(), volumes.end(),
+                           [&](const MountedVolume& volume) { return volume.mountPoint == path; });
+    };
+    EXPECT_TRUE(listed("/proc"));
+    struct statx root {};
+    ASSERT_EQ(::statx(AT_FDCWD, "/", 0, STATX_BASIC_STATS, &root), 0);
+    if (root.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) {
+        EXPECT_EQ(listed("/"), (root.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0);
+    }
     // Read again from the start: the same table.
     EXPECT_EQ(table.Volumes(), volumes);
 }
