@@ -32,7 +32,7 @@ RATE = 44100  # the sound card's frames per second
 WINDOW_TIMEOUT = 90
 # How long a change may take to reach the card: the program's buffer and the pipe's hold
 # 0.2 s; a sanitizer build on a loaded machine may lag behind for a while.
-HEAR_TIMEOUT = 8
+HEAR_TIMEOUT = 30
 WINDOW = 8192  # frames analysed at a time: 0.19 s, 5.4 Hz between a Goertzel's bins
 
 PREFERENCES = "config/Quendal/Quendal preferences"

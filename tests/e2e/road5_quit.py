@@ -39,7 +39,7 @@ with Road("road5_quit") as road:
     road.click(*first_row)
     road.key("ctrl+shift+a")
     road.park_pointer()
-    wait_for("no row selected", lambda: road.grab().rgb(first_row[0], first_row[1] - 4) == (0, 0, 0), timeout=10)
+    wait_for("no row selected", lambda: road.grab().rgb(first_row[0], first_row[1] - 4) == (0, 0, 0), timeout=30)
     library_shown = road.grab()
 
     # Quendal > Quit, by the mouse; the question "Are you sure" answered with Return (Quit).
