@@ -607,17 +607,21 @@ class Rack:
         check(len(self.device_tops) == len(self.DEVICES),
               f"expected {len(self.DEVICES)} device frames, found them at {self.device_tops}")
 
-    def check_layout(self):
+    def check_layout(self, pitch_lock=True):
         """The devices stand as the table stacks them (the library takes the height the
         others leave, the second deck pair shows minimised), and the deck's own lights and
-        title boxes show where the table puts them."""
+        title boxes show where the table puts them. The pitch lock light is lit where
+        `pitch_lock` is on, dark otherwise."""
         table_height = lambda device: self.table[device][3]
         heights = [b - a for a, b in zip(self.device_tops, self.device_tops[1:])]
         expected = [table_height(self.DEVICES[0]), heights[1], 28, table_height(self.DEVICES[3])]
         check(heights == expected, f"device heights {heights}, the layout table's {expected}")
         for deck in (1, 2):
-            eventually(lambda: self.light(deck, "pitch lock") == "green",
-                       f"deck {deck}'s pitch lock light is not at its place")
+            if pitch_lock:
+                eventually(lambda: self.light(deck, "pitch lock") == "green",
+                           f"deck {deck}'s pitch lock light is not at its place")
+            else:
+                check(self.light(deck, "pitch lock") is None, f"deck {deck}'s pitch lock light is lit, pitch lock off")
             left, top, width, height = self.rectangle("CDCurrentTrackBox", deck)
             # The box's backdrop is dark; the device's face around it is lighter.
             eventually(lambda: max(self.road.grab().rgb(left + 4, top + height // 2)) < 60,

@@ -3,7 +3,9 @@
 through by keys alone (Tab onto Continue, then Space on each of its eight steps, taking
 every default: the on-screen mixer on the one stereo device), it closes, the rack comes up,
 standing as the rack's layout table places its devices and controls, and the preferences
-file holds the chosen output set-up on the test's sound card."""
+file holds the chosen output set-up on the test's sound card. The assistant recommends pitch
+lock from the machine's speed: on a slow or busy machine it turns it off, and the decks' pitch
+lock lights stay dark."""
 from road import Road, check, wait_for, wait_rack
 
 ASSISTANT = "Setup Assistant"
@@ -27,10 +29,10 @@ with Road("road1_first_start") as road:
     wait_for("the assistant to close", lambda: not road.windows(ASSISTANT), timeout=30)
     rack = wait_rack(road)
     road.park_pointer()
-    rack.check_layout()
+    stored = road.preferences()
+    rack.check_layout(pitch_lock=stored.get("PrefsPitchLockUsePitchLock") != "false")
     road.screenshot("rack")
 
-    stored = road.preferences()
     check(stored.get("PrefsCompletedSetupAssistant") == "true", f"assistant not marked done: {stored}")
     # Output mode 1: the on-screen mixer on one stereo device, master on its left channel and
     # the cue on its right.
