@@ -59,6 +59,10 @@ set(QUENDAL_UNITY_EXCLUDED
     tests/Ambiro/SongLoaderTask_test.cpp
     tests/Ambiro/beattracker/CBeatTracker_test.cpp
     tests/Ambiro/beattracker/COnsetTracking_test.cpp
+    tests/audio/QuicktimeChannelMapping_test.cpp
+    tests/audio/songloading/SongLoaderMessages_test.cpp
+    tests/controllers/ControllerStartUp_test.cpp
+    tests/controllers/HIDScriptAPI_test.cpp
     tests/platform/media/TimeBase_test.cpp)
 
 # Called once every target exists: turns batches on for the chosen targets and marks the listed
