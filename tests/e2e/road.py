@@ -30,6 +30,9 @@ SCREEN_WIDTH, SCREEN_HEIGHT = 1600, 1000
 RATE = 44100  # the sound card's frames per second
 # How long a window may take to come up in a sanitizer build on a loaded machine.
 WINDOW_TIMEOUT = 90
+# How long a track may take to load, be analysed and warm up: a sanitizer build on one core
+# beside two busy processes took over a minute.
+LOAD_TIMEOUT = 240
 # How long a change may take to reach the card: the program's buffer and the pipe's hold
 # 0.2 s; a sanitizer build on a loaded machine may lag behind for a while.
 HEAR_TIMEOUT = 30
@@ -692,7 +695,7 @@ class Rack:
                   if max(screen.rgb(column, row)) > 120)
         return lit > 50
 
-    def wait_loaded(self, deck, timeout=60):
+    def wait_loaded(self, deck, timeout=LOAD_TIMEOUT):
         """Waits until the deck is cued (its cue light red) with its track loaded, analysed
         and warmed up (its time readouts lit)."""
         self.wait_light(deck, "cue", "red", timeout)
