@@ -63,7 +63,10 @@ set(QUENDAL_UNITY_EXCLUDED
     tests/audio/songloading/SongLoaderMessages_test.cpp
     tests/controllers/ControllerStartUp_test.cpp
     tests/controllers/HIDScriptAPI_test.cpp
-    tests/platform/media/TimeBase_test.cpp)
+    tests/platform/media/TimeBase_test.cpp
+    tests/prefs/assistant/SetupAssistantLayout_test.cpp
+    tests/prefs/assistant/SetupAssistantStartUp_test.cpp
+    tests/rack/RackLayout_test.cpp)
 
 # Called once every target exists: turns batches on for the chosen targets and marks the listed
 # sources in the folders of the given targets (a source's properties belong to the folder whose
