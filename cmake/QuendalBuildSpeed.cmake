@@ -18,21 +18,26 @@ if(QUENDAL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 endif()
 
 # Unity builds: a target compiles its sources in batches, one compiler run per batch, so the
-# headers (Qt's, GoogleTest's and the standard library's, about half of a test file's compile
-# time under the sanitizers) are parsed once per batch instead of once per file: the media tests
-# take 2.7 times less CPU time so. QUENDAL_UNITY_TARGETS names the targets built so, those known
-# to build in batches; ALL builds every target so, an empty list none. A source that cannot share
-# a batch (file-local names clashing with another file's) is listed below; a source with its own
-# compile options or definitions is left out by CMake itself.
-# (No precompiled headers: GCC's are not reproducible, so every file compiled with one would miss
-# the compiler cache in another checkout.)
+# headers (Qt's, GoogleTest's and the standard library's) are parsed once per batch instead of
+# once per file. Parsing them is most of a file's compile under the sanitizers: a file of the
+# program takes 4.4 to 13 CPU seconds, 4.7 to 7.6 of them with -fsyntax-only; the media tests
+# take 2.7 times less CPU time in batches. QUENDAL_UNITY_TARGETS names the targets built so,
+# those known to build in batches; ALL builds every target so, an empty list none. Every test
+# executable builds so too (QUENDAL_UNITY_TESTS; a test folder's tests.cmake may set test_unity
+# OFF). A source that cannot share a batch (file-local names clashing with another file's) is
+# listed below; a source with its own compile options or definitions is left out by CMake itself.
+# (No precompiled headers: with GCC they do not pay. A header of Qt, GoogleTest and the standard
+# library precompiled with the sanitizers' flags is a 175 MB file that every compile reads in:
+# the system time that costs takes back what it saves in parsing, 0 to 30 % of a file's CPU
+# time, and each target's copy would fill the compiler cache.)
 set(QUENDAL_UNITY_TARGETS quendal-platform ambiro-core test_platform_media
     CACHE STRING "Targets compiled in unity batches (ALL for every target)")
+option(QUENDAL_UNITY_TESTS "Compile every test executable in unity batches" OFF)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 if(QUENDAL_UNITY_TARGETS STREQUAL "ALL")
   set(CMAKE_UNITY_BUILD ON)
 endif()
-if(QUENDAL_UNITY_TARGETS)
+if(QUENDAL_UNITY_TARGETS OR QUENDAL_UNITY_TESTS)
   # In a batch every source is an included file, so each fixture class in an anonymous namespace
   # would be reported as a header type of internal linkage.
   add_compile_options(-Wno-subobject-linkage)
@@ -54,7 +59,14 @@ set(QUENDAL_UNITY_EXCLUDED
     tests/Ambiro/SongLoaderTask_test.cpp
     tests/Ambiro/beattracker/CBeatTracker_test.cpp
     tests/Ambiro/beattracker/COnsetTracking_test.cpp
-    tests/platform/media/TimeBase_test.cpp)
+    tests/audio/QuicktimeChannelMapping_test.cpp
+    tests/audio/songloading/SongLoaderMessages_test.cpp
+    tests/controllers/ControllerStartUp_test.cpp
+    tests/controllers/HIDScriptAPI_test.cpp
+    tests/platform/media/TimeBase_test.cpp
+    tests/prefs/assistant/SetupAssistantLayout_test.cpp
+    tests/prefs/assistant/SetupAssistantStartUp_test.cpp
+    tests/rack/RackLayout_test.cpp)
 
 # Called once every target exists: turns batches on for the chosen targets and marks the listed
 # sources in the folders of the given targets (a source's properties belong to the folder whose

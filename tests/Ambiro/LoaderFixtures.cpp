@@ -30,6 +30,9 @@ Message StageMessage(uint32_t status, double value, uint32_t progress) {
 }
 
 MessageLog::MessageLog() {
+    // Events an earlier log left undispatched go first, to no handler: a record of this test may
+    // lie at the address an earlier test's record had.
+    tasks::MainEventQueue().dispatchPending();
     handler_ = tasks::MainEventQueue().installHandler(
         kSongLoaderEventClass, kSongLoaderEventKind, [this](const tasks::Event& event) {
             Entry entry{};

@@ -6,6 +6,7 @@
 #include "media/Movies.h"
 #include "plugin/PluginHost.h"
 #include "support/AudioFixtures.h"
+#include "support/BuildTree.h"
 #include "tasks/NotificationQueue.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ using platform::plugin::PluginHost;
 using platform::plugin::PluginObject;
 using platform::plugin::Value;
 
-constexpr const char* kLibrary = QUENDAL_TEST_BINARY_DIR "/src/libAmbiro.so";
+const std::string kLibrary = testsupport::BuildPath("src/libAmbiro.so");
 
 PluginHost& Host() {
     static PluginHost* host = [] {

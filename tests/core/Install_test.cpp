@@ -1,6 +1,7 @@
 // `cmake --install` into a prefix of the test's own: the installed program finds its
 // libraries and its plug-in there, by paths relative to itself, never in the build tree.
 #include "ProgramProcess.h"
+#include "support/BuildTree.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -24,7 +25,7 @@ TEST(Install, TheInstalledProgramRunsOnItsOwnLibrariesFoundRelativeToItself) {
     const testsupport::TempDir folder;
     const QString prefix = QString::fromStdString((folder.path() / "prefix").string());
     RunToEnd(QStringLiteral("cmake"),
-             {"--install", QStringLiteral(QUENDAL_TEST_BINARY_DIR), "--prefix", prefix});
+             {"--install", QString::fromStdString(testsupport::BuildPath()), "--prefix", prefix});
 
     const QStringList binaries{"/bin/quendal", "/lib/quendal/libquendal-core.so",
                                "/lib/quendal/libquendal-platform.so", "/lib/quendal/libAmbiro.so"};
@@ -57,7 +58,7 @@ TEST(Install, TheInstalledProgramRunsOnItsOwnLibrariesFoundRelativeToItself) {
     for (const char* library : {"/libquendal-core.so", "/libquendal-platform.so", "/libAmbiro.so"})
         EXPECT_TRUE(mapped.contains(prefix + QStringLiteral("/lib/quendal") + QLatin1String(library)))
             << library;
-    EXPECT_FALSE(mapped.contains(QStringLiteral(QUENDAL_TEST_BINARY_DIR "/")))
+    EXPECT_FALSE(mapped.contains(QString::fromStdString(testsupport::BuildPath() + "/")))
         << "nothing from the build tree";
     SignalProgram(quendal, SIGTERM);
     ASSERT_TRUE(quendal.waitForFinished(20000));

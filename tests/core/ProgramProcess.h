@@ -3,6 +3,8 @@
 // its own: HOME and the XDG folders below `home`, and a sound card: ALSA's configuration is
 // one of the home's, with a default device that discards what it plays. The build tree's
 // program unless `program` names another copy.
+#include "support/BuildTree.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -14,10 +16,10 @@
 
 inline constexpr const char* kRackIsUp = "-iiiiiiii- Done Rack\n";
 
-inline void StartProgramInHome(QProcess& quendal, const QString& home,
-                               const QProcessEnvironment& extra = QProcessEnvironment(),
-                               const QString& program = QStringLiteral(QUENDAL_TEST_BINARY_DIR
-                                                                       "/src/quendal")) {
+inline void
+StartProgramInHome(QProcess& quendal, const QString& home,
+                   const QProcessEnvironment& extra = QProcessEnvironment(),
+                   const QString& program = QString::fromStdString(testsupport::BuildPath("src/quendal"))) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("HOME"), home);
@@ -62,7 +64,7 @@ inline QByteArray ConsoleUntilTheRackIsUp(QProcess& quendal) {
 inline std::filesystem::path InstallInto(const std::filesystem::path& prefix) {
     QProcess install;
     install.start(QStringLiteral("cmake"),
-                  {QStringLiteral("--install"), QStringLiteral(QUENDAL_TEST_BINARY_DIR),
+                  {QStringLiteral("--install"), QString::fromStdString(testsupport::BuildPath()),
                    QStringLiteral("--prefix"), QString::fromStdString(prefix.string())});
     EXPECT_TRUE(install.waitForFinished(120000));
     EXPECT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();

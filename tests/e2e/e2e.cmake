@@ -1,7 +1,9 @@
 # The end-to-end road: the built program on a virtual X display, driven from outside by
 # xdotool, its sound recorded through ALSA. Each step is a Python script; a step skips
 # (exit 77) where Xvfb, xdotool, ffmpeg or sox is missing. The screenshots and console of
-# each run go to test-output/e2e/<step>.
+# each run go to test-output/e2e/<step>. The steps are the longest tests: their cost has ctest start
+# them first, so that they do not run alone at the end of a run. A step on one busy core may take
+# ten minutes: its waits allow for that (road.py), and so does its timeout.
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
   file(GLOB e2e_steps CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/road*_*.py)
@@ -9,7 +11,7 @@ if(Python3_Interpreter_FOUND)
     get_filename_component(step_name ${step} NAME_WE)
     add_test(NAME e2e.${step_name} COMMAND ${Python3_EXECUTABLE} ${step})
     set_tests_properties(e2e.${step_name} PROPERTIES
-      SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS e2e
+      SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS e2e COST 1000
       ENVIRONMENT "QUENDAL_PROGRAM=$<TARGET_FILE:quendal>;QUENDAL_E2E_OUTPUT=${CMAKE_BINARY_DIR}/test-output/e2e")
   endforeach()
 endif()

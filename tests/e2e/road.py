@@ -30,9 +30,12 @@ SCREEN_WIDTH, SCREEN_HEIGHT = 1600, 1000
 RATE = 44100  # the sound card's frames per second
 # How long a window may take to come up in a sanitizer build on a loaded machine.
 WINDOW_TIMEOUT = 90
+# How long a track may take to load, be analysed and warm up: a sanitizer build on one core
+# beside two busy processes took over a minute.
+LOAD_TIMEOUT = 240
 # How long a change may take to reach the card: the program's buffer and the pipe's hold
 # 0.2 s; a sanitizer build on a loaded machine may lag behind for a while.
-HEAR_TIMEOUT = 8
+HEAR_TIMEOUT = 30
 WINDOW = 8192  # frames analysed at a time: 0.19 s, 5.4 Hz between a Goertzel's bins
 
 PREFERENCES = "config/Quendal/Quendal preferences"
@@ -59,6 +62,17 @@ def wait_for(what, test, timeout=WINDOW_TIMEOUT, interval=0.2):
         if time.monotonic() > deadline:
             raise StepFailed(f"timed out after {timeout} s waiting for {what}")
         time.sleep(interval)
+
+
+def eventually(condition, message, timeout=30):
+    """A check of what the program shows or plays, which may take a while to get there: polls
+    `condition` until it holds, and fails with `message` (a text, or a function that makes it
+    from what the last poll saw) when it still does not after `timeout` seconds. A slow machine
+    makes a step slower, never wrong."""
+    try:
+        wait_for("a check", condition, timeout)
+    except StepFailed:
+        raise StepFailed(f"{message() if callable(message) else message} (after {timeout} s)") from None
 
 
 # --- The generated library -------------------------------------------------------------
@@ -503,6 +517,19 @@ class Road:
         time.sleep(0.2)
         self.xdotool("mouseup", 1)
 
+    def wait_still(self, window, interval=0.2):
+        """Waits until a window's picture stays the same for `interval` seconds: it has
+        painted what it shows; the last grab."""
+        previous = [self.grab()]
+
+        def unchanged():
+            time.sleep(interval)
+            now = self.grab()
+            same = not now.changed(previous[0], *self.window_geometry(window))
+            previous[0] = now
+            return now if same else None
+        return wait_for("the window to finish painting", unchanged, interval=0)
+
     def park_pointer(self):
         """Moves the pointer off every window: the framebuffer shows it where it is."""
         self.xdotool("mousemove", "--sync", SCREEN_WIDTH - 5, SCREEN_HEIGHT - 5)
@@ -583,20 +610,25 @@ class Rack:
         check(len(self.device_tops) == len(self.DEVICES),
               f"expected {len(self.DEVICES)} device frames, found them at {self.device_tops}")
 
-    def check_layout(self):
+    def check_layout(self, pitch_lock=True):
         """The devices stand as the table stacks them (the library takes the height the
         others leave, the second deck pair shows minimised), and the deck's own lights and
-        title boxes show where the table puts them."""
+        title boxes show where the table puts them. The pitch lock light is lit where
+        `pitch_lock` is on, dark otherwise."""
         table_height = lambda device: self.table[device][3]
         heights = [b - a for a, b in zip(self.device_tops, self.device_tops[1:])]
         expected = [table_height(self.DEVICES[0]), heights[1], 28, table_height(self.DEVICES[3])]
         check(heights == expected, f"device heights {heights}, the layout table's {expected}")
         for deck in (1, 2):
-            check(self.light(deck, "pitch lock") == "green", f"deck {deck}'s pitch lock light is not at its place")
+            if pitch_lock:
+                eventually(lambda: self.light(deck, "pitch lock") == "green",
+                           f"deck {deck}'s pitch lock light is not at its place")
+            else:
+                check(self.light(deck, "pitch lock") is None, f"deck {deck}'s pitch lock light is lit, pitch lock off")
             left, top, width, height = self.rectangle("CDCurrentTrackBox", deck)
-            screen = self.road.grab()
             # The box's backdrop is dark; the device's face around it is lighter.
-            check(max(screen.rgb(left + 4, top + height // 2)) < 60, f"deck {deck}'s title box is not at its place")
+            eventually(lambda: max(self.road.grab().rgb(left + 4, top + height // 2)) < 60,
+                       f"deck {deck}'s title box is not at its place")
 
     def device_of(self, table_top):
         """The device a table position lies in: its index, found from the table's tops."""
@@ -663,7 +695,7 @@ class Rack:
                   if max(screen.rgb(column, row)) > 120)
         return lit > 50
 
-    def wait_loaded(self, deck, timeout=60):
+    def wait_loaded(self, deck, timeout=LOAD_TIMEOUT):
         """Waits until the deck is cued (its cue light red) with its track loaded, analysed
         and warmed up (its time readouts lit)."""
         self.wait_light(deck, "cue", "red", timeout)
@@ -686,11 +718,16 @@ def start_set_up(road, tracks=None):
 def open_rack(road):
     """Starts the program in the home it has and waits for its rack to show."""
     road.start_program()
+    return wait_rack(road)
+
+
+def wait_rack(road):
+    """Waits for the program's rack to report itself up and to show; it focused."""
     road.wait_console("-iiiiiiii- Done Rack")
     window = road.wait_window("^Quendal$")
     road.focus(window)
     # The rack paints after it reports itself up: wait for its device frames.
-    return wait_for("the rack's device frames", lambda: _painted_rack(road, window), timeout=30)
+    return wait_for("the rack's device frames", lambda: _painted_rack(road, window), timeout=WINDOW_TIMEOUT)
 
 
 def _painted_rack(road, window):

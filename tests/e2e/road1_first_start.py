@@ -3,10 +3,10 @@
 through by keys alone (Tab onto Continue, then Space on each of its eight steps, taking
 every default: the on-screen mixer on the one stereo device), it closes, the rack comes up,
 standing as the rack's layout table places its devices and controls, and the preferences
-file holds the chosen output set-up on the test's sound card."""
-import time
-
-from road import Rack, Road, check, wait_for
+file holds the chosen output set-up on the test's sound card. The assistant recommends pitch
+lock from the machine's speed: on a slow or busy machine it turns it off, and the decks' pitch
+lock lights stay dark."""
+from road import Road, check, wait_for, wait_rack
 
 ASSISTANT = "Setup Assistant"
 STEPS = ["Introduction", "Mixer Options", "Output Devices", "Output Setup", "Pitch Lock",
@@ -24,18 +24,15 @@ with Road("road1_first_start") as road:
         # Each page paints its own title: wait for the window's picture to change.
         wait_for(f"the assistant's {step} page",
                  lambda: road.grab().changed(before, *road.window_geometry(assistant)) > 500, timeout=30)
-        time.sleep(0.3)
-        before = road.screenshot("assistant-" + step.replace(" ", "-").lower())
+        before = road.screenshot("assistant-" + step.replace(" ", "-").lower(), road.wait_still(assistant))
     road.key("space")
     wait_for("the assistant to close", lambda: not road.windows(ASSISTANT), timeout=30)
-    road.wait_console("-iiiiiiii- Done Rack")
-    window = road.wait_window("^Quendal$")
+    rack = wait_rack(road)
     road.park_pointer()
-    road.screenshot("rack")
-    rack = Rack(road, window)
-    rack.check_layout()
-
     stored = road.preferences()
+    rack.check_layout(pitch_lock=stored.get("PrefsPitchLockUsePitchLock") != "false")
+    road.screenshot("rack")
+
     check(stored.get("PrefsCompletedSetupAssistant") == "true", f"assistant not marked done: {stored}")
     # Output mode 1: the on-screen mixer on one stereo device, master on its left channel and
     # the cue on its right.

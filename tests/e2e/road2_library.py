@@ -3,7 +3,7 @@
 its tracks; a search narrows the grid to the tracks it names; a click on a column heading
 sorts by that column. Rows are told apart by their pictures: each track's row looks the
 same wherever it stands, so orders are compared picture by picture."""
-from road import Road, check, start_set_up, wait_for
+from road import Road, eventually, start_set_up, wait_for
 
 ROW_HEIGHT, HEADER_HEIGHT = 17, 16
 
@@ -30,8 +30,12 @@ with Road("road2_library") as road:
         return wait_for(what, lambda: (lambda now: now if test(now) else None)(rows()), timeout=30)
 
     # The tree: the library and the one playlist. The whole library, by name: the generated order.
-    tree = rows(tree_left, tree_top, 120, 6)
-    check(len(tree) == 2, f"the sources tree shows {len(tree)} rows, not the library and its playlist")
+    tree = []
+
+    def tree_rows():
+        tree[:] = rows(tree_left, tree_top, 120, 6)
+        return len(tree) == 2
+    eventually(tree_rows, lambda: f"the sources tree shows {len(tree)} rows, not the library and its playlist")
     library = wait_rows("the library's four tracks", lambda now: len(now) == 4)
     road.screenshot("library")
 

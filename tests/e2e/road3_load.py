@@ -3,7 +3,7 @@
 then Ctrl+1: "Load Selected Tracks Into" deck 1), the second onto deck 2 by a drag of its
 row with the mouse. Each deck shows its title, time and tempo; the analysed tempo is the
 generated one within 0.5 %, and the start point skips the leading silence."""
-from road import Road, check, start_set_up, tracks_in_database, wait_for
+from road import LOAD_TIMEOUT, Road, check, start_set_up, tracks_in_database, wait_for
 
 with Road("road3_load") as road:
     rack = start_set_up(road)
@@ -21,11 +21,11 @@ with Road("road3_load") as road:
 
     road.click(*row(0))
     road.key("ctrl+1")
-    wait_for("deck 1 to show its track", lambda: shows_loaded(1, empty), timeout=60)
+    wait_for("deck 1 to show its track", lambda: shows_loaded(1, empty), timeout=LOAD_TIMEOUT)
     # Dragged onto the deck's own face (its display), not onto the controls lying over it.
     deck_left, deck_top, _, _ = rack.rectangle("CDPlayer", 2)
     road.drag(row(1), (deck_left + 200, deck_top + 45))
-    wait_for("deck 2 to show its track", lambda: shows_loaded(2, empty), timeout=60)
+    wait_for("deck 2 to show its track", lambda: shows_loaded(2, empty), timeout=LOAD_TIMEOUT)
     road.screenshot("loaded")
 
     stored = tracks_in_database(road)

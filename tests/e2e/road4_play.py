@@ -25,7 +25,7 @@ with Road("road4_play") as road:
     road.key("1")
     pressed = card.frames()
     road.key("space")
-    rack.wait_light(1, "play", "green", timeout=10)
+    rack.wait_light(1, "play", "green")
     card.wait_frames(pressed + 2 * RATE)
     master = card.channel(pressed, 2 * RATE)
     onset = next((i for i, s in enumerate(master) if abs(s) > 0.01), None)

@@ -59,7 +59,7 @@ with Road("road4_stutter") as road:
     road.key("1", "h")
     played = card.frames()
     road.key("space")
-    rack.wait_light(1, "play", "green", timeout=10)
+    rack.wait_light(1, "play", "green")
     # Two seconds into the track: well away from its cue point in pitch.
     card.hear("deck 1 on the master", lambda heard: level(heard) > HEARD)
     card.wait_frames(card.frames() + 2 * RATE)
@@ -74,7 +74,7 @@ with Road("road4_stutter") as road:
     check(level(card.channel(looped_from, len(loop), 0)) < 0.001, "the master still sounds while deck 1 stutters")
     # The play light flashes while the deck stutters, a second lit and a second dark.
     for colour, name in ((None, "light-off"), ("green", "light-on")):
-        road.screenshot(f"deck1-stuttering-{name}", rack.wait_light(1, "play", colour, timeout=10))
+        road.screenshot(f"deck1-stuttering-{name}", rack.wait_light(1, "play", colour, timeout=30))
 
     # The loop holds the stretch of the track where the deck stopped: as far into the track
     # (from its start point, 0) as the master played.

@@ -3,7 +3,7 @@
 windows are opened from the keyboard and looked at; Quit from the Quendal menu, confirmed,
 ends the program cleanly, keeping the preferences and the analysed values; the next start shows the
 same library at once, without importing it again."""
-from road import Road, check, open_rack, source_constant, start_set_up, tracks_in_database, wait_for
+from road import Road, check, eventually, open_rack, source_constant, start_set_up, tracks_in_database, wait_for
 
 IMPORT_LINE = "Dropped Tracks"  # the import rebuilds the library's tables
 
@@ -39,15 +39,16 @@ with Road("road5_quit") as road:
     road.click(*first_row)
     road.key("ctrl+shift+a")
     road.park_pointer()
-    wait_for("no row selected", lambda: road.grab().rgb(first_row[0], first_row[1] - 4) == (0, 0, 0), timeout=10)
+    wait_for("no row selected", lambda: road.grab().rgb(first_row[0], first_row[1] - 4) == (0, 0, 0), timeout=30)
     library_shown = road.grab()
 
     # Quendal > Quit, by the mouse; the question "Are you sure" answered with Return (Quit).
     shown = road.shown_windows()
     road.click(rack.left + 30, rack.top + 10)
-    road.screenshot("quendal-menu")
+    menu = road.wait_new_window(shown, timeout=30)
+    road.screenshot("quendal-menu", road.wait_still(menu))
     road.click(rack.left + 50, rack.top + 97)
-    question = road.wait_new_window(shown, timeout=30)
+    question = road.wait_new_window(shown | {menu}, timeout=30)
     road.screenshot("quit-question")
     road.focus(question)
     road.key("Return")
@@ -65,8 +66,13 @@ with Road("road5_quit") as road:
     rack = open_rack(road)
     check(IMPORT_LINE not in road.console_text()[seen:], "the second start imported the library again")
     road.park_pointer()
-    again = road.screenshot("second-start")
     grid = rack.rectangle("RackLibraryDataGrid")
-    differing = again.differing(library_shown, *grid)
-    check(not differing, f"the library shows differently after the second start, from {differing[:1]} to "
-                         f"{differing[-1:]}")
+    # The grid fills in once the library is read: it may show its rows a moment after the rack.
+    differing = []
+
+    def same_library():
+        differing[:] = road.grab().differing(library_shown, *grid)
+        return not differing
+    eventually(same_library, lambda: f"the library shows differently after the second start, from "
+                                     f"{differing[:1]} to {differing[-1:]}")
+    road.screenshot("second-start")

@@ -10,6 +10,7 @@
 #include "rack/RackMainWindow.h"
 #include "rack/RackScreens.h"
 #include "rack/devices/RackDeviceCanvas.h"
+#include "support/BuildTree.h"
 #include "support/qt/CountingEnvironment.h"
 #include "support/qt/RecordingControllers.h"
 
@@ -134,7 +135,7 @@ public:
     QImage Grab(const QString& name) {
         QApplication::processEvents();
         const QImage grab = rack->Content().grab().toImage();
-        const QString folder = QStringLiteral(QUENDAL_TEST_BINARY_DIR "/test-output");
+        const QString folder = QString::fromStdString(testsupport::BuildPath("test-output"));
         QDir().mkpath(folder);
         grab.save(QStringLiteral("%1/rack-%2.png").arg(folder, name));
         return grab;

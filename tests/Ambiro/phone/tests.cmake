@@ -1,3 +1,4 @@
 # The class tests load libAmbiro.so through the plug-in host, as the program does.
 add_dependencies(${test_target} Ambiro)
-target_compile_definitions(${test_target} PRIVATE AMBIRO_LIBRARY_PATH="$<TARGET_FILE:Ambiro>")
+set_property(SOURCE ${dir}/iPhoneConnectorClass_test.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+             AMBIRO_LIBRARY_PATH="$<TARGET_FILE:Ambiro>")

@@ -1,6 +1,7 @@
 // The grid's rows: every display type as the fixture's tracks show it, each row tagged with
 // its track, the redraw of one track's row after its values changed, and a look at the grid.
 #include "GridFixture.h"
+#include "support/BuildTree.h"
 
 #include "library/grid/LibraryGridPictures.h"
 
@@ -134,7 +135,7 @@ TEST_F(LibraryGridRows, LooksLikeTheLibrary) {
     grid->selectRow(2);
     QApplication::processEvents();
     const QImage shot = grid->grab().toImage();
-    const QString folder = QStringLiteral(QUENDAL_TEST_BINARY_DIR "/test-output");
+    const QString folder = QString::fromStdString(testsupport::BuildPath("test-output"));
     QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/library-grid.png")));
     // Cell text in the library colour on black somewhere in the first row.

@@ -4,6 +4,7 @@
 #include "library/search/SearchFieldPictures.h"
 #include "library/search/SearchNotifyingEditField.h"
 #include "rack/RackGeometry.h"
+#include "support/BuildTree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,7 +71,7 @@ protected:
     QImage Grab(const QString& name) const {
         QApplication::processEvents();
         const QImage grab = content->grab(QRect(734, 209, 240, 47)).toImage();
-        const QString folder = QStringLiteral(QUENDAL_TEST_BINARY_DIR "/test-output");
+        const QString folder = QString::fromStdString(testsupport::BuildPath("test-output"));
         QDir().mkpath(folder);
         EXPECT_TRUE(grab.save(QStringLiteral("%1/search-%2.png").arg(folder, name)));
         return grab;

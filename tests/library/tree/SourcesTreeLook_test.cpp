@@ -1,6 +1,7 @@
 // How the sources tree and its header look: the title's place and its grey copy, and the
 // tree over a fixture library as the rack shows it (saved as a PNG beside the test output).
 #include "TreeFixture.h"
+#include "support/BuildTree.h"
 
 #include "controls/SkinPictures.h"
 #include "library/tree/SourcesTreeViewHeader.h"
@@ -85,7 +86,7 @@ TEST_F(SourcesTreeLook, ColoursIconsAndHeaderAsTheRackShowsThem) {
     Tree().setFocus();
     QApplication::processEvents();
     const QImage grab = rack->window.grab().toImage();
-    const QString folder = QStringLiteral(QUENDAL_TEST_BINARY_DIR "/test-output");
+    const QString folder = QString::fromStdString(testsupport::BuildPath("test-output"));
     QDir().mkpath(folder);
     grab.save(folder + QStringLiteral("/sources-tree.png"));
 

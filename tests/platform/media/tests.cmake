@@ -1,2 +1,4 @@
 # Every render pass of these tests runs under the real-time guard.
 include(${PROJECT_SOURCE_DIR}/tests/support/realtime/guard.cmake)
+# The decode tests run once for each container: 138 tests in all.
+set(test_shards 16)

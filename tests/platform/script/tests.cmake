@@ -3,4 +3,9 @@ add_executable(ctlscript ${CMAKE_CURRENT_LIST_DIR}/ctlscript/CtlScript.cpp ${CMA
 target_include_directories(ctlscript PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(ctlscript PRIVATE quendal-platform quendal_compile_options)
 add_dependencies(${test_target} ctlscript)
-target_compile_definitions(${test_target} PRIVATE CTLSCRIPT_PATH="$<TARGET_FILE:ctlscript>")
+set_property(SOURCE ${dir}/ScriptOutput_test.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+             CTLSCRIPT_PATH="$<TARGET_FILE:ctlscript>")
+# Each program of the output tests is a test of its own, 64 tests in all, and each runs ctlscript:
+# up to 11 s under the sanitizers on a busy machine, eight of them to a shard.
+set(test_shards 8)
+set(test_timeout 300)

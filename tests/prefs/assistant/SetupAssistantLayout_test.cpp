@@ -5,6 +5,7 @@
 #include "prefs/assistant/AssistantDevicesFixture.h"
 #include "prefs/assistant/FakeMachine.h"
 #include "prefs/assistant/SetupAssistantWindow.h"
+#include "support/BuildTree.h"
 #include "support/qt/WindowLayoutCheck.h"
 #include "texts/ModLocalisation.h"
 
@@ -271,7 +272,7 @@ std::string Overflows(const SetupAssistantWindow& window) {
 
 // Saved beside the layout check's pictures, for a look at the texts the flow writes.
 void Grab(SetupAssistantWindow& window, const char* what) {
-    const QString folder = QStringLiteral(QUENDAL_TEST_BINARY_DIR "/test-output");
+    const QString folder = QString::fromStdString(testsupport::BuildPath("test-output"));
     QDir().mkpath(folder);
     EXPECT_TRUE(
         window.grab().save(folder + QStringLiteral("/SetupAssistantWindow-%1.png").arg(QLatin1String(what))));

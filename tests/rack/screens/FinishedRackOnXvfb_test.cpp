@@ -5,6 +5,7 @@
 #include "RackPixels.h"
 #include "VirtualDisplay.h"
 #include "core/ProgramProcess.h"
+#include "support/BuildTree.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ int ContentTop(const QImage& screen) {
 // Checks the screen against the rack's layout at the first placement: device frames,
 // deck lefts and the crossfader group.
 void CheckFirstPlacement(const QImage& screen, const QString& name) {
-    const QString folder = QStringLiteral(QUENDAL_TEST_BINARY_DIR "/test-output");
+    const QString folder = QString::fromStdString(testsupport::BuildPath("test-output"));
     QDir().mkpath(folder);
     screen.save(QStringLiteral("%1/xvfb-%2.png").arg(folder, name));
     const int top = ContentTop(screen);
