@@ -15,6 +15,7 @@
 
 #include <limits>
 #include <sys/stat.h>
+#include <utility>
 
 iTunesFileReadLibrary::iTunesFileReadLibrary() : iTunesBaseLibrary(LibrarySourceKind::iTunesLibraryFile) {}
 
@@ -44,7 +45,7 @@ bool iTunesFileReadLibrary::FindLibraryFile() {
 }
 
 void iTunesFileReadLibrary::AboutToParseLibrary() {
-    SongDatabase()->EmptyForImport();
+    tablesEmptied_ = false;
     const int64_t length = QFileInfo(LibraryFile.AbsolutePath()).size();
     progressShift_ = 0;
     while ((length >> progressShift_) > std::numeric_limits<int>::max())
@@ -53,6 +54,19 @@ void iTunesFileReadLibrary::AboutToParseLibrary() {
     bar->SetMaximum(int(length >> progressShift_));
     bar->SetValue(0);
     AppProgressWindow::Instance()->Refresh();
+}
+
+void iTunesFileReadLibrary::AboutToParseTracksData() {
+    EmptyTablesOnce();
+}
+
+void iTunesFileReadLibrary::AboutToParsePlaylistsData() {
+    EmptyTablesOnce();
+}
+
+void iTunesFileReadLibrary::EmptyTablesOnce() {
+    if (!std::exchange(tablesEmptied_, true))
+        SongDatabase()->EmptyForImport();
 }
 
 void iTunesFileReadLibrary::LibraryOpen() {
