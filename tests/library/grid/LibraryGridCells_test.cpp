@@ -78,15 +78,21 @@ TEST(LibraryGridSelect, SearchWordsAreBoundOneByOne) {
     const QString orderBy = QStringLiteral("Title, ArtistNoThe, Album, TrackNumber");
 
     LibraryGridSelect select = BuildLibraryGridSelect(12, QStringLiteral(" blue  moon "), orderBy);
-    EXPECT_EQ(select.sql,
-              head + QStringLiteral(" AND (Tracks.SearchField LIKE ?) AND (Tracks.SearchField LIKE ?)") +
-                  order);
+    EXPECT_EQ(
+        select.sql,
+        head +
+            QStringLiteral(" AND (Tracks.SearchField LIKE ? ESCAPE '\\') AND (Tracks.SearchField LIKE ? "
+                           "ESCAPE '\\')") +
+            order);
     EXPECT_EQ(select.values, SqlValues({QStringLiteral("%blue%"), QStringLiteral("%moon%")}));
 
-    select = BuildLibraryGridSelect(12, QStringLiteral("') OR ('a'='a 5%_"), orderBy);
-    EXPECT_FALSE(select.sql.contains(QLatin1Char('\''))) << "no word reaches the text";
-    EXPECT_EQ(select.values, SqlValues({QStringLiteral("%')%"), QStringLiteral("%OR%"),
-                                        QStringLiteral("%('a'='a%"), QStringLiteral("%5%_%")}));
+    // LIKE's wildcards and its escape character are escaped, each of them.
+    select = BuildLibraryGridSelect(12, QStringLiteral("') OR ('a'='a 5%_ a\\b"), orderBy);
+    EXPECT_FALSE(QString(select.sql).remove(QStringLiteral(" ESCAPE '\\'")).contains(QLatin1Char('\'')))
+        << "no word reaches the text";
+    EXPECT_EQ(select.values,
+              SqlValues({QStringLiteral("%')%"), QStringLiteral("%OR%"), QStringLiteral("%('a'='a%"),
+                         QStringLiteral("%5\\%\\_%"), QStringLiteral("%a\\\\b%")}));
 
     for (const char* blank : {"", "   "}) {
         select = BuildLibraryGridSelect(12, QString::fromLatin1(blank), orderBy);
