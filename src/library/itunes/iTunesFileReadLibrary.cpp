@@ -9,6 +9,7 @@
 #include "library/sources/iBaseFileReadTrack.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -19,8 +20,21 @@
 
 iTunesFileReadLibrary::iTunesFileReadLibrary() : iTunesBaseLibrary(LibrarySourceKind::iTunesLibraryFile) {}
 
+namespace {
+
+// The user's music folder: an absolute XDG_MUSIC_DIR in the environment first (a session or a
+// script that sets it means it), then what user-dirs.dirs says, then ~/Music.
+QString MusicFolder() {
+    const QString fromEnvironment = qEnvironmentVariable("XDG_MUSIC_DIR");
+    if (QDir::isAbsolutePath(fromEnvironment))
+        return fromEnvironment;
+    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+}
+
+} // namespace
+
 FolderItem iTunesFileReadLibrary::StandardLibraryFile() {
-    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    const QString music = MusicFolder();
     if (music.isEmpty())
         return FolderItem();
     const QString path = music + QStringLiteral("/iTunes/iTunes Music Library.xml");

@@ -9,8 +9,9 @@ class iTunesFileReadLibrary : public iTunesBaseLibrary {
 public:
     iTunesFileReadLibrary();
 
-    // "iTunes Music Library.xml" in the "iTunes" folder of the user's music folder; nil when
-    // there is no music folder or no such file.
+    // "iTunes Music Library.xml" in the "iTunes" folder of the user's music folder
+    // ($XDG_MUSIC_DIR from the environment, else from user-dirs.dirs); nil when there is no
+    // music folder or no such file.
     static FolderItem StandardLibraryFile();
     // The last-parse mark of a file as it is now: "<modified, UTC, ISO 8601 with nanoseconds>
     // <size in bytes>"; empty when the file cannot be examined.

@@ -7,6 +7,7 @@
 #include "library/itunes/ModiTunes.h"
 
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -337,6 +338,41 @@ TEST_F(iTunesFileSource, ThePersistentIDReachesThePreferences) {
     ASSERT_FALSE(ImportiTunes().importFailed) << itunes->lastError.toStdString();
     EXPECT_EQ(ModPrefs::PrefsSongLibraryiTunesLibraryPersistentID, QStringLiteral("5A5A5A5A5A5A5A5A"));
     EXPECT_EQ(itunes->GetLibraryPersistentID(), QStringLiteral("5A5A5A5A5A5A5A5A"));
+}
+
+// The music folder: XDG_MUSIC_DIR from the environment wins over user-dirs.dirs.
+TEST_F(iTunesFileSource, TheMusicFolderOfTheEnvironmentWinsOverUserDirs) {
+    struct Restore {
+        const char* name;
+        std::optional<QByteArray> value;
+        explicit Restore(const char* n)
+            : name(n), value(qEnvironmentVariableIsSet(n) ? std::optional(qgetenv(n)) : std::nullopt) {}
+        ~Restore() {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    } config("XDG_CONFIG_HOME"), music("XDG_MUSIC_DIR");
+    const QString fromFile = path("from file"), fromEnvironment = path("from environment");
+    for (const QString& folder : {fromFile, fromEnvironment}) {
+        QDir().mkpath(folder + QStringLiteral("/iTunes"));
+        WriteFile(folder + QStringLiteral("/iTunes/iTunes Music Library.xml"), "<plist/>");
+    }
+    QDir().mkpath(path("config"));
+    WriteFile(path("config") + QStringLiteral("/user-dirs.dirs"),
+              "XDG_MUSIC_DIR=\"" + QFile::encodeName(fromFile) + "\"\n");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
+    qunsetenv("XDG_MUSIC_DIR");
+    EXPECT_EQ(iTunesFileReadLibrary::StandardLibraryFile().AbsolutePath(),
+              fromFile + QStringLiteral("/iTunes/iTunes Music Library.xml"));
+    qputenv("XDG_MUSIC_DIR", QFile::encodeName(fromEnvironment));
+    EXPECT_EQ(iTunesFileReadLibrary::StandardLibraryFile().AbsolutePath(),
+              fromEnvironment + QStringLiteral("/iTunes/iTunes Music Library.xml"));
+    // A relative path is no folder to trust: the file's stands.
+    qputenv("XDG_MUSIC_DIR", "Music");
+    EXPECT_EQ(iTunesFileReadLibrary::StandardLibraryFile().AbsolutePath(),
+              fromFile + QStringLiteral("/iTunes/iTunes Music Library.xml"));
 }
 
 TEST(ModiTunes, DisplayPathIsTheAbsolutePath) {
