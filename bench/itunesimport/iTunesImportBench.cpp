@@ -6,9 +6,11 @@
 //   - expat's bare parse of the file plus SQLite's raw insert of the same rows with prepared
 //     statements in one transaction (target: at most 2.0 times their sum).
 // And the import's peak memory growth (target: at most 64 MiB), measured first, in a process
-// that has not yet held the file or a tree of it. Timed in wall time, which is what a user
-// waits (the import parses on a worker thread while it writes the records), the pieces in
-// turn, best of several runs. Exits with 1 when a target is missed. Build it without sanitizers
+// that has not yet held the file or a tree of it; and the size of the database's write-ahead log
+// once the ten imports (one, then nine timed) are done and the log's copy has settled (target:
+// smaller than the database file itself), with the largest seen just after an import. Timed in wall time,
+// which is what a user waits (the import parses on a worker thread while it writes the records), the pieces
+// in turn, best of several runs. Exits with 1 when a target is missed. Build it without sanitizers
 // (build/release).
 #include "library/itunes/iTunesFileReadLibrary.h"
 #include "libraryimport/GeneratedLibrary.h"
@@ -17,10 +19,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <expat.h>
+#include <filesystem>
 #include <fstream>
 #include <plist/plist.h>
+#include <thread>
 
 namespace {
 
@@ -136,6 +142,30 @@ double StatusKiB(const char* field) {
     return 0.0;
 }
 
+uintmax_t FileBytes(const std::string& path) {
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(path, error);
+    return error ? 0 : bytes;
+}
+
+// The log's size once it has stayed the same for half a second (its copy into the file, on a
+// thread of the engine's, is over), or after ten seconds.
+uintmax_t SettledBytes(const std::string& path) {
+    using namespace std::chrono_literals;
+    uintmax_t last = FileBytes(path);
+    auto stableSince = std::chrono::steady_clock::now();
+    const auto giveUp = stableSince + 10s;
+    while (std::chrono::steady_clock::now() < giveUp &&
+           std::chrono::steady_clock::now() - stableSince < 500ms) {
+        std::this_thread::sleep_for(20ms);
+        const uintmax_t now = FileBytes(path);
+        if (now != last)
+            stableSince = std::chrono::steady_clock::now();
+        last = now;
+    }
+    return last;
+}
+
 // Starts a new peak: the resident set's high-water mark falls back to what is resident now.
 void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -181,23 +211,29 @@ int main(int argc, char** argv) {
     if (!in.open(QIODevice::ReadOnly))
         return 2;
     const QByteArray xml = in.readAll();
+    const std::string logPath = databases.FilePath("iTunes library-wal");
+    uintmax_t peakLogBytes = FileBytes(logPath);
     const std::vector<double> best = testsupport::BestWallSecondsInTurn(
-        kRuns,
-        {[&] {
-             plist_t root = nullptr;
-             plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
-             failed = failed || root == nullptr;
-             plist_free(root);
-         },
-         [&] {
-             XML_Parser parser = XML_ParserCreate(nullptr);
-             failed =
-                 failed || XML_Parse(parser, xml.constData(), int(xml.size()), XML_TRUE) != XML_STATUS_OK;
-             XML_ParserFree(parser);
-         },
-         [&] { RawImport(databases.raw, rawRows, library); },
-         [&] { failed = !sink.ParseLibrary(false, false, false) || failed; },
-         [&] { failed = source->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed || failed; }});
+        kRuns, {[&] {
+                    plist_t root = nullptr;
+                    plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
+                    failed = failed || root == nullptr;
+                    plist_free(root);
+                },
+                [&] {
+                    XML_Parser parser = XML_ParserCreate(nullptr);
+                    failed = failed ||
+                             XML_Parse(parser, xml.constData(), int(xml.size()), XML_TRUE) != XML_STATUS_OK;
+                    XML_ParserFree(parser);
+                },
+                [&] { RawImport(databases.raw, rawRows, library); },
+                [&] { failed = !sink.ParseLibrary(false, false, false) || failed; },
+                [&] {
+                    failed = source->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed || failed;
+                    peakLogBytes = std::max(peakLogBytes, FileBytes(logPath));
+                }});
+    const uintmax_t logBytes = SettledBytes(logPath);
+    const uintmax_t databaseBytes = FileBytes(databases.FilePath("iTunes library"));
     // libplist read the whole file: its tree holds every track and playlist.
     plist_t root = nullptr;
     plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
@@ -230,5 +266,9 @@ int main(int argc, char** argv) {
                 "reader alone, records that keep nothing", reader * 1e3, expat * 1e3);
     std::printf("%-40s %.1f MiB (target <= %.0f MiB)%s\n", "import's peak memory growth", growthMiB,
                 kMaxGrowthMiB, growthMiB <= kMaxGrowthMiB ? "" : "  MISSED");
-    return toPlist <= 1.0 && toExpatAndRaw <= 2.0 && growthMiB <= kMaxGrowthMiB ? 0 : 1;
+    const bool logSmall = logBytes < databaseBytes;
+    std::printf("%-40s %.1f MB, database %.1f MB (target: smaller); largest after an import %.1f MB%s\n",
+                "log after ten imports", double(logBytes) / 1e6, double(databaseBytes) / 1e6,
+                double(peakLogBytes) / 1e6, logSmall ? "" : "  MISSED");
+    return toPlist <= 1.0 && toExpatAndRaw <= 2.0 && growthMiB <= kMaxGrowthMiB && logSmall ? 0 : 1;
 }

@@ -229,6 +229,9 @@ public:
         return counts;
     }
 
+    // A file of the data folder: "iTunes library", "iTunes library-wal".
+    std::string FilePath(const std::string& name) const { return folder_ + name; }
+
     std::shared_ptr<iDatabase> database;
     sqlite3* raw = nullptr;
 

@@ -75,8 +75,20 @@ void DatabaseState::Close() {
     tables.clear();
     for (objrt::Id table : released)
         objrt::TryRelease(table);
-    song = SongConnection();
+    // The read-only connection closes first: the last connection to close writes the log back
+    // into the file and removes it and its index, which only a writable one can do.
     DropReader();
+    if (song.connection) {
+        song.checkpointer.reset(); // a copy under way ends first
+        song.statements = ConnectionStatements();
+        // Another connection still open (a background query's) keeps the log: it is emptied all
+        // the same, so that the file alone holds the library. A reader still on it is not waited
+        // for: a quit never hangs on it.
+        sqlite3_busy_timeout(song.connection.get(), 0);
+        sqlite3_wal_checkpoint_v2(song.connection.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                  nullptr);
+    }
+    song = SongConnection();
 }
 
 bool DatabaseState::TableExists(const std::string& name) {

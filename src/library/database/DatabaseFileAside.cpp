@@ -15,18 +15,21 @@ QString AsidePrefix(const QString& name) {
     return name + QStringLiteral(" (set aside ");
 }
 
-// Older copies of `name`, companions included; the one just made is kept.
-void RemoveOlderCopies(const QDir& folder, const QString& name, const QString& kept) {
-    const QString prefix = AsidePrefix(name);
-    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!entry.startsWith(prefix))
-            continue;
-        bool isKept = false;
-        for (const char* companion : kCompanions)
-            isKept = isKept || entry == kept + QLatin1String(companion);
-        if (!isKept)
-            QFile::remove(folder.filePath(entry));
+bool AnyCompanionExists(const QString& path) {
+    for (const char* companion : kCompanions) {
+        if (QFileInfo::exists(path + QLatin1String(companion)))
+            return true;
     }
+    return false;
+}
+
+// "<prefix><date> <time>)", or with " #2", " #3"... before the parenthesis when a copy set
+// aside within the same second holds that name: no copy is ever replaced.
+QString FreeAsideName(const QDir& folder, const QString& prefix, const QString& stamp) {
+    QString name = prefix + stamp + QLatin1Char(')');
+    for (int number = 2; AnyCompanionExists(folder.filePath(name)); ++number)
+        name = prefix + stamp + QStringLiteral(" #%1)").arg(number);
+    return name;
 }
 
 } // namespace
@@ -34,12 +37,8 @@ void RemoveOlderCopies(const QDir& folder, const QString& name, const QString& k
 QString SetAside(const QString& path, const QDateTime& when) {
     const QFileInfo file(path);
     const QDir folder = file.dir();
-    const QString asideName =
-        AsidePrefix(file.fileName()) + when.toString(QStringLiteral("yyyy-MM-dd HHmmss")) + QLatin1Char(')');
-    const QString aside = folder.filePath(asideName);
-    // A copy set aside within the same second is replaced.
-    for (const char* companion : kCompanions)
-        QFile::remove(aside + QLatin1String(companion));
+    const QString aside = folder.filePath(FreeAsideName(folder, AsidePrefix(file.fileName()),
+                                                        when.toString(QStringLiteral("yyyy-MM-dd HHmmss"))));
     // All or nothing: a journal left behind would be read as the new database's.
     QStringList moved;
     for (const char* companion : kCompanions) {
@@ -53,7 +52,6 @@ QString SetAside(const QString& path, const QDateTime& when) {
         }
         moved.append(QLatin1String(companion));
     }
-    RemoveOlderCopies(folder, file.fileName(), asideName);
     return aside;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Keeps an unusable song database file rather than deleting it: the file moves, with its
-// "-wal" and "-shm" companions, to "<name> (set aside <date> <time>)" beside it, and older
-// set-aside copies of the same name go, so that one copy (the newest) remains.
+// "-wal" and "-shm" companions, to "<name> (set aside <date> <time>)" beside it. Every copy
+// stays until the user removes it: a second one within the same second is numbered
+// ("<name> (set aside <date> <time> #2)").
 #include <QDateTime>
 #include <QString>
 

@@ -17,8 +17,12 @@ enum class ColumnKind { VarChar, Text, Boolean, Byte, UShort, Long, ULong };
 struct TableColumn {
     const char* name;
     ColumnKind kind;
-    // VarChar: the maximum length; Text: the segment size; ULong: the engine's flags.
+    // VarChar: the maximum length in characters (code points); Text: the segment size; ULong:
+    // the engine's flags.
     int32_t size = 0;
+    // A VarChar whose text is stored whole even past its maximum length: a cut one would be
+    // worse than none (a file's location).
+    bool storedWhole = false;
 };
 
 class LibraryTable : public VTable {

@@ -12,7 +12,7 @@ constexpr TableColumn kTracksColumns[] = {
     {"Genre", ColumnKind::VarChar, 504},
     {"GenreIsNotBlank", ColumnKind::Boolean},
     {"Year", ColumnKind::UShort},
-    {"Location", ColumnKind::VarChar, 2016},
+    {"Location", ColumnKind::VarChar, 2016, true},
     {"BPM", ColumnKind::Long},
     {"AutoGain", ColumnKind::Long},
     {"StartPoint", ColumnKind::Long},

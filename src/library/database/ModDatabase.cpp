@@ -47,8 +47,27 @@ bool IsReplaceable(const CocoaException& failure) {
     return false;
 }
 
+// An empty file with no log beside it holding pages: what a creation cut short (a crash, a
+// full disk) leaves. It holds nothing of anyone's, so it is no other program's database.
+bool IsDatabaseNeverMade(const QString& path) {
+    const QFileInfo file(path);
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    return file.isFile() && file.size() == 0 && (!log.exists() || (log.isFile() && log.size() == 0));
+}
+
+void RemoveNewFile(const QString& path) {
+    for (const char* companion : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(companion));
+}
+
 // Opens the file at `path` into `database`, tests it and binds its tables.
 Opening Open(iDatabase& database, const QString& path) {
+    if (IsDatabaseNeverMade(path)) {
+        SystemConsole::WriteLine(
+            QStringLiteral("The library database %1 is an empty file left by a creation cut short: made anew")
+                .arg(path));
+        RemoveNewFile(path);
+    }
     if (!QFileInfo::exists(path))
         return {Found::Missing, QString()};
     if (!ModV4CC::V4CC_ValentinaInstance)
@@ -82,11 +101,6 @@ Opening Open(iDatabase& database, const QString& path) {
     } catch (const CocoaException& failure) {
         return {IsReplaceable(failure) ? Found::Replaceable : Found::Unusable, ModV4CC::Describe(failure)};
     }
-}
-
-void RemoveNewFile(const QString& path) {
-    for (const char* companion : {"", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(companion));
 }
 
 // Makes a new database at `path`, where nothing is. A creation that fails part-way leaves no

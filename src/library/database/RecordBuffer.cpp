@@ -31,6 +31,19 @@ bool IsTextColumn(ColumnKind kind) {
     return kind == ColumnKind::VarChar || kind == ColumnKind::Text;
 }
 
+// The first `length` characters (code points) of `text`: a pair of surrogates is never split.
+QString CutToLength(const QString& text, qsizetype length) {
+    // Each character is one or two UTF-16 units: a text of no more units is short enough.
+    if (text.size() <= length)
+        return text;
+    qsizetype end = 0;
+    for (qsizetype characters = 0; characters < length && end < text.size(); ++characters)
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate()
+                   ? 2
+                   : 1;
+    return text.left(end);
+}
+
 } // namespace
 
 RecordBuffer::RecordBuffer(LibraryTable& table)
@@ -52,7 +65,12 @@ void RecordBuffer::SetNumber(size_t column, int64_t value) {
 }
 
 void RecordBuffer::SetText(size_t column, const QString& text) {
-    texts_.at(column) = text;
+    QString& stored = texts_.at(column);
+    const TableColumn& declared = table_.Columns()[column];
+    // A source's text can be of any length (a 50 MB name in a damaged or hostile file): the
+    // record holds no more than its column is declared for.
+    const bool cut = declared.kind == ColumnKind::VarChar && !declared.storedWhole;
+    stored = cut ? CutToLength(text, declared.size) : text;
     given_[column] = true;
 }
 

@@ -3,8 +3,8 @@
 // whole: one send, under the kernel lock, hands the engine every column's value (the ones not
 // given blank) and adds the record. A text reaches the engine as UTF-8 bytes, encoded into one
 // buffer reused for every record: no string object.
-// Values read back as the table stores them: integers narrowed to the column's type, texts as
-// given.
+// Values read back as the table stores them: integers narrowed to the column's type, texts cut
+// to a VarChar column's maximum length.
 #include "library/database/NSObject.h"
 #include "sqlengine/SentRecord.h"
 

@@ -1,5 +1,6 @@
 #include "library/grid/LibraryGridCellDelegate.h"
 
+#include "library/grid/LibraryGridCells.h"
 #include "library/grid/LibraryGridModel.h"
 
 #include <QPainter>
@@ -33,7 +34,7 @@ void LibraryGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     const QRect area = option.rect.adjusted(kSideIndent, kTopIndent, -kSideIndent, 0);
     painter->setFont(model_.CellFont());
     painter->setPen(model_.CellColour());
-    const QString shown = painter->fontMetrics().elidedText(cell.text, Qt::ElideRight, area.width());
+    const QString shown = LibraryGridCells::ElidedCellText(painter->fontMetrics(), cell.text, area.width());
     painter->drawText(area,
                       int(LibraryGridModel::QtAlignment(model_.Column(index.column() + 1).alignment) |
                           Qt::AlignVCenter | Qt::TextSingleLine),

@@ -2,6 +2,7 @@
 
 #include "library/ModLibraryColumns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -53,6 +54,15 @@ QString CommentText(const QString& comment) {
     QString text = comment;
     text.replace(QChar(10), QChar(0x2326));
     return text;
+}
+
+QString ElidedCellText(const QFontMetrics& metrics, const QString& text, int widthPixels) {
+    // One character more than could show: a text cut there still shows that it goes on.
+    const qsizetype measured = qsizetype(std::max(widthPixels, 0)) + 1;
+    if (text.size() <= measured)
+        return metrics.elidedText(text, Qt::ElideRight, widthPixels);
+    const qsizetype end = text.at(measured - 1).isHighSurrogate() ? measured - 1 : measured;
+    return metrics.elidedText(text.left(end) + QChar(0x2026), Qt::ElideRight, widthPixels);
 }
 
 KindPicture KindPictureFor(const QString& kind, bool hasVideo) {

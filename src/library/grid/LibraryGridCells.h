@@ -1,6 +1,7 @@
 #pragma once
 // What a cell of the library grid shows of a stored value, by the column's display type.
 // Pure functions: the grid's row filler reads the values and hands them here.
+#include <QFontMetrics>
 #include <QString>
 
 namespace LibraryGridCells {
@@ -20,6 +21,11 @@ QString TrackNumberText(int number, int count);
 
 // A comment on one line: each line feed shown as "⌦" (carriage returns stay).
 QString CommentText(const QString& comment);
+
+// The text as a cell `widthPixels` wide shows it, cut at the right with "…" when it does not
+// fit. No more of the text is measured than could show: a character that moves the pen moves it
+// a pixel at least, so a text of any length costs what a cell's width of it costs.
+QString ElidedCellText(const QFontMetrics& metrics, const QString& text, int widthPixels);
 
 // The picture of the kind column: a protected video cannot be played, a video shows as one,
 // protected audio shows the lock.

@@ -1,15 +1,15 @@
 #pragma once
 // The select behind the library grid: the tracks of one playlist that hold every search word,
 // in one sort order. The search words come from the user: each is a bound value of its own
-// (`?`), so an apostrophe is only a letter and no word can change what the select does; "%"
-// and "_" keep their wildcard meaning.
+// (`?`), so an apostrophe is only a letter and no word can change what the select does; "%",
+// "_" and "\" are escaped, so each is only a letter too.
 #include "library/database/SqlValues.h"
 
 #include <QString>
 
 struct LibraryGridSelect {
     QString sql;
-    SqlValues values; // one "%word%" per search word, in the order of the words
+    SqlValues values; // one "%word%" per search word (escaped), in the order of the words
 };
 
 // The select of a playlist's tracks (its UniqueID) narrowed by the words of `searchText`

@@ -9,17 +9,32 @@
 #include "library/sources/iBaseFileReadTrack.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <limits>
 #include <sys/stat.h>
+#include <utility>
 
 iTunesFileReadLibrary::iTunesFileReadLibrary() : iTunesBaseLibrary(LibrarySourceKind::iTunesLibraryFile) {}
 
+namespace {
+
+// The user's music folder: an absolute XDG_MUSIC_DIR in the environment first (a session or a
+// script that sets it means it), then what user-dirs.dirs says, then ~/Music.
+QString MusicFolder() {
+    const QString fromEnvironment = qEnvironmentVariable("XDG_MUSIC_DIR");
+    if (QDir::isAbsolutePath(fromEnvironment))
+        return fromEnvironment;
+    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+}
+
+} // namespace
+
 FolderItem iTunesFileReadLibrary::StandardLibraryFile() {
-    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    const QString music = MusicFolder();
     if (music.isEmpty())
         return FolderItem();
     const QString path = music + QStringLiteral("/iTunes/iTunes Music Library.xml");
@@ -44,7 +59,7 @@ bool iTunesFileReadLibrary::FindLibraryFile() {
 }
 
 void iTunesFileReadLibrary::AboutToParseLibrary() {
-    SongDatabase()->EmptyForImport();
+    tablesEmptied_ = false;
     const int64_t length = QFileInfo(LibraryFile.AbsolutePath()).size();
     progressShift_ = 0;
     while ((length >> progressShift_) > std::numeric_limits<int>::max())
@@ -53,6 +68,19 @@ void iTunesFileReadLibrary::AboutToParseLibrary() {
     bar->SetMaximum(int(length >> progressShift_));
     bar->SetValue(0);
     AppProgressWindow::Instance()->Refresh();
+}
+
+void iTunesFileReadLibrary::AboutToParseTracksData() {
+    EmptyTablesOnce();
+}
+
+void iTunesFileReadLibrary::AboutToParsePlaylistsData() {
+    EmptyTablesOnce();
+}
+
+void iTunesFileReadLibrary::EmptyTablesOnce() {
+    if (!std::exchange(tablesEmptied_, true))
+        SongDatabase()->EmptyForImport();
 }
 
 void iTunesFileReadLibrary::LibraryOpen() {

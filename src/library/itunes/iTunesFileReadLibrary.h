@@ -9,17 +9,21 @@ class iTunesFileReadLibrary : public iTunesBaseLibrary {
 public:
     iTunesFileReadLibrary();
 
-    // "iTunes Music Library.xml" in the "iTunes" folder of the user's music folder; nil when
-    // there is no music folder or no such file.
+    // "iTunes Music Library.xml" in the "iTunes" folder of the user's music folder
+    // ($XDG_MUSIC_DIR from the environment, else from user-dirs.dirs); nil when there is no
+    // music folder or no such file.
     static FolderItem StandardLibraryFile();
     // The last-parse mark of a file as it is now: "<modified, UTC, ISO 8601 with nanoseconds>
     // <size in bytes>"; empty when the file cannot be examined.
     static QString LastParseMark(const FolderItem& file);
 
     bool FindLibraryFile() override;
-    // Empties the tables (the properties stay) and sets the progress bar's maximum to the
-    // file's length (scaled down for files over 2 GiB).
+    // Sets the progress bar's maximum to the file's length (scaled down for files over 2 GiB).
     void AboutToParseLibrary() override;
+    // The tables are emptied (the properties stay) only once the reader has found the file to
+    // be a library, as the first of its records are about to come.
+    void AboutToParseTracksData() override;
+    void AboutToParsePlaylistsData() override;
     // Takes the file's mark, then opens it: a change from then on counts next time.
     void LibraryOpen() override;
     std::unique_ptr<iBaseTrack> NewiTrackObject() override;
@@ -36,7 +40,10 @@ public:
     QString GetLibraryPersistentID() override;
 
 private:
+    void EmptyTablesOnce();
+
     QString markAtParse_;
+    bool tablesEmptied_ = false;
     // Progress positions are bytes shifted right by this much, to fit the bar's int.
     int progressShift_ = 0;
 };

@@ -144,7 +144,9 @@ void iTunesXmlReader::SubmitPending(bool last) {
     while (status_ == Status::Reading) {
         std::optional<PlistEventWorker::Batch> batch = worker_.Take(last);
         if (!batch) {
-            if (last)
+            if (last && !tracksSeen_)
+                NotALibrary("it holds no \"Tracks\" dictionary");
+            else if (last)
                 status_ = Status::Finished;
             return;
         }
@@ -188,6 +190,11 @@ void iTunesXmlReader::Stop() {
     status_ = Status::Finished;
 }
 
+void iTunesXmlReader::NotALibrary(const char* why) {
+    status_ = Status::Failed;
+    error_ = QStringLiteral("The file is not an iTunes library: ") + QLatin1String(why);
+}
+
 void iTunesXmlReader::Start(Element element) {
     if (leaf_) {
         ++nestedInLeaf_;
@@ -203,12 +210,11 @@ void iTunesXmlReader::Start(Element element) {
                       (isKey ? frames_.back().role != Role::Other : WantsValue(frames_.back()));
         return;
     }
-    Role role = Role::Other;
-    if (frames_.empty())
-        role = element == Element::Plist ? Role::Plist : Role::Other;
-    else
-        role = ContainerRole(frames_.back(), element);
-    frames_.push_back(Frame{role});
+    if (frames_.empty() && element != Element::Plist)
+        return NotALibrary("it is no property list");
+    const Role role = frames_.empty() ? Role::Plist : ContainerRole(frames_.back(), element);
+    if (status_ == Status::Reading)
+        frames_.push_back(Frame{role});
 }
 
 iTunesXmlReader::Role iTunesXmlReader::ContainerRole(Frame& parent, Element element) {
@@ -218,14 +224,19 @@ iTunesXmlReader::Role iTunesXmlReader::ContainerRole(Frame& parent, Element elem
     parent.key = 0; // a container is the value of its key
     switch (parent.role) {
     case Role::Plist:
-        if (dict && !topSeen_) {
-            topSeen_ = true;
-            return Role::Top;
+        if (topSeen_)
+            return Role::Other;
+        if (!dict) {
+            NotALibrary("its root is not a dictionary");
+            return Role::Other;
         }
-        return Role::Other;
+        topSeen_ = true;
+        return Role::Top;
     case Role::Top:
         if (dict && key == Code(TopKey::Tracks) && !tracksSeen_) {
             tracksSeen_ = true;
+            if (heldPersistentID_)
+                source_.SetLibraryPersistentID(*std::exchange(heldPersistentID_, std::nullopt));
             if (options_.skipTracks)
                 return Role::Tracks;
             source_.AboutToParseTracksData();
@@ -349,7 +360,11 @@ void iTunesXmlReader::ReadValue(Frame& frame, const PlistScalar& value) {
             header_.musicFolder = *text;
             return;
         case TopKey::LibraryPersistentID:
-            source_.SetLibraryPersistentID(*text);
+            // Held until the document shows itself a library: another file changes nothing.
+            if (tracksSeen_)
+                source_.SetLibraryPersistentID(*text);
+            else
+                heldPersistentID_ = *text;
             return;
         default:
             return;
@@ -397,9 +412,9 @@ void iTunesXmlReader::EndContainer(Role role) {
             source_.FinishedParsingPlaylistsData();
         return;
     case Role::Top:
-        // A library without tracks: the playlists were waiting for them.
-        if (!tracksDone_)
-            TracksDone();
+        // Nothing was delivered yet: the playlists and the persistent ID wait for the tracks.
+        if (!tracksSeen_)
+            NotALibrary("it holds no \"Tracks\" dictionary");
         return;
     default:
         return;

@@ -51,7 +51,8 @@ public:
         Reading,
         // The whole document was read, or stopAtPlaylists ended it.
         Finished,
-        // Malformed or cut-off XML: Error() tells why and where.
+        // Malformed or cut-off XML (Error() tells why and where), or a document that is not a
+        // library: a property list whose root dictionary holds a "Tracks" dictionary.
         Failed,
     };
 
@@ -113,6 +114,9 @@ private:
     void DeliverPlaylist(PendingPlaylist& playlist);
     void DeliverWaitingPlaylists();
     void Stop();
+    // Ends the parse as failed: the document is well-formed but no library. Checked before
+    // anything is delivered, so the source's tables are never touched for such a document.
+    void NotALibrary(const char* why);
 
     iBaseLibrary& source_;
     Options options_;
@@ -139,5 +143,6 @@ private:
     PendingPlaylist playlist_;
     std::optional<int32_t> entryTrackID_;
     std::vector<PendingPlaylist> waiting_;
+    std::optional<QString> heldPersistentID_;
     QString error_;
 };

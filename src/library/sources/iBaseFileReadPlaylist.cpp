@@ -16,18 +16,23 @@ iBaseFileReadPlaylist::iBaseFileReadPlaylist(iBaseLibrary& library, VPlaylistsTa
 
 void iBaseFileReadPlaylist::AboutToParseThisPlaylist() {
     StoredIsMaster = false;
+    refused_ = false;
     playlist_.Clear();
     playlist_.SetNumber(PlaylistColumn::PlaylistTypeIDColumn, int32_t(PlaylistType::Ordinary));
 }
 
 void iBaseFileReadPlaylist::FinishedParsingMainPlaylistData() {
-    if (!SavePlaylistToDB())
+    refused_ = !SavePlaylistToDB();
+    if (refused_)
         library_.CountRefusedRecord();
     library_.RecordWritten();
 }
 
 void iBaseFileReadPlaylist::AppendNewPlaylistTrack(iBasePlaylistTrack& entry) {
     ++TrackCount;
+    // Its ID names another playlist (or none): the entries would land in that one.
+    if (refused_)
+        return;
     if (!SavePlaylistTrackToDB(entry))
         library_.CountRefusedRecord();
 }

@@ -4,8 +4,8 @@
 // PlaylistTypeID, which orders the sources tree (master first, ordinary playlists last).
 // The playlist's values wait in its table's record buffer until its own values are complete;
 // each entry goes to the engine as it is appended. Engine failures pass on to the reader; a
-// record the unique index refuses is skipped and counted. An entry's index counts every entry
-// appended, a skipped one too.
+// record the unique index refuses is skipped and counted; the entries of a refused playlist
+// are written nowhere. An entry's index counts every entry appended, a skipped one too.
 #include "library/sources/iBasePlaylist.h"
 
 class iBaseLibrary;
@@ -77,4 +77,6 @@ private:
     iBaseLibrary& library_;
     RecordBuffer& playlist_;
     RecordBuffer& entry_;
+    // The unique index refused this playlist's record.
+    bool refused_ = false;
 };

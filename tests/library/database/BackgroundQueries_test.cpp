@@ -9,6 +9,8 @@
 #include "objrt/Runtime.h"
 #include "support/qt/CountingEnvironment.h"
 
+#include <QFileInfo>
+
 namespace {
 
 using namespace librarytest;
@@ -88,6 +90,17 @@ TEST_F(BackgroundQueries, RowsInTheLibrarysOrderAndNoRows) {
     const KernelLockHolder lock;
     EXPECT_EQ(cursor->RecordCount(), 0);
     EXPECT_TRUE(console.isEmpty());
+}
+
+// The background query leaves its read-only connection with the database for the next one:
+// closed first, so that the writable one, closed last, writes the log back and removes it.
+TEST_F(BackgroundQueries, AfterACloseTheFileAloneIsTheLibrary) {
+    ASSERT_NE(query(QStringLiteral("SELECT * FROM Tracks ORDER BY Title")), nullptr);
+    ModV4CC::V4CC_BackgroundQuery_outResultsCursor.reset();
+    close(opened);
+    for (const char* companion : {"-wal", "-shm"})
+        EXPECT_FALSE(QFileInfo::exists(databasePath() + QLatin1String(companion))) << companion;
+    EXPECT_EQ(RawDatabase(databasePath()).rows("SELECT count(*) FROM Tracks"), std::vector<std::string>{"3"});
 }
 
 TEST_F(BackgroundQueries, BoundValuesReachTheSelectUnchanged) {

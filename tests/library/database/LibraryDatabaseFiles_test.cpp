@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +148,9 @@ TEST_F(LibraryDatabaseFiles, ReplacesWhatIsNoSongDatabaseOfThisSchemaAndKeepsItA
              RawDatabase(databasePath()).execute("CREATE TABLE Tracks (x); INSERT INTO Tracks VALUES (1)");
          }},
     };
+    // Every copy is kept with what it held, each under a name of its own (the clock stands
+    // still: they are all set aside within one second).
+    std::map<QString, QByteArray> kept;
     for (const Case& replaced : cases) {
         SCOPED_TRACE(replaced.what);
         ASSERT_NO_FATAL_FAILURE(replaced.prepare());
@@ -155,9 +159,15 @@ TEST_F(LibraryDatabaseFiles, ReplacesWhatIsNoSongDatabaseOfThisSchemaAndKeepsItA
         ASSERT_TRUE(opened.ok);
         EXPECT_TRUE(opened.created);
         close(opened);
-        const QStringList aside = AsideCopies(dataFolder());
-        ASSERT_EQ(aside.size(), 1) << "only the newest copy is kept";
+        QStringList aside = AsideCopies(dataFolder());
+        ASSERT_EQ(aside.size(), int(kept.size()) + 1);
+        for (const auto& [name, bytes] : kept) {
+            EXPECT_EQ(FileBytes(dataFolder() + QLatin1Char('/') + name), bytes) << name.toStdString();
+            aside.removeOne(name);
+        }
+        ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(FileBytes(dataFolder() + QLatin1Char('/') + aside.front()), before);
+        kept[aside.front()] = before;
         RawDatabase raw(databasePath());
         EXPECT_EQ(Columns(raw, "Tracks"), kSchema.front().second);
         EXPECT_EQ(raw.rows("SELECT count(*) FROM Tracks"), std::vector<std::string>{"0"});
@@ -165,6 +175,22 @@ TEST_F(LibraryDatabaseFiles, ReplacesWhatIsNoSongDatabaseOfThisSchemaAndKeepsItA
     }
     EXPECT_TRUE(boxes.Messages().isEmpty());
     EXPECT_TRUE(KernelLockForTests::IsFree());
+}
+
+// An empty file is what a creation cut short leaves: a database never made, replaced without
+// a copy and without a box.
+TEST_F(LibraryDatabaseFiles, AnEmptyFileIsADatabaseNeverMade) {
+    QDir().mkpath(dataFolder());
+    QFile empty(databasePath());
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    Opened opened = open();
+    ASSERT_TRUE(opened.ok);
+    EXPECT_TRUE(opened.created);
+    close(opened);
+    EXPECT_TRUE(AsideCopies(dataFolder()).isEmpty());
+    EXPECT_EQ(RawDatabase(databasePath()).rows("SELECT count(*) FROM Tracks"), std::vector<std::string>{"0"});
+    EXPECT_TRUE(boxes.Messages().isEmpty());
 }
 
 TEST_F(LibraryDatabaseFiles, AFileLockedByAnotherConnectionIsLeftAsItIs) {

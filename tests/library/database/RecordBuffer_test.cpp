@@ -92,6 +92,28 @@ TEST_F(RecordBufferTest, RecordsAreWrittenWholeWithBlanksAndIntegersAsTheTableKe
               (std::vector<std::string>{"9|7|3", "9|8|0"}));
 }
 
+// A text longer than its VarChar column is cut to the column's length in characters, a pair of
+// surrogates kept whole; a location is kept whole, and so is a Text column.
+TEST_F(RecordBufferTest, TextsAreCutToTheirColumnsLength) {
+    RecordBuffer& tracks = database->TracksTable->Record();
+    const QString emoji = QStringLiteral("🎧");
+    const QString title =
+        QString(503, QLatin1Char('a')) + emoji + emoji + QString(50'000'000, QLatin1Char('x'));
+    const QString location = QStringLiteral("file:///") + QString(3000, QLatin1Char('l'));
+    const QString comments = QString(5000, QLatin1Char('c'));
+    tracks.Clear();
+    tracks.SetNumber(Tracks::UniqueIDColumn, 1);
+    tracks.SetText(Tracks::TitleColumn, title);
+    tracks.SetText(Tracks::PersistentIDColumn, QStringLiteral("0123456789ABCDEF01"));
+    tracks.SetText(Tracks::LocationColumn, location);
+    tracks.SetText(Tracks::CommentsColumn, comments);
+    const QString cut = QString(503, QLatin1Char('a')) + emoji;
+    EXPECT_EQ(tracks.Text(Tracks::TitleColumn), cut);
+    tracks.Add();
+    EXPECT_EQ(rows("SELECT Title, PersistentID, length(Location), length(Comments) FROM Tracks"),
+              std::vector<std::string>{cut.toStdString() + "|0123456789ABCDEF|3008|5000"});
+}
+
 // A file made elsewhere may hold a table's columns in another order, with one of its own: each
 // value reaches its column by name, the other column blank.
 TEST_F(RecordBufferTest, ValuesReachTheirColumnsInAFileThatOrdersThemOtherwise) {

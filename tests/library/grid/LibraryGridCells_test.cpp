@@ -53,6 +53,23 @@ TEST(LibraryGridCells, RatingsTrackNumbersCommentsAndKinds) {
     EXPECT_EQ(KindPictureFor(QStringLiteral("MPEG audio file"), false), KindPicture::None);
 }
 
+// A cell shows what the whole text elided would show, whatever the text's length.
+TEST(LibraryGridCells, ACellMeasuresNoMoreOfItsTextThanItCanShow) {
+    const QFontMetrics metrics(QFont(QStringLiteral("Lucida Grande"), 11));
+    const QString huge = QStringLiteral("Rock & Roll ") + QString(50'000'000, QLatin1Char('x'));
+    const QString emoji = QString(40, QLatin1Char('a')) + QStringLiteral("🎧🎧🎧🎧🎧");
+    for (const int width : {0, 1, 40, 200}) {
+        SCOPED_TRACE(width);
+        for (const QString& text : {QString(), QStringLiteral("Moon"), QString(width + 1, QLatin1Char('i')),
+                                    QString(width + 5, QLatin1Char('W')), emoji}) {
+            EXPECT_EQ(ElidedCellText(metrics, text, width), metrics.elidedText(text, Qt::ElideRight, width));
+        }
+        // Measured only as far as it could show: the same as a few thousand characters of it.
+        EXPECT_EQ(ElidedCellText(metrics, huge, width),
+                  metrics.elidedText(huge.left(4000), Qt::ElideRight, width));
+    }
+}
+
 TEST(LibraryGridSelect, SearchWordsAreBoundOneByOne) {
     const QString head =
         QStringLiteral("SELECT * FROM Tracks, PlaylistTracks WHERE PlaylistTracks.TrackUniqueIDPtr = "
@@ -61,15 +78,21 @@ TEST(LibraryGridSelect, SearchWordsAreBoundOneByOne) {
     const QString orderBy = QStringLiteral("Title, ArtistNoThe, Album, TrackNumber");
 
     LibraryGridSelect select = BuildLibraryGridSelect(12, QStringLiteral(" blue  moon "), orderBy);
-    EXPECT_EQ(select.sql,
-              head + QStringLiteral(" AND (Tracks.SearchField LIKE ?) AND (Tracks.SearchField LIKE ?)") +
-                  order);
+    EXPECT_EQ(
+        select.sql,
+        head +
+            QStringLiteral(" AND (Tracks.SearchField LIKE ? ESCAPE '\\') AND (Tracks.SearchField LIKE ? "
+                           "ESCAPE '\\')") +
+            order);
     EXPECT_EQ(select.values, SqlValues({QStringLiteral("%blue%"), QStringLiteral("%moon%")}));
 
-    select = BuildLibraryGridSelect(12, QStringLiteral("') OR ('a'='a 5%_"), orderBy);
-    EXPECT_FALSE(select.sql.contains(QLatin1Char('\''))) << "no word reaches the text";
-    EXPECT_EQ(select.values, SqlValues({QStringLiteral("%')%"), QStringLiteral("%OR%"),
-                                        QStringLiteral("%('a'='a%"), QStringLiteral("%5%_%")}));
+    // LIKE's wildcards and its escape character are escaped, each of them.
+    select = BuildLibraryGridSelect(12, QStringLiteral("') OR ('a'='a 5%_ a\\b"), orderBy);
+    EXPECT_FALSE(QString(select.sql).remove(QStringLiteral(" ESCAPE '\\'")).contains(QLatin1Char('\'')))
+        << "no word reaches the text";
+    EXPECT_EQ(select.values,
+              SqlValues({QStringLiteral("%')%"), QStringLiteral("%OR%"), QStringLiteral("%('a'='a%"),
+                         QStringLiteral("%5\\%\\_%"), QStringLiteral("%a\\\\b%")}));
 
     for (const char* blank : {"", "   "}) {
         select = BuildLibraryGridSelect(12, QString::fromLatin1(blank), orderBy);

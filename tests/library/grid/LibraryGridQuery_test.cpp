@@ -61,7 +61,7 @@ TEST_F(LibraryGridQuery, SearchWordsAreBoundAndAllRequired) {
         {"') OR ('a'='a", {}},
         {"björk", {"Army of Me", "Hyper-ballad", "Jóga"}},
         {"BJORK post", {"Army of Me", "Hyper-ballad"}},
-        {"m_on", {"Blue Moon", "Moon River"}},
+        {"m_on", {}},
     };
     for (const auto& c : cases) {
         grid->ChangeSearchText(QString::fromUtf8(c.search));
@@ -71,13 +71,49 @@ TEST_F(LibraryGridQuery, SearchWordsAreBoundAndAllRequired) {
         const QStringList words = QString::fromUtf8(c.search).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         EXPECT_EQ(sql.count(QStringLiteral("Tracks.SearchField LIKE ?")), words.size()) << sql.toStdString();
         EXPECT_EQ(ModV4CC::V4CC_BackgroundQuery_inValues.size(), size_t(words.size()));
-        EXPECT_FALSE(sql.contains(QLatin1Char('\'')) || sql.contains(QLatin1Char('%'))) << sql.toStdString();
+        const QString withoutEscapes = QString(sql).remove(QStringLiteral(" ESCAPE '\\'"));
+        EXPECT_FALSE(withoutEscapes.contains(QLatin1Char('\'')) || sql.contains(QLatin1Char('%')))
+            << sql.toStdString();
     }
     EXPECT_TRUE(boxes.Messages().isEmpty());
 
     const int queries = environment->tasks;
     grid->ChangeSearchText(QStringLiteral("m_on"));
     EXPECT_EQ(environment->tasks, queries) << "the same text queries not";
+}
+
+// LIKE's wildcards and its escape character are letters like any other in a search word.
+TEST_F(LibraryGridQuery, WildcardsAndTheEscapeAreLettersInASearch) {
+    int uniqueID = 100;
+    int index = int(FixtureTracks().size());
+    for (const char* title :
+         {"100% Pure", "100 Pure", "a_b", "axb", "back\\slash", "backxslash", "50%_off"}) {
+        Track track;
+        track.uniqueID = ++uniqueID;
+        track.title = QString::fromUtf8(title);
+        insertTrack(track);
+        addToPlaylist(kMasterPlaylist, uniqueID, ++index);
+    }
+    select(kMasterPlaylist);
+    const struct {
+        const char* search;
+        QStringList names;
+    } cases[] = {
+        {"%", {"50%_off", "100% Pure"}},
+        {"100%", {"100% Pure"}},
+        {"_", {"50%_off", "a_b"}},
+        {"a_b", {"a_b"}},
+        {"%_", {"50%_off"}},
+        {"\\", {"back\\slash"}},
+        {"k\\s", {"back\\slash"}},
+        {"\\%", {}},
+        {"PURE 100", {"100 Pure", "100% Pure"}},
+    };
+    for (const auto& c : cases) {
+        grid->ChangeSearchText(QString::fromUtf8(c.search));
+        EXPECT_EQ(names(), c.names) << c.search;
+    }
+    EXPECT_TRUE(boxes.Messages().isEmpty());
 }
 
 TEST_F(LibraryGridQuery, TheSortFallsBackToNameAndThePlaylistIndexColumnFollowsThePlaylist) {

@@ -3,9 +3,11 @@
 #include "iTunesFixtures.h"
 
 #include "core/CleverProgressBar.h"
+#include "library/database/SongTrackRows.h"
 #include "library/itunes/ModiTunes.h"
 
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -223,7 +225,8 @@ TEST_F(iTunesFileSource, ReadingAheadWithoutAParseLeavesTheFileClosed) {
 }
 
 TEST_F(iTunesFileSource, TheMarkTellsAChangedFileFromAnUnchangedOne) {
-    const QByteArray library = PlistDocument("\t<key>Library Persistent ID</key><string>X</string>\n");
+    const QByteArray library = PlistDocument("\t<key>Library Persistent ID</key><string>X</string>\n"
+                                             "\t<key>Tracks</key>\n\t<dict>\n\t</dict>\n");
     itunes->LibraryFile = FolderItem(FilePath(QStringLiteral("library.xml")));
     EXPECT_FALSE(itunes->FileHasChangedSinceLastSuccessfulParse()) << "no file";
     UseLibrary(QStringLiteral("library.xml"), library);
@@ -273,12 +276,103 @@ TEST_F(iTunesFileSource, TheProgressOfAFileOver2GiBIsScaled) {
     EXPECT_TRUE(watching->lastError.contains(QStringLiteral("line 1"))) << watching->lastError.toStdString();
 }
 
+// A well-formed document that is not a library, put where the library is or chosen in the
+// iTunes pane, is refused before the tables are touched: the library, what the decks analysed
+// and the library's identity all stay.
+TEST_F(iTunesFileSource, ADocumentThatIsNoLibraryIsRefusedAndKeepsEverything) {
+    QDir().mkpath(path("fixtures"));
+    WriteLibraryLayouts(path("fixtures"));
+    const QByteArray whole = ReadFile(FilePath(QStringLiteral("itunes.xml")));
+    UseLibrary(QStringLiteral("library.xml"), whole);
+    ASSERT_FALSE(ImportiTunes().importFailed) << itunes->lastError.toStdString();
+    SongTrackRows rows(opened.database);
+    for (uint32_t id : {101u, 104u}) {
+        ASSERT_TRUE(rows.WriteLong(id, TrackLongColumn::BPM, 128000));
+        ASSERT_TRUE(rows.WriteLong(id, TrackLongColumn::AutoGain, 90));
+        ASSERT_TRUE(rows.WriteLong(id, TrackLongColumn::StartPoint, 1200));
+    }
+    const std::vector<std::string> analysed = Contents();
+    const QString identity = ModPrefs::PrefsSongLibraryiTunesLibraryPersistentID;
+    ASSERT_EQ(identity, QStringLiteral("0123456789ABCDEF"));
+
+    const QByteArray notLibraries[] = {
+        "<html><body>hello</body></html>",
+        "<plist><dict/></plist>",
+        "<plist version=\"1.0\"><array><dict><key>Tracks</key><dict/></dict></array></plist>",
+        "<plist><string>Tracks</string></plist>",
+        "<plist/>",
+        PlistDocument("\t<key>Library Persistent ID</key><string>FFFFFFFFFFFFFFFF</string>\n"
+                      "\t<key>Tracks</key><array/>\n"),
+        PlistDocument("\t<key>Playlists</key><array><dict><key>Playlist ID</key><integer>1</integer>"
+                      "</dict></array>\n"),
+    };
+    for (const ImportCaller caller :
+         {ImportCaller::MenuCheckForChanges, ImportCaller::PreferencesNewLibraryFile}) {
+        for (const QByteArray& document : notLibraries) {
+            SCOPED_TRACE(document.toStdString());
+            UseLibrary(QStringLiteral("library.xml"), document);
+            const ImportOutcome outcome = ImportiTunes(caller);
+            EXPECT_TRUE(outcome.importRan);
+            EXPECT_TRUE(outcome.importFailed);
+            EXPECT_TRUE(itunes->lastError.startsWith(QStringLiteral("The file is not an iTunes library")))
+                << itunes->lastError.toStdString();
+            ASSERT_FALSE(boxes.Messages().isEmpty());
+            EXPECT_TRUE(boxes.Messages().back().startsWith(QStringLiteral("Unable to parse Library file")));
+            EXPECT_TRUE(boxes.Messages().back().endsWith(itunes->lastError));
+            EXPECT_EQ(Contents(), analysed);
+            EXPECT_EQ(ModPrefs::PrefsSongLibraryiTunesLibraryPersistentID, identity);
+        }
+    }
+    // The library back: the values analysed where it gives none are still there.
+    UseLibrary(QStringLiteral("library.xml"), whole);
+    ASSERT_FALSE(ImportiTunes().importFailed);
+    EXPECT_EQ(Rows("SELECT UniqueID, BPM, AutoGain, StartPoint FROM Tracks WHERE UniqueID IN (101, 104) "
+                   "ORDER BY UniqueID"),
+              (std::vector<std::string>{"101|128000|90|1500", "104|99500|90|1200"}));
+}
+
 TEST_F(iTunesFileSource, ThePersistentIDReachesThePreferences) {
     UseLibrary(QStringLiteral("library.xml"),
-               PlistDocument("\t<key>Library Persistent ID</key><string>5A5A5A5A5A5A5A5A</string>\n"));
-    ASSERT_FALSE(ImportiTunes().importFailed);
+               PlistDocument("\t<key>Library Persistent ID</key><string>5A5A5A5A5A5A5A5A</string>\n"
+                             "\t<key>Tracks</key>\n\t<dict>\n\t</dict>\n"));
+    ASSERT_FALSE(ImportiTunes().importFailed) << itunes->lastError.toStdString();
     EXPECT_EQ(ModPrefs::PrefsSongLibraryiTunesLibraryPersistentID, QStringLiteral("5A5A5A5A5A5A5A5A"));
     EXPECT_EQ(itunes->GetLibraryPersistentID(), QStringLiteral("5A5A5A5A5A5A5A5A"));
+}
+
+// The music folder: XDG_MUSIC_DIR from the environment wins over user-dirs.dirs.
+TEST_F(iTunesFileSource, TheMusicFolderOfTheEnvironmentWinsOverUserDirs) {
+    struct Restore {
+        const char* name;
+        std::optional<QByteArray> value;
+        explicit Restore(const char* n)
+            : name(n), value(qEnvironmentVariableIsSet(n) ? std::optional(qgetenv(n)) : std::nullopt) {}
+        ~Restore() {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    } config("XDG_CONFIG_HOME"), music("XDG_MUSIC_DIR");
+    const QString fromFile = path("from file"), fromEnvironment = path("from environment");
+    for (const QString& folder : {fromFile, fromEnvironment}) {
+        QDir().mkpath(folder + QStringLiteral("/iTunes"));
+        WriteFile(folder + QStringLiteral("/iTunes/iTunes Music Library.xml"), "<plist/>");
+    }
+    QDir().mkpath(path("config"));
+    WriteFile(path("config") + QStringLiteral("/user-dirs.dirs"),
+              "XDG_MUSIC_DIR=\"" + QFile::encodeName(fromFile) + "\"\n");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
+    qunsetenv("XDG_MUSIC_DIR");
+    EXPECT_EQ(iTunesFileReadLibrary::StandardLibraryFile().AbsolutePath(),
+              fromFile + QStringLiteral("/iTunes/iTunes Music Library.xml"));
+    qputenv("XDG_MUSIC_DIR", QFile::encodeName(fromEnvironment));
+    EXPECT_EQ(iTunesFileReadLibrary::StandardLibraryFile().AbsolutePath(),
+              fromEnvironment + QStringLiteral("/iTunes/iTunes Music Library.xml"));
+    // A relative path is no folder to trust: the file's stands.
+    qputenv("XDG_MUSIC_DIR", "Music");
+    EXPECT_EQ(iTunesFileReadLibrary::StandardLibraryFile().AbsolutePath(),
+              fromFile + QStringLiteral("/iTunes/iTunes Music Library.xml"));
 }
 
 TEST(ModiTunes, DisplayPathIsTheAbsolutePath) {

@@ -69,16 +69,25 @@ TEST_F(PlaylistImport, RecordAndEntries) {
     EXPECT_EQ(environment->tasks, 2 + 4) << "after every saved playlist and every entry";
 }
 
-TEST_F(PlaylistImport, ARepeatedPlaylistIDIsSkippedAndItsEntriesStillWritten) {
+// A refused playlist's entries would otherwise join the playlist that holds its ID.
+TEST_F(PlaylistImport, ARepeatedPlaylistIDIsSkippedWithItsEntries) {
     source->playlists = {
-        {[](iBasePlaylist& p) { p.SetPlaylistID(5), p.SetTitle(QStringLiteral("one")); }, {1}},
-        {[](iBasePlaylist& p) { p.SetPlaylistID(5), p.SetTitle(QStringLiteral("two")); }, {2}},
+        {[](iBasePlaylist& p) { p.SetPlaylistID(5), p.SetTitle(QStringLiteral("one")); }, {1, 2}},
+        {[](iBasePlaylist& p) { p.SetPlaylistID(5), p.SetTitle(QStringLiteral("two")); }, {3, 4}},
+        {[](iBasePlaylist& p) { p.SetPlaylistID(5), p.SetTitle(QStringLiteral("three")); }, {5}},
+        {[](iBasePlaylist& p) { p.SetPlaylistID(6), p.SetTitle(QStringLiteral("four")); }, {6}},
     };
     EXPECT_FALSE(Import().importFailed);
     EXPECT_TRUE(boxes.Messages().isEmpty());
-    EXPECT_EQ(Rows("SELECT UniqueID, PlaylistName FROM Playlists"), std::vector<std::string>{"5|one"});
-    EXPECT_EQ(Rows("SELECT count(*) FROM PlaylistTracks"), std::vector<std::string>{"2"});
-    EXPECT_EQ(console.size(), 1);
+    EXPECT_EQ(Rows("SELECT UniqueID, PlaylistName FROM Playlists ORDER BY rowid"),
+              (std::vector<std::string>{"5|one", "6|four"}));
+    EXPECT_EQ(
+        Rows(
+            "SELECT PlaylistUniqueIDPtr, TrackUniqueIDPtr, PlaylistIndex FROM PlaylistTracks ORDER BY rowid"),
+        (std::vector<std::string>{"5|1|1", "5|2|2", "6|6|1"}));
+    ASSERT_EQ(console.size(), 1);
+    EXPECT_TRUE(console.front().contains(QStringLiteral(": 2 records skipped")))
+        << console.front().toStdString();
 }
 
 } // namespace

@@ -43,6 +43,10 @@ TEST(FoldingLike, MatchesLikeSqlIgnoringCaseAndAccents) {
         {"%100\\%%", "1000 ways", '\\', false},
         {"a\\_c", "abc", '\\', false},
         {"a\\_c", "a_c", '\\', true},
+        {"%a\\\\b%", "x a\\b y", '\\', true},
+        {"%a\\\\b%", "x ab y", '\\', false},
+        {"%\\%\\_%", "50%_off", '\\', true},
+        {"%\\%\\_%", "50%off_", '\\', false},
         {"it's%", "IT'S ME", 0, true},
     };
     for (const Case& entry : cases)
