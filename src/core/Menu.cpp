@@ -299,9 +299,10 @@ void Menu::UpdateMenuItems() {
     if (auto* enabler = dynamic_cast<MenuItemEnabler*>(front))
         enabler->Event_EnableMenuItems(*this);
     else if (front)
-        // A window that decides nothing itself has the items it binds enabled while in front.
+        // A window that decides nothing itself has the items it binds enabled while in front,
+        // but for those the focused control binds, which are the control's to enable.
         for (MenuItem* item : Items())
-            if (BindsForWindow(item->Name(), front))
+            if (BindsForWindow(item->Name(), front) && !FocusedControlHandler(item->Name()))
                 item->setEnabled(true);
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus != front) {

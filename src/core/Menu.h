@@ -46,8 +46,8 @@ public:
     void AddControlMenuHandler(QWidget* control, const QString& name, Handler handler);
 
     // Automatic enabling: items with AutoEnable on are enabled and the others disabled,
-    // then the front window and its focused control enable what they allow (one that is no
-    // MenuItemEnabler: the items bound for it).
+    // then the front window and its focused control enable what they allow (a window that is
+    // no MenuItemEnabler: the items bound for it, but for those the focused control binds).
     void UpdateMenuItems();
 
     // A new member of the item array `name`, placed after its last member in the same
