@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -17,8 +18,8 @@ namespace {
 class UrlRecorder : public QObject {
     Q_OBJECT
 public:
-    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open"); }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
     QList<QUrl> opened;
 
 public slots:
@@ -37,7 +38,17 @@ TEST(AboutWindow, ShowsNameYearVersionAndTheLocalisationRows) {
     EXPECT_EQ(window->Control(QStringLiteral("ThanksText"))->text(), QStringLiteral("With thanks to:"));
     EXPECT_EQ(window->Control(QStringLiteral("SupportText"))->text(),
               QStringLiteral("Support, bug reporting and updates:"));
-    EXPECT_EQ(window->Control(QStringLiteral("SupportURLText"))->text(), AboutWindow::SupportURL());
+    // The README Quendal comes with, as a file: address that names an existing file; its
+    // middle gives way to the box's width.
+    const QUrl readMe(AboutWindow::SupportURL());
+    EXPECT_TRUE(readMe.isLocalFile()) << readMe.toString().toStdString();
+    EXPECT_TRUE(QFileInfo(readMe.toLocalFile()).isFile()) << readMe.toString().toStdString();
+    EXPECT_TRUE(readMe.toLocalFile().endsWith(QStringLiteral("/README.md")));
+    QLabel* address = window->Control(QStringLiteral("SupportURLText"));
+    EXPECT_EQ(address->toolTip(), AboutWindow::SupportURL());
+    EXPECT_LE(address->fontMetrics().horizontalAdvance(address->text()), address->width());
+    EXPECT_TRUE(address->text().startsWith(QStringLiteral("file:///")));
+    EXPECT_TRUE(address->text().endsWith(QStringLiteral("README.md")));
     EXPECT_TRUE(window->Control(QStringLiteral("ThanksNamesText"))->text().endsWith(u'.'));
     const char* labels[] = {"German", "Dutch",   "French",  "Japanese",
                             "Greek",  "Swedish", "Spanish", "Italian"};
