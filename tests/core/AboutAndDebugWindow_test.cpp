@@ -1,6 +1,7 @@
 #include "core/AboutWindow.h"
 #include "core/DebugWindow.h"
 #include "core/ModLogging.h"
+#include "core/ModalRecorder.h"
 
 #include <QApplication>
 #include <QDate>
@@ -71,6 +72,7 @@ TEST(AboutWindow, ShowsNameYearVersionAndTheLocalisationRows) {
 
 TEST(AboutWindow, LinksOpenTheSiteAndLeaveTheBoxOpenElsewhereAClickClosesIt) {
     UrlRecorder browser;
+    ModalRecorder boxes; // none: the browser took the page
     QPointer<AboutWindow> window = AboutWindow::Instance();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -78,6 +80,7 @@ TEST(AboutWindow, LinksOpenTheSiteAndLeaveTheBoxOpenElsewhereAClickClosesIt) {
     QTest::mouseClick(window->Control(QStringLiteral("SupportURLText")), Qt::LeftButton);
     EXPECT_EQ(browser.opened,
               (QList<QUrl>{QUrl(AboutWindow::SupportURL()), QUrl(AboutWindow::SupportURL())}));
+    EXPECT_TRUE(boxes.Messages().isEmpty());
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
 

@@ -3,33 +3,11 @@
 #include "core/App.h"
 #include "core/ModalRecorder.h"
 
-#include <QDesktopServices>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Stands in for a desktop that has a browser: records what it was asked to show.
-class DesktopWithBrowser : public QObject {
-    Q_OBJECT
-public:
-    DesktopWithBrowser() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~DesktopWithBrowser() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-
-public slots:
-    void Open(const QUrl& url) { opened << url; }
-};
-
 const QUrl kReadMe = QUrl::fromLocalFile(QStringLiteral("/usr/share/doc/quendal/README.md"));
-
-TEST(Browser, APageABrowserTakesShowsNoBox) {
-    App app;
-    ModalRecorder recorder;
-    DesktopWithBrowser browser;
-    Browser::Show(kReadMe);
-    EXPECT_EQ(browser.opened, QList<QUrl>{kReadMe});
-    EXPECT_TRUE(recorder.Messages().isEmpty());
-}
 
 // The offscreen platform the tests run on starts no program for an address, as a desktop
 // without a browser does: the box names the file, for the user to open.
@@ -43,5 +21,3 @@ TEST(Browser, WithoutABrowserABoxNamesThePage) {
 }
 
 } // namespace
-
-#include "Browser_test.moc"
