@@ -3,6 +3,8 @@
 #   <prefix>/lib/quendal/   the program and platform libraries, libAmbiro.so and the database
 #                           engine module
 #   <prefix>/share/quendal/ resources (translations, help, skins, controller bundles)
+#   <prefix>/share/doc/quendal/README.md  what the About window and the shipped controller
+#                           bundles point at
 # The program looks for these folders beside its own, so the layout is fixed whatever the
 # distribution's library folder. Every binary finds the libraries it needs relative to
 # itself ($ORIGIN), in the build tree as well as installed: never in a build folder that
@@ -26,3 +28,4 @@ install(DIRECTORY DESTINATION share/quendal)
 # generators' sources stay behind.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION share/quendal PATTERN skin EXCLUDE
         PATTERN Controllers EXCLUDE)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/quendal)

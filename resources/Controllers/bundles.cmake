@@ -21,12 +21,20 @@ add_custom_command(
   OUTPUT ${bundles_stamp}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${bundles_built}
   ${bundle_copies}
+  COMMAND ${CMAKE_COMMAND} -DBUNDLES=${bundles_built} -DREADME=${PROJECT_SOURCE_DIR}/README.md -P
+          ${PROJECT_SOURCE_DIR}/cmake/QuendalReadMeAddress.cmake
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
           $<TARGET_FILE:quendal-thumbnail-generator> ${bundles_built}
   COMMAND ${CMAKE_COMMAND} -E touch ${bundles_stamp}
-  DEPENDS quendal-thumbnail-generator ${bundle_files}
+  DEPENDS quendal-thumbnail-generator ${bundle_files} ${PROJECT_SOURCE_DIR}/cmake/QuendalReadMeAddress.cmake
   COMMENT "Copying the controller bundles and drawing their pictures"
   VERBATIM)
 add_custom_target(quendal-controller-bundles ALL DEPENDS ${bundles_stamp})
 add_dependencies(quendal quendal-controller-bundles)
 install(DIRECTORY ${bundles_built} DESTINATION share/quendal)
+# The installed bundles name the installed README (wherever --prefix puts it), not the source
+# tree's.
+install(CODE "execute_process(COMMAND \${CMAKE_COMMAND}
+  -DBUNDLES=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/quendal/Controllers
+  -DREADME=\${CMAKE_INSTALL_PREFIX}/share/doc/quendal/README.md
+  -P ${PROJECT_SOURCE_DIR}/cmake/QuendalReadMeAddress.cmake COMMAND_ERROR_IS_FATAL ANY)")

@@ -52,7 +52,7 @@ extern std::optional<std::vector<OutputDeviceEntry>> GenericOutputDevices;
 
 // Rebuilds the device list from the attached devices and, when it is not empty, chooses
 // the defaults above; devices handed out earlier stay valid. With no usable device it
-// shows the error box "No Mac OS X devices were found" and returns false, leaving the
+// shows the error box "No sound devices were found" and returns false, leaving the
 // defaults as they were. When the only device is the program's silent one it shows the
 // same box, lists that device and returns true.
 bool FindAllOutputDevices();

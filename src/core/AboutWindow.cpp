@@ -1,11 +1,11 @@
 #include "core/AboutWindow.h"
 
+#include "core/Browser.h"
 #include "core/BuildInfo.h"
 #include "texts/ModLocalisation.h"
 
 #include <QCloseEvent>
 #include <QDate>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -61,7 +61,9 @@ AboutWindow* AboutWindow::Instance() {
 }
 
 QString AboutWindow::SupportURL() {
-    return QStringLiteral("https://quendal.example.org/");
+    // No web site serves Quendal: the README installed with it is where support, bug
+    // reporting and updates are described.
+    return QUrl::fromLocalFile(BuildInfo::ReadMeFile()).toString();
 }
 
 AboutWindow::AboutWindow() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -90,6 +92,10 @@ void AboutWindow::CreateControls() {
     AddText(QStringLiteral("VersionText"), {40, 270, 118, 20}, 11, false, left, {});
     QLabel* address =
         AddText(QStringLiteral("SupportURLText"), {256, 283, 226, 20}, 11, false, right, SupportURL());
+    // A file's address is longer than the box: the middle gives way, the whole is its tool tip.
+    address->setWordWrap(false);
+    address->setText(address->fontMetrics().elidedText(SupportURL(), Qt::ElideMiddle, address->width()));
+    address->setToolTip(SupportURL());
     AddText(QStringLiteral("ThanksNamesText"), {40, 64, 432, 45}, 11, false, left,
             QString::fromUtf8(kThanksNames));
     for (int index = 0; index < 8; ++index) {
@@ -143,7 +149,7 @@ void AboutWindow::mousePressEvent(QMouseEvent*) {
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
-        QDesktopServices::openUrl(QUrl(SupportURL()));
+        Browser::Show(QUrl(SupportURL()));
         return true;
     }
     return QDialog::eventFilter(watched, event);

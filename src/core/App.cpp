@@ -88,6 +88,14 @@ int App::Run() {
 }
 
 void App::Event_Open() {
+    // Reset however the sequence ends, an exception included.
+    struct StartingUp {
+        bool& flag;
+        explicit StartingUp(bool& startingUp) : flag(startingUp) { flag = true; }
+        ~StartingUp() { flag = false; }
+        StartingUp(const StartingUp&) = delete;
+        StartingUp& operator=(const StartingUp&) = delete;
+    } startingUp(startingUp_);
     if (startUpSequence_ && !startUpSequence_())
         Quit(0);
 }

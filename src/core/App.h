@@ -65,6 +65,9 @@ public:
     // True once a quit was asked for; the start-up sequence checks it so that nothing
     // further starts after a fatal message box.
     bool QuitRequested() const { return quitRequested_; }
+    // True while the start-up sequence runs (Event_Open): before the rack is up, when no
+    // menu bar is on screen.
+    bool StartingUp() const { return startingUp_; }
 
 private:
     explicit App(std::unique_ptr<QApplication> ownedApplication);
@@ -76,6 +79,7 @@ private:
     std::function<void()> shutDownSequence_;
     int visibleMessageDialogCount_ = 0;
     bool quitRequested_ = false;
+    bool startingUp_ = false;
     int exitCode_ = 0;
     // Set while the fatal box of an uncaught exception is up: an exception raised during
     // it is dumped but brings no second box.

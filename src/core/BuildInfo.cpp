@@ -14,12 +14,30 @@ int NonReleaseVersion() {
     return QUENDAL_NON_RELEASE_VERSION;
 }
 
+namespace {
+
+// An installed program sits in <prefix>/bin and finds <prefix>/share/quendal.
+QString InstalledShareFolder() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../share");
+}
+
+bool Installed() {
+    return QFileInfo(InstalledShareFolder() + QStringLiteral("/quendal")).isDir();
+}
+
+} // namespace
+
 QString ResourcesFolder() {
-    // An installed program sits in <prefix>/bin and finds <prefix>/share/quendal.
-    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quendal");
-    if (QFileInfo(installed).isDir())
-        return QDir(installed).canonicalPath();
+    if (Installed())
+        return QDir(InstalledShareFolder() + QStringLiteral("/quendal")).canonicalPath();
     return QStringLiteral(QUENDAL_BUILD_RESOURCES);
+}
+
+QString ReadMeFile() {
+    if (Installed())
+        return QDir::cleanPath(
+            QDir(InstalledShareFolder()).absoluteFilePath(QStringLiteral("doc/quendal/README.md")));
+    return QStringLiteral(QUENDAL_SOURCE_README);
 }
 
 // Only beside the program: an installed one finds <prefix>/lib/quendal, one in the build tree

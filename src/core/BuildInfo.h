@@ -10,6 +10,9 @@ QString Version();
 int NonReleaseVersion();
 // The folder of read-only resources (skins, controller bundles, translations).
 QString ResourcesFolder();
+// The README: <prefix>/share/doc/quendal/README.md for an installed program, the source
+// tree's in the build tree.
+QString ReadMeFile();
 // The folder that holds libAmbiro.so: <prefix>/lib/quendal for an installed program, the
 // program's own folder in the build tree.
 QString PluginFolder();

@@ -9,6 +9,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 using Kind = MenuItem::Kind;
@@ -92,6 +95,14 @@ void SendToFocusedControl(const char* slot) {
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus->metaObject()->indexOfMethod((QByteArray(slot) + "()").constData()) >= 0)
         QMetaObject::invokeMethod(focus, slot);
+}
+
+// The window of the first widget among `owner` and its parents; null outside every window.
+const QWidget* WindowOf(const QObject* owner) {
+    for (const QObject* each = owner; each != nullptr; each = each->parent())
+        if (each->isWidgetType())
+            return static_cast<const QWidget*>(each)->window();
+    return nullptr;
 }
 
 QPointer<Menu>& TheInstance() {
@@ -212,7 +223,12 @@ QMenu* Menu::TitleMenu(const QString& name) const {
 }
 
 void Menu::AddMenuHandler(QObject* owner, const QString& name, Handler handler) {
-    handlers_.insert(name, BoundHandler{owner, std::move(handler)});
+    std::vector<BoundHandler>& bound = handlers_[name];
+    // Handlers whose owners have gone are dropped here rather than kept for ever.
+    bound.erase(
+        std::remove_if(bound.begin(), bound.end(), [](const BoundHandler& each) { return !each.owner; }),
+        bound.end());
+    bound.push_back(BoundHandler{owner, std::move(handler)});
 }
 
 void Menu::AddControlMenuHandler(QWidget* control, const QString& name, Handler handler) {
@@ -230,16 +246,64 @@ const Menu::Handler* Menu::FocusedControlHandler(const QString& name) const {
     return nullptr;
 }
 
-void Menu::UpdateMenuItems() {
-    for (MenuItem* item : Items())
-        item->setEnabled(item->AutoEnable());
+QWidget* Menu::FrontWindow() {
     QWidget* front = QApplication::activeModalWidget();
     if (!front)
         front = QApplication::activeWindow();
     if (!front && App::Instance())
         front = App::Instance()->FrontmostVisibleWindow();
+    return front;
+}
+
+bool Menu::BindsForWindow(const QString& name, const QWidget* window) const {
+    const auto bound = handlers_.constFind(name);
+    return bound != handlers_.constEnd() &&
+           std::any_of(bound->begin(), bound->end(), [window](const BoundHandler& each) {
+               return each.owner && WindowOf(each.owner) == window;
+           });
+}
+
+std::optional<bool> Menu::AskWindowHandlers(const QString& name, int index) {
+    const auto bound = handlers_.constFind(name);
+    if (bound == handlers_.constEnd())
+        return std::nullopt;
+    // Copied: a handler may bind or drop handlers (a window it opens binds its own).
+    const std::vector<BoundHandler> handlers = *bound;
+    QWidget* front = FrontWindow();
+    std::vector<const BoundHandler*> asked;
+    for (auto each = handlers.rbegin(); each != handlers.rend(); ++each)
+        if (each->owner && front && WindowOf(each->owner) == front)
+            asked.push_back(&*each);
+    // None for the front window: the newest of a shown window or of none, else the newest.
+    const auto shown = [](const BoundHandler& each) {
+        const QWidget* window = WindowOf(each.owner);
+        return window == nullptr || window->isVisible();
+    };
+    for (const bool needShown : {true, false})
+        for (auto each = handlers.rbegin(); asked.empty() && each != handlers.rend(); ++each)
+            if (each->owner && (!needShown || shown(*each)))
+                asked.push_back(&*each);
+    if (asked.empty())
+        return std::nullopt;
+    for (const BoundHandler* each : asked)
+        // An earlier handler may have closed and deleted the next one's owner.
+        if (each->owner && each->handler(index))
+            return true;
+    return false;
+}
+
+void Menu::UpdateMenuItems() {
+    for (MenuItem* item : Items())
+        item->setEnabled(item->AutoEnable());
+    QWidget* front = FrontWindow();
     if (auto* enabler = dynamic_cast<MenuItemEnabler*>(front))
         enabler->Event_EnableMenuItems(*this);
+    else if (front)
+        // A window that decides nothing itself has the items it binds enabled while in front,
+        // but for those the focused control binds, which are the control's to enable.
+        for (MenuItem* item : Items())
+            if (BindsForWindow(item->Name(), front) && !FocusedControlHandler(item->Name()))
+                item->setEnabled(true);
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus != front) {
         if (auto* enabler = dynamic_cast<MenuItemEnabler*>(focus))
@@ -273,16 +337,14 @@ void Menu::Choose(MenuItem* item) {
     bool handled = false;
     if (const Handler* control = FocusedControlHandler(item->Name()))
         handled = (*control)(item->Index());
-    const auto bound = handlers_.constFind(item->Name());
-    if (bound != handlers_.constEnd() && bound->owner) {
-        if (!handled)
-            handled = bound->handler(item->Index());
-    } else if (handled) {
-        // The focused control carried the command out.
-    } else if (item->Name() == QLatin1String("EditCut"))
-        SendToFocusedControl("cut");
-    else if (item->Name() == QLatin1String("EditCopy"))
-        SendToFocusedControl("copy");
+    if (!handled) {
+        if (const std::optional<bool> answer = AskWindowHandlers(item->Name(), item->Index()))
+            handled = *answer;
+        else if (item->Name() == QLatin1String("EditCut"))
+            SendToFocusedControl("cut");
+        else if (item->Name() == QLatin1String("EditCopy"))
+            SendToFocusedControl("copy");
+    }
     if (item->ItemKind() == Kind::QuitMenuItem && !handled) {
         if (App* app = App::Instance())
             app->Quit(0);

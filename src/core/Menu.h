@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -29,9 +30,13 @@ public:
     // Where the items of the application-menu kinds are shown.
     QMenu* ApplicationMenu() const { return applicationMenu_; }
 
-    // Binds `handler` to every item of that name while `owner` lives. The handler gets
-    // the chosen item's index and returns True when it handled the command; for the quit
-    // item, True keeps the program running.
+    // Binds `handler` to every item of that name for `owner`'s window (the window of the first
+    // widget among `owner` and its parents; none for an object outside every window) while
+    // `owner` lives. The handler gets the chosen item's index and returns True when it handled
+    // the command; for the quit item, True keeps the program running. A command asks the
+    // handlers bound for the window in front, the newest first, until one returns True; when
+    // that window binds none, the newest handler of a shown window or of no window is asked
+    // (else the newest). So two windows may each bind the same item, whichever was made first.
     using Handler = std::function<bool(int index)>;
     void AddMenuHandler(QObject* owner, const QString& name, Handler handler);
     // Binds `handler` to the items of that name for `control` while it lives: while the
@@ -41,7 +46,8 @@ public:
     void AddControlMenuHandler(QWidget* control, const QString& name, Handler handler);
 
     // Automatic enabling: items with AutoEnable on are enabled and the others disabled,
-    // then the front window and its focused control enable what they allow.
+    // then the front window and its focused control enable what they allow (a window that is
+    // no MenuItemEnabler: the items bound for it, but for those the focused control binds).
     void UpdateMenuItems();
 
     // A new member of the item array `name`, placed after its last member in the same
@@ -69,6 +75,14 @@ private:
     bool HasShortcut(const QKeySequence& keys) const;
     // The handler bound to `name` for the control that has the keyboard focus, or null.
     const Handler* FocusedControlHandler(const QString& name) const;
+    // The window the menus act for: the modal window running, else the active one, else the
+    // frontmost shown one; null when there is none.
+    static QWidget* FrontWindow();
+    // Whether a living handler of `name` is bound for `window`.
+    bool BindsForWindow(const QString& name, const QWidget* window) const;
+    // Asks the handlers `name` binds for the front window (or the fallback) in turn: true when
+    // one handled the command, false when none did, nullopt when none was there to ask.
+    std::optional<bool> AskWindowHandlers(const QString& name, int index);
 
     struct BoundHandler {
         QPointer<QObject> owner;
@@ -78,6 +92,7 @@ private:
     void LendShortcutsTo(QWidget* window);
     QPointer<QWidget> shortcutWindow_;
     QMenu* applicationMenu_ = nullptr;
-    QHash<QString, BoundHandler> handlers_;
+    // Per item name, in the order they were bound.
+    QHash<QString, std::vector<BoundHandler>> handlers_;
     QMultiHash<QString, BoundHandler> controlHandlers_;
 };

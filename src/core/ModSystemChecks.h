@@ -18,7 +18,8 @@ struct SystemFacts {
 };
 
 // The facts of this machine. On Linux the packages the program is installed with bring
-// every library it needs, so the requirements are met by construction.
+// every library it needs, so the requirements are met by construction; the checks keep their
+// numbers, and the message names what this build needs (Linux and FFmpeg 5.1).
 SystemFacts ThisSystem();
 
 // MacOSCheck, then QuicktimeCheck only when that passed; true when both passed.

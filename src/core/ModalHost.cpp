@@ -2,11 +2,14 @@
 
 #include "core/App.h"
 #include "core/DisplayedText.h"
+#include "core/StartUpWayOut.h"
 
 #include <QDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <optional>
 
 namespace ModalHost {
 
@@ -17,6 +20,11 @@ Responder* installedResponder = nullptr;
 bool QuitRequested() {
     const App* app = App::Instance();
     return app != nullptr && app->QuitRequested();
+}
+
+bool StartingUp() {
+    const App* app = App::Instance();
+    return app != nullptr && app->StartingUp();
 }
 
 // Counts a message dialog as visible while it lives, however its showing ends.
@@ -59,6 +67,9 @@ MessageDialogButton ExecMessageBox(const MessageDialog& dialog) {
     box.setDefaultButton(action);
     if (!dialog.cancelCaption.isEmpty())
         box.setEscapeButton(box.addButton(dialog.cancelCaption, QMessageBox::RejectRole));
+    std::optional<StartUpWayOut> wayOut;
+    if (dialog.cancelCaption.isEmpty() && StartingUp())
+        wayOut.emplace(box);
     box.exec();
     return box.clickedButton() == action ? MessageDialogButton::Action : MessageDialogButton::Cancel;
 }
@@ -72,6 +83,13 @@ MessageDialogButton ShowMessageDialog(const MessageDialog& dialog) {
     if (installedResponder != nullptr)
         return installedResponder->AnswerMessageDialog(dialog);
     return ExecMessageBox(dialog);
+}
+
+int ShowStartUpWindow(QDialog& window) {
+    if (QuitRequested())
+        return QDialog::Rejected;
+    const StartUpWayOut wayOut(window);
+    return ShowModalWindow(window);
 }
 
 int ShowModalWindow(QDialog& window) {

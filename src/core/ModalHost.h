@@ -20,6 +20,12 @@ MessageDialogButton ShowMessageDialog(const MessageDialog& dialog);
 // to quit the window is not shown and the result is QDialog::Rejected.
 int ShowModalWindow(QDialog& window);
 
+// ShowModalWindow for a window start-up shows without Cancel (the setup assistant, a
+// preferences window start-up needs answered): while it is up its window manager's close
+// and the Quit command quit the program (StartUpWayOut). So does a message box without
+// Cancel that ShowMessageDialog shows while the program starts up.
+int ShowStartUpWindow(QDialog& window);
+
 // Pops `menu` up at `at` (global screen pixels) and returns the action chosen, from the menu
 // or one of its submenus, or null when it was dismissed. With `placed` (an action of `menu`)
 // that item is put at the point, else the menu's top-left corner is. Once the program was

@@ -35,7 +35,7 @@ void AppPreferenceWindows::CreateGeneralPreferencesWindowIfNone() {
 void AppPreferenceWindows::ShowOutputPreferencesWithoutCancel() {
     const std::unique_ptr<OutputPreferencesWindow> window = NewOutputPreferencesWindow();
     window->SetCancelButtonVisible(false);
-    ModalHost::ShowModalWindow(*window);
+    ModalHost::ShowStartUpWindow(*window);
 }
 
 void AppPreferenceWindows::ShowGeneralPreferencesOnITunesPaneWithoutCancel() {
@@ -43,7 +43,7 @@ void AppPreferenceWindows::ShowGeneralPreferencesOnITunesPaneWithoutCancel() {
     MacGeneralPreferencesWindow window(generalNeighbours_);
     window.SetCancelButtonVisible(false);
     window.SelectPane(1);
-    ModalHost::ShowModalWindow(window);
+    ModalHost::ShowStartUpWindow(window);
 }
 
 void AppPreferenceWindows::ShowOutputPreferences() {

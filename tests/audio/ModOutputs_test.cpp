@@ -108,7 +108,7 @@ TEST_F(ModOutputsTest, NoUsableDeviceShowsTheErrorAndKeepsTheDefaults) {
         EXPECT_EQ(ModOutputs::GetNumberOfOutputDevices(), 0);
     }
     EXPECT_EQ(recorder.Messages(),
-              QStringList({"No Mac OS X devices were found", "No Mac OS X devices were found"}));
+              QStringList({"No sound devices were found", "No sound devices were found"}));
     EXPECT_EQ(ModOutputs::DefaultMasterOutputDeviceUniqueID, "earlier master");
     EXPECT_EQ(ModOutputs::DefaultCueOutputDeviceUniqueID, "earlier cue");
 }

@@ -1,10 +1,12 @@
 #include "core/AboutWindow.h"
 #include "core/DebugWindow.h"
 #include "core/ModLogging.h"
+#include "core/ModalRecorder.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -17,8 +19,8 @@ namespace {
 class UrlRecorder : public QObject {
     Q_OBJECT
 public:
-    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open"); }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
     QList<QUrl> opened;
 
 public slots:
@@ -37,7 +39,17 @@ TEST(AboutWindow, ShowsNameYearVersionAndTheLocalisationRows) {
     EXPECT_EQ(window->Control(QStringLiteral("ThanksText"))->text(), QStringLiteral("With thanks to:"));
     EXPECT_EQ(window->Control(QStringLiteral("SupportText"))->text(),
               QStringLiteral("Support, bug reporting and updates:"));
-    EXPECT_EQ(window->Control(QStringLiteral("SupportURLText"))->text(), AboutWindow::SupportURL());
+    // The README Quendal comes with, as a file: address that names an existing file; its
+    // middle gives way to the box's width.
+    const QUrl readMe(AboutWindow::SupportURL());
+    EXPECT_TRUE(readMe.isLocalFile()) << readMe.toString().toStdString();
+    EXPECT_TRUE(QFileInfo(readMe.toLocalFile()).isFile()) << readMe.toString().toStdString();
+    EXPECT_TRUE(readMe.toLocalFile().endsWith(QStringLiteral("/README.md")));
+    QLabel* address = window->Control(QStringLiteral("SupportURLText"));
+    EXPECT_EQ(address->toolTip(), AboutWindow::SupportURL());
+    EXPECT_LE(address->fontMetrics().horizontalAdvance(address->text()), address->width());
+    EXPECT_TRUE(address->text().startsWith(QStringLiteral("file:///")));
+    EXPECT_TRUE(address->text().endsWith(QStringLiteral("README.md")));
     EXPECT_TRUE(window->Control(QStringLiteral("ThanksNamesText"))->text().endsWith(u'.'));
     const char* labels[] = {"German", "Dutch",   "French",  "Japanese",
                             "Greek",  "Swedish", "Spanish", "Italian"};
@@ -60,6 +72,7 @@ TEST(AboutWindow, ShowsNameYearVersionAndTheLocalisationRows) {
 
 TEST(AboutWindow, LinksOpenTheSiteAndLeaveTheBoxOpenElsewhereAClickClosesIt) {
     UrlRecorder browser;
+    ModalRecorder boxes; // none: the browser took the page
     QPointer<AboutWindow> window = AboutWindow::Instance();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -67,6 +80,7 @@ TEST(AboutWindow, LinksOpenTheSiteAndLeaveTheBoxOpenElsewhereAClickClosesIt) {
     QTest::mouseClick(window->Control(QStringLiteral("SupportURLText")), Qt::LeftButton);
     EXPECT_EQ(browser.opened,
               (QList<QUrl>{QUrl(AboutWindow::SupportURL()), QUrl(AboutWindow::SupportURL())}));
+    EXPECT_TRUE(boxes.Messages().isEmpty());
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
 

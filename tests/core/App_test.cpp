@@ -94,7 +94,7 @@ TEST(App, StartUpGoingOnAfterAFatalBoxStartsNothingFurther) {
     bool closed = false;
     app.SetStartUpSequence([] {
         ModMsgBox::FatalErrorMessageBox(QStringLiteral("InstallApplicationEventHandler error -50"));
-        ModMsgBox::ErrorMessageBox(QStringLiteral("No Mac OS X devices were found"));
+        ModMsgBox::ErrorMessageBox(QStringLiteral("No sound devices were found"));
         return true;
     });
     app.SetShutDownSequence([&] { closed = true; });

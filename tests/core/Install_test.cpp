@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -40,6 +41,17 @@ TEST(Install, TheInstalledProgramRunsOnItsOwnLibrariesFoundRelativeToItself) {
                     << binary.toStdString() << ": " << entry.toStdString();
     }
     EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/share/quendal")).isDir());
+    // The README, which the shipped bundles' web address names as a file: URL.
+    const QString readMe = prefix + QStringLiteral("/share/doc/quendal/README.md");
+    EXPECT_TRUE(QFileInfo(readMe).isFile());
+    for (const char* bundle : {"Keyboard", "Mouse"}) {
+        QFile info(prefix +
+                   QStringLiteral("/share/quendal/Controllers/%1.plugin/Contents/Info.plist").arg(bundle));
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly)) << bundle;
+        EXPECT_TRUE(
+            info.readAll().contains("<string>" + QUrl::fromLocalFile(readMe).toEncoded() + "</string>"))
+            << bundle;
+    }
 
     // Started from the prefix, the program maps its libraries and its plug-in from there.
     const testsupport::TempDir home;

@@ -273,4 +273,61 @@ TEST(Menu, QuitRunsUnlessItsHandlerKeepsTheProgram) {
     EXPECT_TRUE(app.QuitRequested());
 }
 
+// The setup assistant and the rack each bind the Quit item: whichever window is in front has
+// its own handler asked, whatever order the two were made in.
+TEST(Menu, TheHandlerOfTheWindowInFrontRunsWhicheverBoundFirst) {
+    App app;
+    Menu* menu = Menu::Instance();
+    MenuItem* quit = menu->Item(QStringLiteral("FileQuit"));
+    for (const bool assistantFirst : {true, false}) {
+        SCOPED_TRACE(assistantFirst ? "assistant made first" : "rack made first");
+        QWidget assistant;
+        QWidget rack;
+        QStringList asked;
+        const auto bind = [&](QWidget& window, const QString& who) {
+            // True keeps the program running, so that both turns see their handler.
+            menu->AddMenuHandler(&window, QStringLiteral("FileQuit"), [&asked, who](int) {
+                asked << who;
+                return true;
+            });
+        };
+        if (assistantFirst) {
+            bind(assistant, QStringLiteral("assistant"));
+            bind(rack, QStringLiteral("rack"));
+        } else {
+            bind(rack, QStringLiteral("rack"));
+            bind(assistant, QStringLiteral("assistant"));
+        }
+        for (QWidget* front : {&assistant, &rack, &assistant}) {
+            front->show();
+            front->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+            quit->setEnabled(true);
+            quit->trigger();
+        }
+        EXPECT_EQ(asked, (QStringList{"assistant", "rack", "assistant"}));
+        EXPECT_FALSE(app.QuitRequested());
+    }
+}
+
+// A window that is no MenuItemEnabler has the items it binds enabled while it is in front.
+TEST(Menu, AWindowInFrontEnablesTheItemsItBinds) {
+    Menu* menu = Menu::Instance();
+    QWidget window;
+    menu->AddMenuHandler(&window, QStringLiteral("FileQuit"), [](int) { return true; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    menu->UpdateMenuItems();
+    EXPECT_TRUE(menu->Item(QStringLiteral("FileQuit"))->isEnabled());
+    EXPECT_FALSE(menu->Item(QStringLiteral("EditSelectAllMenuItem"))->isEnabled());
+    window.hide();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    menu->UpdateMenuItems();
+    EXPECT_FALSE(menu->Item(QStringLiteral("FileQuit"))->isEnabled());
+}
+
 } // namespace

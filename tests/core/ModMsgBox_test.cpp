@@ -57,7 +57,7 @@ TEST(ModMsgBox, NothingFurtherIsShownOnceTheFatalBoxAskedToQuit) {
     App app;
     ModalRecorder recorder;
     ModMsgBox::FatalErrorMessageBox(QStringLiteral("InstallApplicationEventHandler error -9860"));
-    ModMsgBox::ErrorMessageBox(QStringLiteral("No Mac OS X devices were found"));
+    ModMsgBox::ErrorMessageBox(QStringLiteral("No sound devices were found"));
     ModMsgBox::FatalErrorMessageBox(QStringLiteral("again"));
 
     EXPECT_EQ(recorder.Dialogs().size(), 1);

@@ -242,7 +242,7 @@ TEST_F(StartUp, WithoutAnOutputDeviceTellsTheUserAndEnds) {
     answers.outputDeviceFound = false;
     ModalRecorder recorder;
     EXPECT_FALSE(Start());
-    EXPECT_EQ(recorder.Messages(), QStringList{QStringLiteral("No Mac OS X devices were found")});
+    EXPECT_EQ(recorder.Messages(), QStringList{QStringLiteral("No sound devices were found")});
     EXPECT_EQ(trace.calls,
               UpTo(With(kStartUpCalls, "RegisterMyHelpBook", "SetupAssistant"), "FindAllOutputDevices"));
     EXPECT_FALSE(ModPrefs::PrefsLoaded);

@@ -6,8 +6,8 @@
 
 namespace {
 
-const QString kRequires = QStringLiteral(
-    "Sorry, but this version of Quendal requires Mac OS 10.4.9 or later and QuickTime 7.3 or later.");
+const QString kRequires =
+    QStringLiteral("Sorry, but this version of Quendal requires Linux and FFmpeg 5.1 or later.");
 
 struct CheckCase {
     int32_t systemVersion;
@@ -17,7 +17,7 @@ struct CheckCase {
 };
 
 TEST(ModSystemChecks, ComparesSystemThenMediaLayerAndNamesWhatIsMissing) {
-    const QString install = kRequires + QStringLiteral(" Please download and install QuickTime.");
+    const QString install = kRequires + QStringLiteral(" Please download and install FFmpeg.");
     const QString newer = kRequires + QStringLiteral(" Please download a newer version.");
     const CheckCase cases[] = {
         {0x1049, 0x07300000, true, {}},           {0x1050, 0x07608000, true, {}},

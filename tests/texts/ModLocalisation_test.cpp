@@ -98,7 +98,7 @@ TEST(ModLocalisation, TrickyDefaultsAreExact) {
         // Carriage returns, bullets and inner double quotes.
         {&Text_Assistant_Introduction_Text1,
          QStringLiteral(
-             u"This Assistant helps you set up Quendal on your Macintosh computer.\r\r"
+             u"This Assistant helps you set up Quendal on your computer.\r\r"
              u"The Assistant will set up the following preferences:\r\r"
              u"\u2022 Mixer Options\r\u2022 Output Devices\r\u2022 Output Setup\r\u2022 Pitch Lock\r"
              u"\u2022 iTunes integration\r\u2022 iPod integration\r\r"
@@ -116,7 +116,7 @@ TEST(ModLocalisation, TrickyDefaultsAreExact) {
         // The one text with carriage return and line feed pairs.
         {&Text_Assistant_OutputSetup_MonoThruExplanation,
          QStringLiteral(
-             "Your Macintosh has only one stereo output device.\r\n\r\n"
+             "Your computer has only one stereo output device.\r\n\r\n"
              "CD Players 1 and 3 will play in mono through the left speaker of this device.\r\n\r\n"
              "CD Players 2 and 4 will play in mono through the right speaker of this device.")},
         // Same default, separate keys.
@@ -204,7 +204,7 @@ TEST(ModLocalisation, TranslationsAreReturnedExactlyAsStored) {
     EXPECT_EQ(ModLocalisation::Text_Out_MonoMixer3(),
               QStringLiteral(u"En g\u00e9n\u00e9ral, la sortie int\u00e9gr\u00e9e."));
     EXPECT_EQ(ModLocalisation::Text_Out_MonoThru2(),
-              QStringLiteral("Typically, this output will be your built-in Mac sound device."));
+              QStringLiteral("Typically, this output will be your computer's built-in sound device."));
     EXPECT_EQ(ModLocalisation::Lookup("ModLibraryColumns.kLibraryKind_ProtectedAACAudioFile",
                                       QStringLiteral("Protected AAC audio file")),
               QStringLiteral(u"Fichier audio AAC prot\u00e9g\u00e9"));

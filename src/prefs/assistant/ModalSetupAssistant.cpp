@@ -5,8 +5,8 @@
 
 bool ModalSetupAssistant::Run() {
     SetupAssistantWindow window(machine_);
-    ModalHost::ShowModalWindow(window);
-    // However else the run ended (Quit, a quit signal, the window never shown after a
-    // quit request), nothing was stored and the next start asks again.
+    ModalHost::ShowStartUpWindow(window);
+    // However else the run ended (Quit, its window closed, a quit signal, the window never
+    // shown after a quit request), nothing was stored and the next start asks again.
     return window.CompletedByDone() && !window.UserQuitDuringAssistant;
 }

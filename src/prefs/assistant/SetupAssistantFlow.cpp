@@ -1,14 +1,12 @@
 // The setup assistant's page flow: Continue and Go Back, the progress steps, the two
 // buttons' states, the pitch-lock advice on the way to its page, and the ways out.
 #include "controls/StaticText.h"
-#include "core/App.h"
 #include "core/Menu.h"
 #include "core/ModLogging.h"
 #include "prefs/assistant/SetupAssistantWindow.h"
 #include "prefs/assistant/TextFitting.h"
 #include "texts/ModLocalisation.h"
 
-#include <QCloseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -47,12 +45,9 @@ void SetupAssistantWindow::ConnectButtons() {
 }
 
 void SetupAssistantWindow::AddMenuHandlers() {
-    // No menu bar is on screen before the rack: the window carries the Quit item itself,
-    // so that its shortcut works while the assistant is up.
-    Menu* menu = Menu::Instance();
-    if (MenuItem* quit = menu->Item(kQuitItem))
-        addAction(quit);
-    menu->AddMenuHandler(this, kQuitItem, [this](int) { return _FileQuit_Action(); });
+    // Start-up shows the window with the way out of every start-up window, which lends it the
+    // Quit item's shortcut and quits on a close request.
+    Menu::Instance()->AddMenuHandler(this, kQuitItem, [this](int) { return _FileQuit_Action(); });
 }
 
 void SetupAssistantWindow::Event_EnableMenuItems(Menu& menu) {
@@ -63,15 +58,6 @@ void SetupAssistantWindow::Event_EnableMenuItems(Menu& menu) {
 bool SetupAssistantWindow::_FileQuit_Action() {
     UserQuitDuringAssistant = true;
     return false;
-}
-
-void SetupAssistantWindow::closeEvent(QCloseEvent* event) {
-    // Closed any other way, start-up would go on without the answers: a close request is
-    // the Quit command.
-    event->accept();
-    _FileQuit_Action();
-    if (App* app = App::Instance())
-        app->Quit(0);
 }
 
 void SetupAssistantWindow::SetCurrentProgressIndex(int n) {

@@ -104,8 +104,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    // The window manager's close: the Quit command.
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Runs once, at the end of construction.

@@ -1,5 +1,7 @@
 #include "prefs/general/GeneralPrefsDJControllersPane.h"
 
+#include "core/Browser.h"
+#include "core/BuildInfo.h"
 #include "core/ModLogging.h"
 #include "core/ModalHost.h"
 #include "core/SystemConsole.h"
@@ -8,7 +10,6 @@
 #include "prefs/controllers/DJControllerPreferencesWindow.h"
 #include "texts/ModLocalisation.h"
 
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPushButton>
@@ -208,12 +209,15 @@ void GeneralPrefsDJControllersPane::ControllersGrid_CellClick(int row, int colum
 
 void GeneralPrefsDJControllersPane::ShowURL(const ListedDJController& controller) {
     // The address comes from a bundle: handed to the system, a file, a desktop entry or another
-    // scheme could start a program. Only web pages are opened.
+    // scheme could start a program. Only web pages are opened, and Quendal's own README, which
+    // the shipped bundles name.
     const QString address = controller.ControllerMoreInfoURL();
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty()) {
-        QDesktopServices::openUrl(url);
+    const bool webPage = url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+    const bool readMe = url.isValid() && url.isLocalFile() && url.toLocalFile() == BuildInfo::ReadMeFile();
+    if (webPage || readMe) {
+        Browser::Show(url);
         return;
     }
     // Always written: the refusal is what tells a bundle's author why the button does nothing.

@@ -256,8 +256,9 @@ void MacGeneralPreferencesWindow::reject() {
 }
 
 void MacGeneralPreferencesWindow::closeEvent(QCloseEvent* event) {
-    // The window has no close box; a window manager that closes it anyway gets Cancel, or
-    // nothing at all while Cancel is hidden.
+    // The window has no close box; a window manager that closes it anyway gets Cancel. Without
+    // Cancel the window is start-up's, whose way out takes the close request as Quit before it
+    // gets here.
     event->ignore();
     if (!CancelButtonHidden())
         CancelButton_Action();

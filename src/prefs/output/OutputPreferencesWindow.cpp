@@ -2,7 +2,6 @@
 
 #include "audio/ModOutputs.h"
 #include "controls/StaticText.h"
-#include "core/App.h"
 #include "prefs/output/OutputChannelsPopupMenu.h"
 #include "prefs/output/OutputDevicesPopupMenu.h"
 #include "prefs/output/OutputPreferencesLayout.h"
@@ -175,16 +174,12 @@ void OutputPreferencesWindow::reject() {
 }
 
 void OutputPreferencesWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (!CancelButtonHidden()) {
+    // Without Cancel the window is start-up's, whose way out takes the close request as Quit
+    // before it gets here: leaving without a choice would let start-up go on with the missing
+    // device.
+    event->ignore();
+    if (!CancelButtonHidden())
         CancelButton_Action();
-        return;
-    }
-    // Leaving without a choice would let start-up go on with the missing device: the close
-    // request quits the program instead, before the preferences are loaded or saved.
-    if (App* app = App::Instance())
-        app->Quit(0);
-    QDialog::reject();
 }
 
 void OutputPreferencesWindow::ShowControlsOfPage(int page) {

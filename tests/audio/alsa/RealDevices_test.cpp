@@ -112,7 +112,7 @@ TEST_F(RealDevices, WithNoDeviceTheUserIsToldAndTheSilentDeviceIsUsed) {
     EXPECT_EQ(ListedUniqueIDs(), QStringList{silent});
     EXPECT_EQ(ModOutputs::DefaultMasterOutputDeviceUniqueID, silent);
     EXPECT_EQ(ModOutputs::DefaultCueOutputDeviceUniqueID, silent);
-    EXPECT_EQ(recorder_.Messages(), QStringList{"No Mac OS X devices were found"});
+    EXPECT_EQ(recorder_.Messages(), QStringList{"No sound devices were found"});
 }
 
 TEST_F(RealDevices, ProbingWritesNothingOnTheConsoleUnlessATraceIsAskedFor) {

@@ -91,7 +91,7 @@ void Rescan(SetupAssistantWindow& window) {
 }
 
 int NoDevicesBoxes(const AssistantDevicesFixture& devices) {
-    return int(devices.Boxes().Messages().count(QStringLiteral("No Mac OS X devices were found")));
+    return int(devices.Boxes().Messages().count(QStringLiteral("No sound devices were found")));
 }
 
 struct Situation {

@@ -404,10 +404,10 @@ TEST_P(SetupAssistantWayOut, EndsStartUpWithNothingStored) {
     });
     EXPECT_FALSE(ModPrefs::InitialiseApplication());
     EXPECT_FALSE(ModPrefs::PrefsCompletedSetupAssistant);
-    const bool quitCommand = std::string(way.name).starts_with("Ctrl+Q") ||
-                             std::string(way.name).find("close") != std::string::npos;
+    // The window's own Quit handler sees the command; a close request quits without it.
+    const bool quitCommand = std::string(way.name).starts_with("Ctrl+Q");
     EXPECT_EQ(quitSeen, quitCommand);
-    if (quitCommand) {
+    if (quitCommand || std::string(way.name).find("close") != std::string::npos) {
         EXPECT_TRUE(app.QuitRequested());
     }
     ModPrefs::CloseApplication();

@@ -1,8 +1,9 @@
 // Start-up in process with the program's own subsystems, in a home of its own: without an
-// iTunes library file the general preferences window opens on its iTunes pane without Cancel,
-// which only OK with a library file chosen ends; start-up then goes on to the rack and the
-// preferences file written at quit holds the file. Afterwards the application menu shows the
-// kept window.
+// iTunes library file the general preferences window opens on its iTunes pane without Cancel.
+// OK with a library file chosen goes on: start-up reaches the rack and the preferences file
+// written at quit holds the file; afterwards the application menu shows the kept window. Its
+// window manager's close or Quit (Ctrl+Q) quits instead, and the preferences file stays as
+// it was.
 #include "audio/FakeAudioHardware.h"
 #include "audio/ModOutputs.h"
 #include "core/App.h"
@@ -72,8 +73,7 @@ TEST_F(GeneralPreferencesStartUp, AMissingLibraryOpensTheITunesPaneWhichOnlyOKEn
         EXPECT_TRUE(Button(window, "CancelButton").isHidden());
         EXPECT_EQ(window.ShownPane(), &window.Pane(1));
         QTest::keyClick(&window, Qt::Key_Escape);
-        window.close();
-        EXPECT_TRUE(window.isVisible()) << "Escape and close leave it up";
+        EXPECT_TRUE(window.isVisible()) << "Escape leaves it up";
         Button(window, "OKButton").click();
         EXPECT_TRUE(window.isVisible()) << "OK without a library file";
         window.Pane(1).findChild<QPushButton*>(QStringLiteral("FindXMLLibraryButton"))->click();
@@ -136,5 +136,48 @@ TEST_F(GeneralPreferencesStartUp, AMissingLibraryOpensTheITunesPaneWhichOnlyOKEn
     EXPECT_TRUE(written.readAll().contains("PrefsSongLibraryiTunesLibraryFolderItem\n" +
                                            library.toUtf8().toHex().toUpper() + "\n"));
 }
+
+// Each way out of the window start-up shows without Cancel.
+struct WayOut {
+    const char* name;
+    void (*leave)(QWidget&);
+};
+
+const WayOut kWaysOut[] = {
+    {"the window manager's close", [](QWidget& window) { window.close(); }},
+    {"Ctrl+Q", [](QWidget& window) { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); }},
+};
+
+class GeneralPreferencesStartUpWayOut : public GeneralPreferencesStartUp,
+                                        public testing::WithParamInterface<size_t> {};
+
+TEST_P(GeneralPreferencesStartUpWayOut, EndsStartUpAndSavesNothing) {
+    const WayOut& way = kWaysOut[GetParam()];
+    SCOPED_TRACE(way.name);
+    const auto prefsFile = [this] {
+        QFile file(home_.Path() + QStringLiteral("/config/Quendal/Quendal preferences"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = prefsFile();
+    recorder.SetWindowAnswer([&](QDialog& dialog) {
+        auto& window = dynamic_cast<MacGeneralPreferencesWindow&>(dialog);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_FALSE(app.QuitRequested());
+        way.leave(window);
+        EXPECT_TRUE(app.QuitRequested());
+        return window.result();
+    });
+    EXPECT_FALSE(ModPrefs::InitialiseApplication());
+    EXPECT_EQ(recorder.Windows(), QStringList{QStringLiteral("MacGeneralPreferencesWindow")});
+    EXPECT_FALSE(ModPrefs::PrefsLoaded);
+    EXPECT_EQ(Subsystems::Current().rackWindow->Rack(), nullptr) << "start-up ended before the rack";
+    ModPrefs::CloseApplication();
+    EXPECT_EQ(prefsFile(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GeneralPreferencesStartUpWayOut,
+                         testing::Range(size_t(0), std::size(kWaysOut)));
 
 } // namespace

@@ -1,5 +1,6 @@
 // The controllers pane over a fake of the controllers' registries and over the real registries
 // with controller bundles: the same tests for both.
+#include "core/BuildInfo.h"
 #include "core/ConsoleCapture.h"
 #include "prefs/controllers/DJControllerPreferenceCheckbox.h"
 #include "prefs/controllers/DJControllerPreferencePopupMenu.h"
@@ -415,11 +416,15 @@ TEST_F(ControllersPaneTest, WithoutRegistriesTheGridHasItsHeadingsOnly) {
     }
 }
 
-TEST_F(ControllersPaneTest, OnlyWebAddressesAreOpened) {
+// Web pages, and the README Quendal comes with (what its shipped bundles name); no other file.
+TEST_F(ControllersPaneTest, OnlyWebAddressesAndTheReadMeAreOpened) {
+    const QByteArray readMe = QUrl::fromLocalFile(BuildInfo::ReadMeFile()).toEncoded();
+    const QByteArray besideReadMe = QUrl::fromLocalFile(BuildInfo::ReadMeFile() + ".desktop").toEncoded();
     const struct {
         const char* address;
         bool opened;
     } addresses[] = {
+        {readMe.constData(), true},        {besideReadMe.constData(), false},
         {"https://example.com/pad", true}, {"http://example.com/pad?v=2", true},
         {"HTTPS://EXAMPLE.COM/", true},    {"file:///usr/bin/xterm", false},
         {"/usr/bin/xterm", false},         {"javascript:alert(1)", false},

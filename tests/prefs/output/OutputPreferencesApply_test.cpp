@@ -3,6 +3,7 @@
 // without Cancel.
 #include "core/App.h"
 #include "core/ModPrefs.h"
+#include "core/ModalHost.h"
 #include "core/ModalRecorder.h"
 #include "prefs/output/OutputChannelsPopupMenu.h"
 #include "prefs/output/OutputDevicesFixture.h"
@@ -328,16 +329,21 @@ TEST_F(OutputPreferencesApply, EachLoadReadsTheDeviceListAgain) {
     }
 }
 
+// Shown as start-up shows it: without Cancel, through the host's way out of start-up windows.
 TEST_F(OutputPreferencesApply, WithoutCancelEscapeDoesNothingAndACloseRequestQuits) {
     Open(Stored(2), false);
     window->SetCancelButtonVisible(false);
-    QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_FALSE(window->isHidden());
-    EXPECT_FALSE(app.QuitRequested());
-    window->close();
-    EXPECT_TRUE(window->isHidden());
-    EXPECT_TRUE(app.QuitRequested());
+    recorder.SetWindowAnswer([this](QDialog& shown) {
+        QTest::keyClick(&shown, Qt::Key_Escape);
+        EXPECT_FALSE(shown.isHidden());
+        EXPECT_FALSE(app.QuitRequested());
+        shown.close();
+        EXPECT_TRUE(app.QuitRequested());
+        return shown.result();
+    });
+    EXPECT_EQ(ModalHost::ShowStartUpWindow(*window), QDialog::Rejected);
     EXPECT_EQ(OutputSettings::InForce(), Stored(2));
+    EXPECT_TRUE(trace.isEmpty());
 }
 
 TEST_F(OutputPreferencesApply, WithCancelEscapeAndACloseRequestActAsCancel) {
