@@ -173,6 +173,27 @@ bool IntegerComparison(TypeKind type, const Value& x, const Value& y) {
     return Compared(op, CompareIntegers(type, x.integer, y.integer));
 }
 
+// The counter after one For turn and whether the loop goes on (see Op::ForNext). For integers
+// the test is on the distance left to the limit, so that a counter at its type's last value
+// ends the loop instead of wrapping back to its first.
+bool ForNext(TypeKind type, Value& counter, const Value& limit, const Value& step) {
+    if (IsReal(type)) {
+        const double next =
+            type == TypeKind::Single ? double(float(counter.real + step.real)) : counter.real + step.real;
+        counter.real = next;
+        return step.real >= 0 ? next <= limit.real : next >= limit.real;
+    }
+    const uint64_t from = uint64_t(counter.integer);
+    const uint64_t to = uint64_t(limit.integer);
+    const uint64_t stride = uint64_t(step.integer);
+    const std::partial_ordering order = CompareIntegers(type, counter.integer, limit.integer);
+    counter.integer = Wrap(type, from + stride);
+    // Both values lie in one 64-bit range, so the distance between them is exact in 64 bits.
+    if (step.integer >= 0)
+        return order <= 0 && to - from >= stride;
+    return order >= 0 && from - to >= 0 - stride;
+}
+
 struct Frame {
     int32_t function = 0;
     int32_t returnTo = 0; // the caller's next instruction
@@ -536,6 +557,13 @@ std::optional<RuntimeError> Run::Execute() {
                 next = code + returnTo;
                 break;
             }
+            case Code(Op::ForNext):
+            case Code(Op::ForNextGlobal): {
+                Value& counter = (in.code == Code(Op::ForNext) ? locals : globals)[in.a];
+                const bool goesOn = ForNext(in.type, counter, locals[in.b], locals[in.b + 1]);
+                SetNumber(*top++, TypeKind::Boolean, goesOn ? 1 : 0);
+                break;
+            }
             case Code(Op::UBound): {
                 const ArrayData* array = top[-1].Array();
                 if (!array)
@@ -665,7 +693,7 @@ std::optional<RuntimeError> Run::Execute() {
     } catch (const Fault& fault) {
         return RuntimeError{fault.kind, LineBefore(next), nullptr};
     } catch (const std::bad_alloc&) {
-        return RuntimeError{RuntimeErrorKind::ArrayTooLarge, LineBefore(next), std::current_exception()};
+        return RuntimeError{RuntimeErrorKind::OutOfMemory, LineBefore(next), std::current_exception()};
     } catch (...) {
         return RuntimeError{RuntimeErrorKind::HostException, LineBefore(next), std::current_exception()};
     }
@@ -721,7 +749,8 @@ void Run::Builtin(Value* top, const Instruction& in) {
         Value& source = top[counted ? -3 : -2];
         const std::string& text = source.Text();
         const int64_t size = int64_t(text.size());
-        const int64_t from = Clamp(start - 1, 0, size);
+        // Any Int64 start: 1 and below is the first byte (no start - 1 that could overflow).
+        const int64_t from = start <= 1 ? 0 : std::min(start - 1, size);
         count = Clamp(count, 0, size - from);
         source = StringValue(text.substr(size_t(from), size_t(count)));
         break;
@@ -759,6 +788,8 @@ std::string RuntimeErrorText(const RuntimeError& error) {
         return "string too long";
     case RuntimeErrorKind::ArrayTooLarge:
         return "array too large";
+    case RuntimeErrorKind::OutOfMemory:
+        return "out of memory";
     case RuntimeErrorKind::HostException:
         break;
     }

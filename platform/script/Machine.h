@@ -33,6 +33,7 @@ enum class RuntimeErrorKind {
     CallDepthExceeded,
     StringTooLong,
     ArrayTooLarge,
+    OutOfMemory, // the machine could not get the memory a string or an array needed
     HostException,
 };
 
