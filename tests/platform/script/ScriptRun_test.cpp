@@ -150,6 +150,8 @@ TEST(ScriptRun, EachLimitEndsOneRunAndTheNextRunWorks) {
                       });
         Script script;
         Prepare(script, body + "\rDebugLog(\"done\")", record, host);
+        // Ten million steps take longer than the time budget in a build with sanitizers.
+        script.Limits.wallMicroseconds = int64_t(3600) * 1'000'000;
         EXPECT_FALSE(script.Run());
         firstRun = false;
         EXPECT_TRUE(script.Run());
