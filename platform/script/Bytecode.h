@@ -85,6 +85,7 @@ enum class Op : uint8_t {
     // exact sum has not passed the limit (up for a step of 0 or more, down below it). The
     // limit is local `b`, the step local `b` + 1 (an Int64 for an integer counter). A sum
     // beyond the counter type's range has passed the limit; the counter keeps its wrapped bits.
+    // A JumpIfTrue back to the loop's body always follows (the machine may take it at once).
     ForNext,
     ForNextGlobal,
     // ---- built-ins ----

@@ -348,7 +348,7 @@ std::optional<RuntimeError> Run::Execute() {
         auto step = [this, &steps, budget] {
             if (++steps > budget)
                 Fail(RuntimeErrorKind::StepBudgetExhausted);
-            if ((steps & 1023) == 0)
+            if ((steps & 1023) == 0) [[unlikely]]
                 CheckBudget();
         };
         // Where the joined instructions find their operands: locals, globals, immediates.
@@ -607,7 +607,13 @@ std::optional<RuntimeError> Run::Execute() {
             case Code(Op::ForNextGlobal): {
                 Value& counter = (in.code == Code(Op::ForNext) ? locals : globals)[in.a];
                 const bool goesOn = ForNext(in.type, counter, locals[in.b], locals[in.b + 1]);
-                SetNumber(*top++, TypeKind::Boolean, goesOn ? 1 : 0);
+                // The JumpIfTrue back to the body that always follows is taken here, without
+                // pushing and popping its Boolean.
+                const MachineInstruction& back = *next++;
+                if (goesOn) {
+                    step();
+                    next = code + back.a;
+                }
                 break;
             }
             case Code(Op::UBound): {
