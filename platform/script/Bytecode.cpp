@@ -12,6 +12,8 @@ StackUse StackUseOf(const Instruction& instruction) {
     case Op::LoadLocal:
     case Op::LoadGlobal:
     case Op::GetProperty:
+    case Op::ForNext:
+    case Op::ForNextGlobal:
         return {0, 1};
     case Op::Pop:
     case Op::StoreLocal:

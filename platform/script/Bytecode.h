@@ -80,6 +80,14 @@ enum class Op : uint8_t {
     SetProperty, // pops the value for the context property with id `a`
     Return,      // leaves a Sub; in the body, ends the run
     ReturnValue, // pops a Function's result and leaves it
+    // The end of a For turn: adds the step to the counter (a local for ForNext, a global for
+    // ForNextGlobal, slot `a`, of `type`) and pushes whether the loop goes on: True while the
+    // exact sum has not passed the limit (up for a step of 0 or more, down below it). The
+    // limit is local `b`, the step local `b` + 1 (an Int64 for an integer counter). A sum
+    // beyond the counter type's range has passed the limit; the counter keeps its wrapped bits.
+    // A JumpIfTrue back to the loop's body always follows (the machine may take it at once).
+    ForNext,
+    ForNextGlobal,
     // ---- built-ins ----
     Abs,      // `type`: a number of that type
     Round,    // Double -> Double, halves away from zero

@@ -3,6 +3,8 @@
 #include "script/AsciiNames.h"
 #include "script/CompileErrors.h"
 
+#include <cstdint>
+
 namespace platform::script {
 
 void CodeGenerator::CompileBlock(const Block& block) {
@@ -248,6 +250,31 @@ void CodeGenerator::CompileSelect(const Stmt& stmt) {
         PatchJump(end, Here());
 }
 
+namespace {
+
+// 1 when a literal step counts up (or is 0), -1 when it counts down, 0 when the step is no
+// literal and its sign shows only when the loop runs. Read from the value: `&hFFFFFFFF` is -1.
+int LiteralStepDirection(const Expr& step) {
+    const bool negated = step.kind == ExprKind::Negate;
+    const Expr& literal = negated ? *step.left : step;
+    double value = 0;
+    if (literal.kind == ExprKind::IntegerLiteral)
+        value = double(literal.isInt64 ? literal.integer : int32_t(literal.integer));
+    else if (literal.kind == ExprKind::RealLiteral)
+        value = literal.real;
+    else
+        return 0;
+    // Negating the smallest integer leaves it as it is: its sign holds.
+    const bool smallest =
+        literal.kind == ExprKind::IntegerLiteral &&
+        (literal.isInt64 ? literal.integer == INT64_MIN : int32_t(literal.integer) == INT32_MIN);
+    if (negated && !smallest)
+        value = -value;
+    return value < 0 ? -1 : 1;
+}
+
+} // namespace
+
 void CodeGenerator::CompileFor(const Stmt& stmt) {
     int line = stmt.line;
     if (!stmt.target) { // the header did not parse
@@ -265,31 +292,27 @@ void CodeGenerator::CompileFor(const Stmt& stmt) {
     }
     Type type = counter->type;
     Symbol variable = *counter;
+    // An integer counter steps by an Int64, so that an unsigned counter can count down; the
+    // limit and the step sit in two neighbouring hidden slots, where ForNext finds them.
+    const Type stepType = IsInteger(type.kind) ? Scalar(TypeKind::Int64) : type;
     Symbol limit{type, NewHiddenSlot(type), false, false};
-    Symbol step{type, NewHiddenSlot(type), false, false};
+    Symbol step{stepType, NewHiddenSlot(stepType), false, false};
     if (CompileValueAs(*stmt.value, type, kIncompatibleAssignment))
         EmitStore(variable, line);
     if (CompileValueAs(*stmt.limit, type, kIncompatibleAssignment))
         EmitStore(limit, line);
-    // The direction is known when the step is a literal (or absent): one comparison a turn.
+    // The direction is known when the step is a literal (or absent): one comparison to enter.
     int direction = 1;
     if (stmt.step) {
-        if (CompileValueAs(*stmt.step, type, kIncompatibleAssignment))
+        if (CompileValueAs(*stmt.step, stepType, kIncompatibleAssignment))
             EmitStore(step, line);
-        const Expr& literal = *stmt.step;
-        bool negativeLiteral =
-            literal.kind == ExprKind::Negate &&
-            (literal.left->kind == ExprKind::IntegerLiteral || literal.left->kind == ExprKind::RealLiteral);
-        bool positiveLiteral =
-            literal.kind == ExprKind::IntegerLiteral || literal.kind == ExprKind::RealLiteral;
-        direction = negativeLiteral ? -1 : positiveLiteral ? 1 : 0;
+        direction = LiteralStepDirection(*stmt.step);
     } else {
         Emit(Op::PushInteger, line, TypeKind::Int32, 1);
-        EmitConversion(Scalar(TypeKind::Int32), type, line);
+        EmitConversion(Scalar(TypeKind::Int32), stepType, line);
         EmitStore(step, line);
     }
 
-    size_t top = Here();
     std::optional<size_t> done;
     if (direction != 0) {
         EmitLoad(variable, line);
@@ -299,8 +322,8 @@ void CodeGenerator::CompileFor(const Stmt& stmt) {
     } else {
         // Step's sign decides at run time: counting up ends past the limit, down below it.
         EmitLoad(step, line);
-        Emit(Op::PushDefault, line, type.kind);
-        Emit(Op::GreaterEqual, line, type.kind);
+        Emit(Op::PushDefault, line, stepType.kind);
+        Emit(Op::GreaterEqual, line, stepType.kind);
         size_t down = Emit(Op::JumpIfFalse, line);
         EmitLoad(variable, line);
         EmitLoad(limit, line);
@@ -313,13 +336,13 @@ void CodeGenerator::CompileFor(const Stmt& stmt) {
         PatchJump(tested, Here());
         done = Emit(Op::JumpIfFalse, line);
     }
+    size_t body = Here();
     loops_.push_back(LoopContext{ExitKind::For, {}});
     CompileNestedBlock(stmt.body);
-    EmitLoad(variable, line);
-    EmitLoad(step, line);
-    Emit(Op::Add, line, type.kind);
-    EmitStore(variable, line);
-    Emit(Op::Jump, line, TypeKind::Void, int32_t(top));
+    // Steps the counter and tells whether it is still within the limit, without wrapping
+    // past the last value of its type (a UInt8 counting to 255 ends there).
+    Emit(variable.isGlobal ? Op::ForNextGlobal : Op::ForNext, line, type.kind, variable.slot, limit.slot);
+    Emit(Op::JumpIfTrue, line, TypeKind::Void, int32_t(body));
     PatchJump(*done, Here());
     for (size_t exit : loops_.back().exits)
         PatchJump(exit, Here());

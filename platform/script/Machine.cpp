@@ -1,6 +1,7 @@
 #include "script/Machine.h"
 
 #include "script/MachineCode.h"
+#include "script/RunBudget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,11 +174,49 @@ bool IntegerComparison(TypeKind type, const Value& x, const Value& y) {
     return Compared(op, CompareIntegers(type, x.integer, y.integer));
 }
 
+// The counter after one For turn and whether the loop goes on (see Op::ForNext). For integers
+// the test is on the distance left to the limit, so that a counter at its type's last value
+// ends the loop instead of wrapping back to its first.
+bool ForNext(TypeKind type, Value& counter, const Value& limit, const Value& step) {
+    if (IsReal(type)) {
+        const double next =
+            type == TypeKind::Single ? double(float(counter.real + step.real)) : counter.real + step.real;
+        counter.real = next;
+        return step.real >= 0 ? next <= limit.real : next >= limit.real;
+    }
+    const uint64_t from = uint64_t(counter.integer);
+    const uint64_t to = uint64_t(limit.integer);
+    const uint64_t stride = uint64_t(step.integer);
+    const std::partial_ordering order = CompareIntegers(type, counter.integer, limit.integer);
+    counter.integer = Wrap(type, from + stride);
+    // Both values lie in one 64-bit range, so the distance between them is exact in 64 bits.
+    if (step.integer >= 0)
+        return order <= 0 && to - from >= stride;
+    return order >= 0 && from - to >= 0 - stride;
+}
+
 struct Frame {
     int32_t function = 0;
     int32_t returnTo = 0; // the caller's next instruction
     size_t base = 0;      // the stack index of its first variable
 };
+
+// The run-time error for what ended a budget.
+RuntimeErrorKind KindOf(BudgetEnd end) {
+    switch (end) {
+    case BudgetEnd::Time:
+        return RuntimeErrorKind::TimeBudgetExhausted;
+    case BudgetEnd::Bytes:
+        return RuntimeErrorKind::MemoryBudgetExhausted;
+    default:
+        return RuntimeErrorKind::Stopped;
+    }
+}
+
+void FailOn(BudgetEnd end) {
+    if (end != BudgetEnd::None)
+        Fail(KindOf(end));
+}
 
 // One run of a program. The stack holds every frame's variables followed by its operands;
 // the instructions work on it through a pointer past the top value. Slots above the top
@@ -185,9 +224,9 @@ struct Frame {
 // twice.
 class Run {
 public:
-    Run(const PreparedProgram& prepared, ScriptHost* host, int64_t stepBudget)
+    Run(const PreparedProgram& prepared, ScriptHost* host, int64_t stepBudget, RunBudget& budget)
         : prepared_(prepared), program_(prepared.program), host_(host), stepBudget_(stepBudget),
-          constants_(program_.constants.size()) {}
+          budget_(budget), constants_(program_.constants.size()) {}
 
     std::optional<RuntimeError> Execute();
 
@@ -198,6 +237,14 @@ private:
     Value* Leave(Value* top, bool withResult);
     Value* CallHost(Value* top, const MachineInstruction& instruction);
     void Builtin(Value* top, const Instruction& instruction);
+    // Ends the run when `bytes` more would pass the bytes its budget allows.
+    void Reserve(int64_t bytes) const {
+        if (!budget_.Allows(bytes))
+            Fail(RuntimeErrorKind::MemoryBudgetExhausted);
+    }
+    // Work on `bytes` bytes done: ends the run when its budget is spent.
+    void Spent(int64_t bytes) { FailOn(budget_.Spent(bytes)); }
+    void CheckBudget() { FailOn(budget_.Check()); }
     const Value& ConstantValue(int32_t index);
     Value* Base() { return stack_.data() + frames_.back().base; }
     int LineBefore(const MachineInstruction* next) const {
@@ -209,6 +256,7 @@ private:
     const Program& program_;
     ScriptHost* host_;
     int64_t stepBudget_;
+    RunBudget& budget_;
     std::vector<Value> stack_;
     std::vector<Value> globals_;
     std::vector<Frame> frames_;
@@ -285,6 +333,7 @@ std::optional<RuntimeError> Run::Execute() {
     const MachineInstruction* const code = prepared_.code.data();
     const MachineInstruction* next = code; // the instruction after the one under way
     try {
+        CheckBudget(); // a run started once the runs are stopped or the budget spent ends at once
         for (const Type& type : program_.globals)
             globals_.push_back(type.isArray ? Value::NewArray(type.kind, 0) : DefaultValue(type.kind));
         stack_.resize(64);
@@ -294,9 +343,13 @@ std::optional<RuntimeError> Run::Execute() {
         Value* const globals = globals_.data();
         int64_t steps = 0;
         const int64_t budget = stepBudget_;
-        auto step = [&steps, budget] {
+        // Every 1024th step reads the clock: a step that takes long (a copy of a long string)
+        // reads it itself.
+        auto step = [this, &steps, budget] {
             if (++steps > budget)
                 Fail(RuntimeErrorKind::StepBudgetExhausted);
+            if ((steps & 1023) == 0) [[unlikely]]
+                CheckBudget();
         };
         // Where the joined instructions find their operands: locals, globals, immediates.
         const Value* places[3] = {locals, globals, prepared_.immediates.data()};
@@ -378,14 +431,17 @@ std::optional<RuntimeError> Run::Execute() {
                     Fail(RuntimeErrorKind::IndexOutOfBounds);
                 if (last >= kMaxArrayElements)
                     Fail(RuntimeErrorKind::ArrayTooLarge);
+                const auto bytes = int64_t(sizeof(Value)) * (last + 1);
+                Reserve(bytes);
                 if (in.code == Code(Op::NewArray)) {
                     top[-1] = Value::NewArray(in.type, size_t(last + 1));
+                    Spent(bytes);
                     break;
                 }
-                ArrayData* array = top[-2].Array();
-                if (!array)
+                if (!top[-2].IsArray())
                     Fail(RuntimeErrorKind::TypeMismatch);
-                array->resize(size_t(last + 1), DefaultValue(in.type));
+                top[-2].ResizeArray(size_t(last + 1), DefaultValue(in.type));
+                Spent(bytes);
                 --top;
                 (--top)->Release();
                 break;
@@ -400,6 +456,7 @@ std::optional<RuntimeError> Run::Execute() {
                 if (!converted)
                     Fail(RuntimeErrorKind::TypeMismatch);
                 value = std::move(*converted);
+                Spent(int64_t(value.Text().size()));
                 break;
             }
             case Code(Op::Add):
@@ -444,10 +501,14 @@ std::optional<RuntimeError> Run::Execute() {
             case Code(Op::Concatenate): {
                 const std::string& right = top[-1].Text();
                 Value& left = top[-2];
-                if (left.Text().size() + right.size() > kMaxStringBytes)
+                const size_t joined = left.Text().size() + right.size();
+                if (joined > kMaxStringBytes)
                     Fail(RuntimeErrorKind::StringTooLong);
-                if (!right.empty())
-                    left.MutableText() += right;
+                if (!right.empty()) {
+                    Reserve(int64_t(joined));
+                    left.AppendText(right);
+                    Spent(int64_t(joined));
+                }
                 (--top)->Release();
                 break;
             }
@@ -457,10 +518,12 @@ std::optional<RuntimeError> Run::Execute() {
             case Code(Op::LessEqual):
             case Code(Op::Greater):
             case Code(Op::GreaterEqual): {
+                const bool numbers = IsIntegerKind(in.type) || in.type == TypeKind::Boolean;
                 const std::partial_ordering order =
-                    IsIntegerKind(in.type) || in.type == TypeKind::Boolean
-                        ? CompareIntegers(in.type, top[-2].integer, top[-1].integer)
-                        : Compare(in.type, top[-2], top[-1]);
+                    numbers ? CompareIntegers(in.type, top[-2].integer, top[-1].integer)
+                            : Compare(in.type, top[-2], top[-1]);
+                if (!numbers)
+                    Spent(int64_t(std::min(top[-2].Text().size(), top[-1].Text().size())));
                 (--top)->Release();
                 top[-1].Release();
                 SetNumber(top[-1], TypeKind::Boolean, Compared(Op(in.code), order) ? 1 : 0);
@@ -509,21 +572,25 @@ std::optional<RuntimeError> Run::Execute() {
                 places[0] = locals;
                 next = code + program_.functions[size_t(in.a)].entry;
                 break;
+            // A host call may take long (a delay, a nested run): each reads the clock after it.
             case Code(Op::CallHost):
                 step();
                 top = CallHost(top, in);
+                CheckBudget();
                 break;
             case Code(Op::GetProperty):
                 step();
                 if (!host_)
                     Fail(RuntimeErrorKind::HostException);
                 *top++ = host_->GetProperty(in.a);
+                CheckBudget();
                 break;
             case Code(Op::SetProperty):
                 step();
                 if (!host_)
                     Fail(RuntimeErrorKind::HostException);
                 host_->SetProperty(in.a, std::move(*--top));
+                CheckBudget();
                 break;
             case Code(Op::Return):
             case Code(Op::ReturnValue): {
@@ -534,6 +601,19 @@ std::optional<RuntimeError> Run::Execute() {
                 locals = Base();
                 places[0] = locals;
                 next = code + returnTo;
+                break;
+            }
+            case Code(Op::ForNext):
+            case Code(Op::ForNextGlobal): {
+                Value& counter = (in.code == Code(Op::ForNext) ? locals : globals)[in.a];
+                const bool goesOn = ForNext(in.type, counter, locals[in.b], locals[in.b + 1]);
+                // The JumpIfTrue back to the body that always follows is taken here, without
+                // pushing and popping its Boolean.
+                const MachineInstruction& back = *next++;
+                if (goesOn) {
+                    step();
+                    next = code + back.a;
+                }
                 break;
             }
             case Code(Op::UBound): {
@@ -658,6 +738,7 @@ std::optional<RuntimeError> Run::Execute() {
                 const StackUse use = StackUseOf(compiled);
                 Builtin(top, compiled);
                 top += use.pushes - use.pops;
+                Spent(int64_t(top[-1].Text().size()));
                 break;
             }
             }
@@ -665,7 +746,7 @@ std::optional<RuntimeError> Run::Execute() {
     } catch (const Fault& fault) {
         return RuntimeError{fault.kind, LineBefore(next), nullptr};
     } catch (const std::bad_alloc&) {
-        return RuntimeError{RuntimeErrorKind::ArrayTooLarge, LineBefore(next), std::current_exception()};
+        return RuntimeError{RuntimeErrorKind::OutOfMemory, LineBefore(next), std::current_exception()};
     } catch (...) {
         return RuntimeError{RuntimeErrorKind::HostException, LineBefore(next), std::current_exception()};
     }
@@ -721,7 +802,8 @@ void Run::Builtin(Value* top, const Instruction& in) {
         Value& source = top[counted ? -3 : -2];
         const std::string& text = source.Text();
         const int64_t size = int64_t(text.size());
-        const int64_t from = Clamp(start - 1, 0, size);
+        // Any Int64 start: 1 and below is the first byte (no start - 1 that could overflow).
+        const int64_t from = start <= 1 ? 0 : std::min(start - 1, size);
         count = Clamp(count, 0, size - from);
         source = StringValue(text.substr(size_t(from), size_t(count)));
         break;
@@ -759,6 +841,14 @@ std::string RuntimeErrorText(const RuntimeError& error) {
         return "string too long";
     case RuntimeErrorKind::ArrayTooLarge:
         return "array too large";
+    case RuntimeErrorKind::OutOfMemory:
+        return "out of memory";
+    case RuntimeErrorKind::TimeBudgetExhausted:
+        return "time budget exhausted";
+    case RuntimeErrorKind::MemoryBudgetExhausted:
+        return "memory budget exhausted";
+    case RuntimeErrorKind::Stopped:
+        return "stopped: the program is quitting";
     case RuntimeErrorKind::HostException:
         break;
     }
@@ -773,8 +863,9 @@ std::string RuntimeErrorText(const RuntimeError& error) {
     }
 }
 
-std::optional<RuntimeError> Execute(const PreparedProgram& program, ScriptHost* host, int64_t stepBudget) {
-    Run run(program, host, stepBudget);
+std::optional<RuntimeError> Execute(const PreparedProgram& program, ScriptHost* host, RunBudget& budget,
+                                    int64_t stepBudget) {
+    Run run(program, host, stepBudget, budget);
     return run.Execute();
 }
 

@@ -2,8 +2,10 @@
 // The machine that runs a compiled program. A run keeps everything it changes in its own
 // frames, so a host operation may run another program (or this one) to its end before it
 // returns. Each run is bounded: a budget of steps (jumps back, calls and host calls), a depth
-// of nested calls, and the size of its strings and arrays.
+// of nested calls, the size of each string and array, and the wall time and bytes held of
+// the budget it shares with the runs around it (RunBudget.h).
 #include "script/Bytecode.h"
+#include "script/RunBudget.h"
 #include "script/Value.h"
 
 #include <cstdint>
@@ -33,6 +35,10 @@ enum class RuntimeErrorKind {
     CallDepthExceeded,
     StringTooLong,
     ArrayTooLarge,
+    OutOfMemory, // the machine could not get the memory a string or an array needed
+    TimeBudgetExhausted,
+    MemoryBudgetExhausted,
+    Stopped, // every run was stopped: the program is quitting
     HostException,
 };
 
@@ -50,9 +56,10 @@ inline constexpr int kMaxCallDepth = 256;
 
 struct PreparedProgram;
 
-// Runs the program's body to its end; the error that ended it early, if any. Never throws.
-// `stepBudget` is the number of steps after which the run ends with StepBudgetExhausted.
-std::optional<RuntimeError> Execute(const PreparedProgram& program, ScriptHost* host,
+// Runs the program's body to its end within `budget`; the error that ended it early, if any.
+// Never throws. `stepBudget` is the number of steps after which this run (alone) ends with
+// StepBudgetExhausted.
+std::optional<RuntimeError> Execute(const PreparedProgram& program, ScriptHost* host, RunBudget& budget,
                                     int64_t stepBudget = kStepBudget);
 
 } // namespace platform::script

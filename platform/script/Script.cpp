@@ -18,7 +18,11 @@ bool Script::Run() {
         return true;
     const std::shared_ptr<const PreparedProgram> program = program_;
     ++activeRuns_;
-    const std::optional<RuntimeError> error = Execute(*program, Host, StepBudget);
+    std::optional<RuntimeError> error;
+    {
+        RunBudget::Scope budget(Limits);
+        error = Execute(*program, Host, budget.Budget(), StepBudget);
+    }
     --activeRuns_;
     if (!error)
         return true;

@@ -28,6 +28,9 @@ public:
     ScriptHost* Host = nullptr;               // answers Context's operations while running
     RuntimeErrorHandler RuntimeErrorEvent;    // raised once when a run ends in an error
     int64_t StepBudget = kStepBudget;         // steps a run may take (a nested run has its own)
+    // The time and bytes an outermost run and the runs it starts may spend together; a run
+    // started inside another shares that one's budget.
+    RunLimits Limits;
 
     // Compiles Source against Context; true on success. A failed compile leaves no program.
     // Without a context the script sees no operation or property.

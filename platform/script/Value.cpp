@@ -1,6 +1,7 @@
 #include "script/Value.h"
 
 #include "script/AsciiNames.h"
+#include "script/RunBudget.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,20 +10,44 @@
 
 namespace platform::script {
 
+namespace detail {
+
+SharedBlock::~SharedBlock() {
+    CountHeldBytes(-counted);
+}
+
+void SharedBlock::Recount() {
+    const auto bytes = int64_t(sizeof(SharedBlock) + text.capacity() + elements.capacity() * sizeof(Value));
+    CountHeldBytes(bytes - counted);
+    counted = bytes;
+}
+
+} // namespace detail
+
 void Value::ReleaseBlock() noexcept {
     if (--block_->references == 0)
         delete block_;
     block_ = nullptr;
 }
 
-std::string& Value::MutableText() {
-    if (block_ && !block_->isArray && block_->references == 1)
-        return block_->text;
-    auto own = std::make_unique<detail::SharedBlock>();
-    own->text = Text();
-    Release();
-    block_ = own.release();
-    return block_->text;
+void Value::AppendText(const std::string& more) {
+    if (block_ && !block_->isArray && block_->references == 1) {
+        block_->text += more;
+    } else {
+        // A copy of exactly the joined size: a copy that then grew would hold up to twice it.
+        auto own = std::make_unique<detail::SharedBlock>();
+        own->text.reserve(Text().size() + more.size());
+        own->text = Text();
+        own->text += more;
+        Release();
+        block_ = own.release();
+    }
+    block_->Recount();
+}
+
+void Value::ResizeArray(size_t count, const Value& fill) {
+    block_->elements.resize(count, fill);
+    block_->Recount();
 }
 
 Value Value::NewArray(TypeKind kind, size_t count) {
@@ -31,6 +56,7 @@ Value Value::NewArray(TypeKind kind, size_t count) {
     value.block_ = new detail::SharedBlock;
     value.block_->isArray = true;
     value.block_->elements.resize(count, DefaultValue(kind));
+    value.block_->Recount();
     return value;
 }
 
@@ -40,6 +66,7 @@ Value StringValue(std::string text) {
     if (!text.empty()) {
         value.block_ = new detail::SharedBlock;
         value.block_->text = std::move(text);
+        value.block_->Recount();
     }
     return value;
 }

@@ -61,12 +61,14 @@ public:
 
     // The bytes of a String ("" for any other value).
     const std::string& Text() const;
-    // The bytes of a String, held by this value alone so that they may be changed in place.
-    std::string& MutableText();
+    // Appends to a String's bytes, which this value then holds alone.
+    void AppendText(const std::string& more);
     // The elements of an array; null for every other value. Every holder of the array sees the
     // same elements: Redim and element stores change them all.
     ArrayData* Array() const;
     bool IsArray() const { return Array() != nullptr; }
+    // Gives an array `count` elements: the first ones kept, new ones `fill`.
+    void ResizeArray(size_t count, const Value& fill);
 
     // A new array of `count` elements of `kind` (Nil for Variants), each its zero value.
     static Value NewArray(TypeKind kind, size_t count);
@@ -91,7 +93,17 @@ private:
 };
 
 namespace detail {
+// Every block counts the bytes it holds in HeldBytes (RunBudget.h), for the budget of the
+// run that makes it.
 struct SharedBlock {
+    SharedBlock() = default;
+    SharedBlock(const SharedBlock&) = delete;
+    SharedBlock& operator=(const SharedBlock&) = delete;
+    ~SharedBlock();
+    // Counts the bytes held again after the text or the elements changed size.
+    void Recount();
+
+    int64_t counted = 0; // bytes counted in HeldBytes
     int64_t references = 1;
     bool isArray = false;
     std::string text;

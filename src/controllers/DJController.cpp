@@ -8,13 +8,12 @@
 #include "core/BuildInfo.h"
 #include "core/ModLogging.h"
 #include "prefs/controllers/DJControllerPreference.h"
+#include "script/RunBudget.h"
 
 #include <QStringList>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 using namespace platform::script;
 
@@ -185,7 +184,8 @@ int64_t DJController::DelayMicroseconds(double seconds) {
 }
 
 void DJController::DateTime_Delay(double seconds) {
-    std::this_thread::sleep_for(std::chrono::microseconds(DelayMicroseconds(seconds)));
+    // Never past the run's budget: a loop of delays ends with the budget, not after months.
+    platform::script::WaitWithinBudget(DelayMicroseconds(seconds));
 }
 
 uint32_t DJController::App_GetVersion() const {

@@ -147,7 +147,8 @@ public:
     void RemoveProperty(const std::string& name);
     Value GetProperty(const std::string& name);
     void DebugLog(const std::string& text);
-    // Waits `seconds`, clamped to 0-2 s (NaN: 0), without serving events.
+    // Waits `seconds`, clamped to 0-2 s (NaN: 0), without serving events; never past the
+    // time budget of the script run under way, and not at all once the runs are stopped.
     void DateTime_Delay(double seconds);
     static int64_t DelayMicroseconds(double seconds);
     uint32_t App_GetVersion() const;

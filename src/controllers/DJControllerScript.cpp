@@ -2,6 +2,7 @@
 
 #include "controllers/ControllerInterface.h"
 #include "controllers/DJController.h"
+#include "core/time/Clock.h"
 
 using namespace platform::script;
 
@@ -12,6 +13,8 @@ DJControllerScript::DJControllerScript(DJController& controller) {
         Event_CompilerError(line, number);
     };
     script_.RuntimeErrorEvent = [this](int, const RuntimeError&) { Event_RuntimeError(); };
+    // The program's clock, so that a test can step the time a run spends.
+    script_.Limits.clockMicroseconds = [] { return Clock::Current().Microseconds(); };
 }
 
 bool DJControllerScript::Compile(std::string source) {

@@ -8,6 +8,7 @@
 #include "core/SystemConsole.h"
 #include "core/WindowOrder.h"
 #include "core/time/Clock.h"
+#include "script/RunBudget.h"
 #include "tasks/EventQueue.h"
 #include "texts/ModLocalisation.h"
 
@@ -56,6 +57,7 @@ App::App(std::unique_ptr<QApplication> ownedApplication)
 
 App::~App() {
     platform::tasks::MainEventQueue().setWakeUpHook({});
+    platform::script::AllowRuns();
     quitSignals_.reset();
     windowOrder_.reset();
     instance = nullptr;
@@ -83,6 +85,8 @@ int App::Run() {
             exitCode_ = loopExitCode;
         }
     }
+    // The quit stopped every script run; the controllers' own quit scripts run as usual.
+    platform::script::AllowRuns();
     CatchUnhandled([this] { Event_Close(); });
     return exitCode_;
 }
@@ -144,11 +148,18 @@ void App::DecrementVisibleMessageDialogCount() {
     --visibleMessageDialogCount_;
 }
 
+bool App::QuitRequested() const {
+    return quitRequested_ || QuitSignals::Received();
+}
+
 void App::Quit(int exitCode) {
     if (quitRequested_)
         return;
     quitRequested_ = true;
     exitCode_ = exitCode;
+    // A script under way (this call came from inside its run, or from a loop it opened) ends
+    // at its next step, and none runs until the quit scripts.
+    platform::script::StopRuns();
     // Outside any event loop (during Open) there is nothing to end, and exit() would
     // leave Qt refusing every later loop; Run skips the main loop instead.
     if (QThread::currentThread()->loopLevel() > 0)

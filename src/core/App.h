@@ -64,7 +64,8 @@ public:
     void Quit(int exitCode);
     // True once a quit was asked for; the start-up sequence checks it so that nothing
     // further starts after a fatal message box.
-    bool QuitRequested() const { return quitRequested_; }
+    // Also once SIGTERM or SIGINT arrived, before the loop reads it.
+    bool QuitRequested() const;
     // True while the start-up sequence runs (Event_Open): before the rack is up, when no
     // menu bar is on screen.
     bool StartingUp() const { return startingUp_; }

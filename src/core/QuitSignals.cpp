@@ -1,5 +1,7 @@
 #include "core/QuitSignals.h"
 
+#include "script/RunBudget.h"
+
 #include <QSocketNotifier>
 #include <cerrno>
 #include <sys/socket.h>
@@ -9,10 +11,13 @@ namespace {
 
 // Written by the signal handler; -1 while no instance exists.
 volatile sig_atomic_t signalSocket = -1;
+volatile sig_atomic_t signalReceived = 0;
 
 extern "C" void WriteSignalByte(int signalNumber) {
     const int savedErrno = errno;
     const char byte = char(signalNumber);
+    signalReceived = 1;
+    platform::script::StopRuns(); // a lock-free store: safe in a handler
     if (signalSocket >= 0) [[maybe_unused]]
         const ssize_t ignored = ::write(signalSocket, &byte, 1);
     errno = savedErrno;
@@ -33,6 +38,7 @@ QuitSignals::QuitSignals(std::function<void()> onSignal) : onSignal_(std::move(o
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, sockets_) != 0)
         return; // without the pair the signals keep their default effect: the process ends
     signalSocket = sockets_[1];
+    signalReceived = 0;
     notifier_ = new QSocketNotifier(sockets_[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::Receive);
     Install(SIGTERM, &previousTerm_);
@@ -48,6 +54,10 @@ QuitSignals::~QuitSignals() {
     delete notifier_;
     ::close(sockets_[0]);
     ::close(sockets_[1]);
+}
+
+bool QuitSignals::Received() {
+    return signalReceived != 0;
 }
 
 void QuitSignals::Receive() {

@@ -1,8 +1,9 @@
 #pragma once
 // Turns SIGTERM and SIGINT (a desktop logout, Ctrl+C in a terminal) into a call on the
 // main thread, so that they end the program through its ordinary quit. The signal
-// handler only writes a byte to a socket pair; the main loop reads it. A second signal
-// after the first ends the process at once, for a quit that hangs.
+// handler writes a byte to a socket pair, which the main loop reads, and stops every controller
+// script run: a script running on the main thread holds the loop that would read the byte. A
+// second signal after the first ends the process at once, for a quit that hangs.
 #include <QObject>
 #include <functional>
 #include <signal.h>
@@ -16,6 +17,9 @@ public:
     explicit QuitSignals(std::function<void()> onSignal);
     // Restores the handlers that were installed before.
     ~QuitSignals() override;
+    // Whether a signal arrived since the instance was made, though the loop has not read it
+    // yet (start-up runs before the loop).
+    static bool Received();
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;
 

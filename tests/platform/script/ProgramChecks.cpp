@@ -36,6 +36,13 @@ void ExpectRunnable(const Program& program, const ContextBindings& context, cons
         case Op::StoreGlobal:
             ASSERT_LT(size_t(instruction.a), program.globals.size()) << source;
             break;
+        case Op::ForNext:
+        case Op::ForNextGlobal:
+            ASSERT_LT(size_t(instruction.a),
+                      instruction.op == Op::ForNext ? function.variables.size() : program.globals.size())
+                << source;
+            ASSERT_LT(size_t(instruction.b) + 1, function.variables.size()) << source;
+            break;
         case Op::PushConstant:
             ASSERT_LT(size_t(instruction.a), program.constants.size()) << source;
             break;

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -243,5 +245,37 @@ TEST_P(ScriptOutput, PrintsExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, ScriptOutput, testing::ValuesIn(Cases()),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The language reference's examples: each ```ctlscript block is followed by an ```output block
+// with exactly what the script prints.
+TEST(ScriptOutput, EveryExampleOfTheLanguageReferencePrintsWhatItSays) {
+    std::ifstream file(QUENDAL_DOCS_DIR "/ctlscript.md");
+    ASSERT_TRUE(file) << QUENDAL_DOCS_DIR;
+    std::vector<std::pair<std::string, std::string>> blocks; // fence info, text
+    std::string line;
+    std::optional<std::pair<std::string, std::string>> open;
+    while (std::getline(file, line)) {
+        if (line.starts_with("```")) {
+            if (open) {
+                blocks.push_back(*open);
+                open.reset();
+            } else {
+                open.emplace(line.substr(3), "");
+            }
+        } else if (open) {
+            open->second += line + "\n";
+        }
+    }
+    int examples = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i].first != "ctlscript")
+            continue;
+        ASSERT_LT(i + 1, blocks.size()) << blocks[i].second;
+        ASSERT_EQ(blocks[i + 1].first, "output") << blocks[i].second;
+        EXPECT_EQ(RunCtlScript(blocks[i].second), blocks[i + 1].second) << blocks[i].second;
+        ++examples;
+    }
+    EXPECT_GT(examples, 0);
+}
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -53,6 +54,23 @@ TEST(ScriptRun, HostExceptionEndsTheRunAtItsLine) {
     EXPECT_EQ(RuntimeErrorText(*seen), "exception: index 9 of 4");
     EXPECT_THROW(std::rethrow_exception(seen->hostException), std::out_of_range);
     EXPECT_EQ(script.State(), ScriptState::Idle);
+}
+
+TEST(ScriptRun, MemoryTheMachineCannotGetIsReportedAsSuch) {
+    RunRecord record;
+    TestHost host([](const std::string&) {},
+                  [](std::string_view name, std::span<Value>) -> std::optional<Value> {
+                      if (name == "Pick")
+                          throw std::bad_alloc();
+                      return std::nullopt;
+                  });
+    Script script;
+    std::optional<RuntimeError> seen;
+    Prepare(script, "Dim n As Integer = Pick(1)", record, host);
+    script.RuntimeErrorEvent = [&](int, const RuntimeError& error) { seen = error; };
+    EXPECT_FALSE(script.Run());
+    ASSERT_TRUE(seen && seen->kind == RuntimeErrorKind::OutOfMemory);
+    EXPECT_EQ(RuntimeErrorText(*seen), "out of memory");
 }
 
 TEST(ScriptRun, NestedRunOfAnotherScriptCompletesAndTheOuterRunContinues) {
@@ -132,6 +150,8 @@ TEST(ScriptRun, EachLimitEndsOneRunAndTheNextRunWorks) {
                       });
         Script script;
         Prepare(script, body + "\rDebugLog(\"done\")", record, host);
+        // Ten million steps take longer than the time budget in a build with sanitizers.
+        script.Limits.wallMicroseconds = int64_t(3600) * 1'000'000;
         EXPECT_FALSE(script.Run());
         firstRun = false;
         EXPECT_TRUE(script.Run());
