@@ -72,8 +72,9 @@ protected:
             const QImage face = SkinPictures::Named(QString::fromLatin1(name));
             const QRect area = ButtonArea(deck, row);
             // A face may leave a strip clear where another control stands over its place.
-            EXPECT_TRUE(::Shows(grab, face, area.topLeft())) << "deck " << deck << ", button " << number << " ("
-                                                           << name << ") at " << area.x() << ", " << area.y();
+            EXPECT_TRUE(::Shows(grab, face, area.topLeft()))
+                << "deck " << deck << ", button " << number << " (" << name << ") at " << area.x() << ", "
+                << area.y();
         }
     }
 
