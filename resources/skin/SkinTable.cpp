@@ -2,8 +2,11 @@
 
 #include "SkinArt.h"
 #include "controls/KnobAngleCode.h"
+#include "deck/DeckButtons.h"
 
 #include <QPainterPath>
+
+#include <algorithm>
 
 using namespace SkinArt;
 
@@ -106,7 +109,8 @@ Glyph PlayPause() {
 
 Glyph Eject() {
     return [](QPainter& g, const QRectF& r, const QColor& c) {
-        const double w = std::min(r.height() * 0.6, 12.0), x = r.center().x(), y = r.center().y();
+        const double w = std::min({r.height() * 0.6, r.width() - 2, 12.0}), x = r.center().x(),
+                     y = r.center().y();
         QPainterPath p;
         p.moveTo(x - w / 2, y + 1);
         p.lineTo(x, y - w / 2);
@@ -127,19 +131,62 @@ void SwitchGlyph(QPainter& g, const QRectF& r, const QColor& c) {
     g.drawRoundedRect(QRectF(r.center().x() - 4, r.center().y() - 1.5, 8, 3), 1, 1);
 }
 
+// A button's up and down pictures of w x h; the face fills `face` (the whole picture when
+// empty) and leaves the rest transparent, where other controls stand over the button's place.
 void AddButtonPair(std::vector<Row>& rows, const QString& up, const QString& down, int w, int h,
-                   const QColor& light, const Glyph& glyph) {
-    rows.push_back(Embedded(up, w, h, up, [=](QImage& i) { Button(i, false, light, glyph); }));
-    rows.push_back(Embedded(down, w, h, up, [=](QImage& i) { Button(i, true, light, glyph); }));
+                   const QColor& light, const Glyph& glyph, QRect face = QRect()) {
+    if (face.isEmpty())
+        face = QRect(0, 0, w, h);
+    const auto draw = [=](bool pressed) {
+        return [=](QImage& image) {
+            QImage button(face.size(), QImage::Format_ARGB32_Premultiplied);
+            button.fill(Qt::transparent);
+            Button(button, pressed, light, glyph);
+            QPainter(&image).drawImage(face.topLeft(), button);
+        };
+    };
+    rows.push_back(Embedded(up, w, h, up, draw(false)));
+    rows.push_back(Embedded(down, w, h, up, draw(true)));
 }
 
 // --- Backdrops ------------------------------------------------------------------------
+
+// A picture of the table, drawn as the generator draws it.
+QImage Drawn(const char* name) {
+    const QString wanted = QString::fromLatin1(name);
+    for (const Row& row : Rows())
+        if (row.name == wanted) {
+            QImage image(row.width, row.height, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            row.draw(image);
+            return image;
+        }
+    return QImage();
+}
+
+// The deck's buttons at rest, as their release draws them: a repaint, which starts again
+// from the backdrop, leaves every button showing its face. The pitch-lock button is dimmed
+// while pitch lock is not in use, with the rest of its section.
+void DeckButtonFaces(QPainter& g, bool minimised, bool pitchLockInUse) {
+    for (size_t i = 0; i < std::size(DeckButtons::kRows); ++i) {
+        const DeckButtons::Row& button = DeckButtons::kRows[i];
+        if (minimised) {
+            if (button.minUp)
+                g.drawImage(button.minX, button.minY, Drawn(button.minUp));
+            continue;
+        }
+        g.setOpacity(i == size_t(DeckButtons::kPitchLockRow) && !pitchLockInUse ? 0.35 : 1.0);
+        g.drawImage(button.x, button.y, Drawn(button.up));
+    }
+    g.setOpacity(1.0);
+}
 
 void DeckBackdrop(QImage& image, const QString& focus, const QString& variant) {
     Paint(image, [&](QPainter& g) {
         const QRectF all(image.rect());
         Panel(g, all);
         const bool minimised = variant == QLatin1String("minimised");
+        const bool lockOn = variant == QLatin1String("pitchlockon");
         const QColor edge = focus == QLatin1String("withfocus")       ? kAccent
                             : focus == QLatin1String("inactivefocus") ? QColor(150, 110, 60)
                                                                       : QColor(0, 0, 0, 0);
@@ -147,16 +194,24 @@ void DeckBackdrop(QImage& image, const QString& focus, const QString& variant) {
             Lcd(g, QRectF(278, 5, 74, 16));
         } else {
             Lcd(g, QRectF(124, 8, 158, 70));
-            Text(g, QRectF(124, 80, 158, 10), QStringLiteral("TEMPO %        BPM"), 7, kLabel, true);
+            // The read-outs' captions stand in the LCD above their digits (tempo at x 141-184,
+            // BPM at x 217-265, both from y 60): the position slider covers the deck from
+            // (129, 79) to (273, 95), right below the LCD.
+            const QColor caption(kLcdLit.red(), kLcdLit.green(), kLcdLit.blue(), 150);
+            Text(g, QRectF(138, 49, 50, 9), QStringLiteral("TEMPO %"), 7, caption);
+            Text(g, QRectF(215, 49, 52, 9), QStringLiteral("BPM"), 7, caption);
+            // The tempo's decimal point: its digits are drawn without one, units at x 156
+            // (9 wide, bottom row 72) and tenths at x 167; the BPM's stands at (246, 72).
+            g.fillRect(QRect(165, 72, 1, 1), Qt::white);
             Text(g, QRectF(252, 104, 50, 10), QStringLiteral("CUE"), 7, kLabel);
             Text(g, QRectF(316, 104, 50, 10), QStringLiteral("PLAY"), 7, kLabel);
             Text(g, QRectF(150, 128, 90, 10), QStringLiteral("TRACK"), 7, kLabel);
             Text(g, QRectF(296, 53, 88, 10), QStringLiteral("BEND"), 7, kLabel);
-            const bool lockOn = variant == QLatin1String("pitchlockon");
             Text(g, QRectF(296, 14, 66, 10), QStringLiteral("PITCH LOCK"), 7,
                  lockOn ? kLabel : QColor(80, 82, 88));
-            Text(g, QRectF(12, 50, 48, 10), QStringLiteral("EJECT"), 7, kLabel);
+            Text(g, QRectF(6, 50, 48, 10), QStringLiteral("EJECT"), 7, kLabel);
         }
+        DeckButtonFaces(g, minimised, lockOn);
         if (edge.alpha() > 0) {
             g.setPen(QPen(edge, 2));
             g.setBrush(Qt::NoBrush);
@@ -565,10 +620,13 @@ std::vector<Row> MakeRows() {
                   26, 18, kRed, Label(QStringLiteral("CUE"), 7));
     AddButtonPair(rows, QStringLiteral("PressedPlayPButtonUpMin"),
                   QStringLiteral("PressedPlayPButtonDownMin"), 26, 18, kGreen, PlayPause());
-    AddButtonPair(rows, QStringLiteral("PressedEjectButtonUp"), QStringLiteral("PressedEjectButtonDown"), 40,
+    // The deck's number stands right of the eject button, from (46, 22). Minimised, the
+    // button's place at (14, 4) lies between the number (up to x 18) and the title line
+    // (from x 30): its face is the 11 pixels between them.
+    AddButtonPair(rows, QStringLiteral("PressedEjectButtonUp"), QStringLiteral("PressedEjectButtonDown"), 28,
                   22, kAccent, Eject());
     AddButtonPair(rows, QStringLiteral("PressedEjectButtonUpMin"),
-                  QStringLiteral("PressedEjectButtonDownMin"), 26, 18, kAccent, Eject());
+                  QStringLiteral("PressedEjectButtonDownMin"), 26, 18, kAccent, Eject(), QRect(5, 0, 11, 18));
     AddButtonPair(rows, QStringLiteral("PressedPrevTrackButtonUp"),
                   QStringLiteral("PressedPrevTrackButtonDown"), 40, 26, kAccent, Triangles(2, true, false));
     AddButtonPair(rows, QStringLiteral("PressedNextTrackButtonUp"),

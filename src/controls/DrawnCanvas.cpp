@@ -51,6 +51,7 @@ void DrawnCanvas::Refresh() {
         return;
     ResetSurface();
     Event_Paint();
+    RedrawKeptParts();
     update();
 }
 

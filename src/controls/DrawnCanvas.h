@@ -5,10 +5,11 @@
 // touched rectangle for the screen; Qt's paint event just copies the surface.
 //
 // The control's own Paint handler (Event_Paint) runs on Refresh: the surface is reset to
-// the backdrop, then the handler draws the current state. It runs at first show, on a
-// resize and when asked, never on Qt's own repaints (a deck's Paint sends controller
-// scripts, which must not follow expose events). MarkDirty asks for one Refresh on the
-// next turn of the event loop, however many changes come before it.
+// the backdrop, then the handler draws the current state, then a base class redraws what it
+// keeps drawn. It runs at first show, on a resize and when asked, never on Qt's own
+// repaints (a deck's Paint sends controller scripts, which must not follow expose events).
+// MarkDirty asks for one Refresh on the next turn of the event loop, however many changes
+// come before it.
 //
 // Mouse input is translated here, apart from drawing: a press answered False is ignored
 // (it goes on to the parent) and brings no drag and no release.
@@ -59,6 +60,9 @@ protected:
     virtual void Open() {}
     // The control's Paint handler: draws its whole current state over the backdrop.
     virtual void Event_Paint() {}
+    // Runs on Refresh after the Paint handler: what a base class keeps drawn across a
+    // refresh (a button held down).
+    virtual void RedrawKeptParts() {}
     // Framework mouse events, in canvas coordinates. Answer True to get the drags and the
     // release of this press.
     virtual bool Event_MouseDown(int x, int y, MacModifiers::Keys keys);

@@ -16,6 +16,7 @@ constexpr int kReleaseMs = 100;
 
 PressButtonCanvas::PressButtonCanvas(QWidget* parent) : DrawnCanvas(parent) {
     Buttons.emplace_back(); // element 0 holds no button
+    drawnDown_.push_back(false);
 }
 
 void PressButtonCanvas::AddButton(const QImage& upPic, const QImage& downPic, int x, int y,
@@ -30,6 +31,7 @@ void PressButtonCanvas::AddButton(const QImage& upPic, const QImage& downPic, in
     button->PressButtonMinPicLeft = minX;
     button->PressButtonMinPicTop = minY;
     Buttons.push_back(std::move(button));
+    drawnDown_.push_back(false);
 }
 
 void PressButtonCanvas::AddButton(const QImage& upPic, const QImage& downPic, int x, int y) {
@@ -74,13 +76,25 @@ bool PressButtonCanvas::DrawButtonDown(int i) {
     if (!picture)
         return false;
     DrawPicture(*picture, at.x(), at.y());
+    drawnDown_[size_t(i)] = true;
     return true;
 }
 
 void PressButtonCanvas::DrawButtonUp(int i) {
+    if (!Button(i))
+        return;
+    drawnDown_[size_t(i)] = false;
     QPoint at;
     if (const QImage* picture = ButtonPicture(i, false, at))
         DrawPicture(*picture, at.x(), at.y());
+}
+
+void PressButtonCanvas::RedrawKeptParts() {
+    // A refresh starts again from the backdrop, which shows every button at rest: a held
+    // pitch-bend button, or one within its 100 ms press, would look released.
+    for (int i = 1; i <= ButtonCount(); ++i)
+        if (drawnDown_[size_t(i)])
+            DrawButtonDown(i);
 }
 
 void PressButtonCanvas::PressButton(int i) {

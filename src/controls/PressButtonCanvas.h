@@ -4,7 +4,8 @@
 // own 100 ms release timer, which draws it released again; the pictures and position
 // follow the layout (normal or minimised) of the rack device holding the control, asked
 // at every draw. Buttons are numbered from 1 in the order they were added; subclasses add
-// theirs in their Open event.
+// theirs in their Open event. A button at rest is part of the backdrop; a button drawn down
+// is drawn down again by every refresh until it is drawn up.
 #include "controls/DrawnCanvas.h"
 #include "core/time/Timer.h"
 
@@ -60,9 +61,14 @@ public:
     int ButtonCount() const { return int(Buttons.size()) - 1; }
     const PressButtonContainer* Button(int i) const;
 
+protected:
+    void RedrawKeptParts() override;
+
 private:
     // The picture and position of button i for the layout in force, or null.
     const QImage* ButtonPicture(int i, bool down, QPoint& at) const;
 
     std::vector<std::unique_ptr<PressButtonContainer>> Buttons;
+    // Per button number: drawn down and not drawn up since.
+    std::vector<bool> drawnDown_;
 };

@@ -7,34 +7,11 @@
 #include "core/ModPrefs.h"
 #include "core/Subsystems.h"
 #include "core/time/Timer.h"
+#include "deck/DeckButtons.h"
 
 #include <QFocusEvent>
 
 namespace {
-
-struct ButtonRow {
-    const char* up;
-    const char* down;
-    int x, y;
-    const char* minUp; // null: no minimised form
-    const char* minDown;
-    int minX, minY;
-};
-
-// Buttons 1-8 in the order they are added.
-const ButtonRow kButtons[] = {
-    {"PressedCueButtonUp", "PressedCueButtonDown", 256, 118, "PressedCueButtonUpMin",
-     "PressedCueButtonDownMin", 366, 4},
-    {"PressedPlayPauseButtonUp", "PressedPlayPauseButtonDown", 320, 118, "PressedPlayPButtonUpMin",
-     "PressedPlayPButtonDownMin", 405, 4},
-    {"PressedEjectButtonUp", "PressedEjectButtonDown", 16, 25, "PressedEjectButtonUpMin",
-     "PressedEjectButtonDownMin", 14, 4},
-    {"PressedPrevTrackButtonUp", "PressedPrevTrackButtonDown", 154, 139, nullptr, nullptr, 0, 0},
-    {"PressedNextTrackButtonUp", "PressedNextTrackButtonDown", 196, 139, nullptr, nullptr, 0, 0},
-    {"PressedPitchToggleButtonUp", "PressedPitchToggleButtonDown", 299, 27, nullptr, nullptr, 0, 0},
-    {"PressedPitchMinusButtonUp", "PressedPitchMinusButtonDown", 299, 63, nullptr, nullptr, 0, 0},
-    {"PressedPitchPlusButtonUp", "PressedPitchPlusButtonDown", 341, 63, nullptr, nullptr, 0, 0},
-};
 
 QImage Picture(const char* name) {
     return SkinPictures::Named(QString::fromLatin1(name));
@@ -58,7 +35,7 @@ QuendalF::~QuendalF() = default;
 void QuendalF::Open() {
     props.PitchLockOn =
         ModPrefs::PrefsPitchLockUsePitchLock && ModPrefs::PrefsDisplayInterfaceDefaultsPitchLockOn;
-    for (const ButtonRow& row : kButtons) {
+    for (const DeckButtons::Row& row : DeckButtons::kRows) {
         if (row.minUp)
             AddButton(Picture(row.up), Picture(row.down), row.x, row.y, Picture(row.minUp),
                       Picture(row.minDown), row.minX, row.minY);

@@ -168,9 +168,10 @@ struct DeckOnTestRack : ::testing::Test {
     TestRack rack;
 };
 
-// Whether the deck's surface shows `picture` with its top-left corner at `at`: every opaque
-// pixel of the picture is there (the pictures' soft edges depend on what lay beneath).
-inline ::testing::AssertionResult Shows(const QuendalF& deck, const QImage& picture, QPoint at) {
+// Whether `shown` (a deck's surface, a window's grab) shows `picture` with its top-left
+// corner at `at`: every opaque pixel of the picture is there (the pictures' soft edges
+// depend on what lay beneath).
+inline ::testing::AssertionResult Shows(const QImage& shown, const QImage& picture, QPoint at) {
     const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     int opaque = 0;
     for (int y = 0; y < source.height(); ++y)
@@ -179,13 +180,17 @@ inline ::testing::AssertionResult Shows(const QuendalF& deck, const QImage& pict
             if (qAlpha(want) != 255)
                 continue;
             ++opaque;
-            if (deck.Surface().pixel(at + QPoint(x, y)) != want)
+            if (shown.pixel(at + QPoint(x, y)) != want)
                 return ::testing::AssertionFailure()
                        << "another picture at (" << at.x() << ", " << at.y() << "): pixel " << x << ", " << y;
         }
     if (opaque == 0)
         return ::testing::AssertionFailure() << "the picture has no opaque pixel to look for";
     return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult Shows(const QuendalF& deck, const QImage& picture, QPoint at) {
+    return Shows(deck.Surface(), picture, at);
 }
 
 inline ::testing::AssertionResult Shows(const QuendalF& deck, const char* picture, QPoint at) {

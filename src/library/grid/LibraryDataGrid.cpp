@@ -13,8 +13,10 @@
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStyle>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -33,6 +35,18 @@ void Trace(const QString& text) {
 
 const LibraryColumn& ColumnDefinition(int column) {
     return *ModLibraryColumns::LibraryColumns().at(size_t(column));
+}
+
+// Whether an ORDER BY list puts its column's own values in falling order: its first field
+// that is not a blank marker (an ...IsNotBlank field keeps blank values last either way)
+// carries " desc". None for a list without such a field.
+std::optional<bool> Falling(const QString& orderBy) {
+    for (const QString& field : orderBy.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        const QString name = field.section(u' ', 0, 0);
+        if (!name.endsWith(QStringLiteral("IsNotBlank")))
+            return field.endsWith(QStringLiteral(" desc"));
+    }
+    return std::nullopt;
 }
 
 bool Shown(int column) {
@@ -219,8 +233,16 @@ void LibraryDataGrid::SelectNone() {
 void LibraryDataGrid::SetSortIndicator(int column, bool backwards) {
     sortIndicatorColumn_ = column;
     sortedBackwards_ = backwards;
-    // True sorts by the column's forward list: shown as the ascending arrow.
-    horizontalHeader()->setSortIndicator(column - 1, backwards ? Qt::AscendingOrder : Qt::DescendingOrder);
+    // The flag True sorts by the column's forward list, mostly rising (A to Z) but falling
+    // for the rating; the arrow follows the rows: up while they rise, down while they fall.
+    bool falling = !backwards;
+    if (column >= 1 && size_t(column) < columnIDs_.size()) {
+        const LibraryColumn& definition = ColumnDefinition(columnIDs_[size_t(column)]);
+        falling = Falling(backwards ? definition.SQLSortFieldNames : definition.SQLSortBackwardsFieldNames)
+                      .value_or(falling);
+    }
+    // The header draws Qt's ascending order as the arrow pointing down.
+    horizontalHeader()->setSortIndicator(column - 1, falling ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 // --- The grid control's services ----------------------------------------------------------

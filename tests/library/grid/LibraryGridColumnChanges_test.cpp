@@ -4,6 +4,7 @@
 #include "HeaderGestures.h"
 #include "support/qt/SteppedClock.h"
 
+#include <QHeaderView>
 #include <QScrollBar>
 
 namespace {
@@ -309,6 +310,45 @@ TEST_F(LibraryGridColumnChanges, HeaderClicksSortAndTheSortPreferencesFollow) {
     EXPECT_EQ(artists.first(), QStringLiteral("Studio")) << "descending";
     EXPECT_GT(artists.indexOf(QStringLiteral("Audrey Hepburn")), artists.indexOf(QStringLiteral("Björk")));
     EXPECT_FALSE(grid->LockDrawing());
+}
+
+// Which way the header's sort arrow points as drawn: the pixels the header draws only while
+// its indicator shows, narrowest at the top (up, 1) or at the bottom (down, -1); 0 without
+// an arrow.
+int ArrowDirection(QHeaderView& header) {
+    const QImage with = header.grab().toImage();
+    header.setSortIndicatorShown(false);
+    const QImage without = header.grab().toImage();
+    header.setSortIndicatorShown(true);
+    std::vector<int> widths;
+    for (int y = 0; y < with.height(); ++y) {
+        int width = 0;
+        for (int x = 0; x < with.width(); ++x)
+            width += with.pixel(x, y) != without.pixel(x, y);
+        if (width > 0)
+            widths.push_back(width);
+    }
+    if (widths.size() < 2 || widths.front() == widths.back())
+        return 0;
+    return widths.front() < widths.back() ? 1 : -1;
+}
+
+TEST_F(LibraryGridColumnChanges, TheSortArrowPointsUpOverRisingValuesAndDownOverFallingOnes) {
+    QHeaderView& arrows = *grid->horizontalHeader();
+    ASSERT_TRUE(grid->SortedBackwardsFlag());
+    EXPECT_EQ(ArrowDirection(arrows), 1) << "names from A to Z";
+    header.click(column(kNameID));
+    EXPECT_EQ(ArrowDirection(arrows), -1) << "names from Z to A";
+    // The rating's forward list puts the highest first: the other way round.
+    header.click(column(kNameID));
+    ModPrefs::PrefsLibraryColumnShow[ColumnIndex(kRatingID)] = true;
+    grid->AddColumns(0, 0);
+    header.click(column(kRatingID));
+    ASSERT_EQ(grid->SortIndicatorColumn(), column(kRatingID));
+    ASSERT_TRUE(grid->SortedBackwardsFlag());
+    EXPECT_EQ(ArrowDirection(arrows), -1) << "highest rating first";
+    header.click(column(kRatingID));
+    EXPECT_EQ(ArrowDirection(arrows), 1) << "lowest rating first";
 }
 
 TEST_F(LibraryGridColumnChanges, TheCollapsedNumberColumnAndTheProtectionColumnDoNotSort) {
