@@ -82,6 +82,10 @@ bool SoundLanes::decodeChunk(Lane& lane, int64_t at, const std::atomic<bool>& st
             failed_.store(!stop.load());
             return false;
         }
+        // The packets an open leaves for later are found now: a far seek (an auto gain
+        // window, a look-ahead run) then lands at once instead of reading up to its target,
+        // with FFmpeg indexing every packet on the way.
+        lane.decoder->indexRest(stop);
         lane.samples.resize(size_t(channels_) * size_t(kChunkFrames));
     }
     std::vector<float*> planes(static_cast<size_t>(channels_));
