@@ -1,7 +1,8 @@
 // Prints two figures of the song loader for a 5-minute stereo track (a 128 BPM drum
 // pattern, MP3 and AAC), each against a baseline measured in this run:
 //   load ratio   = time of a whole load with start point, auto gain and BPM (the whole
-//                  song) / time of FFmpeg's decode of the whole file alone (target <= 2);
+//                  song) / time of FFmpeg's decode of the whole file alone, in this
+//                  process (target <= 2);
 //   core seconds = CPU time of the whole load per minute of audio (target < 0.2 s);
 //   cancel       = the longest a loader's destructor takes when it is destroyed while its
 //                  load of a 60-minute MP3 decodes and analyses (target <= 50 ms);
@@ -18,6 +19,7 @@
 #include "media/Movies.h"
 #include "support/AudioFixtures.h"
 #include "support/DrumPattern.h"
+#include "support/FfmpegDecode.h"
 #include "support/TempDir.h"
 #include "tasks/EventQueue.h"
 #include "tasks/TaskStatus.h"
@@ -50,16 +52,12 @@ struct Cost {
     double cpu = 1e9;  // seconds of all the process's threads
 };
 
-// Of this process's threads and of the programs it ran.
+// Of this process's threads.
 double CpuSeconds() {
-    double seconds = 0;
-    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        rusage usage{};
-        getrusage(who, &usage);
-        seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    }
-    return seconds;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 Cost Best(const std::function<void()>& run) {
@@ -78,8 +76,7 @@ Cost Best(const std::function<void()>& run) {
 }
 
 void DecodeAlone(const std::string& file) {
-    if (!testsupport::RunProgram(
-            {"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "f32le", "-y", "/dev/null"}))
+    if (!testsupport::FfmpegDecodeWhole(file))
         std::fprintf(stderr, "cannot decode %s\n", file.c_str());
 }
 
