@@ -230,6 +230,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     sqlite3* raw = testsupport::RawSongConnection(path);
+    // The grid's query reads through the file mapped as the program's background query maps it.
+    testsupport::CheckSqlite(sqlite3_exec(raw, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr),
+                             "mmap_size");
     bool met = true;
 
     // --- First rows on screen ---------------------------------------------------------------

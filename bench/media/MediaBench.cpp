@@ -10,7 +10,7 @@
 //   four decks     = blocks the audio threads found not decoded while four decks played with
 //                    pitch kept, seeking, reversing and looping for 60 s on the null device (0);
 //   extraction     = time to extract the 5-minute track whole as 16-bit mono / FFmpeg's
-//                    decode of it (target <= 1.5, the whole load's ratio to the decode today);
+//                    decode of it in this process (target <= 1.5);
 //   far seek       = a seek 50 minutes into the MP3 (with and without its tag) at once after
 //                    its open, until its block is ready (target <= 250 ms, the longest a
 //                    seek waits before it plays silence), no block missing after;
@@ -25,6 +25,7 @@
 #include "media/Tracks.h"
 #include "support/AudioFixtures.h"
 #include "support/BestTime.h"
+#include "support/FfmpegDecode.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -192,7 +193,9 @@ bool FourDecks(const std::vector<std::string>& files) {
     return Report("four decks: blocks missing", missed, 0, true);
 }
 
-bool Extraction(const std::string& file, double wholeDecode) {
+bool Extraction(const std::string& file) {
+    // The same work on FFmpeg's side: the file decoded whole in this process.
+    const double wholeDecode = testsupport::BestWallSeconds(3, [&] { testsupport::FfmpegDecodeWhole(file); });
     uint64_t frames = 0;
     const double seconds = testsupport::BestWallSeconds(3, [&] {
         int32_t movie = 0, extraction = 0;
@@ -280,7 +283,6 @@ int main() {
         std::filesystem::copy_file(hour, decks.back());
     }
     const double hourDecode = FFmpegDecodeSeconds(hour, 1);
-    const double fiveDecode = FFmpegDecodeSeconds(five, 3);
     bool met = FirstBuffer("MP3", hour, hourDecode);
     // The M4A's packets are copied (its sample tables are written afresh); a FLAC frame
     // carries its own sample number, so the FLAC is encoded whole.
@@ -307,7 +309,7 @@ int main() {
     met = FirstBuffer("ADTS", adts, FFmpegDecodeSeconds(adts, 1)) && met;
     met = FirstBuffer("FLAC", flac, FFmpegDecodeSeconds(flac, 1)) && met;
     met = MemoryRatio(five, hour) && met;
-    met = Extraction(five, fiveDecode) && met;
+    met = Extraction(five) && met;
     met = FarSeekAtOpen("MP3", hour) && met;
     met = FarSeekAtOpen("MP3 without its tag", untagged) && met;
     met = Cancel(hour) && met;

@@ -7,6 +7,7 @@
 //                / baseline (target <= 2.5).
 // Processor time, the best of several turns, the two sides in turn. Exits with 1 when the
 // figure misses its target. Build it without sanitizers.
+#include "RackPrefs.h"
 #include "controls/SkinPictures.h"
 #include "core/Menu.h"
 #include "core/ModPrefs.h"
@@ -129,9 +130,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // As at start-up: the menu bar exists before the rack, which takes it on.
     Menu::Instance();
-    // Every device shown and maximised, so that the rack paints all its controls.
-    ModPrefs::PrefsDisplayRackDeviceHidden = QList<bool>(6, false);
-    ModPrefs::PrefsDisplayRackDeviceMinimised = QList<bool>(6, false);
+    rackbench::SetRackPrefs();
     // One of each first, so that neither side pays for loading fonts, styles and pictures.
     OpenPlainRectangles();
     OpenRack();

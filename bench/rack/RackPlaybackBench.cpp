@@ -13,6 +13,7 @@
 // with 1 when the total misses the budget. Build it without sanitizers (build/release).
 #include "RackDecks.h"
 
+#include "RackPrefs.h"
 #include "audio/DeviceRegistry.h"
 #include "audio/ModOutputs.h"
 #include "audio/environment/ModAmbiro.h"
@@ -97,8 +98,7 @@ void UseOutputMode3OnTheNullDevice() {
     ModPrefs::PrefsAutoGainCalcOnLoad = false;
     ModPrefs::PrefsBPMCalcOnLoad = false;
     ModPrefs::PrefsPitchLockUsePitchLock = false;
-    ModPrefs::PrefsDisplayRackDeviceHidden = QList<bool>(6, false);
-    ModPrefs::PrefsDisplayRackDeviceMinimised = QList<bool>(6, false);
+    rackbench::SetRackPrefs();
 }
 
 StartStopTimer& TimerNamed(RackMainWindow& rack, const char* name) {

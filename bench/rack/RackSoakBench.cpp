@@ -16,8 +16,8 @@
 //   actions          four: where a stall came from.
 // Exits with 1 when a target is missed. Build it without sanitizers (build/release).
 #include "RackDecks.h"
+#include "RackPrefs.h"
 #include "audio/DeviceOutputs.h"
-
 #include "audio/DeviceRegistry.h"
 #include "audio/ModOutputs.h"
 #include "audio/environment/ModAmbiro.h"
@@ -87,8 +87,7 @@ void UseOutputMode1OnTheNullDevice() {
     ModPrefs::PrefsAutoGainCalcOnLoad = false;
     ModPrefs::PrefsBPMCalcOnLoad = false;
     ModPrefs::PrefsPitchLockUsePitchLock = true;
-    ModPrefs::PrefsDisplayRackDeviceHidden = QList<bool>(6, false);
-    ModPrefs::PrefsDisplayRackDeviceMinimised = QList<bool>(6, false);
+    rackbench::SetRackPrefs();
 }
 
 // What the allocator hands out now, apart from what it keeps for later: tells memory the

@@ -3,7 +3,7 @@
 // times and their ratio, then the geometric mean of the ratios. Both sides take the best of
 // several repetitions in processor time (Lua's os.clock), so that a busy machine's waits
 // count on neither side.
-// Targets: geometric mean at most 2.0, no program above 3.0.
+// Targets: geometric mean at most 2.0, no program above 3.0; exits with 1 when one is missed.
 #include "script/Script.h"
 #include "support/BestTime.h"
 
@@ -121,7 +121,8 @@ int main() {
         std::printf("%-26s ours %8.3f s  lua5.4 %8.3f s  ratio %5.2f\n", program.name, ours, lua, ratio);
     }
     const double mean = std::exp(logSum / std::size(kPrograms));
+    const bool met = allMet && mean <= 2.0;
     std::printf("geometric mean ratio %.2f (target <= 2.0, each <= 3.0): %s\n", mean,
-                allMet && mean <= 2.0 ? "met" : "NOT met");
-    return 0;
+                met ? "met" : "NOT met");
+    return met ? 0 : 1;
 }

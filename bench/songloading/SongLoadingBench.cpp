@@ -6,10 +6,11 @@
 //                      / FFmpeg's decode of the whole file alone (target <= 1.15);
 //   completion ratio = with all three analyses, the time from the finished message to a
 //                      playable deck / the same decode (target <= 0.1);
-//   while playing    = loading deck 4 with all analyses while decks 1-3 play with pitch lock:
-//                      buffers missed (target: no more than an idle device's over the same
-//                      time in this run) and the worst pass in CPU time (target <= 0.5 buffer
-//                      periods).
+//   while playing    = decks 1-3 playing an hour-long track with pitch lock, in windows of
+//                      deck 4 loading it again and again with all analyses, each followed by
+//                      a window as long without a load: the median of the buffers missed
+//                      over the runs (target: no more than without a load), and the worst
+//                      pass in CPU time (target <= 0.5 buffer periods).
 // The deck's warm-up waits (0.55 s of blocking the deck does on its own) are left out.
 // Exits with 1 when a figure misses its target. Build it without sanitizers.
 #include "LoadFixtures.h"
@@ -152,17 +153,84 @@ void RunLoopFor(double seconds) {
     loadtest::RunLoopUntil([&] { return Since(start) >= seconds; }, seconds + 1);
 }
 
-// The null device's statistics over `seconds` with one stopped movie: what it misses is the
-// machine's scheduling.
-audio::NullDeviceStatistics IdleDevice(const std::string& url, double seconds) {
+// Buffers the null device misses while decks 1-3 play with pitch lock at moving rates,
+// over windows in which deck 4 loads the track again and again with all analyses (the BPM
+// of the whole song), each followed by a window as long without a load.
+struct PlayingWindows {
+    std::vector<double> loading; // missed per window
+    std::vector<double> quiet;   // missed per window of the same length
+    double seconds = 0;          // of all the loading windows
+    int loads = 0;
+    audio::NullDeviceStatistics total;
+};
+
+PlayingWindows MissedWhilePlaying(const std::string& url, int runs, double seconds) {
+    PlayingWindows windows;
     Decks decks;
     Analyses(false);
-    decks.Load(1, decks.list.Add(QString::fromStdString(url), 0, 100, 128000));
-    RunLoopFor(seconds);
-    return audio::DeviceOutputs::NullDeviceStats();
+    for (int deck = 1; deck <= 3; ++deck) {
+        decks.Load(deck, decks.list.Add(QString::fromStdString(url), 0, 100, 128000));
+        ModAmbiro::Ambiro->SetPreferredRate(deck, 1.0 + 0.02 * deck);
+        ModAmbiro::Ambiro->StartMovie(deck);
+    }
+    const auto missed = [] { return double(audio::DeviceOutputs::NullDeviceStats().missed); };
+    for (int run = 0; run < runs; ++run) {
+        Analyses(true);
+        ModPrefs::PrefsBPMStopBPMCalculationOnInitialEstimate = false;
+        const double before = missed();
+        const auto start = Clock::now();
+        while (Since(start) < seconds) {
+            if (decks.Load(4, decks.list.Add(QString::fromStdString(url))) < 0)
+                return {};
+            ++windows.loads;
+        }
+        const double length = Since(start);
+        windows.loading.push_back(missed() - before);
+        windows.seconds += length;
+        const double quietBefore = missed();
+        RunLoopFor(length);
+        windows.quiet.push_back(missed() - quietBefore);
+    }
+    windows.total = audio::DeviceOutputs::NullDeviceStats();
+    return windows;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string Listed(const std::vector<double>& values) {
+    std::string text;
+    for (const double value : values)
+        text += (text.empty() ? "" : " ") + std::to_string(int64_t(value));
+    return text;
 }
 
 } // namespace
+
+// [--runs N] [--seconds S] [file]: the runs of the playing decks' windows and each one's
+// length (5 of 60 s unless told), and the track (a generated one unless given).
+struct Options {
+    int runs = 5;
+    double seconds = 60;
+    std::string file;
+};
+
+Options ReadOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--runs" && i + 1 < argc)
+            options.runs = std::max(1, std::atoi(argv[++i]));
+        else if (argument == "--seconds" && i + 1 < argc)
+            options.seconds = std::max(1.0, std::atof(argv[++i]));
+        else
+            options.file = argument;
+    }
+    return options;
+}
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -170,8 +238,10 @@ int main(int argc, char** argv) {
     App app;
     loadtest::SavedLoadPrefs prefs;
     testsupport::TempDir dir;
-    std::string file = argc > 1 ? argv[1] : (dir.path() / "drums.mp3").string();
-    if (argc <= 1 && !testsupport::EncodeDrumTrack(dir.path(), kRate, kSeconds, "libmp3lame", file)) {
+    const Options options = ReadOptions(argc, argv);
+    const bool generated = options.file.empty();
+    const std::string file = generated ? (dir.path() / "drums.mp3").string() : options.file;
+    if (generated && !testsupport::EncodeDrumTrack(dir.path(), kRate, kSeconds, "libmp3lame", file)) {
         std::fprintf(stderr, "cannot make the track\n");
         return 1;
     }
@@ -199,34 +269,37 @@ int main(int argc, char** argv) {
     std::printf("with all analyses, finished message to playable %.1f ms: ratio %.4f (target <= %.2f)\n",
                 completion * 1000, completion / decode, kMaxCompletionRatio);
 
-    // Deck 4 loads with all analyses while decks 1-3 play with pitch lock at moving rates.
-    double loading = 0;
-    audio::NullDeviceStatistics busy;
-    {
-        Decks decks;
-        Analyses(false);
-        for (int deck = 1; deck <= 3; ++deck) {
-            decks.Load(deck, decks.list.Add(QString::fromStdString(url), 0, 100, 128000));
-            ModAmbiro::Ambiro->SetPreferredRate(deck, 1.0 + 0.02 * deck);
-            ModAmbiro::Ambiro->StartMovie(deck);
-        }
-        Analyses(true);
-        loading = decks.Load(4, decks.list.Add(QString::fromStdString(url)));
-        busy = audio::DeviceOutputs::NullDeviceStats();
+    // An hour of the track, its frames copied twelve times over.
+    const std::string longFile = (dir.path() / "hour.mp3").string();
+    if (!testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-stream_loop", "11", "-i", file,
+                                  "-c", "copy", longFile})) {
+        std::fprintf(stderr, "cannot make the hour-long track\n");
+        return 1;
     }
-    const audio::NullDeviceStatistics idle = IdleDevice(url, std::max(loading, 1.0) + 1);
+    const std::string longUrl = testsupport::FileURL(longFile);
+
+    // Decks 1-3 play the hour-long track while deck 4 loads it, against windows as long
+    // without a load: the median of the runs' misses, each side.
+    const PlayingWindows windows = MissedWhilePlaying(longUrl, options.runs, options.seconds);
     const auto buffers = [](double seconds) {
         return seconds * kRate / audio::NullOutputStream::kBufferFrames;
     };
-    std::printf(
-        "deck 4 loaded with all analyses in %.2f s while decks 1-3 played: %llu of %llu buffers missed "
-        "(idle device: %llu of %llu); worst pass %.2f buffer periods of CPU time (target <= %.1f), %.2f "
-        "of wall time\n",
-        loading, (unsigned long long)busy.missed, (unsigned long long)busy.buffers,
-        (unsigned long long)idle.missed, (unsigned long long)idle.buffers,
-        buffers(busy.longestRenderCpuSeconds), kMaxWorstPassBuffers, buffers(busy.longestRenderSeconds));
-    met = met && loading >= 0 && busy.missed <= idle.missed &&
-          buffers(busy.longestRenderCpuSeconds) <= kMaxWorstPassBuffers;
+    const double loadingMedian = Median(windows.loading);
+    const double quietMedian = Median(windows.quiet);
+    const auto [quietLeast, quietMost] = std::minmax_element(windows.quiet.begin(), windows.quiet.end());
+    std::printf("decks 1-3 playing, %d runs of %.0f s: deck 4 loading the hour-long track with all analyses "
+                "(%d loads) missed %s buffers (median %.0f); no load, windows as long: %s (median %.0f; "
+                "noise between runs %.0f to %.0f): %s\n",
+                options.runs, options.seconds, windows.loads, Listed(windows.loading).c_str(), loadingMedian,
+                Listed(windows.quiet).c_str(), quietMedian, windows.quiet.empty() ? 0.0 : *quietLeast,
+                windows.quiet.empty() ? 0.0 : *quietMost,
+                !windows.loading.empty() && loadingMedian <= quietMedian ? "met" : "MISSED");
+    std::printf("worst pass over all the windows %.2f buffer periods of CPU time (target <= %.1f), %.2f of "
+                "wall time\n",
+                buffers(windows.total.longestRenderCpuSeconds), kMaxWorstPassBuffers,
+                buffers(windows.total.longestRenderSeconds));
+    met = met && !windows.loading.empty() && loadingMedian <= quietMedian &&
+          buffers(windows.total.longestRenderCpuSeconds) <= kMaxWorstPassBuffers;
     std::printf("targets: %s\n", met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

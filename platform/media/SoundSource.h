@@ -34,12 +34,13 @@ public:
     // that its first buffer is not silence. Waits a short, bounded time at most.
     virtual void prefetch(int64_t /*first*/) const {}
 
-    // Keeps what waiting readers read decoded in memory while the returned hold lives, so
-    // that several passes over the whole source decode it once; the audio threads' reads
-    // are not changed. `cancel` (which must outlive the hold) stops that decoding; readers
-    // then wait for the source as they would without a hold. Null when the source needs no
-    // hold (its frames are in memory already).
-    virtual std::shared_ptr<void> holdDecoded(const std::atomic<bool>& /*cancel*/) const { return nullptr; }
+    // Has waiting readers decode on their own threads, each in a lane that follows it
+    // (SoundLanes), while the returned hold lives, so that several passes over the whole
+    // source decode in parallel in bounded memory; the audio threads' reads are not changed.
+    // `cancel` (which must outlive the hold) stops that decoding; readers then wait for the
+    // source as they would without a hold. Null when the source needs no hold (its frames
+    // are in memory already).
+    virtual std::shared_ptr<void> holdLanes(const std::atomic<bool>& /*cancel*/) const { return nullptr; }
 };
 
 } // namespace platform::media

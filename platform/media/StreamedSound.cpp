@@ -78,29 +78,29 @@ void StreamedSound::request(int64_t block) const {
     changed_.notify_all();
 }
 
-std::shared_ptr<void> StreamedSound::holdDecoded(const std::atomic<bool>& cancel) const {
+std::shared_ptr<void> StreamedSound::holdLanes(const std::atomic<bool>& cancel) const {
     if (blockCount() <= kCacheBlocks) // decoded whole at the open
         return nullptr;
     struct Hold {
-        std::shared_ptr<SoundFill> fill;
+        std::shared_ptr<SoundLanes> lanes;
         const std::atomic<bool>* cancel = nullptr;
         ~Hold() {
-            if (fill)
-                fill->detach(cancel);
+            if (lanes)
+                lanes->detach(cancel);
         }
     };
-    std::shared_ptr<SoundFill> fill;
+    std::shared_ptr<SoundLanes> lanes;
     {
         std::lock_guard guard(lock_);
-        fill = fill_.lock();
-        if (!fill) {
-            fill = std::make_shared<SoundFill>(data_, streamIndex_, channels_, frames_);
-            fill_ = fill;
+        lanes = lanes_.lock();
+        if (!lanes) {
+            lanes = std::make_shared<SoundLanes>(data_, streamIndex_, channels_, frames_);
+            lanes_ = lanes;
         }
     }
-    fill->attach(&cancel);
+    lanes->attach(&cancel);
     auto hold = std::make_shared<Hold>();
-    hold->fill = std::move(fill);
+    hold->lanes = std::move(lanes);
     hold->cancel = &cancel;
     return hold;
 }
@@ -111,12 +111,12 @@ bool StreamedSound::readWaiting(int64_t first, int64_t count, int32_t channels, 
         return true;
     const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
     if (first >= 0 && first + count <= frames_) {
-        std::shared_ptr<SoundFill> fill;
+        std::shared_ptr<SoundLanes> lanes;
         {
             std::lock_guard guard(lock_);
-            fill = fill_.lock();
+            lanes = lanes_.lock();
         }
-        if (fill && fill->read(first, count, channels, out, cancel))
+        if (lanes && lanes->read(first, count, channels, out, cancel))
             return true;
     }
     follow(first, false, true);

@@ -9,7 +9,7 @@
 // waited for), and extraction and seeks on other threads (readWaiting, prefetch), which wait.
 // A block is handed to a reader by an atomic slot number and pinned while it is copied, so
 // the worker never reuses memory a reader is still copying; no reader takes a lock.
-#include "media/SoundFill.h"
+#include "media/SoundLanes.h"
 #include "media/SoundSource.h"
 #include "media/StreamDecoder.h"
 
@@ -54,8 +54,8 @@ public:
     bool readWaiting(int64_t first, int64_t count, int32_t channels, float* const* out,
                      const std::atomic<bool>* cancel = nullptr) const override;
     void prefetch(int64_t first) const override;
-    // A fill of the whole sound (SoundFill), shared by every hold while one lives.
-    std::shared_ptr<void> holdDecoded(const std::atomic<bool>& cancel) const override;
+    // Decoding lanes for the waiting readers (SoundLanes), shared by every hold while one lives.
+    std::shared_ptr<void> holdLanes(const std::atomic<bool>& cancel) const override;
 
     // Blocks an audio thread found not decoded, this sound's and every sound's.
     uint64_t missedBlocks() const { return missed_.load(std::memory_order_relaxed); }
@@ -103,7 +103,7 @@ private:
     void decodeBlock(int64_t block);
     void request(int64_t block) const;
 
-    const ContainerData data_; // for a fill's own decoder
+    const ContainerData data_; // for the lanes' own decoders
     const int streamIndex_;
     const int32_t channels_;
     const int32_t sampleRate_;
@@ -124,8 +124,8 @@ private:
     // Waiting readers and the worker meet here (never the audio threads).
     mutable std::mutex lock_;
     mutable std::condition_variable changed_;
-    mutable std::vector<int64_t> requests_; // blocks asked for by waiting readers, first first
-    mutable std::weak_ptr<SoundFill> fill_; // while a hold lives
+    mutable std::vector<int64_t> requests_;   // blocks asked for by waiting readers, first first
+    mutable std::weak_ptr<SoundLanes> lanes_; // while a hold lives
     std::thread worker_;
 };
 

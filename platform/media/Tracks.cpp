@@ -156,7 +156,7 @@ int32_t GetMovieSound(int32_t movie, MovieSound* outSound) {
     return status::kNoErr;
 }
 
-std::shared_ptr<void> HoldMovieSoundDecoded(int32_t movie, const std::atomic<bool>& cancel) {
+std::shared_ptr<void> HoldMovieSoundLanes(int32_t movie, const std::atomic<bool>& cancel) {
     MovieSound sound;
     if (GetMovieSound(movie, &sound) != status::kNoErr)
         return nullptr;
@@ -167,7 +167,7 @@ std::shared_ptr<void> HoldMovieSoundDecoded(int32_t movie, const std::atomic<boo
         if (!source || std::find(held.begin(), held.end(), source) != held.end())
             continue;
         held.push_back(source);
-        if (auto hold = source->holdDecoded(cancel))
+        if (auto hold = source->holdLanes(cancel))
             holds->push_back(std::move(hold));
     }
     return holds->empty() ? nullptr : holds;

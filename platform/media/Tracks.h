@@ -50,10 +50,11 @@ struct MovieSound {
 // kNoSoundTrackInMovie when the movie has no enabled sound track.
 int32_t GetMovieSound(int32_t movie, MovieSound* outSound);
 
-// Keeps that sound decoded in memory for readers that wait (extraction) while the returned
-// hold lives (SoundSource::holdDecoded): a load's analyses each read the track and decode
-// it once between them, on their own threads. `cancel` must outlive the hold. Null when
-// there is nothing to hold (no sound, or a sound already in memory).
-std::shared_ptr<void> HoldMovieSoundDecoded(int32_t movie, const std::atomic<bool>& cancel);
+// Has readers of that sound that wait (extraction) decode it on their own threads while the
+// returned hold lives (SoundSource::holdLanes): a load's analyses read the track at their
+// own priority and in parallel, in memory bounded whatever its length. `cancel` must
+// outlive the hold. Null when there is nothing to hold (no sound, or a sound already in
+// memory).
+std::shared_ptr<void> HoldMovieSoundLanes(int32_t movie, const std::atomic<bool>& cancel);
 
 } // namespace platform::media

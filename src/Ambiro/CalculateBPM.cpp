@@ -106,21 +106,66 @@ int32_t CalculateBPM(SongLoaderData& record, int32_t movie) {
     if (lookAhead)
         tracker.instance->SetOnsetDistanceSource(&*lookAhead);
 
+    // Reads up to *frames frames at `at` and gives them to the tracker, *frames becoming the
+    // frames read; a block of the share sends its progress between the two.
+    const auto feed = [&](uint32_t* frames, uint64_t at, bool* complete, bool progress) -> int32_t {
+        if (const int32_t err = extraction.fill(frames, block.buffers(), complete, uint32_t(at)))
+            return err;
+        if (progress)
+            SendSongLoaderMessage(record, kSongLoaderMessage_Progress, Progress::kBPMBlock, uint32_t(at));
+        if (const int err = tracker.instance->PreAnalysis(block.planes(), int(*frames))) {
+            SendSongLoaderMessage(record, kSongLoaderMessage_AnalysisError, AnalysisError::kPreAnalysisBlock,
+                                  uint32_t(at), 0.0, err);
+            return err;
+        }
+        return kAmbiroNoErr;
+    };
+    const int frameSize = COnsetTracking::SizesFor(int(rate)).frameSize;
+    // The tracker's frames once `samples` samples are fed.
+    const auto framesOf = [frameSize](uint64_t samples) {
+        return samples < uint64_t(frameSize)
+                   ? 0
+                   : int((samples - uint64_t(frameSize)) / COnsetTracking::kHop + 1);
+    };
+
     uint64_t fed = 0;
+    // Once the estimate has its audio, a block whose frames the look-ahead has is taken from
+    // it without a decode, with the same progress; the audio comes back for the tail the
+    // look-ahead leaves, or where one of its runs stopped, from `resume` on.
+    bool takingFrames = lookAhead.has_value();
+    int64_t resume = -1;
     bool estimateTaken = false;
     bool complete = false;
     while (!complete && limit > double(fed)) {
         if (record.cancelled())
             return kAmbiroCancelled;
-        uint32_t frames = kBlockFrames;
-        if (const int32_t err = extraction.fill(&frames, block.buffers(), &complete, uint32_t(fed)))
-            return err;
-        SendSongLoaderMessage(record, kSongLoaderMessage_Progress, Progress::kBPMBlock, uint32_t(fed));
-        if (const int err = tracker.instance->PreAnalysis(block.planes(), int(frames))) {
-            SendSongLoaderMessage(record, kSongLoaderMessage_AnalysisError, AnalysisError::kPreAnalysisBlock,
-                                  uint32_t(fed), 0.0, err);
-            return err;
+        if (takingFrames && estimateTaken) {
+            const int end = framesOf(fed + kBlockFrames);
+            const int reached =
+                end <= lookAhead->EndFrame() ? tracker.instance->SkipAudioFromSource(end) : -1;
+            if (reached >= 0)
+                resume = COnsetTracking::ResumeSample(reached);
+            if (reached == end) {
+                SendSongLoaderMessage(record, kSongLoaderMessage_Progress, Progress::kBPMBlock,
+                                      uint32_t(fed));
+                fed += kBlockFrames;
+                continue;
+            }
+            takingFrames = false;
+            if (resume >= 0) {
+                if (const int32_t err = extraction.moveTo(uint32_t(resume), int32_t(rate)))
+                    return err;
+                for (auto at = uint64_t(resume); at < fed && !complete;) {
+                    auto frames = uint32_t(std::min<uint64_t>(kBlockFrames, fed - at));
+                    if (const int32_t err = feed(&frames, at, &complete, false))
+                        return err;
+                    at += frames;
+                }
+            }
         }
+        uint32_t frames = kBlockFrames;
+        if (const int32_t err = feed(&frames, fed, &complete, true))
+            return err;
         // The estimate is asked for once, as soon as the tracker holds enough audio: it
         // costs a whole loop analysis, and asking again on later blocks gives the same.
         if (!estimateTaken && tracker.instance->IsBPMEstimateReady()) {

@@ -2,6 +2,7 @@
 
 #include "Ambiro/ExtractionPlanes.h"
 #include "Ambiro/beattracker/COnsetTracking.h"
+#include "dsp/VectorOps.h"
 #include "media/AudioExtraction.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ void OnsetLookAhead::Start(int threads) {
     runCount_ = (frames + runLength_ - 1) / runLength_;
     try {
         distances_ = std::make_unique_for_overwrite<float[]>(size_t(frames));
+        levels_ = std::make_unique_for_overwrite<float[]>(size_t(frames));
         runs_ = std::make_unique<Run[]>(size_t(runCount_));
         for (int i = 0; i < runCount_; ++i) {
             Run& run = runs_[size_t(i)];
@@ -75,7 +77,7 @@ OnsetLookAhead::~OnsetLookAhead() {
             runs_[size_t(i)].thread.join();
 }
 
-bool OnsetLookAhead::Distance(int frame, float* distance) {
+bool OnsetLookAhead::Distance(int frame, float* distance, float* level) {
     if (frame < 0 || frame >= endFrame_ || runCount_ == 0)
         return false;
     Run& run = runs_[size_t(frame / runLength_)];
@@ -90,6 +92,7 @@ bool OnsetLookAhead::Distance(int frame, float* distance) {
             return false;
     }
     *distance = distances_[size_t(frame)];
+    *level = levels_[size_t(frame)];
     return true;
 }
 
@@ -147,8 +150,10 @@ void OnsetLookAhead::Read(Run& run) {
         int at = 0;
         for (; fill - at >= frameSize_ && frame < run.end; ++frame, at += kHop) {
             const float d = run.distance->Next(mono.data() + at);
-            if (frame >= run.first)
+            if (frame >= run.first) {
                 distances_[size_t(frame)] = d;
+                levels_[size_t(frame)] = dsp::Max(mono.data() + at, kHop, 0.0f);
+            }
         }
         std::copy(mono.begin() + at, mono.begin() + fill, mono.begin());
         fill -= at;

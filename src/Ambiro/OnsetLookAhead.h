@@ -1,11 +1,11 @@
 #pragma once
-// Onset distances of the frames of a movie's sound, worked out on threads of its own while
-// the BPM analysis feeds the beat tracker: the tracker takes them when it gets there
-// (COnsetDistanceSource) and measures any frame it does not get, so the results stay the
-// same. Nothing is reported: a failure here leaves the frames to the tracker. The threads
-// belong to the load's task: Linux gives a new thread the nice value of the thread that
-// makes it, so they keep the task's weight; they stop at the load's cancellation, and the
-// destructor stops and joins them.
+// Onset distances and levels of the frames of a movie's sound, worked out on threads of its
+// own while the BPM analysis feeds the beat tracker: the tracker takes them when it gets
+// there (COnsetDistanceSource), or in place of the audio once its estimate is ready, and
+// measures any frame it does not get, so the results stay the same. Nothing is reported: a failure here
+// leaves the frames to the tracker. The threads belong to the load's task: Linux gives a new thread the nice
+// value of the thread that makes it, so they keep the task's weight; they stop at the load's cancellation,
+// and the destructor stops and joins them.
 #include "Ambiro/beattracker/COnsetDistance.h"
 #include "Ambiro/beattracker/COnsetDistanceSource.h"
 
@@ -32,7 +32,8 @@ public:
     OnsetLookAhead& operator=(const OnsetLookAhead&) = delete;
 
     // Waits until the frame is worked out or its thread has stopped short of it.
-    bool Distance(int frame, float* distance) override;
+    bool Distance(int frame, float* distance, float* level) override;
+    int EndFrame() const { return endFrame_; }
 
 private:
     // One thread's frames [first, end).
@@ -61,6 +62,7 @@ private:
     const int endFrame_;
     const std::atomic<bool>* cancelled_;
     std::unique_ptr<float[]> distances_; // of every frame
+    std::unique_ptr<float[]> levels_;    // of every frame
     int runLength_ = 1;                  // frames of each run but the last
     int runCount_ = 0;
     std::unique_ptr<Run[]> runs_;

@@ -93,13 +93,14 @@ int32_t OpenMovie(SongLoaderData& record, uint32_t index) {
 }
 
 int32_t RunAnalyses(SongLoaderData& record, int32_t movie) {
-    // The analyses each read the track: it is decoded once for all of them and let go after.
-    std::shared_ptr<void> decoded;
+    // The analyses each read the track: they decode it on the load's own threads, not on
+    // the track's worker, which the decks' playback shares.
+    std::shared_ptr<void> lanes;
     for (const Analysis& analysis : kAnalyses) {
         if (!(record.job.*analysis.requested))
             continue;
-        if (!decoded)
-            decoded = HoldMovieSoundDecoded(movie, *record.cancelFlag());
+        if (!lanes)
+            lanes = HoldMovieSoundLanes(movie, *record.cancelFlag());
         SendStage(record, analysis.beginStage);
         const int32_t result = analysis.run(record, movie);
         if (record.cancelled())

@@ -5,6 +5,7 @@
 #include "Ambiro/beattracker/COnsetTracking.h"
 #include "BpmDriver.h"
 #include "LoaderFixtures.h"
+#include "beattracker/OnsetFrameValues.h"
 #include "media/AudioExtraction.h"
 #include "media/Movies.h"
 #include "support/AudioFixtures.h"
@@ -66,43 +67,31 @@ std::vector<std::vector<float>> ReadPlanes(int32_t movie) {
     return planes;
 }
 
-// The distances the onset tracker measures itself, frame after frame, over the mono mix.
-std::vector<float> SequentialDistances(const std::vector<std::vector<float>>& planes) {
-    std::vector<const float*> pointers;
-    for (const auto& plane : planes)
-        pointers.push_back(plane.data());
-    std::vector<float> mono(planes[0].size());
-    COnsetTracking::MixToMono(pointers.data(), int(planes.size()), 0, int(mono.size()), mono.data());
-    COnsetDistance distance(kFrameSize);
-    std::vector<float> distances;
-    for (size_t at = 0; at + kFrameSize <= mono.size(); at += kHop)
-        distances.push_back(distance.Next(mono.data() + at));
-    return distances;
-}
-
 TEST(OnsetLookAhead, GivesTheDistancesTheTrackerMeasuresOnAnyNumberOfThreads) {
     Tracks tracks;
     const int32_t movie = OpenStereoDrums(tracks, 6.0);
-    const std::vector<float> expected = SequentialDistances(ReadPlanes(movie));
-    const int frames = int(expected.size());
+    const onsettest::FrameValues expected = onsettest::MeasureFrames(ReadPlanes(movie), kFrameSize);
+    const int frames = int(expected.distances.size());
     for (const int threads : {1, 3, 7}) {
         SCOPED_TRACE(threads);
         OnsetLookAhead lookAhead(movie, kRate, 2, frames, threads, nullptr);
         // Asked out of order: every run answers for its own frames.
         for (const int frame : {frames - 1, 0, 1, frames / 2, frames / 3 + 1})
             for (int f = frame; f < std::min(frame + 3, frames); ++f) {
-                float d = -1.0f;
-                ASSERT_TRUE(lookAhead.Distance(f, &d)) << f;
-                EXPECT_EQ(d, expected[size_t(f)]) << f;
+                float d = -1.0f, level = -1.0f;
+                ASSERT_TRUE(lookAhead.Distance(f, &d, &level)) << f;
+                EXPECT_EQ(d, expected.distances[size_t(f)]) << f;
+                EXPECT_EQ(level, expected.levels[size_t(f)]) << f;
             }
         for (int f = 0; f < frames; ++f) {
-            float d = -1.0f;
-            ASSERT_TRUE(lookAhead.Distance(f, &d)) << f;
-            ASSERT_EQ(d, expected[size_t(f)]) << f;
+            float d = -1.0f, level = -1.0f;
+            ASSERT_TRUE(lookAhead.Distance(f, &d, &level)) << f;
+            ASSERT_EQ(d, expected.distances[size_t(f)]) << f;
+            ASSERT_EQ(level, expected.levels[size_t(f)]) << f;
         }
-        float d = 0.0f;
-        EXPECT_FALSE(lookAhead.Distance(-1, &d));
-        EXPECT_FALSE(lookAhead.Distance(frames, &d));
+        float d = 0.0f, level = 0.0f;
+        EXPECT_FALSE(lookAhead.Distance(-1, &d, &level));
+        EXPECT_FALSE(lookAhead.Distance(frames, &d, &level));
     }
     DisposeMovie(movie);
 }
@@ -110,7 +99,7 @@ TEST(OnsetLookAhead, GivesTheDistancesTheTrackerMeasuresOnAnyNumberOfThreads) {
 TEST(OnsetLookAhead, FramesItCannotReadAreRefusedWithoutWaitingForever) {
     Tracks tracks;
     const int32_t movie = OpenStereoDrums(tracks, 2.0);
-    const int frames = int(SequentialDistances(ReadPlanes(movie)).size());
+    const int frames = int(onsettest::MeasureFrames(ReadPlanes(movie), kFrameSize).distances.size());
     std::atomic<bool> cancelled{true};
     const struct {
         const char* name;
@@ -128,8 +117,8 @@ TEST(OnsetLookAhead, FramesItCannotReadAreRefusedWithoutWaitingForever) {
         SCOPED_TRACE(c.name);
         OnsetLookAhead lookAhead(c.movie, kRate, 2, c.endFrame, 2, c.cancelled);
         for (int f = 0; f < c.endFrame; ++f) {
-            float d = 0.0f;
-            EXPECT_EQ(lookAhead.Distance(f, &d), f < c.firstRefused) << f;
+            float d = 0.0f, level = 0.0f;
+            EXPECT_EQ(lookAhead.Distance(f, &d, &level), f < c.firstRefused) << f;
         }
     }
     DisposeMovie(movie);

@@ -113,6 +113,13 @@ int CBeatTracker::PreAnalysis(const float* const* channels, int numFrames) {
     return kBeatNoError;
 }
 
+int CBeatTracker::SkipAudioFromSource(int endFrame) {
+    // The loop estimator reads the buffered audio itself: it must be full first.
+    if (finished_ || !IsBPMEstimateReady())
+        return -1;
+    return onsetTracking_->SkipFromSource(endFrame);
+}
+
 bool CBeatTracker::IsBPMEstimateReady() const {
     return numBufferedSamples_ == capacity_;
 }

@@ -22,6 +22,7 @@ public:
         onsetTracking_->SetDistanceSource(source);
     }
     int PreAnalysis(const float* const* channels, int numFrames) override;
+    int SkipAudioFromSource(int endFrame) override;
     int FinishPreAnalysis(bool useLoopEstimate) override;
     bool IsBPMEstimateReady() const override;
     float CalculateInitialBPMEstimate() override;

@@ -23,6 +23,12 @@ public:
     // `channels`: numChannels pointers to `numFrames` non-interleaved samples each.
     virtual int PreAnalysis(const float* const* channels, int numFrames) = 0;
     virtual int FinishPreAnalysis(bool useLoopEstimate) = 0;
+    // Once the estimate is ready, takes the frames from the next one up to `endFrame` from
+    // the onset distance source alone, without their audio, for as long as it has them: the
+    // same results without the audio's decode. Returns the first frame not taken; the audio
+    // fed next must start at COnsetTracking::ResumeSample(it). -1, with nothing changed,
+    // when no frame was taken.
+    virtual int SkipAudioFromSource(int endFrame) = 0;
     // True once 24 seconds, counted from the block of the first onset, are buffered.
     virtual bool IsBPMEstimateReady() const = 0;
     virtual float CalculateInitialBPMEstimate() = 0;

@@ -138,6 +138,25 @@ void COnsetTracking::Append(const float* const* channels, int offset, int numSam
         MixToMono(channels, numChannels_, offset, numSamples, out);
     else
         std::fill_n(out, numSamples, 0.0f);
+    // The first samples after a skip only go before the next frame, as its history.
+    const int resumed = std::min(pendingHistory_, numSamples);
+    inputStart_ += resumed;
+    inputFill_ -= resumed;
+    pendingHistory_ -= resumed;
+}
+
+int COnsetTracking::SkipFromSource(int endFrame) {
+    float distance = 0.0f;
+    float level = 0.0f;
+    int taken = 0;
+    for (; source_ && frameCount_ < endFrame && source_->Distance(frameCount_, &distance, &level); ++taken)
+        AdvanceFrame(level, distance);
+    if (taken == 0)
+        return -1;
+    pendingHistory_ = frameCount_ * kHop - ResumeSample(frameCount_);
+    inputStart_ = 0;
+    inputFill_ = 0;
+    return frameCount_;
 }
 
 int COnsetTracking::Process(const float* const* channels, int numSamples) {
@@ -156,14 +175,20 @@ int COnsetTracking::Process(const float* const* channels, int numSamples) {
 }
 
 void COnsetTracking::ProcessFrame(bool fedAudio) {
-    const int index = frameCount_++;
+    const int index = frameCount_;
     const float* frame = input_.data() + inputStart_;
-
-    ShiftInNewest(levelHistory_, dsp::Max(frame, kHop, 0.0f));
     float d = 0.0f;
-    if (!(fedAudio && source_ && source_->Distance(index, &d)))
+    float sourceLevel = 0.0f; // the same as the one measured here
+    if (!(fedAudio && source_ && source_->Distance(index, &d, &sourceLevel)))
         d = MeasureDistance(index, frame);
+    AdvanceFrame(dsp::Max(frame, kHop, 0.0f), d);
+    inputStart_ += kHop;
+    inputFill_ -= kHop;
+}
 
+void COnsetTracking::AdvanceFrame(float level, float d) {
+    ++frameCount_;
+    ShiftInNewest(levelHistory_, level);
     if (samplesSinceAdaptation_ > sizes_.adaptationSamples) {
         // Forget old statistics: keep their means with the weight of one onset.
         if (acceptedRiseCount_ != 0.0f) {
@@ -190,9 +215,6 @@ void COnsetTracking::ProcessFrame(bool fedAudio) {
         marks_->AddMark(candidatePosition_, onsetSum);
         lastMarkStrength_ = candidateStrength_;
     }
-
-    inputStart_ += kHop;
-    inputFill_ -= kHop;
     samplesSinceAdaptation_ += kHop;
 }
 

@@ -11,6 +11,7 @@
 #include "Ambiro/beattracker/COnsetMarks.h"
 #include "dsp/AlignedFloats.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,14 @@ public:
     // them. The source must outlive its use here.
     void SetDistanceSource(COnsetDistanceSource* source) { source_ = source; }
 
+    // Takes the frames from the next one up to `endFrame` (exclusive) from the source alone,
+    // without their audio, for as long as it has them; the audio waiting is dropped. Returns
+    // the first frame not taken, or -1, with nothing changed, when no frame was taken. The
+    // audio fed next must start at ResumeSample(that frame).
+    int SkipFromSource(int endFrame);
+    // Where the audio fed after a skip to `frame` starts: the two frames' hops before it,
+    // which its distance is measured against (fewer at the very start).
+    static int ResumeSample(int frame) { return std::max(0, frame - 2) * kHop; }
     // Appends `numSamples` samples of each of the numChannels non-interleaved `channels`
     // (mixed to mono by their mean) and processes every complete frame; a null `channels`
     // processes what is waiting. Blocks longer than kMaxBlock are taken in parts.
@@ -69,6 +78,9 @@ private:
     void Append(const float* const* channels, int offset, int numSamples);
     // `fedAudio`: the frame holds fed samples only (no flushing silence).
     void ProcessFrame(bool fedAudio);
+    // The onset function's step for the next frame, of the level of its first kHop samples
+    // and its distance.
+    void AdvanceFrame(float level, float distance);
     // The distance of frame `index` (at `frame`) worked out here.
     float MeasureDistance(int index, const float* frame);
     float Peakpicking();
@@ -106,4 +118,6 @@ private:
     dsp::AlignedFloats input_;
     int inputStart_ = 0;
     int inputFill_ = 0;
+    // After a skip: the samples still to come that are history, not new frames.
+    int pendingHistory_ = 0;
 };

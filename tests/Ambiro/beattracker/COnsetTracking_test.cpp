@@ -1,4 +1,5 @@
 #include "Ambiro/beattracker/COnsetTracking.h"
+#include "OnsetFrameValues.h"
 #include "support/DrumPattern.h"
 
 #include <gtest/gtest.h>
@@ -36,26 +37,42 @@ void FeedAll(COnsetTracking& tracking, const std::vector<std::vector<float>>& ch
     tracking.FinishProcessing();
 }
 
-// Distances of the frames in [first, end) of a stream whose distances are `all`; it
-// records the furthest frame it was asked for.
+using onsettest::FrameValues;
+using onsettest::MeasureFrames;
+
+// The frames in [first, end) of a stream whose values are `all`; it records the furthest
+// frame it was asked for.
 class RangeSource : public COnsetDistanceSource {
 public:
-    RangeSource(std::vector<float> all, int first, int end)
-        : all_(std::move(all)), first_(first), end_(end) {}
-    bool Distance(int frame, float* distance) override {
+    RangeSource(FrameValues all, int first, int end) : all_(std::move(all)), first_(first), end_(end) {}
+    bool Distance(int frame, float* distance, float* level) override {
         furthest = std::max(furthest, frame);
-        if (frame < first_ || frame >= std::min(end_, int(all_.size())))
+        if (frame < first_ || frame >= std::min(end_, int(all_.distances.size())))
             return false;
-        *distance = all_[size_t(frame)];
+        *distance = all_.distances[size_t(frame)];
+        *level = all_.levels[size_t(frame)];
         return true;
     }
     int furthest = -1;
 
 private:
-    std::vector<float> all_;
+    FrameValues all_;
     int first_;
     int end_;
 };
+
+// A stereo drum pattern, the right channel a quieter, shifted copy of the left.
+std::vector<std::vector<float>> StereoDrums() {
+    testsupport::DrumPatternSpec pattern;
+    pattern.bpm = 131;
+    pattern.seconds = 8.0;
+    pattern.seed = 7;
+    const std::vector<float> left = testsupport::DrumPattern(pattern);
+    std::vector<float> right(left.size());
+    for (std::size_t i = 0; i < left.size(); ++i)
+        right[i] = 0.3f * left[(i + 977) % left.size()];
+    return {left, right};
+}
 
 // The marks as (position, strength) pairs.
 std::vector<std::pair<int, float>> MarksOf(COnsetTracking& tracking) {
@@ -198,25 +215,9 @@ TEST(COnsetTracking, ClusteringMergesNearMarksIntoTheStrongest) {
 }
 
 TEST(COnsetTracking, DistancesFromASourceLeaveTheMarksUnchanged) {
-    testsupport::DrumPatternSpec pattern;
-    pattern.bpm = 131;
-    pattern.seconds = 8.0;
-    pattern.seed = 7;
-    const std::vector<float> left = testsupport::DrumPattern(pattern);
-    std::vector<float> right(left.size());
-    for (std::size_t i = 0; i < left.size(); ++i)
-        right[i] = 0.3f * left[(i + 977) % left.size()];
-    const std::vector<std::vector<float>> channels = {left, right};
-
-    // Every distance of the stream, measured frame after frame over its mono mix.
-    const float* planes[] = {left.data(), right.data()};
-    std::vector<float> mono(left.size());
-    COnsetTracking::MixToMono(planes, 2, 0, int(mono.size()), mono.data());
-    COnsetDistance distance(2048);
-    std::vector<float> all;
-    for (std::size_t at = 0; at + 2048 <= mono.size(); at += 256)
-        all.push_back(distance.Next(mono.data() + at));
-    const int frames = int(all.size());
+    const auto channels = StereoDrums();
+    const FrameValues all = MeasureFrames(channels);
+    const int frames = int(all.distances.size());
 
     auto alone = Make(44100, 2);
     FeedAll(*alone, channels);
@@ -243,4 +244,49 @@ TEST(COnsetTracking, DistancesFromASourceLeaveTheMarksUnchanged) {
         // Only frames of fed audio are asked for: the flushing silence is measured here.
         EXPECT_EQ(source.furthest, frames - 1);
     }
+}
+
+// The BPM analysis stops decoding where the look-ahead has the frames: whatever the tracker
+// takes without audio, and wherever the source stops, the marks are those of the audio.
+TEST(COnsetTracking, FramesTakenWithoutTheirAudioLeaveTheMarksUnchanged) {
+    const auto channels = StereoDrums();
+    const FrameValues all = MeasureFrames(channels);
+    const int frames = int(all.distances.size());
+    const int samples = int(channels[0].size());
+    auto alone = Make(44100, 2);
+    FeedAll(*alone, channels);
+    const auto expected = MarksOf(*alone);
+
+    const struct {
+        const char* name;
+        int fedFirst; // samples fed before the skip
+        int sourceEnd, skipEnd;
+    } cases[] = {
+        {"to the source's end, then the tail", 4096 * 10, frames, frames - 40},
+        {"the source stops short: the audio from there", 4096 * 10, 900, frames},
+        {"from the very start", 0, frames, 500},
+        {"one block in: the history is short of two frames", 300, frames, 700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RangeSource source(all, 0, c.sourceEnd);
+        auto tracking = Make(44100, 2);
+        tracking->SetDistanceSource(&source);
+        const float* head[] = {channels[0].data(), channels[1].data()};
+        tracking->Process(head, c.fedFirst);
+        const int reached = tracking->SkipFromSource(c.skipEnd);
+        EXPECT_EQ(reached, std::min(c.sourceEnd, c.skipEnd));
+        EXPECT_EQ(tracking->FrameCount(), reached);
+        for (int at = COnsetTracking::ResumeSample(reached); at < samples; at += 4096) {
+            const float* block[] = {channels[0].data() + at, channels[1].data() + at};
+            tracking->Process(block, std::min(4096, samples - at));
+        }
+        tracking->FinishProcessing();
+        EXPECT_EQ(MarksOf(*tracking), expected);
+    }
+    // Nothing to take: nothing changes.
+    RangeSource none(all, 0, 0);
+    auto tracking = Make(44100, 2);
+    tracking->SetDistanceSource(&none);
+    EXPECT_EQ(tracking->SkipFromSource(frames), -1);
 }

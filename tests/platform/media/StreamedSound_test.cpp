@@ -98,11 +98,11 @@ TEST(StreamedSound, AHoldServesReadersOfTheWholeTrackAndACancelledOneFallsBack) 
         const auto sound = OpenLong();
         ASSERT_TRUE(sound);
         std::atomic<bool> cancel{when == Cancel::AtOnce};
-        const auto hold = sound->holdDecoded(cancel);
+        const auto hold = sound->holdLanes(cancel);
         ASSERT_TRUE(hold);
         // A second load of the same track shares the fill; it lets go before the reads.
         std::atomic<bool> neverCancelled{false};
-        EXPECT_TRUE(sound->holdDecoded(neverCancelled));
+        EXPECT_TRUE(sound->holdLanes(neverCancelled));
         constexpr int kReaders = 3;
         std::vector<std::thread> readers;
         for (int r = 0; r < kReaders; ++r)
@@ -242,8 +242,8 @@ TEST(StreamedSound, ACancelStopsAnExtractionsReadAndNoOtherReader) {
     int32_t movie = 0;
     ASSERT_EQ(mediatest::OpenFromURL(LongWav(), &movie), 0);
     std::atomic<bool> cancel{false}, other{false};
-    const auto hold = HoldMovieSoundDecoded(movie, cancel);
-    const auto otherHold = HoldMovieSoundDecoded(movie, other);
+    const auto hold = HoldMovieSoundLanes(movie, cancel);
+    const auto otherHold = HoldMovieSoundLanes(movie, other);
     ASSERT_TRUE(hold);
     const int64_t far = kFrames - 30000; // nothing decoded there yet, by the fill or the worker
     int32_t cancelled = 0, reading = 0;
@@ -275,7 +275,7 @@ TEST(StreamedSound, ACancelStopsAnExtractionsReadAndNoOtherReader) {
     // Below the extraction, with and without a fill: a waiting read gives up at its cancel.
     const auto sound = OpenLong();
     ASSERT_TRUE(sound);
-    const auto fill = sound->holdDecoded(other);
+    const auto fill = sound->holdLanes(other);
     for (const int64_t at : {int64_t(0), far}) {
         Frames(at, 5000, [&](int64_t f, int64_t n, float* const* out) {
             EXPECT_FALSE(sound->readWaiting(f, n, 2, out, &cancel));
