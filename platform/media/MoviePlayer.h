@@ -319,7 +319,9 @@ private:
     std::atomic<double> position_{0};         // frames at clockRate, published after each pass
     std::atomic<double> positionSeconds_{0};  // the same in seconds, for the clocks slaved to this one
     std::atomic<double> passStartSeconds_{0}; // where the last pass began, in seconds
-    std::atomic<double> passRate_{0};         // the rate the last pass played at
+    // Where the last request of its device began (RenderPass::startsRequest), in seconds.
+    std::atomic<double> requestStartSeconds_{0};
+    std::atomic<double> passRate_{0}; // the rate the last pass played at
     std::atomic<uint64_t> passNumber_{0};
     std::atomic<const void*> passMixer_{nullptr};
     std::atomic<uint64_t> prerollCount_{0};

@@ -88,12 +88,12 @@ double MoviePlayer::effectiveRate(const audio::RenderPass& pass) const noexcept 
 double MoviePlayer::masterSecondsAtPass(const audio::RenderPass& pass) const noexcept {
     const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
     // A master on the same device that has already played this pass has moved on by a
-    // buffer: compare with where its pass began. One on another device plays its last pass now,
-    // from its start to its end: on average, half way.
-    const double start = master->passStartSeconds_.load(std::memory_order_relaxed);
+    // buffer: compare with where its pass began. One on another device plays what its device
+    // last asked for now, from its start to its end (one pass or several): on average, half way.
     if (master->renderedIn(pass))
-        return start;
-    return 0.5 * (start + master->positionSeconds_.load(std::memory_order_relaxed));
+        return master->passStartSeconds_.load(std::memory_order_relaxed);
+    return 0.5 * (master->requestStartSeconds_.load(std::memory_order_relaxed) +
+                  master->positionSeconds_.load(std::memory_order_relaxed));
 }
 
 bool MoviePlayer::offMaster(double masterSeconds) const noexcept {
@@ -368,19 +368,21 @@ void MoviePlayer::playChunk(const Config& config, const audio::RenderPass& pass,
 void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device) noexcept {
     const Config& config = *config_.load(std::memory_order_acquire);
     seenConfig_ = &config;
+    bool moved = false; // a discontinuity of this clock: a slaved one joins its master again
     if (config.engineGeneration != seenEngineGeneration_) {
         // A new timeline or stretcher: start the engine afresh from the position.
         seenEngineGeneration_ = config.engineGeneration;
         ready_ = false;
-        rejoin_ = true;
+        moved = true;
     }
     const uint64_t seekCount = seekCount_.load(std::memory_order_acquire);
     if (seekCount != seenSeekCount_) {
         seenSeekCount_ = seekCount;
         pos_ = seekFrame_.load(std::memory_order_relaxed);
         ready_ = false;
-        rejoin_ = true;
+        moved = true;
     }
+    rejoin_ = rejoin_ || moved;
     // A primed stretcher: a preroll's or a seek's is taken at its seek; a change's stays pending
     // while the clock plays on towards its position.
     bool pending = false;
@@ -399,6 +401,8 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
     const double rate = effectiveRate(pass);
     // For the clocks slaved to this one that play after it in this pass.
     passStartSeconds_.store(pos_ / config.sourceRate, std::memory_order_relaxed);
+    if (pass.startsRequest || moved) // a seek within a request starts afresh too
+        requestStartSeconds_.store(pos_ / config.sourceRate, std::memory_order_relaxed);
     passRate_.store(rate, std::memory_order_relaxed);
     passMixer_.store(pass.mixer, std::memory_order_relaxed);
     passNumber_.store(pass.number, std::memory_order_release);
