@@ -41,7 +41,7 @@ public:
     void renderInterleaved(float* out, int32_t frames) noexcept;
 
 private:
-    void renderPass(float* const* out, int32_t frames) noexcept;
+    void renderPass(float* const* out, int32_t frames, bool startsRequest) noexcept;
 
     int32_t channels_;
     double sampleRate_;

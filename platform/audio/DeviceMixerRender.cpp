@@ -19,14 +19,14 @@ inline float Clamp(float x) {
 
 } // namespace
 
-void DeviceMixer::renderPass(float* const* out, int32_t frames) noexcept {
+void DeviceMixer::renderPass(float* const* out, int32_t frames, bool startsRequest) noexcept {
     const uint64_t begun = passes_.fetch_add(1) + 1; // odd: a pass runs
     const RenderPassWatcher watcher = TheRenderPassWatcher();
     if (watcher)
         watcher(true);
     for (int32_t c = 0; c < channels_; ++c)
         std::fill(out[c], out[c] + frames, 0.0f);
-    const RenderPass pass{begun / 2 + 1, frames, channels_, sampleRate_, this};
+    const RenderPass pass{begun / 2 + 1, frames, channels_, sampleRate_, this, startsRequest};
     // Rank 0 at once; the others noted with the rank they had then, so that a voice whose
     // rank changes meanwhile still plays exactly once.
     std::array<RenderVoice*, kMaxVoices> later{};
@@ -61,7 +61,7 @@ void DeviceMixer::render(float* const* out, int32_t frames) noexcept {
         const int32_t planes = std::min(channels_, DeviceRegistry::kMaxOutputChannels);
         for (int32_t c = 0; c < planes; ++c)
             pieces[c] = out[c] + done;
-        renderPass(pieces, count);
+        renderPass(pieces, count, done == 0);
         for (int32_t c = 0; c < planes; ++c)
             std::transform(pieces[c], pieces[c] + count, pieces[c], Clamp);
         done += count;
@@ -71,7 +71,7 @@ void DeviceMixer::render(float* const* out, int32_t frames) noexcept {
 void DeviceMixer::renderInterleaved(float* out, int32_t frames) noexcept {
     for (int32_t done = 0; done < frames;) {
         const int32_t count = std::min(frames - done, kMaxRenderFrames);
-        renderPass(scratchPlanes_.data(), count);
+        renderPass(scratchPlanes_.data(), count, done == 0);
         float* target = out + size_t(done) * size_t(channels_);
         for (int32_t i = 0; i < count; ++i)
             for (int32_t c = 0; c < channels_; ++c)

@@ -12,6 +12,9 @@ struct RenderPass {
     int32_t channels = 0;        // the device's channels
     double sampleRate = 0;       // the device's frames per second
     const void* mixer = nullptr; // identifies the device, so voices can tell passes of the same device apart
+    // The first pass of what the device asked for at once: a longer request is rendered in
+    // several passes, one after the other.
+    bool startsRequest = true;
 };
 
 class RenderVoice {

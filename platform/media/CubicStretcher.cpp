@@ -22,8 +22,8 @@ void CubicStretcher::reset(SourceReader& source, double phase) noexcept {
     phase_ = phase;
 }
 
-void CubicStretcher::process(SourceReader& source, double tempo, double, float* const* out,
-                             int32_t frames) noexcept {
+int32_t CubicStretcher::process(SourceReader& source, double tempo, double, float* const* out,
+                                int32_t frames) noexcept {
     const int32_t channels = source.channels();
     // Each step pulls at most kInputFrames new input frames.
     const int32_t perStep = std::max(1, int32_t(double(kInputFrames - 1) / tempo));
@@ -41,6 +41,7 @@ void CubicStretcher::process(SourceReader& source, double tempo, double, float* 
         phase_ = end - consumed;
         done += count;
     }
+    return frames;
 }
 
 void CubicStretcher::interpolate(int32_t channels, double tempo, float* const* out, int32_t offset,

@@ -14,8 +14,8 @@ public:
     CubicStretcher();
 
     void reset(SourceReader& source, double phase) noexcept override;
-    void process(SourceReader& source, double tempo, double pitch, float* const* out,
-                 int32_t frames) noexcept override;
+    int32_t process(SourceReader& source, double tempo, double pitch, float* const* out,
+                    int32_t frames) noexcept override;
 
 private:
     static constexpr int32_t kHistory = 4; // frames y(-1) .. y(2) around the position

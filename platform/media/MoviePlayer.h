@@ -68,6 +68,10 @@ public:
     // How far ahead of the playing position a stretcher primed for a change while playing takes
     // over: room for the priming and a pass or two.
     static constexpr double kHandoverLeadSeconds = 0.06;
+    // The longest a plain resample stands in for a stretcher whose helper thread is late, in
+    // output frames: past it the stretcher starts afresh from the position, so that the frames
+    // it owes (worked through at once when it is back) stay few.
+    static constexpr int32_t kLongestStandInFrames = 2048;
 
     // Attached to the device's mixer at once; silent until it has a sound and a rate.
     MoviePlayer(std::shared_ptr<audio::OpenDevice> device, bool preservesPitch);
@@ -235,7 +239,8 @@ private:
     // Audio thread.
     bool renderedIn(const audio::RenderPass& pass) const noexcept;
     double effectiveRate(const audio::RenderPass& pass) const noexcept;
-    // Keeps a slaved clock on its master's time; returns a factor for this pass's tempo.
+    // Keeps a slaved clock on its master's time: joins it at a discontinuity (a jump), else
+    // absorbs their drift. Returns a factor for this pass's tempo.
     double followMaster(const audio::RenderPass& pass, int direction) noexcept;
     void restart(const Config& config, TimeStretcher* engine, int direction) noexcept;
     // Starts `reader` at `position` (frames at the source rate) in `direction` and resets
@@ -260,6 +265,12 @@ private:
     void stopAtEnd(double ownRate) noexcept;
     void fireCallbacks(double rate, bool stoppedAtEnd) noexcept;
     void meter(int32_t channels, int32_t frames, bool silent) noexcept;
+    // Frames [made, count) of workPlanes_ by a plain resample from `position` (frames at the
+    // source rate), in place of those a late stretcher did not make; it goes on from where it
+    // was while the stretcher stays late.
+    void standIn(const Config& config, double tempo, double position, int32_t made, int32_t count) noexcept;
+    // The stretcher is back after a stand-in: the stand-in fades out beside it.
+    void endStandIn() noexcept;
     // Mixes the fading engine's next frames into workPlanes_ [0, count) as it fades out.
     void fadeOut(int32_t channels, double tempo, double pitchScale, int32_t done, int32_t count) noexcept;
     void mix(const Config& config, float* const* device, int32_t deviceChannels, int32_t offset,
@@ -308,7 +319,9 @@ private:
     std::atomic<double> position_{0};         // frames at clockRate, published after each pass
     std::atomic<double> positionSeconds_{0};  // the same in seconds, for the clocks slaved to this one
     std::atomic<double> passStartSeconds_{0}; // where the last pass began, in seconds
-    std::atomic<double> passRate_{0};         // the rate the last pass played at
+    // Where the last request of its device began (RenderPass::startsRequest), in seconds.
+    std::atomic<double> requestStartSeconds_{0};
+    std::atomic<double> passRate_{0}; // the rate the last pass played at
     std::atomic<uint64_t> passNumber_{0};
     std::atomic<const void*> passMixer_{nullptr};
     std::atomic<uint64_t> prerollCount_{0};
@@ -338,11 +351,23 @@ private:
     bool readyLooping_ = false;
     bool wasPlaying_ = false;
     bool sharing_ = false; // the last pass played its master's stretch
+    // Following a master (followMaster): the master followed last and its seeks seen then, the
+    // smoothed drift from it in seconds, and whether this clock's own seek or new sound asks
+    // for a join.
+    const MoviePlayer* followed_ = nullptr;
+    uint64_t seenMasterSeeks_ = 0;
+    double driftSeconds_ = 0;
+    bool rejoin_ = false;
     // The engine a handover replaced, fading out over its last fadeLeft_ frames.
     TimeStretcher* fadeEngine_ = nullptr;
     SourceReader fadeReader_;
     int32_t fadeLeft_ = 0;
-    double pos_ = 0; // frames at the config's source rate
+    // A plain resample of the source in place of a late stretcher (standIn).
+    CubicStretcher standIn_;
+    SourceReader standInReader_;
+    bool standingIn_ = false;
+    int32_t standInFrames_ = 0; // output frames it has played since the stretcher last made all
+    double pos_ = 0;            // frames at the config's source rate
     uint64_t seenSeekCount_ = 0;
     uint64_t seenPrerollCount_ = 0;
     float lastGain_ = 1;

@@ -13,13 +13,23 @@ namespace platform::media {
 
 namespace {
 
-// A slaved clock that has drifted this far from its master (in seconds) is put back on it;
-// within it, the two run on their own (devices' clocks differ slightly).
+// A slaved clock on its master's device this far from it (in seconds) joins the master's
+// stretch where it may share it, rather than play on with its own engine.
 constexpr double kMaxSlaveDriftSeconds = 0.010;
 // Positions this close (in frames) are the same place.
 constexpr double kSameFrame = 1e-6;
-// The most a slaved clock speeds up or slows down to close a drift, as a fraction of its rate.
+// A slaved clock on another device than its master's runs on another clock: their drift
+// (hundreds of parts per million) is absorbed by its tempo, never by a jump. The drift it sees
+// at each pass is rough (the devices' passes fall anywhere against each other, a device asking
+// for several periods at once moves its clock in steps): it follows a smoothed estimate of it,
+// settling in about kDriftSmoothingSeconds, and moves its tempo by kDriftCorrection per second
+// of that estimate (a steady 200 ppm apart leaves it 0.4 ms behind), by kMaxCatchUp at most.
+constexpr double kDriftSmoothingSeconds = 1.0;
+constexpr double kDriftCorrection = 0.5;
 constexpr double kMaxCatchUp = 0.01;
+// A slaved clock this far from its master (in seconds) has lost it (a move of the master's that
+// is no seek): it jumps there. Drift between two clocks never comes near.
+constexpr double kLostSeconds = 0.5;
 // Meter ballistics: the average settles in about 300 ms, the peak falls 20 dB in about 1.7 s.
 constexpr double kAverageSeconds = 0.1;
 constexpr double kPeakFallSeconds = 0.75;
@@ -78,9 +88,12 @@ double MoviePlayer::effectiveRate(const audio::RenderPass& pass) const noexcept 
 double MoviePlayer::masterSecondsAtPass(const audio::RenderPass& pass) const noexcept {
     const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
     // A master on the same device that has already played this pass has moved on by a
-    // buffer: compare with where its pass began.
-    return master->renderedIn(pass) ? master->passStartSeconds_.load(std::memory_order_relaxed)
-                                    : master->positionSeconds_.load(std::memory_order_relaxed);
+    // buffer: compare with where its pass began. One on another device plays what its device
+    // last asked for now, from its start to its end (one pass or several): on average, half way.
+    if (master->renderedIn(pass))
+        return master->passStartSeconds_.load(std::memory_order_relaxed);
+    return 0.5 * (master->requestStartSeconds_.load(std::memory_order_relaxed) +
+                  master->positionSeconds_.load(std::memory_order_relaxed));
 }
 
 bool MoviePlayer::offMaster(double masterSeconds) const noexcept {
@@ -88,20 +101,37 @@ bool MoviePlayer::offMaster(double masterSeconds) const noexcept {
 }
 
 double MoviePlayer::followMaster(const audio::RenderPass& pass, int direction) noexcept {
-    if (!masterForAudio_.load(std::memory_order_acquire))
-        return 1.0;
-    const double masterSeconds = masterSecondsAtPass(pass);
-    const double sourceRate = seenConfig_->sourceRate;
-    const double drift = masterSeconds - pos_ / sourceRate;
-    // Starting, it joins the master exactly (a prerolled clock already there keeps its engine);
-    // far off (the master was moved), it jumps.
-    if ((!wasPlaying_ && std::abs(drift) * sourceRate > kSameFrame) || offMaster(masterSeconds)) {
-        pos_ = masterSeconds * sourceRate;
-        ready_ = false;
+    const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
+    if (!master) {
+        followed_ = nullptr;
         return 1.0;
     }
-    // Close (devices' clocks differ a little): catch up over about half a second, by 1 % at most.
-    return 1.0 + std::clamp(direction * drift * 2.0, -kMaxCatchUp, kMaxCatchUp);
+    // Its seeks first: a seek seen here has its position seen below.
+    const uint64_t masterSeeks = master->appliedSeekCount_.load(std::memory_order_acquire);
+    const double masterSeconds = masterSecondsAtPass(pass);
+    const double sourceRate = seenConfig_->sourceRate;
+    double drift = masterSeconds - pos_ / sourceRate;
+    const double length = double(seenConfig_->edits ? seenConfig_->edits->frames() : 0) / sourceRate;
+    if (looping_.load(std::memory_order_relaxed) && length > 0) // one has wrapped, the other not yet
+        drift = std::remainder(drift, length);
+    // A real discontinuity: a start, its own seek or new sound, its master's seek, another
+    // master. It joins the master exactly there (a prerolled clock already there keeps its engine).
+    const bool discontinuity = !wasPlaying_ || rejoin_ || master != followed_ ||
+                               masterSeeks != seenMasterSeeks_ || std::abs(drift) > kLostSeconds;
+    followed_ = master;
+    seenMasterSeeks_ = masterSeeks;
+    rejoin_ = false;
+    if (discontinuity) {
+        driftSeconds_ = 0;
+        if (std::abs(drift) * sourceRate > kSameFrame) {
+            pos_ = masterSeconds * sourceRate;
+            ready_ = false;
+        }
+        return 1.0;
+    }
+    const double smoothing = 1.0 - std::exp(-double(pass.frames) / (kDriftSmoothingSeconds * deviceRate_));
+    driftSeconds_ += (drift - driftSeconds_) * smoothing;
+    return 1.0 + std::clamp(direction * driftSeconds_ * kDriftCorrection, -kMaxCatchUp, kMaxCatchUp);
 }
 
 const MoviePlayer* MoviePlayer::sharingMaster(const Config& config, const audio::RenderPass& pass,
@@ -136,11 +166,13 @@ void MoviePlayer::restart(const Config& config, TimeStretcher* engine, int direc
     readyLooping_ = looping;
     ready_ = true;
     fadeLeft_ = 0;
+    standingIn_ = false;
 }
 
 void MoviePlayer::takeOverPrimed(const Config& config) noexcept {
     takenPrimedID_ = config.primed.id;
     fadeLeft_ = 0;
+    standingIn_ = false;
     reader_ = config.primed.reader;
     pos_ = config.primed.position;
     engine_ = config.pitchStretcher;
@@ -175,6 +207,11 @@ MoviePlayer::EnginePlan MoviePlayer::planEngine(const Config& config, double spe
 }
 
 void MoviePlayer::stopAtEnd(double ownRate) noexcept {
+    // A slaved clock keeps its own rate: its master's stops, and moves it again when it plays
+    // on (a cue movie's rate is set once, when its master first plays, and must hold for every
+    // play after an end of track).
+    if (masterForAudio_.load(std::memory_order_acquire))
+        return;
     // The main thread may have set another rate meanwhile: that one stands.
     rate_.compare_exchange_strong(ownRate, 0.0, std::memory_order_relaxed);
 }
@@ -261,7 +298,9 @@ void MoviePlayer::fadeOut(int32_t channels, double tempo, double pitchScale, int
     for (int32_t c = 0; c < channels; ++c)
         old[size_t(c)] = stretchedPlanes_[size_t(c)] + done;
     const int32_t frames = std::min(count, fadeLeft_);
-    fadeEngine_->process(fadeReader_, tempo, pitchScale, old.data(), frames);
+    const int32_t made = fadeEngine_->process(fadeReader_, tempo, pitchScale, old.data(), frames);
+    for (int32_t c = 0; c < channels; ++c) // a late stretcher's missing frames fade out as silence
+        std::fill(old[size_t(c)] + made, old[size_t(c)] + frames, 0.0f);
     for (int32_t i = 0; i < frames; ++i) {
         const float in = float(kHandoverFadeFrames - fadeLeft_ + i + 1) / float(kHandoverFadeFrames);
         for (int32_t c = 0; c < channels; ++c) {
@@ -270,6 +309,30 @@ void MoviePlayer::fadeOut(int32_t channels, double tempo, double pitchScale, int
         }
     }
     fadeLeft_ -= frames;
+}
+
+void MoviePlayer::standIn(const Config& config, double tempo, double position, int32_t made,
+                          int32_t count) noexcept {
+    if (!standingIn_) {
+        if (fadeEngine_ == &standIn_) // late again while the last stand-in still fades out
+            fadeLeft_ = 0;
+        startStream(config.edits, config.channels, position, direction_, readyLooping_, standInReader_,
+                    standIn_);
+        standingIn_ = true;
+        standInFrames_ = 0;
+    }
+    std::array<float*, kMaxChannels> planes{};
+    for (int32_t c = 0; c < config.channels; ++c)
+        planes[size_t(c)] = workPlanes_[size_t(c)] + made;
+    standIn_.process(standInReader_, tempo, tempo, planes.data(), count - made);
+    standInFrames_ += count - made;
+}
+
+void MoviePlayer::endStandIn() noexcept {
+    standingIn_ = false;
+    fadeEngine_ = &standIn_;
+    fadeReader_ = standInReader_;
+    fadeLeft_ = kHandoverFadeFrames;
 }
 
 int32_t MoviePlayer::renderRank() const noexcept {
@@ -305,17 +368,21 @@ void MoviePlayer::playChunk(const Config& config, const audio::RenderPass& pass,
 void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device) noexcept {
     const Config& config = *config_.load(std::memory_order_acquire);
     seenConfig_ = &config;
+    bool moved = false; // a discontinuity of this clock: a slaved one joins its master again
     if (config.engineGeneration != seenEngineGeneration_) {
         // A new timeline or stretcher: start the engine afresh from the position.
         seenEngineGeneration_ = config.engineGeneration;
         ready_ = false;
+        moved = true;
     }
     const uint64_t seekCount = seekCount_.load(std::memory_order_acquire);
     if (seekCount != seenSeekCount_) {
         seenSeekCount_ = seekCount;
         pos_ = seekFrame_.load(std::memory_order_relaxed);
         ready_ = false;
+        moved = true;
     }
+    rejoin_ = rejoin_ || moved;
     // A primed stretcher: a preroll's or a seek's is taken at its seek; a change's stays pending
     // while the clock plays on towards its position.
     bool pending = false;
@@ -334,6 +401,8 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
     const double rate = effectiveRate(pass);
     // For the clocks slaved to this one that play after it in this pass.
     passStartSeconds_.store(pos_ / config.sourceRate, std::memory_order_relaxed);
+    if (pass.startsRequest || moved) // a seek within a request starts afresh too
+        requestStartSeconds_.store(pos_ / config.sourceRate, std::memory_order_relaxed);
     passRate_.store(rate, std::memory_order_relaxed);
     passMixer_.store(pass.mixer, std::memory_order_relaxed);
     passNumber_.store(pass.number, std::memory_order_release);
@@ -414,6 +483,8 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
     } else {
         sharing_ = false;
         tempo *= followMaster(pass, direction); // after the choice of engine: a nudge is no pitch change
+        if (standingIn_ && standInFrames_ >= kLongestStandInFrames)
+            ready_ = false; // the stretcher starts afresh here; the stand-in plays on meanwhile
         if (stale || !ready_)
             restart(config, engine, direction);
         const auto length = double(config.edits ? config.edits->frames() : 0);
@@ -447,7 +518,11 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
                 }
                 count = std::min(count, std::max(1, int32_t(std::ceil(room / tempo - 1e-9))));
             }
-            engine->process(reader_, tempo, pitchScale, workPlanes_.data(), count);
+            const int32_t made = engine->process(reader_, tempo, pitchScale, workPlanes_.data(), count);
+            if (made < count)
+                standIn(config, tempo, pos_ + step * made, made, count);
+            else if (standingIn_)
+                endStandIn();
             if (fadeLeft_ > 0)
                 fadeOut(config.channels, tempo, pitchScale, done, count);
             pos_ += step * count;
@@ -465,7 +540,9 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         meter(config.channels, done, false);
     if (stopped) {
         stopAtEnd(ownRate);
-        wasPlaying_ = false;
+        // A slaved clock waits at its end, still playing, for its master to stop there: no
+        // start that would join the master again a little before it.
+        wasPlaying_ = masterForAudio_.load(std::memory_order_relaxed) != nullptr;
     }
     sharedConfig_.store(&config, std::memory_order_relaxed);
     sharedFrames_.store(done, std::memory_order_relaxed);

@@ -13,9 +13,10 @@
 // that leaves less than two calls' frames and a margin (kAheadMarginFrames, or a call's worth if
 // more), it reads the input of its next chunk and lends itself to the StretchAhead worker,
 // which processes that chunk before the next pass. The caller takes it back if the worker has
-// not started, and works inline as before. A tempo or pitch change reaches the sound up to what
-// the ring holds later (about 25 ms with 256-frame buffers at 44.1 kHz); a reset empties the ring
-// at once.
+// not started, and works inline as before; a call that finds the worker still on its chunk and
+// the ring short makes what the ring holds and owes the rest (see TimeStretcher::process). A
+// tempo or pitch change reaches the sound up to what the ring holds later (about 25 ms with
+// 256-frame buffers at 44.1 kHz); a reset empties the ring at once.
 #include "media/TimeStretcher.h"
 
 #include <array>
@@ -64,8 +65,9 @@ public:
     bool covers(double tempo, double pitch) const noexcept;
 
     void reset(SourceReader& source, double phase) noexcept override;
-    void process(SourceReader& source, double tempo, double pitch, float* const* out,
-                 int32_t frames) noexcept override;
+    // Short only while the worker is still on a lent chunk and the ring cannot fill the call.
+    int32_t process(SourceReader& source, double tempo, double pitch, float* const* out,
+                    int32_t frames) noexcept override;
 
     // A start primed off the audio thread, on a stretcher no pass can reach: its start pad fed,
     // its start delay worked off and, when it lends ahead, its ring filled with what the first
@@ -118,6 +120,9 @@ private:
     int32_t aheadAvailable() const noexcept;
     // Up to `frames` frames of the ring into out; returns how many.
     int32_t takeAhead(float* const* out, int32_t frames) noexcept;
+    // Skips what the ring holds of the owed frames; the rest, when it holds the stretcher, by
+    // throwing them away as they come out (as the start delay is).
+    void skipOwed(bool holding) noexcept;
     // Reads the input for about `wanted` more frames of output (one chunk at least) and lends the
     // stretcher to the worker (or just retrieves what Rubber Band holds already).
     void lendAhead(SourceReader& source, int32_t wanted) noexcept;
@@ -139,6 +144,9 @@ private:
     bool lendsAhead_ = false;
     bool staged_ = false;       // input read for a chunk not yet processed (by whoever holds it)
     bool resetPending_ = false; // reset while the worker had it: done once it is back
+    // Output frames calls asked for and did not get while the worker was late: skipped from
+    // the sound before anything more is taken. The caller's alone.
+    int64_t owed_ = 0;
     // The ring: written by whoever holds the stretcher, read by the caller.
     std::vector<float> ahead_; // channels x kAheadFrames
     std::array<float*, SourceReader::kMaxChannels> aheadPlanes_{};

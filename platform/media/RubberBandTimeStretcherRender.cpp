@@ -23,6 +23,7 @@ uint64_t RubberBandTimeStretcher::PrimedInPasses() noexcept {
 }
 
 void RubberBandTimeStretcher::reset(SourceReader&, double) noexcept {
+    owed_ = 0;
     resetPending_ = true; // at once when the caller holds it, else once the worker is done
     if (StretchAhead::Reclaim(aheadSlot_))
         resetNow();
@@ -115,6 +116,17 @@ int32_t RubberBandTimeStretcher::takeAhead(float* const* out, int32_t frames) no
     return count;
 }
 
+void RubberBandTimeStretcher::skipOwed(bool holding) noexcept {
+    const auto skipped = int32_t(std::min<int64_t>(owed_, aheadAvailable()));
+    aheadRead_.store(aheadRead_.load(std::memory_order_relaxed) + uint64_t(skipped),
+                     std::memory_order_release);
+    owed_ -= skipped;
+    if (holding) {
+        toDrop_ += owed_;
+        owed_ = 0;
+    }
+}
+
 void RubberBandTimeStretcher::lendAhead(SourceReader& source, int32_t wanted) noexcept {
     if (stretcher_->available() > 0) { // what the ring had no room for
         retrieveAhead();
@@ -165,16 +177,19 @@ int32_t RubberBandTimeStretcher::LendMark(int32_t frames) noexcept {
     return 2 * frames + std::max(frames, kAheadMarginFrames);
 }
 
-void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double pitch, float* const* out,
-                                      int32_t frames) noexcept {
+int32_t RubberBandTimeStretcher::process(SourceReader& source, double tempo, double pitch, float* const* out,
+                                         int32_t frames) noexcept {
     if (!StretchAhead::Reclaim(aheadSlot_)) {
-        // The worker is still on its chunk: the ring is all there is (nothing after a reset).
+        // The worker is still on its chunk: the ring is all there is (nothing after a reset),
+        // and what it cannot give is owed.
+        if (!resetPending_)
+            skipOwed(false);
         const int32_t got = resetPending_ ? 0 : takeAhead(out, frames);
-        for (int32_t c = 0; c < channels_; ++c)
-            std::fill(out[c] + got, out[c] + frames, 0.0f);
-        if (got < frames)
+        if (got < frames) {
+            owed_ += frames - got;
             StretchAhead::CountLateBlock();
-        return;
+        }
+        return got;
     }
     if (resetPending_)
         resetNow();
@@ -186,6 +201,7 @@ void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double
         if (frames > 0)
             primedInPasses.fetch_add(1, std::memory_order_relaxed);
     }
+    skipOwed(true);
     // A device may ask for two passes back to back (two callbacks in one period of its own), too
     // soon for the worker to have made anything after the first: a stretcher that lends keeps the
     // next call's frames in the ring beyond this call's, so that such a pass never finds it short.
@@ -202,6 +218,7 @@ void RubberBandTimeStretcher::process(SourceReader& source, double tempo, double
     // mark and a call's worth beyond, so that the worker, not the next pass, does the work.
     if (lends && aheadAvailable() < LendMark(frames))
         lendAhead(source, LendMark(frames) + frames - aheadAvailable());
+    return frames;
 }
 
 } // namespace platform::media

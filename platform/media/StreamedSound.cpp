@@ -1,5 +1,6 @@
 #include "media/StreamedSound.h"
 
+#include "audio/RealTimePriority.h"
 #include "tasks/NormalShare.h"
 
 #include <algorithm>
@@ -175,6 +176,9 @@ void StreamedSound::run() {
     // First the packets the open left for later: seeks land on them.
     while (!stop_.load() && !decoder_->indexRest(stop_)) {
     }
+    // From here on it decodes for the audio threads, a second ahead of them: above ordinary
+    // work where the system grants it (a busy desktop would otherwise make it late), below them.
+    audio::AskForRealTimePriority(audio::RealTimeRank::AudioHelper);
     uint64_t ticksSeen = 0;
     while (!stop_.load()) {
         const int64_t block = wantedBlock();

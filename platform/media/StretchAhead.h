@@ -7,8 +7,8 @@
 // claims it, processes that input into the stretcher's look-ahead ring and gives it back. The
 // caller takes a lent stretcher back at its next call if the worker has not claimed it yet, and
 // then works inline as before; while the worker still works on it, the caller plays what the
-// ring holds and never waits: a pass the ring cannot fill plays silence for the rest and counts
-// a late block.
+// ring holds and never waits: a pass the ring cannot fill counts a late block, and its player
+// plays a plain resample of the source in place of the frames missing (no silence).
 //
 // The audio thread only loads and swaps atomics here: no lock, no allocation, no system call.
 #include <atomic>
@@ -35,7 +35,7 @@ public:
     // Waits until the worker is done with it, then holds it. Off the audio thread.
     static void Settle(int32_t slot) noexcept;
 
-    // Passes that played silence because the worker had not finished in time, since start.
+    // Passes the ring could not fill because the worker had not finished in time, since start.
     static uint64_t LateBlocks() noexcept;
     static void CountLateBlock() noexcept;
 

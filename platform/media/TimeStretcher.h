@@ -26,9 +26,12 @@ public:
     // pitch, as a preroll does) into out[0 .. source.channels() - 1]:
     // the source played at `tempo` source frames per output frame (0 < tempo <= 64) with
     // its frequencies scaled by `pitch` (a stretcher that cannot part them ignores it and
-    // scales them by the tempo).
-    virtual void process(SourceReader& source, double tempo, double pitch, float* const* out,
-                         int32_t frames) noexcept = 0;
+    // scales them by the tempo). Returns the frames made, from the first: all of them, but
+    // for a stretcher whose helper thread is late (RubberBandTimeStretcher). It then owes the
+    // rest: it skips as many frames of its sound later, so that its sound stays at the
+    // position, and the caller plays something else in their place.
+    virtual int32_t process(SourceReader& source, double tempo, double pitch, float* const* out,
+                            int32_t frames) noexcept = 0;
 };
 
 } // namespace platform::media

@@ -238,9 +238,9 @@ protected:
 
     // Deck 1 with a master and a cue movie of a mono tone, heard on channels 0 and 1,
     // enslaved and with its end-of-track callback registered after, as a two-movie load does.
-    void LoadSlaved() {
-        master = tones.Make({220}, 4);
-        cue = tones.Make({220}, 4);
+    void LoadSlaved(bool preservesPitch = false) {
+        master = tones.Make({220}, 4, preservesPitch);
+        cue = tones.Make({220}, 4, preservesPitch);
         env->ConvertMovieHandlesToMovies(1, master, cue);
         env->MasterMoviePlayers[1]->SetMovie(env->MasterMovies[1]);
         env->SlaveMoviePlayers[1]->SetMovie(env->SlaveMovies[1]);
@@ -270,6 +270,37 @@ TEST_F(SlavingTest, TheCueStartsAtTheMastersRateOnceTheCallbackRanAndStopsWithIt
     env->StopMovie(1);
     const auto stopped = tones.Render(kRate / 10);
     EXPECT_LT(testsupport::Rms(stopped[1], 1024), 1e-4) << "stopped with its master";
+}
+
+TEST_F(SlavingTest, TheCuePlaysAgainAfterItsTrackPlayedToItsEnd) {
+    // Its own rate is set once, by the callback of the first play: an end of track stops the
+    // master's clock and must leave it, or every later play of the deck has a silent cue.
+    for (const bool preservesPitch : {false, true}) {
+        SCOPED_TRACE(preservesPitch ? "pitch kept: the cue shares the master's stretch" : "plain");
+        LoadSlaved(preservesPitch);
+        int32_t scale = 0;
+        media::GetMovieTimeScale(master, &scale);
+        env->StartMovie(1);
+        tones.Render(512);
+        env->TaskAllChannels();
+        media::SetMovieTimeValue(master, int64_t(3.8 * scale));
+        const auto end = tones.Render(kRate / 2);
+        env->TaskAllChannels();
+        EXPECT_EQ(RateOf(master), 0) << "stopped at its end";
+        EXPECT_LT(testsupport::Rms(end[1], end[1].size() - 1024), 1e-6) << "the cue stopped there too";
+
+        for (int play = 0; play < 2; ++play) { // from the start as a cue does, then on from the end
+            SCOPED_TRACE(play);
+            media::SetMovieTimeValue(master, play == 0 ? 0 : int64_t(3.9 * scale));
+            env->StartMovie(1);
+            const auto again = tones.Render(kRate / 20);
+            env->TaskAllChannels();
+            EXPECT_GT(testsupport::Rms(again[0], 1024), 0.1) << "the master";
+            EXPECT_GT(testsupport::Rms(again[1], 1024), 0.1) << "the cue";
+            tones.Render(kRate / 5);
+        }
+        env->RemoveMovie(1);
+    }
 }
 
 TEST_F(SlavingTest, RemovingTheDeckCancelsTheSlavingAndAQueuedFiringIsNotDelivered) {

@@ -1,16 +1,24 @@
-// Rubber Band's chunks lent ahead to the worker: what plays is the same whoever works a chunk,
-// and a chunk the worker has not finished plays silence and is counted, never waited for.
+// Rubber Band's chunks lent ahead to the worker: what plays is the same whoever works a chunk;
+// frames a chunk the worker has not finished cannot give are owed and counted, never waited
+// for, and a player plays a plain resample in their place.
+#include "audio/DeviceMixer.h"
+#include "audio/DeviceOutputs.h"
+#include "media/MoviePlayer.h"
 #include "media/RubberBandTimeStretcher.h"
 #include "media/StretchAhead.h"
 #include "support/realtime/RealTimeGuard.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
 using namespace platform::media;
+using platform::audio::DeviceMixer;
+using platform::audio::OpenDevice;
 
 namespace {
 
@@ -24,12 +32,24 @@ EditList Noise(int frames) {
     return EditList({Segment{frames, pcm, 0}});
 }
 
-std::vector<float> Pass(RubberBandTimeStretcher& stretcher, SourceReader& reader, double tempo) {
-    std::vector<float> out(kPassFrames, 1.0f);
-    float* planes[] = {out.data()};
+// A pass's frames, and how many of them the stretcher made (the rest are left as they were: 1).
+struct Made {
+    std::vector<float> frames;
+    int32_t made = 0;
+};
+
+Made PassMade(RubberBandTimeStretcher& stretcher, SourceReader& reader, double tempo) {
+    Made pass{std::vector<float>(kPassFrames, 1.0f)};
+    float* planes[] = {pass.frames.data()};
     rtguard::RealTimeScope realTime;
-    stretcher.process(reader, tempo, 1.0, planes, kPassFrames);
-    return out;
+    pass.made = stretcher.process(reader, tempo, 1.0, planes, kPassFrames);
+    return pass;
+}
+
+std::vector<float> Pass(RubberBandTimeStretcher& stretcher, SourceReader& reader, double tempo) {
+    Made pass = PassMade(stretcher, reader, tempo);
+    EXPECT_EQ(pass.made, kPassFrames);
+    return std::move(pass.frames);
 }
 
 // A stretcher that lends ahead, playing ten seconds of noise from their start.
@@ -88,41 +108,114 @@ TEST(StretchAhead, LentChunksPlayWhatChunksWorkedInlinePlay) {
     EXPECT_EQ(StretchAhead::LateBlocks(), lateBefore);
 }
 
-TEST(StretchAhead, AChunkTheWorkerHasNotFinishedPlaysSilenceAndIsCountedAndAResetWaitsForIt) {
+TEST(StretchAhead, FramesAChunkTheWorkerHasNotFinishedCannotGiveAreOwedAndSkippedOnceItIsBack) {
+    // The ring plays out, then each pass it cannot fill makes what it holds, says so and is
+    // counted; once the worker is back the frames owed are skipped: what the stretcher makes is
+    // the inline stretcher's sound at the same output frames, so that it stays at the position.
     LendingStretcher lending;
     auto& [noise, stretcher, reader] = lending;
+    RubberBandTimeStretcher inline_(44100, 1, 0x20);
+    SourceReader inlineReader;
+    inlineReader.start(&noise, 1, 0, 1, false);
+    inline_.reset(inlineReader, 0);
     StretchAhead::HoldClaimedForTest(true);
-    const auto first = Pass(stretcher, reader, 1.0);
-    EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](float x) { return x != 0.0f; }));
-    WaitForTheClaim(stretcher);
-
-    // What the ring holds plays out, then each pass that it cannot fill is silent at its end
-    // and counted.
     const uint64_t lateBefore = StretchAhead::LateBlocks();
     uint64_t short_ = 0;
-    for (int pass = 0; pass < 6; ++pass) {
-        const auto out = Pass(stretcher, reader, 1.0);
-        if (out.back() == 0.0f && out[kPassFrames - 2] == 0.0f)
+    for (int pass = 0; pass < 30; ++pass) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass);
+        if (pass == 8) {
+            StretchAhead::HoldClaimedForTest(false);
+            WaitForTheWorker(stretcher);
+        }
+        const Made lent = PassMade(stretcher, reader, 1.0);
+        const auto expected = Pass(inline_, inlineReader, 1.0);
+        ASSERT_TRUE(std::equal(lent.frames.begin(), lent.frames.begin() + lent.made, expected.begin()));
+        if (lent.made < kPassFrames)
             ++short_;
+        if (pass == 0)
+            WaitForTheClaim(stretcher);
+        if (pass >= 8) {
+            EXPECT_EQ(lent.made, kPassFrames) << "the worker is back";
+            stretcher.settle();
+        }
     }
     EXPECT_GE(short_, 3u) << "the ring holds less than three passes";
     EXPECT_EQ(StretchAhead::LateBlocks() - lateBefore, short_);
+}
 
-    // A reset meanwhile waits for the worker: silence and counted until it is done, then the
-    // new place plays from its first frame.
+TEST(StretchAhead, AResetWhileTheWorkerIsOnAChunkWaitsForItAndOwesWhatThePassesMeanwhileAsked) {
+    LendingStretcher lending;
+    auto& [noise, stretcher, reader] = lending;
+    StretchAhead::HoldClaimedForTest(true);
+    Pass(stretcher, reader, 1.0);
+    WaitForTheClaim(stretcher);
+    const uint64_t lateBefore = StretchAhead::LateBlocks();
     reader.start(&noise, 1, 44100, 1, false);
     stretcher.reset(reader, 0);
-    const auto waiting = Pass(stretcher, reader, 1.0);
-    EXPECT_TRUE(std::all_of(waiting.begin(), waiting.end(), [](float x) { return x == 0.0f; }));
-    EXPECT_EQ(StretchAhead::LateBlocks() - lateBefore, short_ + 1);
+    EXPECT_EQ(PassMade(stretcher, reader, 1.0).made, 0) << "nothing of the new place yet";
+    EXPECT_EQ(StretchAhead::LateBlocks() - lateBefore, 1u);
     StretchAhead::HoldClaimedForTest(false);
     WaitForTheWorker(stretcher);
 
+    // Back, it plays the new place from the frame after the pass it owes.
     RubberBandTimeStretcher fresh(44100, 1, 0x20);
     SourceReader freshReader;
     freshReader.start(&noise, 1, 44100, 1, false);
     fresh.reset(freshReader, 0);
+    Pass(fresh, freshReader, 1.0);
     EXPECT_EQ(Pass(stretcher, reader, 1.0), Pass(fresh, freshReader, 1.0));
+}
+
+TEST(StretchAhead, APlayerWhoseStretcherIsLatePlaysEveryPassWholeAndAtItsLevel) {
+    // A pitch-kept deck on a device a clock paces (its stretcher lends ahead), the worker held
+    // back for forty passes: a plain resample plays in place of what the stretcher owes, with
+    // no frame of silence, and the stretcher takes over again once the worker is back.
+    const auto frames = int32_t(10 * 44100);
+    std::vector<float> tone(static_cast<size_t>(frames));
+    for (int32_t n = 0; n < frames; ++n)
+        tone[size_t(n)] = 0.5f * float(std::sin(2 * M_PI * 441 * n / 44100.0));
+    auto pcm = std::make_shared<const PcmBuffer>(44100, std::vector<std::vector<float>>{tone});
+    auto edits = std::make_shared<const EditList>(std::vector<Segment>{Segment{frames, pcm, 0}});
+    auto device = std::make_shared<OpenDevice>(1, std::make_unique<DeviceMixer>(1, 44100)); // the null device
+    auto player = std::make_shared<MoviePlayer>(device, true);
+    player->setSound(edits, 1, 44100);
+    player->setRate(1.05);
+    std::vector<float> out(kPassFrames);
+    float* planes[] = {out.data()};
+    const auto render = [&] {
+        rtguard::RealTimeScope realTime;
+        device->mixer().render(planes, kPassFrames);
+    };
+    render();
+    StretchAhead::HoldClaimedForTest(true);
+    render(); // it lends again: the worker claims that chunk and holds it
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const uint64_t lateBefore = StretchAhead::LateBlocks();
+    double allSquares = 0;
+    for (int pass = 0; pass < 80; ++pass) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass);
+        if (pass == 40)
+            StretchAhead::HoldClaimedForTest(false);
+        render();
+        int32_t run = 0, longest = 0;
+        double squares = 0;
+        for (const float x : out) {
+            run = x == 0.0f ? run + 1 : 0;
+            longest = std::max(longest, run);
+            squares += double(x) * x;
+        }
+        ASSERT_LT(longest, 3) << "silence";
+        // A tone of 0.5 is 0.35 RMS; a fade between the stand-in and the stretcher, which plays
+        // it at another pitch, may lower a pass's for a moment.
+        ASSERT_GT(std::sqrt(squares / kPassFrames), 0.1);
+        allSquares += squares;
+        if (pass == 39) {
+            EXPECT_GE(StretchAhead::LateBlocks() - lateBefore, 20u) << "the worker was not late";
+        }
+    }
+    EXPECT_NEAR(std::sqrt(allSquares / (80 * kPassFrames)), 0.5 / std::sqrt(2.0), 0.03);
+    StretchAhead::HoldClaimedForTest(false);
+    player->shutDown();
 }
 
 TEST(StretchAhead, APassRightAfterAnotherIsFullWhileTheWorkerIsStillOnItsChunk) {
