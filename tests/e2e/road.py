@@ -30,8 +30,8 @@ SCREEN_WIDTH, SCREEN_HEIGHT = 1600, 1000
 RATE = 44100  # the sound card's frames per second
 # How long a window may take to come up in a sanitizer build on a loaded machine.
 WINDOW_TIMEOUT = 90
-# How long a change may take to reach the card: the program's buffer and the pipe's hold
-# 0.2 s; a sanitizer build on a loaded machine may lag behind for a while.
+# How long a change may take to reach the card: the program's buffer and the card's one-page
+# pipe hold a few tens of ms; a sanitizer build on a loaded machine may lag behind for a while.
 HEAR_TIMEOUT = 8
 WINDOW = 8192  # frames analysed at a time: 0.19 s, 5.4 Hz between a Goertzel's bins
 
