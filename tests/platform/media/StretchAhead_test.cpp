@@ -58,11 +58,9 @@ void WaitForTheClaim(const RubberBandTimeStretcher& stretcher) {
 TEST(StretchAhead, LentChunksPlayWhatChunksWorkedInlinePlay) {
     // Chunks by turns worked by the worker, taken back by the next pass before it claimed them,
     // and taken back by another thread (settled), across resets: the sound is the inline
-    // stretcher's, sample for sample, with no late block. On the faster engine (the minimum
-    // quality): the finer one's samples also follow how its input is split into calls, which a
-    // lent chunk splits otherwise.
+    // stretcher's, sample for sample, with no late block.
     const EditList noise = Noise(10 * 44100);
-    RubberBandTimeStretcher lending(44100, 1, 0x00), inline_(44100, 1, 0x00);
+    RubberBandTimeStretcher lending(44100, 1, 0x20), inline_(44100, 1, 0x20);
     lending.setLendsAhead(true);
     ASSERT_NE(lending.aheadSlot(), StretchAhead::kNoSlot);
     SourceReader lendingReader, inlineReader;
