@@ -7,9 +7,10 @@
 // Threads: construct on the main thread; SetParameter may then be called from any thread at
 // any time while one audio thread calls Process. Gains travel through atomics and a
 // generation counter; the audio thread redesigns its filters (no lock, no allocation) at the
-// start of the first buffer after a change, and glides to them over kRampSeconds (each
-// section's gain moves in amplitude, in steps of kRampStepFrames), so that no knob move, a
-// kill included, clicks. The first design after construction or Reset applies at once.
+// start of the first buffer after a change, and glides to them over kRampSeconds (the sliders
+// move in amplitude, and the filters are designed again from them every kRampStepFrames), so
+// that no knob move, a kill or a full boost to a kill included, clicks or swells. The first
+// design after construction or Reset applies at once.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -22,8 +23,8 @@ public:
     static constexpr int kBandCount = 10;
     static constexpr int kMaxChannels = 8;
     // How long a knob move takes to arrive, and how many frames share one step of it.
-    static constexpr double kRampSeconds = 0.05;
-    static constexpr uint32_t kRampStepFrames = 16;
+    static constexpr double kRampSeconds = 0.06;
+    static constexpr uint32_t kRampStepFrames = 8;
     // Slider range in dB. Gains outside it are clamped, so no setting can produce inf or NaN.
     static constexpr float kMinGainDB = -96.0f;
     static constexpr float kMaxGainDB = 24.0f;
@@ -102,9 +103,9 @@ private:
     // The section's gain in dB at the angular frequency whose cosine is `cosW`. Evaluated from
     // the design terms, so it stays exact and positive even at a deep notch.
     static double ResponseDB(const BandGeometry& band, Peak peak, double cosW);
-    // Each section's linear gain at its centre for the sliders as they stand.
-    std::array<double, kBandCount> DesignGains() const;
-    // filters_ from current_.
+    // Each section's linear gain at its centre for these sliders (dB).
+    std::array<double, kBandCount> DesignGains(const std::array<double, kBandCount>& sliderDB) const;
+    // filters_ designed from sliderNow_.
     void SetFilters();
     // Starts the glide to the sliders' new setting (at once for the first design).
     void BeginRamp();
@@ -135,8 +136,8 @@ private:
     uint32_t designedGeneration_ = 0;
     bool designed_ = false; // false until the first design, and again after Reset
     Cascade filters_{};
-    // Each section's linear gain at its centre: where a glide started, where it goes, where it is.
-    std::array<double, kBandCount> rampFrom_{}, rampTo_{}, current_{};
+    // The sliders as amplitudes: where a glide started, where it goes, where it is.
+    std::array<double, kBandCount> sliderFrom_{}, sliderTo_{}, sliderNow_{};
     uint32_t rampFrames_ = 1;         // the glide's length at this sample rate
     uint32_t rampDone_ = 1;           // frames of the glide gone: rampFrames_ when none runs
     std::vector<ChannelState> state_; // per channel

@@ -26,6 +26,8 @@ constexpr int kRefinePasses = 2;
 // Filter gains stay inside this range whatever the solve asks, so coefficients stay finite.
 constexpr double kMinFilterDB = -120.0;
 constexpr double kMaxFilterDB = 40.0;
+// The slider's bottom (kMinGainDB) as an amplitude: a glide's end at a kill.
+const double kMinSliderAmplitude = std::pow(10.0, double(GraphicEQ::kMinGainDB) / 20.0);
 // Filter memory below this is cleared at the end of a buffer (about -600 dB).
 constexpr double kStateFloor = 1e-30;
 
@@ -120,11 +122,8 @@ double GraphicEQ::ResponseDB(const BandGeometry& band, Peak peak, double cosW) {
                              (offset + peak.denominator * peak.denominator * sinSquared));
 }
 
-std::array<double, kBands> GraphicEQ::DesignGains() const {
-    std::array<double, kBands> slider{};
+std::array<double, kBands> GraphicEQ::DesignGains(const std::array<double, kBands>& slider) const {
     std::array<double, kBands> gain{};
-    for (int k = 0; k < kBands; ++k)
-        slider[size_t(k)] = sliderDB_[size_t(k)].load(std::memory_order_relaxed);
 
     // Linear solve on the part of each slider where the bands interact; depth beyond the cut
     // floor only deepens the band's own centre and is added as it stands.
@@ -161,32 +160,41 @@ std::array<double, kBands> GraphicEQ::DesignGains() const {
 }
 
 void GraphicEQ::SetFilters() {
+    std::array<double, kBands> sliderDB{};
     for (int k = 0; k < kBands; ++k)
-        filters_[size_t(k)] = ToBiquad(bands_[size_t(k)],
-                                       DesignPeak(bands_[size_t(k)], 20.0 * std::log10(current_[size_t(k)])));
+        sliderDB[size_t(k)] = 20.0 * std::log10(std::max(sliderNow_[size_t(k)], kMinSliderAmplitude));
+    const std::array<double, kBands> centreGains = DesignGains(sliderDB);
+    for (int k = 0; k < kBands; ++k)
+        filters_[size_t(k)] = ToBiquad(
+            bands_[size_t(k)], DesignPeak(bands_[size_t(k)], 20.0 * std::log10(centreGains[size_t(k)])));
 }
 
 void GraphicEQ::BeginRamp() {
-    rampTo_ = DesignGains();
+    for (int k = 0; k < kBands; ++k)
+        sliderTo_[size_t(k)] = std::pow(10.0, sliderDB_[size_t(k)].load(std::memory_order_relaxed) / 20.0);
     if (!designed_) {
         designed_ = true;
-        current_ = rampTo_;
+        sliderNow_ = sliderTo_;
         rampDone_ = rampFrames_;
         SetFilters();
         return;
     }
-    rampFrom_ = current_; // a move during a glide glides on from where it is
+    sliderFrom_ = sliderNow_; // a move during a glide glides on from where it is
     rampDone_ = 0;
 }
 
 void GraphicEQ::StepRamp(uint32_t frames) {
     rampDone_ = std::min(rampDone_ + frames, rampFrames_);
-    // Each section's gain at its centre moves in amplitude along a smoothstep: the sound's level
-    // changes without a kink, and slowly where it is loud (a kill starts gently, ends quickly).
+    // Each slider moves in amplitude along a smoothstep: the sound's level changes without a
+    // kink, and slowly where it is loud (a kill starts gently, ends quickly). The filters are
+    // designed from the sliders as they stand at each step, so that the bands' interaction is
+    // solved all along: sections whose own gains move apart (a band's neighbours make up for
+    // its boost, then for its kill) never add up to more than either end of the move.
     const double x = double(rampDone_) / double(rampFrames_);
     const double share = x * x * (3.0 - 2.0 * x);
     for (int k = 0; k < kBands; ++k)
-        current_[size_t(k)] = rampFrom_[size_t(k)] + share * (rampTo_[size_t(k)] - rampFrom_[size_t(k)]);
+        sliderNow_[size_t(k)] =
+            sliderFrom_[size_t(k)] + share * (sliderTo_[size_t(k)] - sliderFrom_[size_t(k)]);
     SetFilters();
 }
 

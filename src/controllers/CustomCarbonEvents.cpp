@@ -3,6 +3,7 @@
 #include "controllers/DJController.h"
 #include "controllers/DJControllerKeyboardKeyCodes.h"
 #include "controllers/DJControllerRegistry.h"
+#include "controllers/HeldBackKeys.h"
 #include "core/App.h"
 #include "core/MacModifiers.h"
 #include "core/ModLogging.h"
@@ -68,6 +69,7 @@ CustomCarbonEvents::CustomCarbonEvents(DJControllerRegistry& registry) : registr
 }
 
 CustomCarbonEvents::~CustomCarbonEvents() {
+    HeldBackKeys::Forget();
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
 }
@@ -155,6 +157,11 @@ bool CustomCarbonEvents::KeyGoesToControllers(int keyCode) const {
 }
 
 void CustomCarbonEvents::SendToKeyboardControllers(int keyCode, int pressed, int modifiers) {
+    if (HeldBackKeys::Holding()) { // a deck warms up a load: the key acts once it is ready
+        HeldBackKeys::Keep(
+            [this, keyCode, pressed, modifiers] { SendToKeyboardControllers(keyCode, pressed, modifiers); });
+        return;
+    }
     // By index, counted again each time: a script may change the controllers.
     for (size_t i = 0; registry_.KeyboardControllers && i < registry_.KeyboardControllers->Count(); ++i)
         registry_.KeyboardControllers->ValueAt(i).ReceiveEvent({IntegerValue(TypeKind::Int32, keyCode),

@@ -6,8 +6,9 @@
 // user types in the search field or moves through the lists with the navigation keys. It
 // keeps the set of keys held (there is no asking the desktop which keys are down) and lets
 // them all go when the program stops being the active application, so that no held-key timer
-// outlives a release it never saw. The wheel over the rack, away from the lists, scrolls the
-// rack. Main thread only.
+// outlives a release it never saw. While a deck warms up a load, what it sends waits
+// (HeldBackKeys) and goes on, in order, when the warm-up ends. The wheel over the rack, away
+// from the lists, scrolls the rack. Main thread only.
 #include <QObject>
 #include <QPoint>
 

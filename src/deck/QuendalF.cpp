@@ -1,6 +1,7 @@
 #include "deck/QuendalF.h"
 
 #include "audio/environment/ModAmbiro.h"
+#include "controllers/HeldBackKeys.h"
 #include "controllers/ModDJControllers.h"
 #include "controls/SkinPictures.h"
 #include "core/ModLogging.h"
@@ -30,7 +31,9 @@ QuendalF::QuendalF(QWidget* parent) : PressButtonCanvas(parent) {
     setFocusPolicy(Qt::ClickFocus);
 }
 
-QuendalF::~QuendalF() = default;
+QuendalF::~QuendalF() {
+    HeldBackKeys::Leave(this); // a deck closed while it warmed a load up
+}
 
 void QuendalF::Open() {
     props.PitchLockOn =

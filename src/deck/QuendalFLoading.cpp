@@ -8,6 +8,7 @@
 #include "audio/environment/ModAmbiro.h"
 #include "audio/environment/MoviePlayerControl.h"
 #include "audio/songloading/ModSongLoader.h"
+#include "controllers/HeldBackKeys.h"
 #include "controllers/ModDJControllers.h"
 #include "core/ModLogging.h"
 #include "core/ModPrefs.h"
@@ -149,6 +150,9 @@ void QuendalF::LoadNewTrack_Succeeded() {
 void QuendalF::WarmUp(uint64_t load) {
     AMB_Base& env = ModAmbiro::CheckedAmbiro();
     ShowTitleLine(ModLocalisation::Text_CacheingAudio());
+    // Keys pressed meanwhile act once the deck is ready, as they did when the warm-up held the
+    // main thread.
+    HeldBackKeys::SetHolding(this, true);
     env.ZeroChannelVolume(Deck());
     env.StartMovie(Deck());
     if (!warmUp_) {
@@ -162,8 +166,10 @@ void QuendalF::WarmUp(uint64_t load) {
 }
 
 void QuendalF::WarmUpStep() {
-    if (!StillLoading(warmUpLoad_) || !ModPrefs::myRack())
+    if (!StillLoading(warmUpLoad_) || !ModPrefs::myRack()) {
+        HeldBackKeys::SetHolding(this, false);
         return;
+    }
     AMB_Base& env = ModAmbiro::CheckedAmbiro();
     if (warmUpPlaying_) {
         warmUpPlaying_ = false;
@@ -189,6 +195,7 @@ void QuendalF::FinishLoad() {
     DrawAllGraphics();
     if (loaded.followUp == 1)
         TryAndChangeTrack_Part2Succeeded();
+    HeldBackKeys::SetHolding(this, false);
 }
 
 void QuendalF::RearmEndOfTrack() const {
@@ -207,6 +214,7 @@ void QuendalF::EmptyCDPlayer() {
         ModSongLoader::CancelSongLoaderOfCDPlayer(Deck());
         load_.reset();
         props.LockedWhilstLoading = false;
+        HeldBackKeys::SetHolding(this, false);
     }
     if (ModAmbiro::Ambiro)
         ModAmbiro::Ambiro->RemoveMovie(Deck());

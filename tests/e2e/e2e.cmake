@@ -14,4 +14,7 @@ if(Python3_Interpreter_FOUND)
       SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS e2e COST 1000
       ENVIRONMENT "QUENDAL_PROGRAM=$<TARGET_FILE:quendal>;QUENDAL_E2E_OUTPUT=${CMAKE_BINARY_DIR}/test-output/e2e")
   endforeach()
+  # The sound steps load two tracks and play for 30 s on a machine kept busy on purpose.
+  set_tests_properties(e2e.road6_sound_mode1 e2e.road6_sound_mode2 e2e.road6_sound_mode3 e2e.road6_sound_mode4
+                       PROPERTIES TIMEOUT 600)
 endif()

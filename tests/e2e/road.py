@@ -33,8 +33,8 @@ WINDOW_TIMEOUT = 90
 # How long a track may take to load, be analysed and warm up: a sanitizer build on one core
 # beside two busy processes took over a minute.
 LOAD_TIMEOUT = 240
-# How long a change may take to reach the card: the program's buffer and the pipe's hold
-# 0.2 s; a sanitizer build on a loaded machine may lag behind for a while.
+# How long a change may take to reach the card: the program's buffer and the card's one-page
+# pipe hold a few tens of ms; a sanitizer build on a loaded machine may lag behind for a while.
 HEAR_TIMEOUT = 30
 WINDOW = 8192  # frames analysed at a time: 0.19 s, 5.4 Hz between a Goertzel's bins
 
@@ -194,6 +194,19 @@ class Recording:
             values.frombytes(capture.read(count * 8))
         return values[which::2]
 
+    def silences(self, start, end, which="both"):
+        """The runs of exact digital silence (0.2 ms or more) the card heard begin between
+        frames `start` and `end`, in the left channel, the right one or both at once
+        (`which`), as (first frame, frames); a run still going on is left out until it ends."""
+        runs = []
+        if os.path.exists(self.path + ".silences"):
+            with open(self.path + ".silences") as log:
+                for line in log:
+                    words = line.split()
+                    if len(words) == 3 and words[0] == which and start < int(words[1]) < end:
+                        runs.append((int(words[1]), int(words[2])))
+        return runs
+
     def wait_frames(self, frames):
         wait_for(f"{frames} recorded frames", lambda: self.frames() >= frames, timeout=60, interval=0.05)
 
@@ -316,6 +329,8 @@ class Road:
         self.console_path = os.path.join(self.output, "console.txt")
         self.recording = Recording(os.path.join(self.temporary.name, "card.raw"))
         self.card_statistics = os.path.join(self.output, "card.txt")
+        self.cue_recording = Recording(os.path.join(self.temporary.name, "cue-card.raw"))
+        self.cue_card_statistics = os.path.join(self.output, "cue-card.txt")
         self.start_display()
         return self
 
@@ -371,15 +386,19 @@ class Road:
         write_itunes_library(os.path.join(self.home, ITUNES_LIBRARY), self.tracks)
         if preferences is not None:
             self.write_preferences(preferences)
-        card = f"{sys.executable} {HERE}/soundcard.py {self.recording.path} {self.card_statistics}"
         with open(os.path.join(self.home, ".asoundrc"), "w") as asoundrc:
             asoundrc.write(
-                "# The only device: 44.1 kHz stereo float into a file PCM whose samples go\n"
-                "# to the test's sound card, which takes them at a real card's pace.\n"
-                "pcm.!default {\n  type plug\n  slave {\n"
-                "    pcm { type file slave.pcm \"null\" format \"raw\"\n"
-                f"          file \"|{card}\" }}\n"
-                "    format FLOAT_LE channels 2 rate 44100\n  }\n}\n")
+                "# Two devices, the default and \"cue\" (for the modes with a second card): each\n"
+                "# 44.1 kHz stereo float into a file PCM whose samples go to a sound card of\n"
+                "# the test's, which takes them at a real card's pace.\n")
+            for name, recording, statistics in (("!default", self.recording, self.card_statistics),
+                                                ("cue", self.cue_recording, self.cue_card_statistics)):
+                card = f"{sys.executable} {HERE}/soundcard.py {recording.path} {statistics}"
+                asoundrc.write(
+                    f"pcm.{name} {{\n  type plug\n  slave {{\n"
+                    "    pcm { type file slave.pcm \"null\" format \"raw\"\n"
+                    f"          file \"|{card}\" }}\n"
+                    "    format FLOAT_LE channels 2 rate 44100\n  }\n}\n")
 
     def preferences_path(self):
         return os.path.join(self.home, PREFERENCES)

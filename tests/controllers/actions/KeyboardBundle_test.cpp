@@ -1,18 +1,20 @@
 // The shipped keyboard bundle on the real rack: every row of its key map, pressed on the rack's
 // window, does what the row says on the current deck and its channel; held keys move their
-// control until released, Shift takes a slider to its end at the first tick, and a key held
-// when the program is left stops there. A bundle of the user's own beside it gets every key
-// too, each once.
+// control until released, Shift takes a slider to its end at the first tick, a key held when
+// the program is left stops there, and a key pressed while a load warms up acts once it ends.
+// A bundle of the user's own beside it gets every key too, each once.
 #include "ShippedBundles.h"
 
 #include "audio/environment/ModAmbiro.h"
 #include "audio/environment/MoviePlayerControl.h"
+#include "audio/songloading/LoadFixtures.h"
 #include "controllers/CustomCarbonEvents.h"
 #include "controllers/DJControllerSubsystem.h"
 #include "deck/QuendalF.h"
 #include "media/MoviePlayback.h"
 #include "support/PlistFixtures.h"
 #include "support/TempDir.h"
+#include "texts/ModLocalisation.h"
 
 #include <QApplication>
 
@@ -208,6 +210,19 @@ TEST_F(KeyboardBundle, AKeyHeldWhenTheProgramIsLeftStopsThere) {
     Hold(500);
     EXPECT_EQ(ReadInt("TempoSlider_GetPosition1000to1000", {Int(1)}), stopped);
     Release(126);
+}
+
+TEST_F(KeyboardBundle, KeysPressedDuringALoadsWarmUpActOnceItEnds) {
+    Start();
+    StartLoad(1, 2);
+    const auto title = [this] { return rack->Checked<RackText>(RackControls::CDCurrentTrackText, 1).Text(); };
+    ASSERT_TRUE(loadtest::RunLoopUntil([&] { return title() == ModLocalisation::Text_CacheingAudio(); }));
+    Press(49); // Space: play
+    Release(49);
+    EXPECT_FALSE(ReadBool("CDPlayer_GetIsPlaying", {Int(1)})) << "the deck still warms up";
+    ASSERT_TRUE(Settle(1));
+    EXPECT_TRUE(ReadBool("CDPlayer_GetIsPlaying", {Int(1)})) << "Space played the track once it was ready";
+    EXPECT_TRUE(subsystem->Registry().HeldKeys.empty());
 }
 
 TEST_F(KeyboardBundle, AUsersBundleBesideTheShippedOneGetsEveryKeyAndEachBundleOnce) {

@@ -323,6 +323,9 @@ TEST(GraphicEQ, KnobMovesGlideWithoutAStepLargerThanTheSteadySignals) {
         {"full bass boost on 60 Hz", 60, 1, 1, 0, 24},
         {"treble kill on 10 kHz", 10000, 7, 9, 0, -96},
         {"full treble boost on 10 kHz", 10000, 8, 9, 0, 24},
+        {"full bass boost to a kill in one move", 60, 1, 1, 24, -96},
+        {"lowest band's full boost to a kill", 60, 0, 0, 24, -96},
+        {"every band killed on 60 Hz", 60, 0, 9, 0, -96},
     };
     for (const Move& move : moves) {
         SCOPED_TRACE(move.name);
