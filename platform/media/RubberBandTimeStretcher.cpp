@@ -18,23 +18,15 @@ struct QualityLevel {
     int options;
 };
 // The render-quality levels in use: 0 minimum, 0x20 low, 0x40 medium, 0x60 high, 0x7F maximum.
-// A held tone must come out held at every tempo a deck plays: in real-time mode the faster
-// engine (R2) with its crisp transients resets the phase of a steady tone several times a
-// second (about 15 jumps a second, the tone falling by 11 dB at its lowest, at +10 %), so its
-// one level here takes mixed transients, which leave steady partials alone. The other levels
-// take the finer engine (R3), which keeps tones and transients apart itself: with its short
-// window it costs less than the faster engine's standard one; the high levels take its
-// standard window, finer in the bass, for several times the work. The pitch is always
-// resampled after the stretch (high consistency): resampling first, as the faster engine's
-// high-speed option does for a raised pitch, changes its window and buffer sizes each time the
-// pitch scale crosses 1 or 2, which allocates on the audio thread.
+// The faster engine always resamples after the stretch (high consistency): resampling first,
+// as its high-speed option does for a raised pitch, changes its window and buffer sizes each
+// time the pitch scale crosses 1 or 2, which allocates on the audio thread.
 constexpr QualityLevel kQualityLevels[] = {
-    {0x00, RB::OptionEngineFaster | RB::OptionWindowShort | RB::OptionTransientsMixed |
-               RB::OptionPitchHighConsistency},
-    {0x20, RB::OptionEngineFiner | RB::OptionWindowShort | RB::OptionPitchHighConsistency},
-    {0x40, RB::OptionEngineFiner | RB::OptionWindowShort | RB::OptionPitchHighConsistency |
-               RB::OptionChannelsTogether},
-    {0x60, RB::OptionEngineFiner | RB::OptionPitchHighConsistency | RB::OptionChannelsTogether},
+    {0x00, RB::OptionEngineFaster | RB::OptionWindowShort | RB::OptionPitchHighConsistency},
+    {0x20, RB::OptionEngineFaster | RB::OptionPitchHighConsistency},
+    {0x40, RB::OptionEngineFaster | RB::OptionPitchHighConsistency},
+    {0x60, RB::OptionEngineFaster | RB::OptionPitchHighConsistency | RB::OptionChannelsTogether},
+    {0x7F, RB::OptionEngineFiner | RB::OptionPitchHighConsistency | RB::OptionChannelsTogether},
 };
 
 // Real time, and no threads of Rubber Band's own: the audio thread does the work.

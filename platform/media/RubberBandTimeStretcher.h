@@ -32,7 +32,7 @@ class RubberBandStretcher;
 namespace platform::media {
 
 // Rubber Band's options for a render-quality level (0 minimum .. 0x7F maximum): the faster
-// engine (R2) for the minimum, the finer engine (R3) from the low level up.
+// engine (R2) up to the high level, the finer engine (R3) for the maximum.
 int RenderQualityOptions(uint32_t quality);
 
 // The tempos (source frames per output frame) and pitch scales a stretcher is made for.

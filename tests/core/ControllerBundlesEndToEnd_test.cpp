@@ -3,6 +3,7 @@
 // bundle of the keyboard's identity takes the shipped one's place and hears the quit
 // sequence; without the SubclassCode folder start-up ends before the preferences are read.
 #include "ProgramProcess.h"
+#include "support/EmptyLibrary.h"
 #include "support/PlistFixtures.h"
 #include "support/TempDir.h"
 
@@ -38,7 +39,7 @@ QByteArray RunUntilThenSigterm(const std::filesystem::path& program, const TempD
 }
 
 void PastTheAssistant(const TempDir& home) {
-    home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    home.write("Music/iTunes/iTunes Music Library.xml", testsupport::kEmptyiTunesLibrary);
     home.write("config/Quendal/Quendal preferences", "PrefsCompletedSetupAssistant\ntrue\n");
 }
 

@@ -2,6 +2,7 @@
 // libraries and its plug-in there, by paths relative to itself, never in the build tree.
 #include "ProgramProcess.h"
 #include "support/BuildTree.h"
+#include "support/EmptyLibrary.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -55,7 +56,7 @@ TEST(Install, TheInstalledProgramRunsOnItsOwnLibrariesFoundRelativeToItself) {
 
     // Started from the prefix, the program maps its libraries and its plug-in from there.
     const testsupport::TempDir home;
-    home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    home.write("Music/iTunes/iTunes Music Library.xml", testsupport::kEmptyiTunesLibrary);
     home.write("config/Quendal/Quendal preferences", "PrefsCompletedSetupAssistant\ntrue\n");
     QProcess quendal;
     QProcessEnvironment trace;

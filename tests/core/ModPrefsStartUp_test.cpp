@@ -11,6 +11,7 @@
 #include "core/ModMsgBox.h"
 #include "core/ModPrefs.h"
 #include "prefs/controllers/DJControllerPreference.h"
+#include "support/EmptyLibrary.h"
 #include "support/PlistFixtures.h"
 #include "support/TempDir.h"
 #include "support/qt/ResourcesCopy.h"
@@ -93,7 +94,7 @@ protected:
     }
 
     void WriteLibraryFile() const {
-        home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist/>");
+        home.write("Music/iTunes/iTunes Music Library.xml", testsupport::kEmptyiTunesLibrary);
     }
     void WritePrefsFile(const std::string& content) const {
         home.write("config/Quendal/Quendal preferences", content);

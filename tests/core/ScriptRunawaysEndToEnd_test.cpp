@@ -3,6 +3,7 @@
 // memory stays within 300 MB of what it was. SIGTERM during a runaway quits at once.
 #include "ProgramProcess.h"
 #include "script/RunBudget.h"
+#include "support/EmptyLibrary.h"
 #include "support/PlistFixtures.h"
 #include "support/TempDir.h"
 
@@ -55,7 +56,7 @@ void WriteRunaway(const TempDir& home, const Runaway& runaway) {
 }
 
 void PastTheAssistant(const TempDir& home) {
-    home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    home.write("Music/iTunes/iTunes Music Library.xml", testsupport::kEmptyiTunesLibrary);
     home.write("config/Quendal/Quendal preferences", "PrefsCompletedSetupAssistant\ntrue\n");
 }
 

@@ -3,6 +3,7 @@
 // without a dialog, and SIGTERM ends it through the ordinary shutdown, which writes the
 // preferences file.
 #include "ProgramProcess.h"
+#include "support/EmptyLibrary.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ void RunToTheRackThenSigterm(const QString& folder, QByteArray& console) {
 
 TEST(StartUpEndToEnd, ReachesTheRackWithoutADialogAndSavesOnSigterm) {
     const testsupport::TempDir home;
-    home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    home.write("Music/iTunes/iTunes Music Library.xml", testsupport::kEmptyiTunesLibrary);
     // The assistant was completed at an earlier start: it would wait for its user.
     home.write("config/Quendal/Quendal preferences", "PrefsCompletedSetupAssistant\ntrue\n");
     const QString folder = QString::fromStdString(home.path().string());
@@ -91,7 +92,7 @@ TEST(StartUpEndToEnd, ReachesTheRackWithoutADialogAndSavesOnSigterm) {
 
 TEST(StartUpEndToEnd, SigtermDuringTheSetupAssistantExitsCleanlyAndTheNextStartAsksAgain) {
     const testsupport::TempDir home;
-    home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    home.write("Music/iTunes/iTunes Music Library.xml", testsupport::kEmptyiTunesLibrary);
     const QString folder = QString::fromStdString(home.path().string());
     const QByteArray assistantSearching = "()()()()()()()() Finding output devices\n";
     for (int start = 1; start <= 2; ++start) {
@@ -139,7 +140,7 @@ QStringList Rows(const QString& path, const char* sql) {
 
 TEST(StartUpEndToEnd, TheFirstStartMakesTheiTunesLibraryDatabaseAndTheNextOpensIt) {
     const testsupport::TempDir home;
-    home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    home.write("Music/iTunes/iTunes Music Library.xml", testsupport::kEmptyiTunesLibrary);
     home.write("config/Quendal/Quendal preferences", "PrefsCompletedSetupAssistant\ntrue\n");
     const QString folder = QString::fromStdString(home.path().string());
     const QString database = folder + QStringLiteral("/data/Quendal/iTunes library");
@@ -167,7 +168,7 @@ class EveryOutputMode : public testing::TestWithParam<int> {};
 TEST_P(EveryOutputMode, StartsAndEndsOnSigterm) {
     const testsupport::TempDir home;
     const QByteArray mode = QByteArray::number(GetParam());
-    home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    home.write("Music/iTunes/iTunes Music Library.xml", testsupport::kEmptyiTunesLibrary);
     home.write("config/Quendal/Quendal preferences",
                ("PrefsCompletedSetupAssistant\ntrue\nOutputMode\n" + mode + "\n").toStdString());
     const QString folder = QString::fromStdString(home.path().string());

@@ -14,7 +14,10 @@ if(Python3_Interpreter_FOUND)
       SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS e2e COST 1000
       ENVIRONMENT "QUENDAL_PROGRAM=$<TARGET_FILE:quendal>;QUENDAL_E2E_OUTPUT=${CMAKE_BINARY_DIR}/test-output/e2e")
   endforeach()
-  # The sound steps load two tracks and play for 30 s on a machine kept busy on purpose.
+  # The sound steps load two tracks and play for 30 s on a machine kept busy on purpose. They
+  # judge the program's timing, which only an optimised build shows: a sanitizer build is late
+  # by seconds under the load, so they carry a label of their own that scripts/test leaves out
+  # (run them on a Release build: ctest -L e2e-sound).
   set_tests_properties(e2e.road6_sound_mode1 e2e.road6_sound_mode2 e2e.road6_sound_mode3 e2e.road6_sound_mode4
-                       PROPERTIES TIMEOUT 600)
+                       PROPERTIES LABELS e2e-sound)
 endif()

@@ -83,8 +83,8 @@ TEST(RubberBandTimeStretcher, RenderQualityPicksTheEngine) {
         uint32_t quality;
         int engine;
     };
-    for (const Case c : {Case{0x00, RB::OptionEngineFaster}, Case{0x20, RB::OptionEngineFiner},
-                         Case{0x40, RB::OptionEngineFiner}, Case{0x60, RB::OptionEngineFiner},
+    for (const Case c : {Case{0x00, RB::OptionEngineFaster}, Case{0x20, RB::OptionEngineFaster},
+                         Case{0x40, RB::OptionEngineFaster}, Case{0x60, RB::OptionEngineFaster},
                          Case{0x7F, RB::OptionEngineFiner}, Case{0xFF, RB::OptionEngineFiner}}) {
         const int options = RenderQualityOptions(c.quality);
         EXPECT_EQ(options & RB::OptionEngineFiner, c.engine) << c.quality;

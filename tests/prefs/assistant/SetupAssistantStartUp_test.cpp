@@ -17,6 +17,7 @@
 #include "prefs/output/OutputPreferencesWindow.h"
 #include "prefs/output/OutputSettings.h"
 #include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
+#include "support/EmptyLibrary.h"
 #include "support/qt/HomeOfItsOwn.h"
 #include "support/qt/MouseEvents.h"
 #include "support/qt/StartUpTestEnd.h"
@@ -52,7 +53,7 @@ enum class Answer {
 class SetupAssistantStartUp : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_.Write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist/>");
+        home_.Write("Music/iTunes/iTunes Music Library.xml", testsupport::kEmptyiTunesLibrary);
         home_.Write("config/Quendal/Quendal preferences", kEarlierEntries.toStdString());
         savedPrefsLoaded_ = ModPrefs::PrefsLoaded;
         ModPrefs::PrefsLoaded = false;

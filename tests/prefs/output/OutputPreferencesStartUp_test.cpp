@@ -14,6 +14,7 @@
 #include "prefs/output/OutputDevicesPopupMenu.h"
 #include "prefs/output/OutputPreferencesWindow.h"
 #include "prefs/output/OutputSettings.h"
+#include "support/EmptyLibrary.h"
 #include "support/qt/HomeOfItsOwn.h"
 #include "support/qt/StartUpTestEnd.h"
 
@@ -30,7 +31,7 @@ const QString kNoDevice = QStringLiteral("You must select an Output Device.");
 class OutputPreferencesStartUp : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_.Write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist/>");
+        home_.Write("Music/iTunes/iTunes Music Library.xml", testsupport::kEmptyiTunesLibrary);
         // Mode 3 on A, with a cue device that is no longer there.
         home_.Write("config/Quendal/Quendal preferences",
                     "PrefsCompletedSetupAssistant\ntrue\nOutputMode\n3\nMode3MasterOutputDeviceUniqueID\nA\n"
