@@ -377,7 +377,9 @@ class Road:
         check(self.display != ":", "Xvfb did not start")
 
     # The home: preferences, library, and the sound card in ALSA's configuration.
-    def make_home(self, tracks=None, preferences=None):
+    # The cue card only where a step asks for it: with two devices the setup assistant
+    # proposes a mode of its own.
+    def make_home(self, tracks=None, preferences=None, cue_card=False):
         self.tracks = DEFAULT_TRACKS if tracks is None else tracks
         music = os.path.join(self.home, "Music/iTunes/iTunes Media/Music")
         os.makedirs(music)
@@ -388,11 +390,13 @@ class Road:
             self.write_preferences(preferences)
         with open(os.path.join(self.home, ".asoundrc"), "w") as asoundrc:
             asoundrc.write(
-                "# Two devices, the default and \"cue\" (for the modes with a second card): each\n"
+                "# The default device and, for the modes with a second card, \"cue\": each\n"
                 "# 44.1 kHz stereo float into a file PCM whose samples go to a sound card of\n"
                 "# the test's, which takes them at a real card's pace.\n")
-            for name, recording, statistics in (("!default", self.recording, self.card_statistics),
-                                                ("cue", self.cue_recording, self.cue_card_statistics)):
+            cards = [("!default", self.recording, self.card_statistics)]
+            if cue_card:
+                cards.append(("cue", self.cue_recording, self.cue_card_statistics))
+            for name, recording, statistics in cards:
                 card = f"{sys.executable} {HERE}/soundcard.py {recording.path} {statistics}"
                 asoundrc.write(
                     f"pcm.{name} {{\n  type plug\n  slave {{\n"

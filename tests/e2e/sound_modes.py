@@ -94,7 +94,8 @@ def play_mode(mode):
         sys.exit(SKIPPED)
     preferences, outputs = MODES[mode]
     with Road(f"road6_sound_mode{mode}") as road:
-        road.make_home(tracks=TRACKS, preferences={**SET_UP, "OutputMode": str(mode), **preferences})
+        road.make_home(tracks=TRACKS, preferences={**SET_UP, "OutputMode": str(mode), **preferences},
+                       cue_card=True)
         if mode in (2, 4):
             road.start_program()
             road.wait_console("-iiiiiiii- Done Rack")
