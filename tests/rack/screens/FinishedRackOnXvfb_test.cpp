@@ -6,6 +6,7 @@
 #include "VirtualDisplay.h"
 #include "core/ProgramProcess.h"
 #include "support/BuildTree.h"
+#include "support/EmptyLibrary.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -107,7 +108,7 @@ void RunOnce(const VirtualDisplay& display, const QString& home, const QString& 
 
 TEST(FinishedRackOnXvfb, ComesUpAtItsFirstPlacementAndComesBackThere) {
     const testsupport::TempDir home;
-    home.write("Music/iTunes/iTunes Music Library.xml", "<?xml version=\"1.0\"?><plist version=\"1.0\"/>\n");
+    home.write("Music/iTunes/iTunes Music Library.xml", testsupport::kEmptyiTunesLibrary);
     home.write("config/Quendal/Quendal preferences", "PrefsCompletedSetupAssistant\ntrue\n");
     const testsupport::TempDir framebuffer;
     VirtualDisplay display;
