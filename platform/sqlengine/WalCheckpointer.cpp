@@ -17,8 +17,9 @@ WalCheckpointer::~WalCheckpointer() {
         thread_.join();
 }
 
-int WalCheckpointer::OnCommit(void* checkpointer, sqlite3*, const char*, int) {
-    static_cast<WalCheckpointer*>(checkpointer)->Start();
+int WalCheckpointer::OnCommit(void* checkpointer, sqlite3*, const char*, int frames) {
+    if (frames >= kCheckpointFrames)
+        static_cast<WalCheckpointer*>(checkpointer)->Start();
     return SQLITE_OK;
 }
 
@@ -60,13 +61,7 @@ void WalCheckpointer::Checkpoint(const std::string& path) {
     // collation, is not parsed).
     if (sqlite3_exec(connection.get(), "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;
-    if (sqlite3_wal_checkpoint_v2(connection.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
-        SQLITE_OK)
-        return;
-    // With no busy handler on this connection it waits for nobody: a writer or a reader still on
-    // the log makes it give up at once, and the next commit tries again. What is left to copy is
-    // what came since the passive copy, so the writers' lock is held only briefly.
-    sqlite3_wal_checkpoint_v2(connection.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(connection.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 } // namespace platform::sqlengine

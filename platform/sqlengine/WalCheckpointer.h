@@ -1,14 +1,11 @@
 #pragma once
 // Copies a song database's write-ahead log back into its file on a thread of its own, so that a
 // large commit (an import writes the whole library) does not wait for that copy and its sync as
-// well. It takes over from SQLite's automatic checkpoint on the connection it watches: after
-// every commit (an import's, a value written back, a property) a checkpoint starts through a
-// connection of the checkpointer's own. It first copies passively, neither waiting for the
-// watched connection's readers and writers nor holding them up; then, with the log copied, it
-// truncates the log to nothing where no reader is using it, so that the log stays small while
-// the program runs and the file alone holds the library. Until it has run, readers read the
-// log, as they always do; a checkpoint that fails leaves the log as it is for the next one, or
-// for the close.
+// well. It takes over from SQLite's automatic checkpoint on the connection it watches: once a
+// commit leaves kCheckpointFrames pages or more in the log, a passive checkpoint starts through
+// a connection of the checkpointer's own, which neither waits for the watched connection's
+// readers and writers nor holds them up. Until it has run, readers read the log, as they always
+// do; a checkpoint that fails leaves the log as it is for the next one, or for the close.
 #include <mutex>
 #include <sqlite3.h>
 #include <string>
@@ -18,6 +15,9 @@ namespace platform::sqlengine {
 
 class WalCheckpointer {
 public:
+    // SQLite's own threshold for its automatic checkpoint.
+    static constexpr int kCheckpointFrames = 1000;
+
     // Watches the commits of `connection`, a writable connection in WAL mode.
     explicit WalCheckpointer(sqlite3* connection);
     // Waits for a checkpoint under way. It does not touch the watched connection, which must

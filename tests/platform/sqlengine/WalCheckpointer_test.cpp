@@ -1,6 +1,7 @@
 // A writable song connection copies its write-ahead log back into the database file on a thread
-// of its own: the file alone comes to hold a commit, large or small, while the connection stays
-// open, the log is emptied, and a connection closed while a copy runs loses nothing.
+// of its own: the file alone comes to hold a large commit while the connection stays open, the
+// log is then written from its start again, and a connection closed while a copy runs loses
+// nothing.
 #include "sqlengine/SongConnection.h"
 #include "sqlengine/SqlStatement.h"
 #include "support/TempDir.h"
@@ -19,8 +20,8 @@ using testsupport::WaitUntil;
 // How long a copy may take on a loaded machine.
 constexpr std::chrono::seconds kCopyTime{30};
 
-// Rows of about a page each: a commit of about 12 MB.
-constexpr int kRows = 3000;
+// Rows of about a page each: three times the log's pages that start a copy.
+constexpr int kRows = 3 * WalCheckpointer::kCheckpointFrames;
 
 class WalCheckpointerTest : public testing::Test {
 protected:
@@ -83,19 +84,7 @@ TEST_F(WalCheckpointerTest, TheFileComesToHoldALargeCommitAndTheLogIsWrittenFrom
     writeRows(kRows);
     EXPECT_TRUE(WaitUntil([&] { return rowsInTheFileAlone() == 2 * kRows; }, kCopyTime));
     // Appended to instead, the log would have doubled.
-    EXPECT_LE(fs::file_size(path.string() + "-wal"), logBytes + logBytes / 2);
-}
-
-// However small the commit, the file comes to hold it and the log is emptied: a small library
-// never lives in the log alone, and re-imports never pile up in it.
-TEST_F(WalCheckpointerTest, AfterEveryCommitTheLogIsEmptiedIntoTheFile) {
-    const std::string log = path.string() + "-wal";
-    for (int row = 1; row <= 3; ++row) {
-        Execute(connection(), "INSERT INTO Blobs VALUES (" + std::to_string(row) + ", randomblob(100))");
-        EXPECT_TRUE(
-            WaitUntil([&] { return rowsInTheFileAlone() == row && fs::file_size(log) == 0; }, kCopyTime))
-            << "row " << row << ": " << fs::file_size(log) << " bytes in the log";
-    }
+    EXPECT_LT(fs::file_size(path.string() + "-wal"), logBytes + logBytes / 2);
 }
 
 TEST_F(WalCheckpointerTest, ClosingWhileACopyRunsLosesNothing) {
