@@ -21,18 +21,17 @@ endif()
 # headers (Qt's, GoogleTest's and the standard library's) are parsed once per batch instead of
 # once per file. Parsing them is most of a file's compile under the sanitizers: a file of the
 # program takes 4.4 to 13 CPU seconds, 4.7 to 7.6 of them with -fsyntax-only; the media tests
-# take 2.7 times less CPU time in batches. QUENDAL_UNITY_TARGETS names the targets built so,
-# those known to build in batches; ALL builds every target so, an empty list none. Every test
-# executable builds so too (QUENDAL_UNITY_TESTS; a test folder's tests.cmake may set test_unity
+# take 2.7 times less CPU time in batches. QUENDAL_UNITY_TARGETS names the targets built so;
+# ALL, the default, builds every target so (the fuzz targets opt out), an empty list none. Every
+# test executable builds so too (QUENDAL_UNITY_TESTS; a test folder's tests.cmake may set test_unity
 # OFF). A source that cannot share a batch (file-local names clashing with another file's) is
 # listed below; a source with its own compile options or definitions is left out by CMake itself.
 # (No precompiled headers: with GCC they do not pay. A header of Qt, GoogleTest and the standard
 # library precompiled with the sanitizers' flags is a 175 MB file that every compile reads in:
 # the system time that costs takes back what it saves in parsing, 0 to 30 % of a file's CPU
 # time, and each target's copy would fill the compiler cache.)
-set(QUENDAL_UNITY_TARGETS quendal-platform ambiro-core test_platform_media
-    CACHE STRING "Targets compiled in unity batches (ALL for every target)")
-option(QUENDAL_UNITY_TESTS "Compile every test executable in unity batches" OFF)
+set(QUENDAL_UNITY_TARGETS ALL CACHE STRING "Targets compiled in unity batches (ALL for every target)")
+option(QUENDAL_UNITY_TESTS "Compile every test executable in unity batches" ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 if(QUENDAL_UNITY_TARGETS STREQUAL "ALL")
   set(CMAKE_UNITY_BUILD ON)

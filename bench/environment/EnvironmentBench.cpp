@@ -59,7 +59,7 @@ using namespace ModQuicktimeExtensions;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using WallClock = std::chrono::steady_clock;
 constexpr int kRate = 44100;
 constexpr int kBuffer = 256;
 constexpr int kDecks = 4;
@@ -71,8 +71,8 @@ constexpr int kCueingDeck = 1;       // the deck whose cue switch is on
 constexpr int kStutteringDeck = 3;
 constexpr int kSeekingDeck = 4;
 
-double Since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+double Since(WallClock::time_point start) {
+    return std::chrono::duration<double>(WallClock::now() - start).count();
 }
 
 double ThreadCpuSeconds() {
@@ -408,7 +408,7 @@ audio::NullDeviceStatistics NullDeviceUnderLoad(const std::string& file, double 
     EnvironmentDecks decks(file, true);
     AMB_Base& env = decks.Env();
     decks.Rack().Deck(kStutteringDeck).isStuttering = true;
-    const auto start = Clock::now();
+    const auto start = WallClock::now();
     double lastMeters = 0, lastStutter = -1, lastSeek = 0;
     int seeks = 0;
     for (int spell = 0;; ++spell) {
@@ -441,7 +441,7 @@ audio::NullDeviceStatistics NullDeviceUnderLoad(const std::string& file, double 
 // device's thread does no work but wake up: what it misses is the machine's scheduling.
 audio::NullDeviceStatistics NullDeviceIdle(const std::string& file, double seconds) {
     const int32_t idle = OpenTrack(kNull, file, false);
-    const auto start = Clock::now();
+    const auto start = WallClock::now();
     while (Since(start) < seconds) {
         BusySpell();
         media::MoviesTask();

@@ -44,7 +44,7 @@ namespace {
 
 namespace audio = platform::audio;
 namespace tasks = platform::tasks;
-using Clock = std::chrono::steady_clock;
+using WallClock = std::chrono::steady_clock;
 using loadtest::kRate;
 
 constexpr int kRuns = 3; // the best of several: the machine is shared
@@ -53,8 +53,8 @@ constexpr double kMaxLoadRatio = 1.15;
 constexpr double kMaxCompletionRatio = 0.1;
 constexpr double kMaxWorstPassBuffers = 0.5;
 
-double Since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+double Since(WallClock::time_point start) {
+    return std::chrono::duration<double>(WallClock::now() - start).count();
 }
 
 double Best(const std::function<double()>& run) {
@@ -65,7 +65,7 @@ double Best(const std::function<double()>& run) {
 }
 
 double DecodeAlone(const std::string& file) {
-    const auto start = Clock::now();
+    const auto start = WallClock::now();
     if (!testsupport::RunProgram(
             {"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "f32le", "-y", "/dev/null"}))
         std::fprintf(stderr, "cannot decode %s\n", file.c_str());
@@ -100,7 +100,7 @@ public:
             rack.Deck(deck).onCall = [this, deck](const std::string& call) {
                 if (call == "LoadNewTrack_Succeeded") {
                     loadtest::SucceedAsTheDeckDoes(deck, *ModSongLoader::myTracksBeingLoaded[size_t(deck)]);
-                    playable[size_t(deck)] = Clock::now();
+                    playable[size_t(deck)] = WallClock::now();
                 } else if (call == "LoadNewTrack_Failed") {
                     failed = true;
                 }
@@ -112,7 +112,7 @@ public:
                 event.getInt32(platform::FourCC("DJty"), &type);
                 event.getInt32(platform::FourCC("DJst"), &status);
                 if (type == 1 && status == 14)
-                    finished = Clock::now();
+                    finished = WallClock::now();
                 return tasks::kStatusNotHandled;
             });
     }
@@ -128,9 +128,10 @@ public:
     double Load(int deck, int index) {
         playable[size_t(deck)] = {};
         failed = false;
-        const auto start = Clock::now();
+        const auto start = WallClock::now();
         ModSongLoader::CreateSongLoaderForTrackLoadIntoCDPlayer(deck, list.playlist, index);
-        loadtest::RunLoopUntil([&] { return failed || playable[size_t(deck)] != Clock::time_point{}; }, 600);
+        loadtest::RunLoopUntil([&] { return failed || playable[size_t(deck)] != WallClock::time_point{}; },
+                               600);
         return failed ? -1 : std::chrono::duration<double>(playable[size_t(deck)] - start).count();
     }
     double Completion(int deck) const {
@@ -139,8 +140,8 @@ public:
 
     testsupport::FakeRack rack;
     loadtest::TrackList list;
-    std::array<Clock::time_point, 5> playable{};
-    Clock::time_point finished;
+    std::array<WallClock::time_point, 5> playable{};
+    WallClock::time_point finished;
     bool failed = false;
 
 private:
@@ -149,7 +150,7 @@ private:
 
 // Runs the Qt loop (movies serviced, messages handled) for `seconds`.
 void RunLoopFor(double seconds) {
-    const auto start = Clock::now();
+    const auto start = WallClock::now();
     loadtest::RunLoopUntil([&] { return Since(start) >= seconds; }, seconds + 1);
 }
 
@@ -178,7 +179,7 @@ PlayingWindows MissedWhilePlaying(const std::string& url, int runs, double secon
         Analyses(true);
         ModPrefs::PrefsBPMStopBPMCalculationOnInitialEstimate = false;
         const double before = missed();
-        const auto start = Clock::now();
+        const auto start = WallClock::now();
         while (Since(start) < seconds) {
             if (decks.Load(4, decks.list.Add(QString::fromStdString(url))) < 0)
                 return {};

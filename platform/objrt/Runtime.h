@@ -41,6 +41,9 @@ struct Message {
     Object& object;
     Sel selector;
     std::span<const Arg> args;
+
+    // The argument at index, or 0 (nil, false, no number) where the sender passed fewer.
+    Arg ArgOrZero(size_t index) const { return index < args.size() ? args[index] : 0; }
 };
 using Method = Arg (*)(const Message& message);
 

@@ -128,10 +128,6 @@ V4CCBackgroundQuery& QueryOf(const objrt::Message& message) {
     return objrt::Receiver<BackgroundQueryObject>(message).query;
 }
 
-objrt::Arg Argument(const objrt::Message& message) {
-    return message.args.empty() ? 0 : message.args[0];
-}
-
 template <auto member>
 objrt::Arg Get(const objrt::Message& message) {
     return objrt::Arg(QueryOf(message).*member);
@@ -140,7 +136,7 @@ objrt::Arg Get(const objrt::Message& message) {
 template <auto member>
 objrt::Arg Set(const objrt::Message& message) {
     auto& field = QueryOf(message).*member;
-    field = std::remove_reference_t<decltype(field)>(Argument(message));
+    field = std::remove_reference_t<decltype(field)>(message.ArgOrZero(0));
     return 0;
 }
 

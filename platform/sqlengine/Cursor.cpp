@@ -275,7 +275,7 @@ CursorState& CursorOf(const objrt::Message& message) {
 }
 
 objrt::Arg SetPosition(const objrt::Message& message) {
-    CursorOf(message).SetPosition(message.args.empty() ? 0 : message.args[0]);
+    CursorOf(message).SetPosition(message.ArgOrZero(0));
     return 0;
 }
 

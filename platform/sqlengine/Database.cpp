@@ -139,12 +139,8 @@ DatabaseState& StateOf(const objrt::Message& message) {
     return *objrt::Receiver<DatabaseObject>(message).state;
 }
 
-objrt::Arg Argument(const objrt::Message& message, size_t index) {
-    return message.args.size() > index ? message.args[index] : 0;
-}
-
 std::string TextArgument(const objrt::Message& message, size_t index) {
-    return objrt::StringValue(Argument(message, index));
+    return objrt::StringValue(message.ArgOrZero(index));
 }
 
 void Begin(DatabaseState& state, SongConnection song) {
@@ -217,7 +213,7 @@ objrt::Arg SqlExecute(const objrt::Message& message) {
     const std::lock_guard lock(state.mutex);
     sqlite3* connection = state.Connection();
     const CachedStatement statement = state.Prepare(TextArgument(message, 0));
-    BindValues(statement.get(), Argument(message, 1));
+    BindValues(statement.get(), message.ArgOrZero(1));
     const int64_t before = sqlite3_total_changes64(connection);
     RunToEnd(connection, statement.get());
     const int64_t changed = sqlite3_total_changes64(connection) - before;
@@ -231,7 +227,7 @@ objrt::Arg SqlExecute(const objrt::Message& message) {
 objrt::Arg SqlSelect(const objrt::Message& message) {
     const std::shared_ptr<DatabaseState>& state = objrt::Receiver<DatabaseObject>(message).state;
     const std::lock_guard lock(state->mutex);
-    return NewCursorObject(state, TextArgument(message, 0), Argument(message, 4));
+    return NewCursorObject(state, TextArgument(message, 0), message.ArgOrZero(4));
 }
 
 objrt::Arg TableForName(const objrt::Message& message) {
@@ -261,7 +257,7 @@ objrt::Arg CreateTable(const objrt::Message& message) {
 objrt::Arg SetSchemaVersion(const objrt::Message& message) {
     DatabaseState& state = StateOf(message);
     const std::lock_guard lock(state.mutex);
-    Execute(state.Connection(), "PRAGMA user_version = " + std::to_string(int32_t(Argument(message, 0))));
+    Execute(state.Connection(), "PRAGMA user_version = " + std::to_string(int32_t(message.ArgOrZero(0))));
     return 0;
 }
 
@@ -275,7 +271,7 @@ objrt::Arg SetCollationAttribute(const objrt::Message& message) {
     DatabaseState& state = StateOf(message);
     const std::lock_guard lock(state.mutex);
     state.Connection();
-    StoreCollationAttribute(state.song, int(Argument(message, 0)), int(Argument(message, 1)));
+    StoreCollationAttribute(state.song, int(message.ArgOrZero(0)), int(message.ArgOrZero(1)));
     state.DropReader(); // a kept reader sorts by the attributes it read when it opened
     return 0;
 }
@@ -295,9 +291,9 @@ objrt::Arg CreateForeignKeyLink(const objrt::Message& message) {
     const std::lock_guard lock(state.mutex);
     sqlite3* connection = state.Connection();
     const std::string name = TextArgument(message, 0);
-    const auto [keyTable, keyField] = TableColumn(state, Argument(message, 1));
-    const auto [ptrTable, ptrField] = TableColumn(state, Argument(message, 2));
-    if (Argument(message, 5) != 0)
+    const auto [keyTable, keyField] = TableColumn(state, message.ArgOrZero(1));
+    const auto [ptrTable, ptrField] = TableColumn(state, message.ArgOrZero(2));
+    if (message.ArgOrZero(5) != 0)
         return 0;
     const Statement statement =
         PrepareOne(connection, std::string("INSERT INTO ") + kLinksTable +
@@ -306,8 +302,8 @@ objrt::Arg CreateForeignKeyLink(const objrt::Message& message) {
     int parameter = 1;
     for (const std::string* text : {&name, &keyTable->Name(), &keyField, &ptrTable->Name(), &ptrField})
         sqlite3_bind_text(statement.get(), parameter++, text->data(), int(text->size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(statement.get(), parameter++, Argument(message, 3));
-    sqlite3_bind_int64(statement.get(), parameter, Argument(message, 4));
+    sqlite3_bind_int64(statement.get(), parameter++, message.ArgOrZero(3));
+    sqlite3_bind_int64(statement.get(), parameter, message.ArgOrZero(4));
     RunToEnd(connection, statement.get());
     return 0;
 }

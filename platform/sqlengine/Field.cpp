@@ -60,10 +60,6 @@ FieldObject& FieldOf(const objrt::Message& message) {
     return objrt::Receiver<FieldObject>(message);
 }
 
-objrt::Arg Argument(const objrt::Message& message) {
-    return message.args.empty() ? 0 : message.args[0];
-}
-
 objrt::Arg Value(const objrt::Message& message) {
     FieldObject& field = FieldOf(message);
     RecordSet& owner = field.Owner();
@@ -94,7 +90,7 @@ objrt::Arg UTF8Value(const objrt::Message& message) {
     } else {
         text = field.Copied(std::to_string(owner.ReadNumber(field.column)));
     }
-    if (auto* length = reinterpret_cast<int64_t*>(Argument(message)))
+    if (auto* length = reinterpret_cast<int64_t*>(message.ArgOrZero(0)))
         *length = int64_t(text.size());
     return reinterpret_cast<objrt::Arg>(text.data());
 }
@@ -103,8 +99,8 @@ objrt::Arg UTF8Value(const objrt::Message& message) {
 objrt::Arg SetUTF8Value(const objrt::Message& message) {
     FieldObject& field = FieldOf(message);
     RecordSet& owner = field.Owner();
-    const auto* bytes = reinterpret_cast<const char*>(Argument(message));
-    const objrt::Arg length = message.args.size() > 1 ? message.args[1] : 0;
+    const auto* bytes = reinterpret_cast<const char*>(message.ArgOrZero(0));
+    const objrt::Arg length = message.ArgOrZero(1);
     if (!bytes && length != 0)
         objrt::Raise(objrt::kInvalidArgumentException, "setUTF8Value:length: with a nil address");
     if (length < 0)
@@ -121,9 +117,9 @@ objrt::Arg SetValue(const objrt::Message& message) {
     const FieldKind kind = owner.KindOf(field.column);
     if (IsText(kind)) {
         std::shared_ptr<objrt::Object> string;
-        owner.Write(field.column, 0, objrt::StringView(Argument(message), string));
+        owner.Write(field.column, 0, objrt::StringView(message.ArgOrZero(0), string));
     } else {
-        owner.Write(field.column, Narrowed(kind, Argument(message)), {});
+        owner.Write(field.column, Narrowed(kind, message.ArgOrZero(0)), {});
     }
     return 0;
 }
@@ -141,7 +137,7 @@ objrt::Arg IsNullable(const objrt::Message& message) {
 
 objrt::Arg SetIsNullable(const objrt::Message& message) {
     FieldOf(message).Owner();
-    if (Argument(message) != 0)
+    if (message.ArgOrZero(0) != 0)
         RaiseSqlite(SQLITE_MISUSE, "the engine's columns hold no NULL: a column cannot be made nullable");
     return 0;
 }

@@ -76,7 +76,7 @@ std::shared_ptr<RecordSet> SharedSetOf(const objrt::Message& message) {
 objrt::Arg FieldForName(const objrt::Message& message) {
     const std::shared_ptr<RecordSet> set = SharedSetOf(message);
     const std::lock_guard lock(set->Database().mutex);
-    const std::string name = objrt::StringValue(message.args.empty() ? 0 : message.args[0]);
+    const std::string name = objrt::StringValue(message.ArgOrZero(0));
     const std::optional<size_t> column = set->ColumnNamed(name);
     return column ? set->FieldAt(*column, set) : 0;
 }
@@ -85,7 +85,7 @@ objrt::Arg FieldForName(const objrt::Message& message) {
 objrt::Arg FieldAtIndex(const objrt::Message& message) {
     const std::shared_ptr<RecordSet> set = SharedSetOf(message);
     const std::lock_guard lock(set->Database().mutex);
-    const objrt::Arg position = message.args.empty() ? 0 : message.args[0];
+    const objrt::Arg position = message.ArgOrZero(0);
     return position >= 1 ? set->FieldAt(size_t(position - 1), set) : 0;
 }
 

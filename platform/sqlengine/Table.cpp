@@ -211,7 +211,7 @@ TableState& TableOf(const objrt::Message& message) {
 }
 
 objrt::Arg Text(const objrt::Message& message, size_t index) {
-    return message.args.size() > index ? message.args[index] : 0;
+    return message.ArgOrZero(index);
 }
 
 template <FieldKind kind, int lengthArgument, int flagsArgument>

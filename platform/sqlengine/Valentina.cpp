@@ -23,7 +23,7 @@ objrt::Arg InitWithCacheSize(const objrt::Message& message) {
     const int status = sqlite3_initialize();
     if (status != SQLITE_OK)
         RaiseSqlite(status, sqlite3_errstr(status));
-    const int64_t requested = message.args.empty() ? 0 : message.args[0];
+    const int64_t requested = message.ArgOrZero(0);
     cacheSize = requested > 0 ? requested : 0;
     return message.self;
 }
@@ -38,7 +38,7 @@ objrt::Arg ShutDown(const objrt::Message&) {
 }
 
 objrt::Arg SchemaVersionOf(const objrt::Message& message) {
-    return ReadSchemaVersion(objrt::StringValue(message.args.empty() ? 0 : message.args[0]));
+    return ReadSchemaVersion(objrt::StringValue(message.ArgOrZero(0)));
 }
 
 } // namespace

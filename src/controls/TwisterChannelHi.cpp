@@ -5,20 +5,20 @@
 
 namespace {
 
-const TwisterChannelLowMidHi::Band kBand{&ModPrefs::PrefsEQHiRangeAttenuation,
-                                         &ModPrefs::PrefsEQHiRangeGain,
-                                         &AMB_Base::SetEQTreble,
-                                         "eqtwister_on_hi",
-                                         "eqtwister_on_back",
-                                         "eqtwister_on_hi",
-                                         true};
+const TwisterChannelLowMidHi::Band kHiBand{&ModPrefs::PrefsEQHiRangeAttenuation,
+                                           &ModPrefs::PrefsEQHiRangeGain,
+                                           &AMB_Base::SetEQTreble,
+                                           "eqtwister_on_hi",
+                                           "eqtwister_on_back",
+                                           "eqtwister_on_hi",
+                                           true};
 
 } // namespace
 
 void TwisterChannelHi::MovedAction() {
-    SendEQAmount(kBand);
+    SendEQAmount(kHiBand);
 }
 
 void TwisterChannelHi::RecreateBackgroundImages() {
-    PaintBackdrops(kBand);
+    PaintBackdrops(kHiBand);
 }

@@ -5,20 +5,20 @@
 
 namespace {
 
-const TwisterChannelLowMidHi::Band kBand{&ModPrefs::PrefsEQLowRangeAttenuation,
-                                         &ModPrefs::PrefsEQLowRangeGain,
-                                         &AMB_Base::SetEQBass,
-                                         "eqtwister_on_low",
-                                         "eqtwister_on_back",
-                                         "eqtwister_on_low",
-                                         true};
+const TwisterChannelLowMidHi::Band kLowBand{&ModPrefs::PrefsEQLowRangeAttenuation,
+                                            &ModPrefs::PrefsEQLowRangeGain,
+                                            &AMB_Base::SetEQBass,
+                                            "eqtwister_on_low",
+                                            "eqtwister_on_back",
+                                            "eqtwister_on_low",
+                                            true};
 
 } // namespace
 
 void TwisterChannelLow::MovedAction() {
-    SendEQAmount(kBand);
+    SendEQAmount(kLowBand);
 }
 
 void TwisterChannelLow::RecreateBackgroundImages() {
-    PaintBackdrops(kBand);
+    PaintBackdrops(kLowBand);
 }

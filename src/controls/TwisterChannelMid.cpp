@@ -5,22 +5,22 @@
 
 namespace {
 
-const TwisterChannelLowMidHi::Band kBand{&ModPrefs::PrefsEQMidRangeAttenuation,
-                                         &ModPrefs::PrefsEQMidRangeGain,
-                                         &AMB_Base::SetEQMid,
-                                         "eqtwister_on_mid",
-                                         "eqtwister_off_back",
-                                         "eqtwister_off_mid",
-                                         false};
+const TwisterChannelLowMidHi::Band kMidBand{&ModPrefs::PrefsEQMidRangeAttenuation,
+                                            &ModPrefs::PrefsEQMidRangeGain,
+                                            &AMB_Base::SetEQMid,
+                                            "eqtwister_on_mid",
+                                            "eqtwister_off_back",
+                                            "eqtwister_off_mid",
+                                            false};
 
 } // namespace
 
 void TwisterChannelMid::MovedAction() {
-    SendEQAmount(kBand);
+    SendEQAmount(kMidBand);
 }
 
 void TwisterChannelMid::RecreateBackgroundImages() {
-    PaintBackdrops(kBand);
+    PaintBackdrops(kMidBand);
 }
 
 void TwisterChannelMid::CurrentMovieHasChanged() {

@@ -14,7 +14,7 @@
 
 namespace {
 
-QPointer<AboutWindow>& OpenWindow() {
+QPointer<AboutWindow>& OpenAboutWindow() {
     static QPointer<AboutWindow> window;
     return window;
 }
@@ -54,7 +54,7 @@ const QImage& Backdrop() {
 } // namespace
 
 AboutWindow* AboutWindow::Instance() {
-    QPointer<AboutWindow>& window = OpenWindow();
+    QPointer<AboutWindow>& window = OpenAboutWindow();
     if (!window)
         window = new AboutWindow();
     return window;
@@ -161,7 +161,7 @@ void AboutWindow::paintEvent(QPaintEvent*) {
 }
 
 void AboutWindow::closeEvent(QCloseEvent* event) {
-    if (OpenWindow() == this)
-        OpenWindow() = nullptr;
+    if (OpenAboutWindow() == this)
+        OpenAboutWindow() = nullptr;
     QDialog::closeEvent(event);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-QPointer<AppProgressWindow>& OpenWindow() {
+QPointer<AppProgressWindow>& OpenProgressWindow() {
     static QPointer<AppProgressWindow> window;
     return window;
 }
@@ -25,7 +25,7 @@ constexpr qint64 kMaximumExposeWait = 500; // milliseconds
 } // namespace
 
 AppProgressWindow* AppProgressWindow::Instance() {
-    QPointer<AppProgressWindow>& window = OpenWindow();
+    QPointer<AppProgressWindow>& window = OpenProgressWindow();
     if (!window) {
         window = new AppProgressWindow();
         window->show();
@@ -86,7 +86,7 @@ void AppProgressWindow::changeEvent(QEvent* event) {
 
 void AppProgressWindow::closeEvent(QCloseEvent* event) {
     // Dropped now, not when the deferred delete runs, so that the next access builds anew.
-    if (OpenWindow() == this)
-        OpenWindow() = nullptr;
+    if (OpenProgressWindow() == this)
+        OpenProgressWindow() = nullptr;
     QWidget::closeEvent(event);
 }

@@ -192,6 +192,10 @@ int LastColumnIndex() {
     return static_cast<int>(Table().size()) - 1;
 }
 
+const LibraryColumn& Column(int index) {
+    return *LibraryColumns().at(size_t(index));
+}
+
 void SetUpLibraryColumns() {
     ColumnTable& table = Table();
     table.assign(1, nullptr);

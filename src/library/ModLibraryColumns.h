@@ -13,6 +13,8 @@ namespace ModLibraryColumns {
 // identity in the preferences and the menus, so the order is part of the stored preferences.
 using ColumnTable = std::vector<std::shared_ptr<const LibraryColumn>>;
 const ColumnTable& LibraryColumns();
+// The column at a table index (1 to 17); throws std::out_of_range outside the table.
+const LibraryColumn& Column(int index);
 // The table's last index: 17 once built, 0 before.
 int LastColumnIndex();
 

@@ -5,14 +5,14 @@
 
 namespace {
 SelectorCache executablePath_Sel("executablePath");
-SelectorCache UTF8String_Sel("UTF8String");
+SelectorCache pathUTF8String_Sel("UTF8String");
 SelectorCache load_Sel("load");
 SelectorCache loadFailureReason_Sel("loadFailureReason");
 } // namespace
 
 QString NSBundle::ExecutablePath() {
     const int64_t path = objc_msgSend(ObjCRefAsInteger, executablePath_Sel.Get());
-    return NSID(objc_msgSend(path, UTF8String_Sel.Get())).AsUTF8CString();
+    return NSID(objc_msgSend(path, pathUTF8String_Sel.Get())).AsUTF8CString();
 }
 
 bool NSBundle::Load() {

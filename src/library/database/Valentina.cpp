@@ -6,7 +6,7 @@ namespace {
 SelectorCache initWithCacheSize_Sel("initWithCacheSize:");
 SelectorCache cacheSize_Sel("cacheSize");
 SelectorCache shutDown_Sel("shutDown");
-SelectorCache schemaVersion_Sel("schemaVersion:");
+SelectorCache schemaVersionAtPath_Sel("schemaVersion:");
 } // namespace
 
 void Valentina::InitWithCacheSize(int64_t cacheSize) {
@@ -22,5 +22,5 @@ void Valentina::ShutDown() {
 }
 
 int64_t Valentina::SchemaVersion(const NSID& path) {
-    return objc_msgSend(ObjCRefAsInteger, schemaVersion_Sel.Get(), path.AsInteger());
+    return objc_msgSend(ObjCRefAsInteger, schemaVersionAtPath_Sel.Get(), path.AsInteger());
 }

@@ -17,10 +17,6 @@ constexpr int kBoundaryReach = 3;        // pixels either side of a boundary tha
 constexpr int kDragDelayTicks = 20;      // a column drag starts only after this, 1/60 s each
 constexpr int kPictureHeaderHeight = 18; // pixels
 
-void Trace(const QString& text) {
-    ModLogging::LogInfoEvent(text);
-}
-
 } // namespace
 
 ColumnResizeReorderHeader::ColumnResizeReorderHeader(ColumnResizeReorderDataGrid& grid)
@@ -97,7 +93,7 @@ void ColumnResizeReorderHeader::Press(QPoint at) {
     clickColumn_ = 0;
     const int c = ColumnAt(at.x());
     if (usingAlternativeMouseCursor_) {
-        Trace(QStringLiteral(
+        ModLogging::LogInfoEvent(QStringLiteral(
             "ColumnResizeReorderDataGrid.MouseDown says UsingAlternativeMouseCursor, so resizing"));
         resizingAColumn_ = true;
         if (c >= 1) {
@@ -113,7 +109,8 @@ void ColumnResizeReorderHeader::Press(QPoint at) {
         return;
     }
     if (mouseIsOverAColumnHeader_) {
-        Trace(QStringLiteral("ColumnResizeReorderDataGrid.MouseDown says MouseIsOverAColumnHeader"));
+        ModLogging::LogInfoEvent(
+            QStringLiteral("ColumnResizeReorderDataGrid.MouseDown says MouseIsOverAColumnHeader"));
         clickColumn_ = c;
         if (grid_.ColumnCanBeDragged(c)) {
             allowDragStart_ = true;
@@ -124,7 +121,8 @@ void ColumnResizeReorderHeader::Press(QPoint at) {
         }
         return;
     }
-    Trace(QStringLiteral("ColumnResizeReorderDataGrid.MouseDown says pass on the event to subclass"));
+    ModLogging::LogInfoEvent(
+        QStringLiteral("ColumnResizeReorderDataGrid.MouseDown says pass on the event to subclass"));
     draggingAColumn_ = false;
     resizingAColumn_ = false;
 }
@@ -191,9 +189,9 @@ void ColumnResizeReorderHeader::Release(QPoint at) {
     const int clicked = clickColumn_;
     clickColumn_ = 0;
     if (clicked >= 1 && ColumnAt(at.x()) == clicked) {
-        Trace(QStringLiteral("In ColumnHeaderClick"));
+        ModLogging::LogInfoEvent(QStringLiteral("In ColumnHeaderClick"));
         if (!draggingAColumn_) {
-            Trace(QStringLiteral("Not Dragging, so passing on the click"));
+            ModLogging::LogInfoEvent(QStringLiteral("Not Dragging, so passing on the click"));
             grid_.Event_ColumnHeaderClick(clicked);
         }
     }
@@ -235,7 +233,7 @@ bool ColumnResizeReorderHeader::ColumnDropEvent(QDropEvent& event) {
         return true;
     // The header's viewport and the rows' share their left edge and the horizontal scroll.
     const int to = ColumnAt(event.position().toPoint().x());
-    Trace(QStringLiteral("Dropped on col %1").arg(to));
+    ModLogging::LogInfoEvent(QStringLiteral("Dropped on col %1").arg(to));
     bool isNumber = false;
     const int from = event.mimeData()->data(format).toInt(&isNumber);
     if (isNumber)

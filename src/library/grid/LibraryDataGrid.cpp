@@ -29,14 +29,6 @@ QFont LibraryFont(int pixels) {
     return font;
 }
 
-void Trace(const QString& text) {
-    ModLogging::LogInfoEvent(text);
-}
-
-const LibraryColumn& ColumnDefinition(int column) {
-    return *ModLibraryColumns::LibraryColumns().at(size_t(column));
-}
-
 // Whether an ORDER BY list puts its column's own values in falling order: its first field
 // that is not a blank marker (an ...IsNotBlank field keeps blank values last either way)
 // carries " desc". None for a list without such a field.
@@ -105,9 +97,10 @@ void LibraryDataGrid::Initialise() {
     SetSortIndicator(3, ModPrefs::PrefsLibraryColumnOrderByReversed);
     HasFocus = false;
     unLocked_ = true;
-    Trace(QStringLiteral("-- OOOOOOOO -- In LibraryDataGrid.Initialise, about to AddColumns"));
+    ModLogging::LogInfoEvent(
+        QStringLiteral("-- OOOOOOOO -- In LibraryDataGrid.Initialise, about to AddColumns"));
     AddColumns(0, 0);
-    Trace(QStringLiteral("-- OOOOOOOO -- In LibraryDataGrid.Initialise, done AddColumns"));
+    ModLogging::LogInfoEvent(QStringLiteral("-- OOOOOOOO -- In LibraryDataGrid.Initialise, done AddColumns"));
     sqlSearchText_.clear();
 }
 
@@ -128,7 +121,7 @@ void LibraryDataGrid::BringOrderIntoLine(bool firstCall) {
     ModPrefs::PrefsLibraryColumnOrderIDs.resize(count + 1);
     // A column that cannot be hidden is shown whatever the file says: the sort falls back to it.
     for (int c = 1; c <= count; ++c) {
-        if (!ColumnDefinition(c).CanBeHidden)
+        if (!ModLibraryColumns::Column(c).CanBeHidden)
             ModPrefs::PrefsLibraryColumnShow[c] = true;
     }
     std::vector<int> order;
@@ -156,14 +149,14 @@ void LibraryDataGrid::BringOrderIntoLine(bool firstCall) {
 }
 
 void LibraryDataGrid::AddColumns(int h, int v) {
-    Trace(QStringLiteral("In LibraryDataGrid.AddColumns"));
+    ModLogging::LogInfoEvent(QStringLiteral("In LibraryDataGrid.AddColumns"));
     if (!unLocked_)
         return;
     if (querying_) {
         pendingAddColumns_ = {h, v};
         return;
     }
-    Trace(QStringLiteral("In LibraryDataGrid.AddColumns, about to add columns"));
+    ModLogging::LogInfoEvent(QStringLiteral("In LibraryDataGrid.AddColumns, about to add columns"));
     SetLockDrawing(true);
     SetFontSizes();
     autoGainIsDisplayed_ = bpmIsDisplayed_ = startPointIsDisplayed_ = false;
@@ -175,7 +168,7 @@ void LibraryDataGrid::AddColumns(int h, int v) {
     MinColWidth.assign(1, 0);
     for (size_t i = 1; i < columnIDs_.size(); ++i) {
         const int c = columnIDs_[i];
-        const LibraryColumn& column = ColumnDefinition(c);
+        const LibraryColumn& column = ModLibraryColumns::Column(c);
         const int k = int(i);
         looks.push_back(
             {column.ColumnHeaderText, column.ColumnAlignment, column.HeaderAlignment, column.HasImage});
@@ -207,14 +200,14 @@ void LibraryDataGrid::AddColumns(int h, int v) {
     SetSortIndicator(sortIndicatorColumn_, sortedBackwards_);
     ShowHorizontalScrollbarIfNeeded(false);
     RunQuery(h, v, false, -1, -1);
-    Trace(QStringLiteral("In LibraryDataGrid.AddColumns, finished adding columns"));
+    ModLogging::LogInfoEvent(QStringLiteral("In LibraryDataGrid.AddColumns, finished adding columns"));
     SetLockDrawing(false);
-    Trace(QStringLiteral("In LibraryDataGrid.AddColumns, unlocked drawing"));
+    ModLogging::LogInfoEvent(QStringLiteral("In LibraryDataGrid.AddColumns, unlocked drawing"));
 }
 
 int LibraryDataGrid::GetLoadedLibraryColumnIndexFromPermanentID(int permanentID) const {
     for (size_t i = 1; i < columnIDs_.size(); ++i) {
-        if (ColumnDefinition(columnIDs_[i]).PermanentID == permanentID)
+        if (ModLibraryColumns::Column(columnIDs_[i]).PermanentID == permanentID)
             return int(i);
     }
     return -1;
@@ -237,7 +230,7 @@ void LibraryDataGrid::SetSortIndicator(int column, bool backwards) {
     // for the rating; the arrow follows the rows: up while they rise, down while they fall.
     bool falling = !backwards;
     if (column >= 1 && size_t(column) < columnIDs_.size()) {
-        const LibraryColumn& definition = ColumnDefinition(columnIDs_[size_t(column)]);
+        const LibraryColumn& definition = ModLibraryColumns::Column(columnIDs_[size_t(column)]);
         falling = Falling(backwards ? definition.SQLSortFieldNames : definition.SQLSortBackwardsFieldNames)
                       .value_or(falling);
     }

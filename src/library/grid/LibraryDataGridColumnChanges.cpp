@@ -8,10 +8,6 @@
 
 namespace {
 
-void Trace(const QString& text) {
-    ModLogging::LogInfoEvent(text);
-}
-
 // The column table entry shown at grid column col, or null outside the shown list.
 const LibraryColumn* ShownColumn(const std::vector<int>& columnIDs, int col) {
     if (col < 1 || size_t(col) >= columnIDs.size())
@@ -47,7 +43,7 @@ void LibraryDataGrid::Event_ColumnWidthHasChanged(int col) {
     const int index = columnIDs_[size_t(col)];
     const int width = ColumnWidth(col);
     ModPrefs::PrefsLibraryColumnWidth[index] = width;
-    Trace(
+    ModLogging::LogInfoEvent(
         QStringLiteral("Set PrefsLibraryColumnWidth(%1) to %2 for column %3").arg(index).arg(width).arg(col));
     ShowHorizontalScrollbarIfNeeded(true);
 }
@@ -57,10 +53,10 @@ void LibraryDataGrid::Event_ColumnWasMoved(int from, int to) {
     // "from" comes from the drag's data: a stale or foreign number names no shown column.
     const int last = int(columnIDs_.size()) - 1;
     if (from < 1 || from > last || from == to || to < 1 || !ColumnCanBeDroppedOn(to)) {
-        Trace(move + QStringLiteral(" which is clearly bunkum"));
+        ModLogging::LogInfoEvent(move + QStringLiteral(" which is clearly bunkum"));
         return;
     }
-    Trace(move);
+    ModLogging::LogInfoEvent(move);
     const int moved = columnIDs_[size_t(from)];
     columnIDs_.erase(columnIDs_.begin() + from);
     columnIDs_.insert(columnIDs_.begin() + to, moved);

@@ -21,10 +21,6 @@
 
 namespace {
 
-void Trace(const QString& text) {
-    ModLogging::LogInfoEvent(text);
-}
-
 bool PassOn(const std::function<bool(int, int)>& ownerEvent, int x, int y) {
     return ownerEvent ? ownerEvent(x, y) : false;
 }
@@ -126,7 +122,7 @@ bool LibraryDataGrid::RowIsSelected(int row) const {
 }
 
 bool LibraryDataGrid::Event_MouseDown(int x, int y) {
-    Trace(QStringLiteral("In LibraryDataGrid MouseDown"));
+    ModLogging::LogInfoEvent(QStringLiteral("In LibraryDataGrid MouseDown"));
     int column = 0;
     int row = 0;
     CellFromPoint(x, y, column, row);
@@ -173,11 +169,11 @@ bool LibraryDataGrid::Event_MouseDrag(int x, int y) {
 }
 
 void LibraryDataGrid::Event_MouseUp(int, int) {
-    Trace(QStringLiteral("In LibraryDataGrid.MouseUp"));
+    ModLogging::LogInfoEvent(QStringLiteral("In LibraryDataGrid.MouseUp"));
 }
 
 void LibraryDataGrid::DragOneRow() {
-    Trace(QStringLiteral("Dragging on a selected row"));
+    ModLogging::LogInfoEvent(QStringLiteral("Dragging on a selected row"));
     const int rowHeight = DefaultRowHeight();
     // The pressed row's outline, in the grid's coordinates.
     const QRect outline(1, GetMeasure(0) + (LastMouseDownRow - VScrollValue()) * rowHeight + 1, GetMeasure(2),
@@ -190,7 +186,7 @@ void LibraryDataGrid::DragOneRow() {
 }
 
 void LibraryDataGrid::DragSeveralRows(const std::vector<int>& selected) {
-    Trace(QStringLiteral("Dragging on multiple rows"));
+    ModLogging::LogInfoEvent(QStringLiteral("Dragging on multiple rows"));
     const int count = int(selected.size());
     // A selection without track rows would drag an empty badge and nothing else.
     if (count == 0)
@@ -204,7 +200,8 @@ void LibraryDataGrid::DragSeveralRows(const std::vector<int>& selected) {
         if (row > 0) {
             const QByteArray uniqueID = QByteArray::number(RowItemData(row));
             items.push_back({DragItems::kLibraryRow, uniqueID});
-            Trace(QStringLiteral("Added a drag item for ") + QString::fromLatin1(uniqueID));
+            ModLogging::LogInfoEvent(QStringLiteral("Added a drag item for ") +
+                                     QString::fromLatin1(uniqueID));
         }
         // Long selections: the decks keep playing meanwhile.
         if (i % 10 == 0 && environment != nullptr)

@@ -41,10 +41,6 @@ int MacKeyCode(int qtKey) {
     }
 }
 
-void Trace(const QString& text) {
-    ModLogging::LogInfoEvent(text);
-}
-
 } // namespace
 
 bool LibraryDataGrid::Event_KeyDown(int, int keyCode, int) {
@@ -58,13 +54,13 @@ bool LibraryDataGrid::Event_KeyDown(int, int keyCode, int) {
     switch (keyCode) {
     case kHomeKey:
         if (VScrollValue() > 1) {
-            Trace(QStringLiteral("Home to line 1"));
+            ModLogging::LogInfoEvent(QStringLiteral("Home to line 1"));
             SetVScrollValue(1);
         }
         return true;
     case kEndKey:
         if (VScrollValue() < bottom()) {
-            Trace(QStringLiteral("not already at bottom, so move there"));
+            ModLogging::LogInfoEvent(QStringLiteral("not already at bottom, so move there"));
             SetVScrollValue(bottom());
         }
         return true;
@@ -77,13 +73,13 @@ bool LibraryDataGrid::Event_KeyDown(int, int keyCode, int) {
     case kPageDownKey: {
         const int lastShown = VScrollValue() + RowsOnScreen() - 1;
         if (lastShown < bottom()) {
-            Trace(QStringLiteral("more than a page off the bottom"));
+            ModLogging::LogInfoEvent(QStringLiteral("more than a page off the bottom"));
             SetVScrollValue(VScrollValue() + RowsOnScreen());
         } else if (VScrollValue() - 1 < bottom()) {
-            Trace(QStringLiteral("less than or equal to a page off the bottom"));
+            ModLogging::LogInfoEvent(QStringLiteral("less than or equal to a page off the bottom"));
             SetVScrollValue(bottom());
         } else {
-            Trace(QStringLiteral("Nothing doing"));
+            ModLogging::LogInfoEvent(QStringLiteral("Nothing doing"));
         }
         return true;
     }

@@ -26,10 +26,6 @@ constexpr std::string_view kSourcesTree = "RackSourcesTreeView";
 constexpr int kPlaylistIndexPermanentID = 16; // "#", the order of an ordinary playlist
 constexpr int kNamePermanentID = 0;           // Name, which cannot be hidden
 
-const LibraryColumn& ColumnDefinition(int column) {
-    return *ModLibraryColumns::LibraryColumns().at(size_t(column));
-}
-
 void TaskAllChannels() {
     if (AudioEnvironment* environment = Subsystems::Current().audioEnvironment.get())
         environment->TaskAllChannels();
@@ -135,7 +131,7 @@ void LibraryDataGrid::QueryOnce(Rack& rack, int h, int v, bool lockDrawing, int 
         throw NilObjectException(QStringLiteral("The selected playlist has no song database"));
     const int displayType = ModiTunes::GetiTunesPlaylistDisplayType(playlist->PlaylistTypeID);
     ChooseSort(sortColumn, reversed, displayType);
-    const LibraryColumn& sortBy = ColumnDefinition(columnIDs_.at(size_t(sortIndicatorColumn_)));
+    const LibraryColumn& sortBy = ModLibraryColumns::Column(columnIDs_.at(size_t(sortIndicatorColumn_)));
     const LibraryGridSelect select = BuildLibraryGridSelect(
         playlist->UniqueID, sqlSearchText_,
         sortedBackwards_ ? sortBy.SQLSortFieldNames : sortBy.SQLSortBackwardsFieldNames);
@@ -219,7 +215,7 @@ void LibraryDataGrid::BindResult(int displayType) {
         const int c = columnIDs_[i];
         if (!ModPrefs::PrefsLibraryColumnShow.value(c))
             continue;
-        const LibraryColumn& column = ColumnDefinition(c);
+        const LibraryColumn& column = ModLibraryColumns::Column(c);
         const int k = int(i);
         if (displayType != 2 && column.UseForPlaylistsOnly) {
             // Collapsed: the column means nothing outside an ordinary playlist.

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kIconSize = 16;
 constexpr int kPlaylistTypes = 12;
-constexpr int kPartyShuffle = 8;
+constexpr int kPartyShuffleSource = 8;
 
 // An image, not a pixmap: the pictures may outlive the application object at exit.
 QImage Drawn(const std::function<void(QPainter&)>& draw) {
@@ -176,7 +176,7 @@ const QImage& PlaylistIcon(int playlistTypeID) {
     static const std::array<QImage, kPlaylistTypes> icons = [] {
         std::array<QImage, kPlaylistTypes> made;
         for (int type = 0; type < kPlaylistTypes; ++type)
-            if (type != kPartyShuffle)
+            if (type != kPartyShuffleSource)
                 made[size_t(type)] = PlaylistPicture(type);
         return made;
     }();

@@ -19,7 +19,7 @@ using namespace ModLocalisation;
 
 constexpr int kLineHeight = 17;          // pixels per summary line
 constexpr int kGapBetweenSummaries = 40; // pixels
-constexpr int kDecks = 4;
+constexpr int kConclusionDecks = 4;
 
 QString Line(const QString& text) {
     return QStringLiteral("\u2022 ") + text;
@@ -99,9 +99,9 @@ QStringList SetupAssistantWindow::SetOutputPreferences() {
             return lines;
         }
         ModOutputs::Mode2StereoOutputDeviceUniqueID = device->UniqueID();
-        const std::array<QString (*)(), kDecks> decks{Text_CDPlayer1, Text_CDPlayer2, Text_CDPlayer3,
-                                                      Text_CDPlayer4};
-        for (int deck = 1; deck <= kDecks; ++deck) {
+        const std::array<QString (*)(), kConclusionDecks> decks{Text_CDPlayer1, Text_CDPlayer2,
+                                                                Text_CDPlayer3, Text_CDPlayer4};
+        for (int deck = 1; deck <= kConclusionDecks; ++deck) {
             const bool left = deck % 2 == 1;
             ModOutputs::Mode2CDPlayerChannel.at(size_t(deck)) = left ? 0 : 1;
             lines << OutputLine(decks.at(size_t(deck - 1))(), name, left ? Text_Left() : Text_Right());
@@ -124,9 +124,9 @@ QStringList SetupAssistantWindow::SetOutputPreferences() {
               << OutputLine(Text_Out_CueOutputDevice(), cueDevice.currentText(), cueChannel.currentText());
         return lines;
     }
-    const std::array<QString (*)(), kDecks> decks{Text_CDPlayer1, Text_CDPlayer2, Text_CDPlayer3,
-                                                  Text_CDPlayer4};
-    for (int deck = 1; deck <= kDecks; ++deck) {
+    const std::array<QString (*)(), kConclusionDecks> decks{Text_CDPlayer1, Text_CDPlayer2, Text_CDPlayer3,
+                                                            Text_CDPlayer4};
+    for (int deck = 1; deck <= kConclusionDecks; ++deck) {
         const auto& device = popup("Mode4CDPlayerOutputDevicePopupMenu", deck);
         const auto& channel = popup("Mode4CDPlayerOutputChannelPopupMenu", deck);
         TakeTag(device, ModOutputs::Mode4CDPlayerOutputDeviceUniqueID.at(size_t(deck)));

@@ -18,7 +18,7 @@ namespace {
 
 using OutputPreferencesLayout::Kind;
 
-constexpr int kTextSize = 12; // pixels, like the layout
+constexpr int kOutputTextSize = 12; // pixels, like the layout
 
 // The mode names, by page (output mode - 1).
 constexpr std::array<QString (*)(), 4> kModeNames{
@@ -60,9 +60,9 @@ QWidget* NewControl(const OutputPreferencesLayout::Control& row, QWidget* parent
     return nullptr;
 }
 
-void UseTextSize(QWidget& control) {
+void UseOutputTextSize(QWidget& control) {
     QFont font = control.font();
-    font.setPixelSize(kTextSize);
+    font.setPixelSize(kOutputTextSize);
     control.setFont(font);
 }
 
@@ -76,7 +76,7 @@ OutputPreferencesWindow::OutputPreferencesWindow(AudioEnvironment& environment, 
     setObjectName(QStringLiteral("OutputPreferencesWindow"));
     setWindowTitle(ModLocalisation::Text_OutputPreferences());
     setFixedSize(kWidth, kHeight);
-    UseTextSize(*this);
+    UseOutputTextSize(*this);
     CreateControls();
     PrefsTabPanel_Open();
     ConnectDeviceHandlers();
@@ -91,7 +91,7 @@ void OutputPreferencesWindow::Event_Open() {
 void OutputPreferencesWindow::CreateControls() {
     tabPanel_ = new QTabWidget(this);
     tabPanel_->setGeometry(OutputPreferencesLayout::kTabPanelBounds);
-    UseTextSize(*tabPanel_);
+    UseOutputTextSize(*tabPanel_);
     for (int page = 0; page < OutputPreferencesLayout::kPageCount; ++page)
         tabPanel_->addTab(new QWidget(tabPanel_), QString::number(page + 1));
     controls_.Add(*tabPanel_, QStringLiteral("PrefsTabPanel"));
@@ -103,7 +103,7 @@ void OutputPreferencesWindow::CreateControls() {
         QWidget* control = NewControl(row, this);
         control->setObjectName(QString::fromLatin1(row.name));
         control->setGeometry(row.bounds);
-        UseTextSize(*control);
+        UseOutputTextSize(*control);
         controls_.Add(*control, QString::fromLatin1(row.name), row.index);
         if (row.page != OutputPreferencesLayout::kNoPage)
             pageControls_.at(row.page).push_back(control);

@@ -23,7 +23,7 @@ namespace {
 
 std::vector<HidEventRecord> received; // main thread only
 
-void Drain(int64_t, int32_t, int64_t, int64_t sender) {
+void CollectEvents(int64_t, int32_t, int64_t, int64_t sender) {
     HidEventBytes bytes;
     while (HIDGetEvent(int32_t(sender), bytes))
         received.push_back(DecodeHidEventRecord(bytes));
@@ -68,7 +68,7 @@ TEST(HidUhid, VirtualDeviceThroughHidraw) {
 
     received.clear();
     ASSERT_EQ(HIDQueueDevice(device), kHidSuccess);
-    ASSERT_EQ(HIDSetQueueCallback(device, Drain, device, device), kHidSuccess);
+    ASSERT_EQ(HIDSetQueueCallback(device, CollectEvents, device, device), kHidSuccess);
     ASSERT_TRUE(uhid.Input({0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0xFE, 0x00})); // button 1, jog 1 -2
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (received.size() < 2 && std::chrono::steady_clock::now() < deadline) {

@@ -5,6 +5,7 @@
 #include "prefs/assistant/AssistantDevicesFixture.h"
 #include "prefs/assistant/SetupAssistantWindow.h"
 #include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
+#include "support/qt/NoControlIndex.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 namespace {
 
 using Silent = AssistantDevicesFixture::Silent;
-constexpr int kNoIndex = ControlRegistry::kNoIndex;
 
 const char* const kRadioArrays[] = {"MixerOptionsUseWhichMixerRadioButton",
                                     "iTunesIntegrationSaveToiTunesRadioButton",

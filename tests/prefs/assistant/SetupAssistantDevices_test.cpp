@@ -6,6 +6,7 @@
 #include "prefs/output/OutputChannelsPopupMenu.h"
 #include "prefs/output/OutputDevicesPopupMenu.h"
 #include "support/qt/MouseEvents.h"
+#include "support/qt/NoControlIndex.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -22,7 +23,6 @@ namespace {
 
 using Card = AssistantDevicesFixture::Card;
 using Silent = AssistantDevicesFixture::Silent;
-constexpr int kNoIndex = ControlRegistry::kNoIndex;
 constexpr int kNone = -1;
 
 // The six device popups and the six channel popups beside them, in the same order.
@@ -94,7 +94,7 @@ int NoDevicesBoxes(const AssistantDevicesFixture& devices) {
     return int(devices.Boxes().Messages().count(QStringLiteral("No sound devices were found")));
 }
 
-struct Situation {
+struct DeviceSituation {
     const char* name;
     std::vector<Card> cards;
     Silent silent;
@@ -111,7 +111,7 @@ const PopupState kPairs12of4{0, 4, true};
 const PopupState kPairs34of4{1, 4, true};
 const PopupState kOnlyPair{0, 1, false};
 
-const std::vector<Situation> kSituations{
+const std::vector<DeviceSituation> kSituations{
     {"the silent device only",
      {},
      Silent::Listed,
@@ -170,7 +170,7 @@ const std::vector<Situation> kSituations{
      {kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty}},
 };
 
-void ExpectSituation(const SetupAssistantWindow& window, const Situation& situation) {
+void ExpectSituation(const SetupAssistantWindow& window, const DeviceSituation& situation) {
     EXPECT_EQ(ListedRows(window), situation.listed);
     EXPECT_EQ(window.OnlyOneStereoDeviceAvailable(), situation.onlyOneStereoDevice);
     std::array<PopupState, 6> devices;
@@ -181,7 +181,7 @@ void ExpectSituation(const SetupAssistantWindow& window, const Situation& situat
 }
 
 TEST(SetupAssistantDevices, EachDeviceSituationIsListedAndPreselectedAtOpeningAndAtEachRescan) {
-    for (const Situation& situation : kSituations) {
+    for (const DeviceSituation& situation : kSituations) {
         SCOPED_TRACE(situation.name);
         const AssistantDevicesFixture devices(situation.cards, situation.silent);
         SetupAssistantWindow window;

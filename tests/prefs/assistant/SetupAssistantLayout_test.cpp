@@ -6,6 +6,7 @@
 #include "prefs/assistant/FakeMachine.h"
 #include "prefs/assistant/SetupAssistantWindow.h"
 #include "support/BuildTree.h"
+#include "support/qt/NoControlIndex.h"
 #include "support/qt/WindowLayoutCheck.h"
 #include "texts/ModLocalisation.h"
 
@@ -25,7 +26,6 @@ namespace {
 using namespace ModLocalisation;
 using WindowLayoutCheck::ExpectedControl;
 using WindowLayoutCheck::kAllPages;
-constexpr int kNoIndex = ControlRegistry::kNoIndex;
 
 enum class Look { Title, Body, Note, Label, LabelBold, SmallOneLine, Advice, Button, Popup, Default };
 enum : unsigned { kDisabledAtFirst = 1, kHiddenAtFirst = 2, kTicked = 4, kUnticked = 8 };

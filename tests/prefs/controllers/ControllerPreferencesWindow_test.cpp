@@ -1,6 +1,7 @@
 #include "prefs/controllers/ControllerOptionsFixture.h"
 #include "prefs/controllers/DJControllerPreferencesWindow.h"
 #include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
+#include "support/qt/NoControlIndex.h"
 #include "support/qt/WindowLayoutCheck.h"
 
 #include "controls/StaticText.h"
@@ -17,8 +18,6 @@
 using namespace controlleroptions;
 
 namespace {
-
-constexpr int kNoIndex = ControlRegistry::kNoIndex;
 
 // Fills a window the way its opener does, for options in row order.
 void Fill(DJControllerPreferencesWindow& window, const std::vector<DJControllerPreference*>& rows) {

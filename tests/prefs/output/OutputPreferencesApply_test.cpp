@@ -12,6 +12,7 @@
 #include "prefs/output/OutputSettings.h"
 #include "prefs/output/RecordingFollowUps.h"
 #include "support/qt/FakeRack.h"
+#include "support/qt/NoControlIndex.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -22,8 +23,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int kNoIndex = ControlRegistry::kNoIndex;
 
 const QString kQuestion =
     QStringLiteral("Your preference changes will require all CD Players to be emptied.  "

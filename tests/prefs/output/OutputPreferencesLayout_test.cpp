@@ -1,6 +1,7 @@
 #include "audio/environment/AmbiroEnvironment.h"
 #include "prefs/output/OutputDevicesFixture.h"
 #include "prefs/output/OutputPreferencesWindow.h"
+#include "support/qt/NoControlIndex.h"
 #include "support/qt/NoRackFollowUps.h"
 #include "support/qt/WindowLayoutCheck.h"
 
@@ -11,7 +12,6 @@ namespace {
 
 using WindowLayoutCheck::ExpectedControl;
 using WindowLayoutCheck::kAllPages;
-constexpr int kNoIndex = ControlRegistry::kNoIndex;
 const QString kBullet = QStringLiteral("\u2022");
 
 // Typed from the window's description, apart from the window's own layout table.

@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString kNoDevice = QStringLiteral("You must select an Output Device.");
+const QString kNoDeviceMessage = QStringLiteral("You must select an Output Device.");
 
 class OutputPreferencesStartUp : public ::testing::Test {
 protected:
@@ -75,7 +75,7 @@ TEST_F(OutputPreferencesStartUp, AMissingDeviceMustBeChosenAgainBeforeStartUpGoe
         QTest::keyClick(&window, Qt::Key_Escape);
         EXPECT_TRUE(window.isVisible()) << "Escape leaves it up";
         Button(window, "OKButton").click();
-        EXPECT_EQ(recorder.Messages().mid(messagesBeforeTheWindow.size()), QStringList{kNoDevice});
+        EXPECT_EQ(recorder.Messages().mid(messagesBeforeTheWindow.size()), QStringList{kNoDeviceMessage});
         EXPECT_TRUE(window.isVisible());
         CueDevice(window).SetDeviceIndex(QStringLiteral("B"));
         Button(window, "OKButton").click();

@@ -4,6 +4,7 @@
 #include "prefs/output/OutputDevicesFixture.h"
 #include "prefs/output/OutputDevicesPopupMenu.h"
 #include "prefs/output/OutputPreferencesWindow.h"
+#include "support/qt/NoControlIndex.h"
 #include "support/qt/NoRackFollowUps.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int kNoIndex = ControlRegistry::kNoIndex;
 
 // Empties one text of the program, as a translation may; a .qm file cannot hold an
 // empty text.
