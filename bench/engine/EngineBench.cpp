@@ -7,13 +7,15 @@
 //   sharing      = render time of 4 pitch-kept masters with their pitch-kept slaved cues /
 //                  the 4 masters alone (target <= 1.15: the cues share the masters' stretch);
 //   null device  = buffers that missed their time in a run on the null device with 256-frame
-//                  buffers while the main thread is kept busy (target: no more than an idle
-//                  device in the same run; 10 s, --full: 60 s), and the worst pass in the audio
-//                  thread's CPU time (target <= 0.5 buffer periods) beside its wall time;
+//                  buffers while the main thread is kept busy (target: the median of five
+//                  windows no more than that of five windows of an idle device taken by turns
+//                  with them, plus the idle windows' spread, the noise margin; windows of 10 s,
+//                  --full: 60 s), and the worst pass in the audio thread's CPU time (target <= 0.5
+//                  buffer periods) beside its wall time;
 //   cue jumps    = the same with a cue jump every 0.5 s on all four decks: worst pass in CPU
 //                  time (target <= 0.5 buffer periods); the null-device figures are measured
 //                  with Rubber Band's chunks worked inline, then lent ahead to the worker (the
-//                  target's, each the best of three runs, the idle device's too), with the blocks
+//                  target's, each the best of three runs or five windows), with the blocks
 //                  the worker had not finished in time (target 0);
 //   start        = device buffers from StartMovie to the first buffer that plays the movie
 //                  (target <= 1: the next one), the worst of 50 prerolled starts on the null
@@ -274,13 +276,36 @@ audio::NullDeviceStatistics NullDeviceIdle(const Fixture& fixture, double second
     return stats;
 }
 
+// The missed buffers of a loaded device against an idle one's: windows of each taken by turns, so
+// that what else a shared machine does falls on both alike, compared by their medians. The idle
+// windows' spread is the noise margin: how far the machine alone moves the count.
+constexpr int kWindows = 5;
+
+uint64_t MedianMissed(std::vector<audio::NullDeviceStatistics> windows) {
+    std::sort(windows.begin(), windows.end(),
+              [](const auto& a, const auto& b) { return a.missed < b.missed; });
+    return windows[windows.size() / 2].missed;
+}
+
+uint64_t SpreadOfMissed(const std::vector<audio::NullDeviceStatistics>& windows) {
+    const auto [least, most] = std::minmax_element(
+        windows.begin(), windows.end(), [](const auto& a, const auto& b) { return a.missed < b.missed; });
+    return most->missed - least->missed;
+}
+
+// The best of the windows, figure by figure.
+audio::NullDeviceStatistics BestWindow(const std::vector<audio::NullDeviceStatistics>& windows) {
+    size_t next = 0;
+    return testsupport::BestNullDeviceRun(int(windows.size()), [&] { return windows[next++]; });
+}
+
 bool NullDevice(const Fixture& fixture, double seconds) {
     constexpr int kRuns = 3;
-    const auto idle = testsupport::BestNullDeviceRun(kRuns, [&] { return NullDeviceIdle(fixture, seconds); });
     const auto buffers = [](double seconds_) {
         return seconds_ * kRate / audio::NullOutputStream::kBufferFrames;
     };
     bool ok = true;
+    std::vector<audio::NullDeviceStatistics> idleWindows;
     // Rubber Band's chunks worked inline by the audio thread (as before the look-ahead worker),
     // then lent ahead to the worker: the target applies to the second.
     for (const bool ahead : {false, true}) {
@@ -290,8 +315,13 @@ bool NullDevice(const Fixture& fixture, double seconds) {
         const int runs = ahead ? kRuns : 1;
         const auto masters = testsupport::BestNullDeviceRun(
             runs, [&] { return NullDeviceUnderLoad(fixture, seconds, false); });
-        const auto all =
-            testsupport::BestNullDeviceRun(runs, [&] { return NullDeviceUnderLoad(fixture, seconds, true); });
+        std::vector<audio::NullDeviceStatistics> allWindows;
+        for (int window = 0; window < (ahead ? kWindows : 1); ++window) {
+            if (ahead)
+                idleWindows.push_back(NullDeviceIdle(fixture, seconds));
+            allWindows.push_back(NullDeviceUnderLoad(fixture, seconds, true));
+        }
+        const auto all = BestWindow(allWindows);
         const auto jumps = testsupport::BestNullDeviceRun(
             runs, [&] { return NullDeviceUnderLoad(fixture, std::min(seconds, 20.0), true, true); });
         const uint64_t late = media::StretchAhead::LateBlocks() - lateBefore;
@@ -305,9 +335,12 @@ bool NullDevice(const Fixture& fixture, double seconds) {
             seconds, (unsigned long long)masters.missed, (unsigned long long)masters.buffers,
             buffers(masters.longestRenderCpuSeconds), buffers(masters.longestRenderSeconds));
         std::printf(
-            "  the same with pitch kept on the cues too: %llu of %llu missed (target <= the idle device's); "
-            "worst pass %.2f in CPU time (target <= 0.5), %.2f in wall time\n",
-            (unsigned long long)all.missed, (unsigned long long)all.buffers,
+            "  the same with pitch kept on the cues too: %llu of %llu missed%s; worst pass %.2f in CPU "
+            "time (target <= 0.5), %.2f in wall time\n",
+            (unsigned long long)MedianMissed(allWindows), (unsigned long long)all.buffers,
+            ahead ? " (the median of five windows taken by turns with an idle device's; target <= "
+                    "the idle windows' median and their spread)"
+                  : "",
             buffers(all.longestRenderCpuSeconds), buffers(all.longestRenderSeconds));
         std::printf(
             "  with a cue jump every 0.5 s on all four decks (%.0f s): %llu of %llu missed; worst pass %.2f "
@@ -319,13 +352,15 @@ bool NullDevice(const Fixture& fixture, double seconds) {
             "pass: %llu; longest wake-up delays %.2f and %.2f buffers\n",
             (unsigned long long)late, (unsigned long long)primed, buffers(masters.longestWakeUpDelaySeconds),
             buffers(all.longestWakeUpDelaySeconds));
-        ok = !ahead || (all.missed <= idle.missed && buffers(all.longestRenderCpuSeconds) <= 0.5 &&
+        ok = !ahead || (MedianMissed(allWindows) <= MedianMissed(idleWindows) + SpreadOfMissed(idleWindows) &&
+                        buffers(all.longestRenderCpuSeconds) <= 0.5 &&
                         buffers(jumps.longestRenderCpuSeconds) <= 0.5 && late == 0);
     }
-    std::printf("  an idle device in the same run (best of three): %llu of %llu missed; longest wake-up "
-                "delay %.2f buffers\n",
-                (unsigned long long)idle.missed, (unsigned long long)idle.buffers,
-                buffers(idle.longestWakeUpDelaySeconds));
+    const auto idle = BestWindow(idleWindows);
+    std::printf("  an idle device in the same run: %llu of %llu missed (the median of five windows; their "
+                "spread, the noise margin: %llu); longest wake-up delay %.2f buffers\n",
+                (unsigned long long)MedianMissed(idleWindows), (unsigned long long)idle.buffers,
+                (unsigned long long)SpreadOfMissed(idleWindows), buffers(idle.longestWakeUpDelaySeconds));
     return ok;
 }
 

@@ -61,12 +61,17 @@ int32_t Acquire(int32_t deviceID, std::shared_ptr<OpenDevice>* out) {
     }
     auto open = std::make_shared<OpenDevice>(
         deviceID, std::make_unique<DeviceMixer>(device.outputChannels, device.sampleRate));
-    std::unique_ptr<OutputStream> stream;
-    if (const int32_t err = OpenOutputStream(device, open->mixer(), &stream))
-        return err;
-    // The stream's thread must not inherit the share of a weighted task that opened a movie.
+    // The stream's thread must not inherit the share of a weighted task that opened a movie, nor
+    // what opening the device starts: a sound server's ALSA plug-in starts its threads, and a
+    // pipe PCM its command, there. At a load's share they fall behind on a busy machine, and the
+    // device with them.
     int32_t started = status::kNoErr;
-    tasks::RunAtNormalShare([&] { started = open->startStream(std::move(stream)); });
+    tasks::RunAtNormalShare([&] {
+        std::unique_ptr<OutputStream> stream;
+        started = OpenOutputStream(device, open->mixer(), &stream);
+        if (started == status::kNoErr)
+            started = open->startStream(std::move(stream));
+    });
     if (started != status::kNoErr)
         return started;
     outputs.open[deviceID] = open;

@@ -18,14 +18,23 @@ struct QualityLevel {
     int options;
 };
 // The render-quality levels in use: 0 minimum, 0x20 low, 0x40 medium, 0x60 high, 0x7F maximum.
-// The faster engine always resamples after the stretch (high consistency): resampling first,
-// as its high-speed option does for a raised pitch, changes its window and buffer sizes each
+// A held tone must come out held at every tempo a deck plays: in real-time mode the faster
+// engine (R2) with its crisp transients resets the phase of a steady tone several times a
+// second (about 15 jumps a second at +10 %, the tone falling by 11 dB at its lowest, and played
+// up to 2 % sharp), so its one level here takes mixed transients, which leave steady partials
+// alone. The other levels take the finer engine (R3), which keeps tones and transients apart
+// itself: with its short window it costs about what the faster engine does; the high levels take
+// its standard window, finer in the bass, for about two and a half times the work. The pitch is
+// always resampled after the stretch (high consistency): resampling first, as the faster
+// engine's high-speed option does for a raised pitch, changes its window and buffer sizes each
 // time the pitch scale crosses 1 or 2, which allocates on the audio thread.
 constexpr QualityLevel kQualityLevels[] = {
-    {0x00, RB::OptionEngineFaster | RB::OptionWindowShort | RB::OptionPitchHighConsistency},
-    {0x20, RB::OptionEngineFaster | RB::OptionPitchHighConsistency},
-    {0x40, RB::OptionEngineFaster | RB::OptionPitchHighConsistency},
-    {0x60, RB::OptionEngineFaster | RB::OptionPitchHighConsistency | RB::OptionChannelsTogether},
+    {0x00, RB::OptionEngineFaster | RB::OptionWindowShort | RB::OptionTransientsMixed |
+               RB::OptionPitchHighConsistency},
+    {0x20, RB::OptionEngineFiner | RB::OptionWindowShort | RB::OptionPitchHighConsistency},
+    {0x40, RB::OptionEngineFiner | RB::OptionWindowShort | RB::OptionPitchHighConsistency |
+               RB::OptionChannelsTogether},
+    {0x60, RB::OptionEngineFiner | RB::OptionPitchHighConsistency | RB::OptionChannelsTogether},
     {0x7F, RB::OptionEngineFiner | RB::OptionPitchHighConsistency | RB::OptionChannelsTogether},
 };
 
@@ -141,7 +150,7 @@ void RubberBandTimeStretcher::measureHiddenDelay() {
     int64_t pad = int64_t(stretcher_->getPreferredStartPad());
     int64_t toDrop = int64_t(stretcher_->getStartDelay());
     for (; pad > 0; pad -= kFeedFrames)
-        stretcher_->process(inputPlanes_.data(), size_t(std::min<int64_t>(pad, kFeedFrames)), false);
+        processBlocks(int32_t(std::min<int64_t>(pad, kFeedFrames)));
     float loudest = 0;
     int64_t produced = 0;
     for (int32_t fed = 0; produced < kSearchFrames && fed < 2 * kSearchFrames; fed += kFeedFrames) {
@@ -149,7 +158,7 @@ void RubberBandTimeStretcher::measureHiddenDelay() {
             std::fill_n(inputPlanes_[size_t(c)], kFeedFrames, 0.0f);
             inputPlanes_[size_t(c)][0] = fed == 0 ? 1.0f : 0.0f;
         }
-        stretcher_->process(inputPlanes_.data(), size_t(kFeedFrames), false);
+        processBlocks(kFeedFrames);
         for (int available = stretcher_->available(); available > 0; available = stretcher_->available()) {
             const auto count = size_t(std::min(available, int(kFeedFrames)));
             stretcher_->retrieve(inputPlanes_.data(), count);

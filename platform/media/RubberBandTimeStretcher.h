@@ -32,7 +32,7 @@ class RubberBandStretcher;
 namespace platform::media {
 
 // Rubber Band's options for a render-quality level (0 minimum .. 0x7F maximum): the faster
-// engine (R2) up to the high level, the finer engine (R3) for the maximum.
+// engine (R2) for the minimum, the finer engine (R3) from the low level up.
 int RenderQualityOptions(uint32_t quality);
 
 // The tempos (source frames per output frame) and pitch scales a stretcher is made for.
@@ -91,7 +91,11 @@ public:
     static uint64_t PrimedInPasses() noexcept;
 
 private:
-    static constexpr int32_t kFeedFrames = 2048;  // input frames per process call at most
+    static constexpr int32_t kFeedFrames = 2048; // input frames read at once at most
+    // Input frames per process call, whoever makes the call: the finer engine's output follows
+    // how its input is split into calls, so a chunk lent to the worker and the same chunk worked
+    // inline must be fed in the same pieces to sound the same.
+    static constexpr int32_t kBlockFrames = 256;
     static constexpr int32_t kAheadFrames = 8192; // the look-ahead ring's frames, a power of two
     // Frames kept ahead beyond the next call's, at least: what a late worker may take.
     static constexpr int32_t kAheadMarginFrames = 512;
@@ -105,7 +109,10 @@ private:
     // Sets Rubber Band's time ratio and pitch scale for a tempo and pitch scale.
     void setRatios(double tempo, double pitch) noexcept;
     void prime() noexcept;
-    void feed(SourceReader& source, int32_t frames) noexcept;
+    // `frames` of the source into input_, silence in the channels it lacks.
+    void readInput(SourceReader& source, int32_t frames) noexcept;
+    // The first `frames` of input_ into Rubber Band, a block (kBlockFrames) per call.
+    void processBlocks(int32_t frames) noexcept;
     // Works until the ring holds `frames` frames and the start delay is thrown away.
     void fillAhead(SourceReader& source, int32_t frames) noexcept;
     // Whether it lends its chunks to the worker: set to, with the worker on and a slot.

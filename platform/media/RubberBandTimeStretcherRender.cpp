@@ -30,6 +30,10 @@ void RubberBandTimeStretcher::reset(SourceReader&, double) noexcept {
 }
 
 void RubberBandTimeStretcher::resetNow() noexcept {
+    // The finer engine keeps the hops of the ratios it has at a reset for its first chunk's phase
+    // advance: reset at the ratios a new stretcher starts from, so that a start sounds the same
+    // whatever played before it.
+    setRatios(1.0, 1.0);
     stretcher_->reset();
     primed_ = false; // the start pad is fed at the next process, once the ratios are known
     toDrop_ = 0;
@@ -59,18 +63,26 @@ void RubberBandTimeStretcher::prime() noexcept {
         std::fill_n(inputPlanes_[size_t(c)], kFeedFrames, 0.0f);
     for (auto pad = int64_t(stretcher_->getPreferredStartPad()); pad > 0;) {
         const auto count = int32_t(std::min<int64_t>(pad, kFeedFrames));
-        stretcher_->process(inputPlanes_.data(), size_t(count), false);
+        processBlocks(count);
         pad -= count;
     }
     toDrop_ = int64_t(stretcher_->getStartDelay()) + hiddenDelay_;
     primed_ = true;
 }
 
-void RubberBandTimeStretcher::feed(SourceReader& source, int32_t frames) noexcept {
+void RubberBandTimeStretcher::processBlocks(int32_t frames) noexcept {
+    std::array<const float*, SourceReader::kMaxChannels> block{};
+    for (int32_t done = 0; done < frames; done += kBlockFrames) {
+        for (int32_t c = 0; c < channels_; ++c)
+            block[size_t(c)] = inputPlanes_[size_t(c)] + done;
+        stretcher_->process(block.data(), size_t(std::min(kBlockFrames, frames - done)), false);
+    }
+}
+
+void RubberBandTimeStretcher::readInput(SourceReader& source, int32_t frames) noexcept {
     source.read(inputPlanes_.data(), frames);
     for (int32_t c = source.channels(); c < channels_; ++c)
         std::fill_n(inputPlanes_[size_t(c)], frames, 0.0f);
-    stretcher_->process(inputPlanes_.data(), size_t(frames), false);
 }
 
 void RubberBandTimeStretcher::retrieveAhead() noexcept {
@@ -133,27 +145,28 @@ void RubberBandTimeStretcher::lendAhead(SourceReader& source, int32_t wanted) no
         return;
     }
     // Input for about the frames wanted (output frames are input frames times the time ratio),
-    // and never less than Rubber Band needs for its next chunk.
+    // and never less than Rubber Band needs for its next chunk, in whole blocks.
     const auto forWanted = int64_t(double(wanted) / timeRatio_) + 1;
-    stagedFrames_ = int32_t(std::clamp<int64_t>(
-        std::max<int64_t>(forWanted, int64_t(stretcher_->getSamplesRequired())), 1, kFeedFrames));
-    source.read(inputPlanes_.data(), stagedFrames_);
-    for (int32_t c = source.channels(); c < channels_; ++c)
-        std::fill_n(inputPlanes_[size_t(c)], stagedFrames_, 0.0f);
+    const int64_t frames = std::max<int64_t>(forWanted, int64_t(stretcher_->getSamplesRequired()));
+    stagedFrames_ = int32_t(std::clamp<int64_t>((frames + kBlockFrames - 1) / kBlockFrames * kBlockFrames,
+                                                kBlockFrames, kFeedFrames));
+    readInput(source, stagedFrames_);
     staged_ = true;
     StretchAhead::Lend(aheadSlot_);
 }
 
 void RubberBandTimeStretcher::workAhead() noexcept {
     staged_ = false;
-    stretcher_->process(inputPlanes_.data(), size_t(stagedFrames_), false);
+    processBlocks(stagedFrames_);
     retrieveAhead();
 }
 
 void RubberBandTimeStretcher::fillAhead(SourceReader& source, int32_t frames) noexcept {
     while (aheadAvailable() < frames || toDrop_ > 0) {
-        if (stretcher_->available() <= 0)
-            feed(source, int32_t(std::clamp<size_t>(stretcher_->getSamplesRequired(), 1, kFeedFrames)));
+        if (stretcher_->available() <= 0) {
+            readInput(source, kBlockFrames);
+            processBlocks(kBlockFrames);
+        }
         retrieveAhead();
     }
 }

@@ -8,15 +8,17 @@ silence of 0.2 ms or more, where the tracks played have none of their own.
   where the mode has one;
 - for 30 s, while `stress-ng` keeps every core but one busy, both outputs of the mode are
   recorded: no run of silence may begin on either, and each sounds all through;
+- each card plays at least KEPT_UP of the stretch: a program that cannot keep up holds the
+  test's card back, where a real card would play the periods it missed as gaps;
 - deck 1 then plays to its end and stops; Space plays it again, and each of its outputs,
   its cue included, sounds again.
 
 The mode's outputs: mode 1 the master on the card's left channel and the cue on its right;
 mode 2 deck 1 on the left and deck 2 on the right; mode 3 the master on one card and the cue
-on the other; mode 4 deck 1 on one card and deck 2 on the other. The counts, and the card's
-missed buffers (periods the program was late for, reported but not failed on: a sanitizer
-build on a busy machine is late now and then), are printed and kept in the step's output
-folder as sound.txt."""
+on the other; mode 4 deck 1 on one card and deck 2 on the other. The counts, the sound each card
+played in the stretch and its missed buffers (periods that came late, counted one by one but
+not failed on: the card is late now and then itself), are printed and kept in the step's
+output folder as sound.txt."""
 import os
 import shutil
 import subprocess
@@ -30,6 +32,9 @@ SECONDS = 30  # the recorded stretch
 LOAD_TIMEOUT = 240  # seconds: the two loads' analysis, on a busy machine
 END_TIMEOUT = 120  # seconds for deck 1 to reach its end after the recorded stretch
 HEARD = 0.01  # the level above which an output sounds
+# The least of the recorded stretch's time a card must play: the card itself, a script, is
+# late now and then on a busy machine (about 0.1 s in 30 s with a plain ALSA player).
+KEPT_UP = 0.9
 MS_PER_FRAME = 1000 / RATE
 
 # The mode's preferences beyond the finished assistant's, and its outputs: (name, which card,
@@ -145,6 +150,8 @@ def play_mode(mode):
         end = {card: recording.frames() for card, (recording, _) in cards.items()}
         report = []
         gaps = 0
+        used = {card for _, card, _ in outputs}
+        short_cards = [card for card in cards if card in used and end[card] - start[card] < KEPT_UP * SECONDS * RATE]
         for name, card, which in outputs:
             runs = cards[card][0].silences(start[card], end[card], which)
             gaps += len(runs)
@@ -154,7 +161,7 @@ def play_mode(mode):
                           " silence in all"
                           + (f" (ms: {lengths}{' ...' if len(runs) > 20 else ''})" if runs else ""))
         for card, (_, statistics) in cards.items():
-            if card in {c for _, c, _ in outputs}:
+            if card in used:
                 missed = card_counts(statistics).get("missed", 0) - missed_before[card]
                 report.append(f"mode {mode} {card} card: {missed:.0f} missed buffers")
         print("\n".join(report))
@@ -173,6 +180,8 @@ def play_mode(mode):
                 raise StepFailed(f"the {output[0]} output stays silent after deck 1 played to its end")
         road.screenshot("deck1-again")
         check(gaps == 0, f"{gaps} dropouts while the decks played: " + "; ".join(report))
+        check(not short_cards, f"the {' and '.join(short_cards)} card played less than {KEPT_UP:.0%} of"
+              f" {SECONDS} s: " + "; ".join(report))
 
 
 def _painted(road, window):

@@ -83,8 +83,8 @@ TEST(RubberBandTimeStretcher, RenderQualityPicksTheEngine) {
         uint32_t quality;
         int engine;
     };
-    for (const Case c : {Case{0x00, RB::OptionEngineFaster}, Case{0x20, RB::OptionEngineFaster},
-                         Case{0x40, RB::OptionEngineFaster}, Case{0x60, RB::OptionEngineFaster},
+    for (const Case c : {Case{0x00, RB::OptionEngineFaster}, Case{0x20, RB::OptionEngineFiner},
+                         Case{0x40, RB::OptionEngineFiner}, Case{0x60, RB::OptionEngineFiner},
                          Case{0x7F, RB::OptionEngineFiner}, Case{0xFF, RB::OptionEngineFiner}}) {
         const int options = RenderQualityOptions(c.quality);
         EXPECT_EQ(options & RB::OptionEngineFiner, c.engine) << c.quality;
@@ -93,6 +93,31 @@ TEST(RubberBandTimeStretcher, RenderQualityPicksTheEngine) {
     }
     EXPECT_NE(RenderQualityOptions(0x00), RenderQualityOptions(0x20)) << "each level its own options";
     EXPECT_NE(RenderQualityOptions(0x40), RenderQualityOptions(0x60));
+}
+
+TEST(RubberBandTimeStretcher, AStartAfterAResetSoundsAsANewStretchersWhateverPlayedBefore) {
+    // A cue pressed again plays the same sound: what the stretcher played before, and at what
+    // tempo, leaves nothing in the start. At the low and medium levels (the finer engine's short
+    // window): the faster engine and the finer one's standard window keep analysis state of
+    // their own over a reset, which no setting reaches.
+    const EditList chord = Timeline(5 * 44100, [](int n) {
+        return 0.3f * float(std::sin(2 * M_PI * 440 * n / 44100) + std::sin(2 * M_PI * 660 * n / 44100));
+    });
+    for (const uint32_t quality : {0x20u, 0x40u})
+        for (const double before : {0.9, 1.0, 1.1}) {
+            SCOPED_TRACE(testing::Message() << "quality " << quality << ", played at " << before);
+            SourceReader reader, freshReader;
+            RubberBandTimeStretcher played(44100, 1, quality), fresh(44100, 1, quality);
+            reader.start(&chord, 1, 2 * 44100, 1, false);
+            played.reset(reader, 0);
+            Stretch(played, reader, before, 1.0, 22050);
+            reader.start(&chord, 1, 22050, 1, false);
+            played.reset(reader, 0);
+            freshReader.start(&chord, 1, 22050, 1, false);
+            fresh.reset(freshReader, 0);
+            EXPECT_EQ(Stretch(played, reader, 1.04, 1.0, 22050),
+                      Stretch(fresh, freshReader, 1.04, 1.0, 22050));
+        }
 }
 
 TEST(RubberBandTimeStretcher, WritesNothingToStandardError) {

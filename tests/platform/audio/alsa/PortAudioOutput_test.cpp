@@ -11,6 +11,7 @@
 #include "support/AudioFixtures.h"
 #include "support/TempDir.h"
 #include "support/Tones.h"
+#include "tasks/Task.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +21,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace audio = platform::audio;
 namespace media = platform::media;
@@ -78,7 +81,20 @@ protected:
                "  type plug\n"
                "  slave { pcm \"quendalfile\" format FLOAT_LE channels 2 "
                "rate 44100 }\n"
+               "}\n"
+               // A device whose samples go down a pipe to a command, which notes its nice value.
+               "pcm.quendalpipe {\n"
+               "  type plug\n"
+               "  slave {\n"
+               "    pcm { type file slave.pcm \"null\" format \"raw\" file \"|"
+            << (home_.path() / "nice.sh").string() << " " << niceFile().string()
+            << "\" }\n"
+               "    format FLOAT_LE channels 2 rate 44100\n"
+               "  }\n"
                "}\n";
+        std::ofstream(home_.path() / "nice.sh")
+            << "#!/bin/sh\nps -o ni= -p $$ > \"$1\"\nexec cat > /dev/null\n";
+        std::filesystem::permissions(home_.path() / "nice.sh", std::filesystem::perms::owner_all);
         setenv("HOME", home_.path().c_str(), 1);
         ASSERT_EQ(audio::DeviceRegistry::ScanSoundSystemDevices(), 0);
         if (audio::DeviceRegistry::FindDevice(kDeviceID, &device_) != 0) {
@@ -87,6 +103,8 @@ protected:
             FAIL() << "PortAudio did not list the test PCM";
         }
     }
+
+    std::filesystem::path niceFile() const { return home_.path() / "nice.txt"; }
 
     testsupport::TempDir home_;
     std::filesystem::path capture_;
@@ -125,6 +143,34 @@ TEST_F(PortAudioOutput, MoviesSoundOnTheChannelsTheirLabelsNameThroughTheBackend
     // The stream ran before the movies started and after they ended: full scale is the tone's peak.
     for (const auto& channel : captured)
         EXPECT_NEAR(*std::max_element(channel.begin(), channel.end()), 0.5f, 0.01f);
+}
+
+TEST_F(PortAudioOutput, ADeviceOpenedFromAWeightedTaskStartsWhatServesItAtTheProgramsShare) {
+    // A load opens its deck's movies from a task at the lowest weight. What opening the device
+    // starts (a sound server's plug-in threads, here a pipe's command) must keep the program's
+    // share: at the load's, a busy machine starves it and the device falls silent or late.
+    int32_t context = 0;
+    ASSERT_EQ(audio::AudioContextCreateForDevice("alsa:quendalpipe", &context), 0);
+    int32_t movie = 0;
+    platform::tasks::Task load;
+    ASSERT_EQ(load.start(
+                  [&] {
+                      platform::tasks::SetCurrentTaskWeight(1);
+                      movie = OpenTone(home_.path() / "tone.wav", 440, context, 0);
+                      return int32_t(0);
+                  },
+                  0),
+              0);
+    load.join();
+    audio::AudioContextRelease(context);
+    std::string nice;
+    for (int wait = 0; wait < 500 && nice.empty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        nice = testsupport::ReadBytes(niceFile());
+    }
+    ASSERT_EQ(media::DisposeMovie(movie), 0);
+    ASSERT_FALSE(nice.empty()) << "the pipe's command did not run";
+    EXPECT_EQ(std::stoi(nice), getpriority(PRIO_PROCESS, id_t(gettid())));
 }
 
 } // namespace
