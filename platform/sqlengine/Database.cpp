@@ -78,17 +78,23 @@ void DatabaseState::Close() {
     // The read-only connection closes first: the last connection to close writes the log back
     // into the file and removes it and its index, which only a writable one can do.
     DropReader();
-    if (song.connection) {
-        song.checkpointer.reset(); // a copy under way ends first
-        song.statements = ConnectionStatements();
-        // Another connection still open (a background query's) keeps the log: it is emptied all
-        // the same, so that the file alone holds the library. A reader still on it is not waited
-        // for: a quit never hangs on it.
-        sqlite3_busy_timeout(song.connection.get(), 0);
-        sqlite3_wal_checkpoint_v2(song.connection.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr,
-                                  nullptr);
-    }
+    // Another connection still open (a background query's) keeps the log: it is emptied all the
+    // same, so that the file alone holds the library.
+    song.statements = ConnectionStatements();
+    WriteLogBack();
     song = SongConnection();
+}
+
+void DatabaseState::WriteLogBack() {
+    sqlite3* connection = song.connection.get();
+    // Inside a transaction the log is still being written: its commit comes back here.
+    if (!connection || !sqlite3_get_autocommit(connection))
+        return;
+    // A reader still on the log is not waited for: the log then keeps what the reader may still
+    // read, the next write-back or the close copies it. A quit or a write never hangs on it.
+    sqlite3_busy_timeout(connection, 0);
+    sqlite3_wal_checkpoint_v2(connection, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
 }
 
 bool DatabaseState::TableExists(const std::string& name) {
@@ -187,6 +193,14 @@ objrt::Arg Flush(const objrt::Message& message) {
     const std::lock_guard lock(state.mutex);
     if (!sqlite3_get_autocommit(state.Connection()))
         Execute(state.Connection(), "COMMIT");
+    return 0;
+}
+
+objrt::Arg WriteLogBack(const objrt::Message& message) {
+    DatabaseState& state = StateOf(message);
+    const std::lock_guard lock(state.mutex);
+    state.Connection();
+    state.WriteLogBack();
     return 0;
 }
 
@@ -325,6 +339,7 @@ objrt::ClassDefinition DatabaseClassDefinition() {
         {"isOpen", IsOpen},
         {"close", Close},
         {"flush", Flush},
+        {"writeLogBack", WriteLogBack},
         {"isInTransaction", IsInTransaction},
         {"beginTransaction", BeginTransaction},
         {"rollback", Rollback},

@@ -42,6 +42,12 @@ struct DatabaseState {
     // The same, with no raise: an empty handle when SQLite cannot prepare the text.
     CachedStatement TryPrepare(const std::string& sql);
     void Close();
+    // Copies the whole write-ahead log back into the file and empties it, through the writable
+    // connection itself, outside a transaction (inside one it does nothing). No connection is
+    // opened and closed for it: closing a writable connection while another is open holds the
+    // file's lock one step short of exclusive for a moment, and a connection of this process
+    // that starts to read then fails at once as busy.
+    void WriteLogBack();
 
     // The background queries' read-only connections to this database's file. A query takes
     // the one the last query gave back (none: it opens its own) and gives it back once it has

@@ -40,11 +40,10 @@ SongConnection Connect(const std::string& path, int flags) {
     return made;
 }
 
-// The WAL journal, on a writable connection: its log is copied back into the file off the
-// committing thread.
+// The WAL journal, on a writable connection. SQLite copies the log back into the file once a
+// commit leaves a thousand pages in it; the database's flush and close copy it whole and empty it.
 void UseWriteAheadLog(SongConnection& made) {
     Execute(made.connection.get(), "PRAGMA journal_mode = WAL");
-    made.checkpointer = std::make_unique<WalCheckpointer>(made.connection.get());
 }
 
 void RequireOurs(sqlite3* connection) {

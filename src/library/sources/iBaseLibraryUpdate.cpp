@@ -174,6 +174,9 @@ bool iBaseLibrary::ImportInTransaction(QString& reason) {
         {
             const KernelLockHolder lock;
             database.Flush();
+            // The import wrote the whole library into the log: the file alone holds it now,
+            // and the log does not stay as large as the library while the program runs.
+            database.WriteLogBack();
         }
     } catch (const std::exception& failure) {
         DropReadAhead(); // when keeping the analysed values failed, the parse never took it

@@ -6,6 +6,7 @@
 #include "library/database/SongTrackRows.h"
 #include "library/itunes/ModiTunes.h"
 
+#include <QFileInfo>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -119,6 +120,24 @@ TEST_F(iTunesFileSource, AnImportLeavesTheSchemaOfANewFile) {
     UseLibrary(QStringLiteral("library.xml"), whole.left(whole.size() / 2));
     ASSERT_TRUE(ImportiTunes(ImportCaller::MenuCheckForChanges).importFailed);
     EXPECT_EQ(Rows(schema), fresh);
+}
+
+// An import writes the whole library into the log, a write-back a page or two: each then copies
+// the log into the file and empties it. The log never stays as large as the library while the
+// program runs, and a copy of the file alone is the library.
+TEST_F(iTunesFileSource, AnImportAndAWriteBackLeaveTheLibraryInTheFileAlone) {
+    const QString log = databasePath() + QStringLiteral("-wal");
+    QDir().mkpath(path("fixtures"));
+    WriteLibraryLayouts(path("fixtures"));
+    UseLibrary(QStringLiteral("library.xml"), ReadFile(FilePath(QStringLiteral("itunes.xml"))));
+    ASSERT_FALSE(ImportiTunes().importFailed) << itunes->lastError.toStdString();
+    EXPECT_EQ(QFileInfo(log).size(), 0);
+    EXPECT_EQ(Contents(CopyOfTheFileAlone()), Contents());
+
+    ASSERT_TRUE(SongTrackRows(opened.database).WriteLong(101, TrackLongColumn::BPM, 128000));
+    EXPECT_EQ(QFileInfo(log).size(), 0);
+    EXPECT_EQ(Contents(CopyOfTheFileAlone()), Contents());
+    EXPECT_EQ(Rows("SELECT BPM FROM Tracks WHERE UniqueID = 101"), std::vector<std::string>{"128000"});
 }
 
 // What a writer throws halfway through the file leaves the parser and fails the import whole.
