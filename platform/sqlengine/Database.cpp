@@ -87,7 +87,7 @@ void DatabaseState::Close() {
 
 void DatabaseState::WriteLogBack() {
     sqlite3* connection = song.connection.get();
-    // Inside a transaction the log is still being written: its commit comes back here.
+    // Inside a transaction nothing new is whole yet: the write-back comes after the commit.
     if (!connection || !sqlite3_get_autocommit(connection))
         return;
     // A reader still on the log is not waited for: the log then keeps what the reader may still

@@ -41,7 +41,8 @@ SongConnection Connect(const std::string& path, int flags) {
 }
 
 // The WAL journal, on a writable connection. SQLite copies the log back into the file once a
-// commit leaves a thousand pages in it; the database's flush and close copy it whole and empty it.
+// commit leaves a thousand pages in it; the database's write-back and close copy it whole and
+// empty it.
 void UseWriteAheadLog(SongConnection& made) {
     Execute(made.connection.get(), "PRAGMA journal_mode = WAL");
 }
