@@ -7,10 +7,10 @@
 //     statements in one transaction (target: at most 2.0 times their sum).
 // And the import's peak memory growth (target: at most 64 MiB), measured first, in a process
 // that has not yet held the file or a tree of it; and the size of the database's write-ahead log
-// once the ten imports (one, then nine timed) are done (target: smaller than the database file
-// itself), with the largest seen just after an import. Timed in wall time, which is what a user
-// waits (the import parses on a worker thread while it writes the records), the pieces in turn,
-// best of several runs. Exits with 1 when a target is missed. Build it without sanitizers
+// once the ten imports (one, then nine timed) are done and the log's copy has settled (target:
+// smaller than the database file itself), with the largest seen just after an import. Timed in wall time,
+// which is what a user waits (the import parses on a worker thread while it writes the records), the pieces
+// in turn, best of several runs. Exits with 1 when a target is missed. Build it without sanitizers
 // (build/release).
 #include "library/itunes/iTunesFileReadLibrary.h"
 #include "libraryimport/GeneratedLibrary.h"
@@ -20,11 +20,13 @@
 #include <QApplication>
 #include <QFile>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <expat.h>
 #include <filesystem>
 #include <fstream>
 #include <plist/plist.h>
+#include <thread>
 
 namespace {
 
@@ -146,6 +148,24 @@ uintmax_t FileBytes(const std::string& path) {
     return error ? 0 : bytes;
 }
 
+// The log's size once it has stayed the same for half a second (its copy into the file, on a
+// thread of the engine's, is over), or after ten seconds.
+uintmax_t SettledBytes(const std::string& path) {
+    using namespace std::chrono_literals;
+    uintmax_t last = FileBytes(path);
+    auto stableSince = std::chrono::steady_clock::now();
+    const auto giveUp = stableSince + 10s;
+    while (std::chrono::steady_clock::now() < giveUp &&
+           std::chrono::steady_clock::now() - stableSince < 500ms) {
+        std::this_thread::sleep_for(20ms);
+        const uintmax_t now = FileBytes(path);
+        if (now != last)
+            stableSince = std::chrono::steady_clock::now();
+        last = now;
+    }
+    return last;
+}
+
 // Starts a new peak: the resident set's high-water mark falls back to what is resident now.
 void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -212,7 +232,7 @@ int main(int argc, char** argv) {
                     failed = source->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed || failed;
                     peakLogBytes = std::max(peakLogBytes, FileBytes(logPath));
                 }});
-    const uintmax_t logBytes = FileBytes(logPath);
+    const uintmax_t logBytes = SettledBytes(logPath);
     const uintmax_t databaseBytes = FileBytes(databases.FilePath("iTunes library"));
     // libplist read the whole file: its tree holds every track and playlist.
     plist_t root = nullptr;

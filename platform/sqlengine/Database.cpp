@@ -8,6 +8,7 @@
 #include "sqlengine/Table.h"
 
 #include <strings.h>
+#include <system_error>
 #include <utility>
 
 namespace platform::sqlengine {
@@ -18,6 +19,7 @@ bool CaseInsensitiveLess::operator()(const std::string& left, const std::string&
 
 DatabaseState::~DatabaseState() {
     Close();
+    JoinLogWriteBack(); // one started while the close waited: it found the database closed
 }
 
 sqlite3* DatabaseState::Connection() {
@@ -63,6 +65,7 @@ void DatabaseState::DropReader() {
 }
 
 void DatabaseState::Close() {
+    JoinLogWriteBack();
     const std::lock_guard lock(mutex);
     if (!open)
         return;
@@ -95,6 +98,36 @@ void DatabaseState::WriteLogBack() {
     sqlite3_busy_timeout(connection, 0);
     sqlite3_wal_checkpoint_v2(connection, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
+}
+
+void DatabaseState::StartLogWriteBack() {
+    const std::lock_guard threadLock(logWriteBackMutex_);
+    if (!logWriteBackDone_)
+        return;
+    if (logWriteBack_.joinable())
+        logWriteBack_.join(); // it has run: only its return is left
+    logWriteBackDone_ = false;
+    try {
+        logWriteBack_ = std::thread([this] {
+            const std::lock_guard lock(mutex);
+            if (open)
+                WriteLogBack();
+            logWriteBackDone_ = true;
+        });
+    } catch (const std::system_error&) {
+        logWriteBackDone_ = true; // no thread now: the copy is made here
+        WriteLogBack();
+    }
+}
+
+void DatabaseState::JoinLogWriteBack() {
+    std::thread running;
+    {
+        const std::lock_guard threadLock(logWriteBackMutex_);
+        running = std::move(logWriteBack_);
+    }
+    if (running.joinable())
+        running.join();
 }
 
 bool DatabaseState::TableExists(const std::string& name) {
@@ -200,7 +233,7 @@ objrt::Arg WriteLogBack(const objrt::Message& message) {
     DatabaseState& state = StateOf(message);
     const std::lock_guard lock(state.mutex);
     state.Connection();
-    state.WriteLogBack();
+    state.StartLogWriteBack();
     return 0;
 }
 

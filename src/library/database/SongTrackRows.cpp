@@ -143,7 +143,7 @@ bool SongTrackRows::WriteLong(uint32_t uniqueID, TrackLongColumn column, int32_t
         return false;
     const QString sql = QStringLiteral("UPDATE Tracks SET %1 = ? WHERE UniqueID = ?").arg(ColumnName(column));
     const bool written = database_->SQLExecute(ModV4CC::NSStr(sql), {int64_t(value), int64_t(uniqueID)}) > 0;
-    // An analysed value is in the file itself at once, not only in the log.
+    // An analysed value reaches the file itself, not only the log.
     database_->WriteLogBack();
     return written;
 }

@@ -174,8 +174,8 @@ bool iBaseLibrary::ImportInTransaction(QString& reason) {
         {
             const KernelLockHolder lock;
             database.Flush();
-            // The import wrote the whole library into the log: the file alone holds it now,
-            // and the log does not stay as large as the library while the program runs.
+            // The import wrote the whole library into the log: copied into the file, off this
+            // thread, it does not stay as large as the library while the program runs.
             database.WriteLogBack();
         }
     } catch (const std::exception& failure) {

@@ -5,6 +5,7 @@
 #include "core/CleverProgressBar.h"
 #include "library/database/SongTrackRows.h"
 #include "library/itunes/ModiTunes.h"
+#include "support/WaitUntil.h"
 
 #include <QFileInfo>
 #include <fcntl.h>
@@ -126,16 +127,18 @@ TEST_F(iTunesFileSource, AnImportLeavesTheSchemaOfANewFile) {
 // the log into the file and empties it. The log never stays as large as the library while the
 // program runs, and a copy of the file alone is the library.
 TEST_F(iTunesFileSource, AnImportAndAWriteBackLeaveTheLibraryInTheFileAlone) {
-    const QString log = databasePath() + QStringLiteral("-wal");
+    const auto logEmptied = [log = databasePath() + QStringLiteral("-wal")] {
+        return testsupport::WaitUntil([&] { return QFileInfo(log).size() == 0; }, std::chrono::seconds(30));
+    };
     QDir().mkpath(path("fixtures"));
     WriteLibraryLayouts(path("fixtures"));
     UseLibrary(QStringLiteral("library.xml"), ReadFile(FilePath(QStringLiteral("itunes.xml"))));
     ASSERT_FALSE(ImportiTunes().importFailed) << itunes->lastError.toStdString();
-    EXPECT_EQ(QFileInfo(log).size(), 0);
+    EXPECT_TRUE(logEmptied());
     EXPECT_EQ(Contents(CopyOfTheFileAlone()), Contents());
 
     ASSERT_TRUE(SongTrackRows(opened.database).WriteLong(101, TrackLongColumn::BPM, 128000));
-    EXPECT_EQ(QFileInfo(log).size(), 0);
+    EXPECT_TRUE(logEmptied());
     EXPECT_EQ(Contents(CopyOfTheFileAlone()), Contents());
     EXPECT_EQ(Rows("SELECT BPM FROM Tracks WHERE UniqueID = 101"), std::vector<std::string>{"128000"});
 }

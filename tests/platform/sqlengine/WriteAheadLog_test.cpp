@@ -1,11 +1,12 @@
 // A song database's write-ahead log: SQLite copies a large commit back into the file while the
 // connection stays open and then writes the log from its start again; the database's write-back
-// empties the log into the file at once, through the writable connection, without waiting for a
-// reader still on the log; and a connection closed after a large commit loses nothing.
+// empties the log into the file through the writable connection, on the caller's thread or one
+// of its own, without waiting for a reader still on the log; and a close loses nothing.
 #include "sqlengine/Database.h"
 #include "sqlengine/SongConnection.h"
 #include "sqlengine/SqlStatement.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <chrono>
 #include <filesystem>
@@ -115,6 +116,28 @@ TEST_F(WriteAheadLog, AReaderStillOnTheLogIsNotWaitedFor) {
     database.WriteLogBack();
     EXPECT_EQ(logBytes(), 0u);
     EXPECT_EQ(rowsInTheFileAlone(), 10);
+}
+
+// Started on a thread of its own, the write-back leaves the caller at once and empties the log
+// soon after; the close waits for one still under way.
+TEST_F(WriteAheadLog, AWriteBackOnItsOwnThreadEmptiesTheLogAndTheCloseWaitsForIt) {
+    writeRows(0);
+    {
+        const std::lock_guard lock(database.mutex);
+        database.StartLogWriteBack();
+    }
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return logBytes() == 0; }, std::chrono::seconds(30)));
+    EXPECT_EQ(rowsInTheFileAlone(), kRows);
+
+    writeRows(kRows);
+    {
+        const std::lock_guard lock(database.mutex);
+        database.StartLogWriteBack();
+        database.StartLogWriteBack();
+    }
+    database.Close();
+    EXPECT_FALSE(fs::exists(path.string() + "-wal"));
+    EXPECT_EQ(rowsInTheFileAlone(), 2 * kRows);
 }
 
 TEST_F(WriteAheadLog, ClosingAfterALargeCommitLosesNothing) {
