@@ -1,7 +1,7 @@
-// A song database's write-ahead log: SQLite copies a large commit back into the file while the
-// connection stays open and then writes the log from its start again; the database's write-back
-// empties the log into the file through the writable connection, on the caller's thread or one
-// of its own, without waiting for a reader still on the log; and a close loses nothing.
+// A song database's write-ahead log: a commit, however large, copies nothing into the file; the
+// database's write-back empties the log into the file through the writable connection, on the
+// caller's thread or one of its own, without waiting for a reader still on the log; and a close
+// loses nothing.
 #include "sqlengine/Database.h"
 #include "sqlengine/SongConnection.h"
 #include "sqlengine/SqlStatement.h"
@@ -17,7 +17,7 @@ namespace {
 using namespace platform::sqlengine;
 namespace fs = std::filesystem;
 
-// Rows of about a page each: three times the log's pages past which SQLite copies it back.
+// Rows of about a page each: three times the log's pages past which SQLite would copy it back.
 constexpr int kRows = 3000;
 
 class WriteAheadLog : public testing::Test {
@@ -62,15 +62,13 @@ protected:
     DatabaseState database;
 };
 
-TEST_F(WriteAheadLog, TheFileComesToHoldALargeCommitAndTheLogIsWrittenFromItsStartAgain) {
+// The commit itself copies nothing (an import's would wait for the whole library to be copied
+// and synced): the log holds it until the write-back.
+TEST_F(WriteAheadLog, ALargeCommitStaysInTheLogUntilTheWriteBack) {
     writeRows(0);
+    EXPECT_NE(rowsInTheFileAlone(), kRows);
+    database.WriteLogBack();
     EXPECT_EQ(rowsInTheFileAlone(), kRows);
-    const uintmax_t firstLogBytes = logBytes();
-
-    writeRows(kRows);
-    EXPECT_EQ(rowsInTheFileAlone(), 2 * kRows);
-    // Appended to instead, the log would have doubled.
-    EXPECT_LT(logBytes(), firstLogBytes + firstLogBytes / 2);
 }
 
 // However small the commit, the write-back leaves it in the file alone and the log empty.
