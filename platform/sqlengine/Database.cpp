@@ -8,6 +8,7 @@
 #include "sqlengine/Table.h"
 
 #include <strings.h>
+#include <system_error>
 #include <utility>
 
 namespace platform::sqlengine {
@@ -18,6 +19,7 @@ bool CaseInsensitiveLess::operator()(const std::string& left, const std::string&
 
 DatabaseState::~DatabaseState() {
     Close();
+    JoinLogWriteBack(); // one started while the close waited: it found the database closed
 }
 
 sqlite3* DatabaseState::Connection() {
@@ -63,6 +65,7 @@ void DatabaseState::DropReader() {
 }
 
 void DatabaseState::Close() {
+    JoinLogWriteBack();
     const std::lock_guard lock(mutex);
     if (!open)
         return;
@@ -78,17 +81,53 @@ void DatabaseState::Close() {
     // The read-only connection closes first: the last connection to close writes the log back
     // into the file and removes it and its index, which only a writable one can do.
     DropReader();
-    if (song.connection) {
-        song.checkpointer.reset(); // a copy under way ends first
-        song.statements = ConnectionStatements();
-        // Another connection still open (a background query's) keeps the log: it is emptied all
-        // the same, so that the file alone holds the library. A reader still on it is not waited
-        // for: a quit never hangs on it.
-        sqlite3_busy_timeout(song.connection.get(), 0);
-        sqlite3_wal_checkpoint_v2(song.connection.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr,
-                                  nullptr);
-    }
+    // Another connection still open (a background query's) keeps the log: it is emptied all the
+    // same, so that the file alone holds the library.
+    song.statements = ConnectionStatements();
+    WriteLogBack();
     song = SongConnection();
+}
+
+void DatabaseState::WriteLogBack() {
+    sqlite3* connection = song.connection.get();
+    // Inside a transaction nothing new is whole yet: the write-back comes after the commit.
+    if (!connection || !sqlite3_get_autocommit(connection))
+        return;
+    // A reader still on the log is not waited for: the log then keeps what the reader may still
+    // read, the next write-back or the close copies it. A quit or a write never hangs on it.
+    sqlite3_busy_timeout(connection, 0);
+    sqlite3_wal_checkpoint_v2(connection, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
+}
+
+void DatabaseState::StartLogWriteBack() {
+    const std::lock_guard threadLock(logWriteBackMutex_);
+    if (!logWriteBackDone_)
+        return;
+    if (logWriteBack_.joinable())
+        logWriteBack_.join(); // it has run: only its return is left
+    logWriteBackDone_ = false;
+    try {
+        logWriteBack_ = std::thread([this] {
+            const std::lock_guard lock(mutex);
+            if (open)
+                WriteLogBack();
+            logWriteBackDone_ = true;
+        });
+    } catch (const std::system_error&) {
+        logWriteBackDone_ = true; // no thread now: the copy is made here
+        WriteLogBack();
+    }
+}
+
+void DatabaseState::JoinLogWriteBack() {
+    std::thread running;
+    {
+        const std::lock_guard threadLock(logWriteBackMutex_);
+        running = std::move(logWriteBack_);
+    }
+    if (running.joinable())
+        running.join();
 }
 
 bool DatabaseState::TableExists(const std::string& name) {
@@ -183,6 +222,14 @@ objrt::Arg Flush(const objrt::Message& message) {
     const std::lock_guard lock(state.mutex);
     if (!sqlite3_get_autocommit(state.Connection()))
         Execute(state.Connection(), "COMMIT");
+    return 0;
+}
+
+objrt::Arg WriteLogBack(const objrt::Message& message) {
+    DatabaseState& state = StateOf(message);
+    const std::lock_guard lock(state.mutex);
+    state.Connection();
+    state.StartLogWriteBack();
     return 0;
 }
 
@@ -321,6 +368,7 @@ objrt::ClassDefinition DatabaseClassDefinition() {
         {"isOpen", IsOpen},
         {"close", Close},
         {"flush", Flush},
+        {"writeLogBack", WriteLogBack},
         {"isInTransaction", IsInTransaction},
         {"beginTransaction", BeginTransaction},
         {"rollback", Rollback},

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 namespace platform::sqlengine {
@@ -42,6 +43,17 @@ struct DatabaseState {
     // The same, with no raise: an empty handle when SQLite cannot prepare the text.
     CachedStatement TryPrepare(const std::string& sql);
     void Close();
+    // Copies the whole write-ahead log back into the file and empties it, through the writable
+    // connection itself, outside a transaction (inside one it does nothing). No connection is
+    // opened and closed for it: closing a writable connection while another is open holds the
+    // file's lock one step short of exclusive for a moment, and a connection of this process
+    // that starts to read then fails at once as busy.
+    void WriteLogBack();
+    // WriteLogBack on a thread of its own, which takes `mutex` as a message does: the caller
+    // does not wait for the copy and its sync (after an import the log holds the whole
+    // library), and a reader never sees less than it would have. Under `mutex`. A write-back
+    // still waiting for `mutex` copies this commit too: no other starts. The close waits for it.
+    void StartLogWriteBack();
 
     // The background queries' read-only connections to this database's file. A query takes
     // the one the last query gave back (none: it opens its own) and gives it back once it has
@@ -62,6 +74,13 @@ struct DatabaseState {
     bool TableExists(const std::string& name);
 
 private:
+    // Takes the write-back's thread out and joins it; never under `mutex`, which it takes.
+    void JoinLogWriteBack();
+
+    std::mutex logWriteBackMutex_; // the thread object only: joined outside `mutex`
+    std::thread logWriteBack_;
+    // Set, under `mutex`, once the write-back has run: until then it copies every later commit.
+    bool logWriteBackDone_ = true;
     std::mutex readerMutex_; // apart from `mutex`: a task gives back while a message may run
     SongConnection keptReader_;
     uint64_t readerEpoch_ = 0;

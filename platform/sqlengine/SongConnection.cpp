@@ -40,11 +40,13 @@ SongConnection Connect(const std::string& path, int flags) {
     return made;
 }
 
-// The WAL journal, on a writable connection: its log is copied back into the file off the
-// committing thread.
+// The WAL journal, on a writable connection. The log is copied back into the file by the
+// database's write-back (after an import, after a value written back: off the committing thread)
+// and by its close, not by SQLite's automatic copy, which would make an import's commit wait for
+// the whole library to be copied and synced.
 void UseWriteAheadLog(SongConnection& made) {
     Execute(made.connection.get(), "PRAGMA journal_mode = WAL");
-    made.checkpointer = std::make_unique<WalCheckpointer>(made.connection.get());
+    sqlite3_wal_autocheckpoint(made.connection.get(), 0);
 }
 
 void RequireOurs(sqlite3* connection) {

@@ -1,15 +1,12 @@
 #pragma once
 // One SQLite connection to a song database file as the engine uses it: WAL journal (on a
-// writable connection, copied back into the file off the committing thread), a busy timeout,
-// the engine's cache size, foreign keys off (links are recorded, not enforced: an entry may name
-// a track an import skipped), the text collation with the attributes the file keeps, and the
-// folding LIKE.
+// writable connection), a busy timeout, the engine's cache size, foreign keys off (links are
+// recorded, not enforced: an entry may name a track an import skipped), the text collation with
+// the attributes the file keeps, and the folding LIKE.
 #include "sqlengine/SongCollation.h"
 #include "sqlengine/SqliteHandles.h"
 #include "sqlengine/StatementCache.h"
-#include "sqlengine/WalCheckpointer.h"
 
-#include <memory>
 #include <string>
 
 namespace platform::sqlengine {
@@ -25,9 +22,6 @@ struct SongConnection {
     Connection connection;
     SongCollation* collation = nullptr; // owned by the connection
     ConnectionStatements statements;    // after the connection: finalised before it closes
-    // Writable connections only. It waits for a copy under way when it goes and never touches
-    // the connection, so either may close first.
-    std::unique_ptr<WalCheckpointer> checkpointer;
 };
 
 // Opens an existing song database: another program's SQLite file raises kForeignDatabase,

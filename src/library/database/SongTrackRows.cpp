@@ -142,5 +142,8 @@ bool SongTrackRows::WriteLong(uint32_t uniqueID, TrackLongColumn column, int32_t
     if (!database_->IsOpen())
         return false;
     const QString sql = QStringLiteral("UPDATE Tracks SET %1 = ? WHERE UniqueID = ?").arg(ColumnName(column));
-    return database_->SQLExecute(ModV4CC::NSStr(sql), {int64_t(value), int64_t(uniqueID)}) > 0;
+    const bool written = database_->SQLExecute(ModV4CC::NSStr(sql), {int64_t(value), int64_t(uniqueID)}) > 0;
+    // An analysed value reaches the file itself, not only the log.
+    database_->WriteLogBack();
+    return written;
 }

@@ -17,6 +17,7 @@ SelectorCache isOpen_Sel("isOpen");
 SelectorCache close_Sel("close");
 SelectorCache open_Sel("open:");
 SelectorCache flush_Sel("flush");
+SelectorCache writeLogBack_Sel("writeLogBack");
 SelectorCache setCollationAttribute_attrValue_Sel("setCollationAttribute:attrValue:");
 SelectorCache createForeignKeyLink_keyField_ptrField_onDelete_onUpdate_temporary_Sel(
     "createForeignKeyLink:keyField:ptrField:onDelete:onUpdate:temporary:");
@@ -88,6 +89,10 @@ void VDatabase::Open(const NSID& path) {
 
 void VDatabase::Flush() {
     objc_msgSend(ObjCRefAsInteger, flush_Sel.Get());
+}
+
+void VDatabase::WriteLogBack() {
+    objc_msgSend(ObjCRefAsInteger, writeLogBack_Sel.Get());
 }
 
 void VDatabase::SetCollationAttribute(int32_t attribute, int32_t value) {

@@ -29,6 +29,10 @@ public:
     void Open(const NSID& path);
     // Commits the transaction BeginTransaction opened; outside one each write has committed.
     void Flush();
+    // Starts copying the write-ahead log back into the file, emptying it, on a thread of the
+    // engine's: soon after, the file alone holds every commit made before the call. It waits
+    // for no reader still on the log (the log then stays for the next write-back or the close).
+    void WriteLogBack();
     // ICU's attribute and value numbers (5 strength, 7 numeric; 0 primary, 17 on).
     void SetCollationAttribute(int32_t attribute, int32_t value);
     // Recorded in the file (unless temporary), not enforced. Null fields raise

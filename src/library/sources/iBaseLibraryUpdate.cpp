@@ -174,6 +174,9 @@ bool iBaseLibrary::ImportInTransaction(QString& reason) {
         {
             const KernelLockHolder lock;
             database.Flush();
+            // The import wrote the whole library into the log: copied into the file, off this
+            // thread, it does not stay as large as the library while the program runs.
+            database.WriteLogBack();
         }
     } catch (const std::exception& failure) {
         DropReadAhead(); // when keeping the analysed values failed, the parse never took it

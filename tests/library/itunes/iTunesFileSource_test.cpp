@@ -5,7 +5,9 @@
 #include "core/CleverProgressBar.h"
 #include "library/database/SongTrackRows.h"
 #include "library/itunes/ModiTunes.h"
+#include "support/WaitUntil.h"
 
+#include <QFileInfo>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -119,6 +121,26 @@ TEST_F(iTunesFileSource, AnImportLeavesTheSchemaOfANewFile) {
     UseLibrary(QStringLiteral("library.xml"), whole.left(whole.size() / 2));
     ASSERT_TRUE(ImportiTunes(ImportCaller::MenuCheckForChanges).importFailed);
     EXPECT_EQ(Rows(schema), fresh);
+}
+
+// An import writes the whole library into the log, a write-back a page or two: each then copies
+// the log into the file and empties it. The log never stays as large as the library while the
+// program runs, and a copy of the file alone is the library.
+TEST_F(iTunesFileSource, AnImportAndAWriteBackLeaveTheLibraryInTheFileAlone) {
+    const auto logEmptied = [log = databasePath() + QStringLiteral("-wal")] {
+        return testsupport::WaitUntil([&] { return QFileInfo(log).size() == 0; }, std::chrono::seconds(30));
+    };
+    QDir().mkpath(path("fixtures"));
+    WriteLibraryLayouts(path("fixtures"));
+    UseLibrary(QStringLiteral("library.xml"), ReadFile(FilePath(QStringLiteral("itunes.xml"))));
+    ASSERT_FALSE(ImportiTunes().importFailed) << itunes->lastError.toStdString();
+    EXPECT_TRUE(logEmptied());
+    EXPECT_EQ(Contents(CopyOfTheFileAlone()), Contents());
+
+    ASSERT_TRUE(SongTrackRows(opened.database).WriteLong(101, TrackLongColumn::BPM, 128000));
+    EXPECT_TRUE(logEmptied());
+    EXPECT_EQ(Contents(CopyOfTheFileAlone()), Contents());
+    EXPECT_EQ(Rows("SELECT BPM FROM Tracks WHERE UniqueID = 101"), std::vector<std::string>{"128000"});
 }
 
 // What a writer throws halfway through the file leaves the parser and fails the import whole.

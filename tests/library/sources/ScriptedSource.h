@@ -214,15 +214,24 @@ protected:
     }
 
     // The library's own tables, row by row (without the properties, which hold the
-    // source's marks).
-    std::vector<std::string> Contents() const {
+    // source's marks), in `file` (by default the database's own).
+    std::vector<std::string> Contents(const QString& file = QString()) const {
+        const librarytest::RawDatabase raw(file.isEmpty() ? databasePath() : file);
         std::vector<std::string> all;
         for (const char* table : {"Tracks", "Playlists", "PlaylistTracks"}) {
             all.push_back(std::string("-- ") + table);
-            for (const std::string& row : Rows(std::string("SELECT * FROM ") + table + " ORDER BY rowid"))
+            for (const std::string& row : raw.rows(std::string("SELECT * FROM ") + table + " ORDER BY rowid"))
                 all.push_back(row);
         }
         return all;
+    }
+    // A copy of the database file without the log beside it: what the file alone holds.
+    QString CopyOfTheFileAlone() const {
+        const QString copy = path("file alone");
+        for (const char* companion : {"", "-wal", "-shm"})
+            QFile::remove(copy + QLatin1String(companion));
+        EXPECT_TRUE(QFile::copy(databasePath(), copy));
+        return copy;
     }
 
     static bool ProgressWindowOpen() {
