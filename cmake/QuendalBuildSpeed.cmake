@@ -47,11 +47,17 @@ endif()
 
 # Sources whose file-local names clash with another source's in the same batch, relative to the
 # checkout's top. Rename the clashing name where you can; list the file here where you cannot.
+# A batch takes the next sources of its target in order, so a source added, left out or given
+# options of its own in one build shifts every later batch of that build: a source that has
+# options of its own in some build only (the TSan build's warning option on ModPrefsOutputs.cpp)
+# is listed too, so that every build compiles the same batches and one build's success speaks
+# for the others.
 set(QUENDAL_UNITY_EXCLUDED
     platform/audio/GraphicEQRender.cpp
     platform/audio/GraphicEQVector.cpp
     src/Ambiro/CalculateBPM.cpp
     src/Ambiro/CalculateStartPoint.cpp
+    src/core/ModPrefsOutputs.cpp
     tests/Ambiro/CalculateBPM_test.cpp
     tests/Ambiro/CalculateStartPoint_test.cpp
     tests/Ambiro/OnsetLookAhead_test.cpp

@@ -2,6 +2,9 @@
 // A track grid and a sources list of the test's own, registered in the rack in place of its
 // library controls: the grid reports the selection the test sets (row numbers from 1, in
 // selection order; row n lists the track whose UniqueID is n), the list the holder it sets.
+// The grid takes every role the rack asks of its real grid: a search text typed in a test
+// reaches it when the search field's timer fires, which on a busy machine is during a later
+// step of the same test.
 #include "controls/ControlRegistry.h"
 #include "library/iPlaylistInfoHolder.h"
 #include "rack/Rack.h"
@@ -13,7 +16,10 @@
 #include <memory>
 #include <vector>
 
-class FakeLibraryGrid : public QWidget, public RackLibraryGrid, public LibraryGridControl {
+class FakeLibraryGrid : public QWidget,
+                        public RackLibraryGrid,
+                        public LibraryGridControl,
+                        public LibrarySearchControl {
 public:
     std::vector<int> selection;
     int rows = 0;
@@ -34,6 +40,7 @@ public:
     uint32_t RowUniqueID(int row) const override { return uint32_t(row); }
     void SelectAll() override { ++selectAlls; }
     void SelectNone() override { ++selectNones; }
+    void ChangeSearchText(const QString&) override {}
 };
 
 class FakeSourcesList : public QWidget, public RackControl, public SourcesTreeControl {
