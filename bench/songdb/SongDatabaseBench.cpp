@@ -177,7 +177,7 @@ int main() {
 
     bool met = true;
     sqlite3* raw = testsupport::RawSongConnection(path);
-    const auto opening = testsupport::TimedInTurns(
+    const auto opening = testsupport::ProcessorSecondsInTurns(
         kRounds,
         {[&] { OpenRaw(path); },
          [&] {
@@ -186,30 +186,27 @@ int main() {
                  created)
                  std::exit(2);
              database->Close();
-         }},
-        testsupport::ProcessorSeconds);
+         }});
     met = Report("opening a 100,000-track database", opening, kOpeningTarget) && met;
 
     if (!ModDatabase::TryAndOpeniDatabase(QStringLiteral("iTunes library"), database, created))
         return 2;
     int32_t rows = 0;
-    const auto query = testsupport::TimedInTurns(
-        kRounds,
-        {[&] { testsupport::RawSongQuery(raw, kPlaylistQuery); },
-         [&] {
-             ModV4CC::V4CC_EnterBackgroundQueryPropertiesMutexWhenAvailable();
-             ModV4CC::V4CC_BackgroundQuery_outResultsCursor.reset();
-             ModV4CC::V4CC_BackgroundQuery_inDatabase = database;
-             ModV4CC::V4CC_BackgroundQuery_inSQLText = ModV4CC::NSStr(QLatin1String(kPlaylistQuery));
-             ModV4CC::V4CC_CreateAndRunBackgroundQuery();
-             ModV4CC::V4CC_WaitUntilThreadHasCompleted();
-             ModV4CC::V4CC_CleanUpAfterThreadCompletion();
-             ModV4CC::V4CC_LeaveBackgroundQueryPropertiesMutex();
-             rows = ModV4CC::V4CC_BackgroundQuery_outResultsCursor
-                        ? ModV4CC::V4CC_BackgroundQuery_outResultsCursor->RecordCount()
-                        : -1;
-         }},
-        testsupport::ProcessorSeconds);
+    const auto query = testsupport::ProcessorSecondsInTurns(
+        kRounds, {[&] { testsupport::RawSongQuery(raw, kPlaylistQuery); },
+                  [&] {
+                      ModV4CC::V4CC_EnterBackgroundQueryPropertiesMutexWhenAvailable();
+                      ModV4CC::V4CC_BackgroundQuery_outResultsCursor.reset();
+                      ModV4CC::V4CC_BackgroundQuery_inDatabase = database;
+                      ModV4CC::V4CC_BackgroundQuery_inSQLText = ModV4CC::NSStr(QLatin1String(kPlaylistQuery));
+                      ModV4CC::V4CC_CreateAndRunBackgroundQuery();
+                      ModV4CC::V4CC_WaitUntilThreadHasCompleted();
+                      ModV4CC::V4CC_CleanUpAfterThreadCompletion();
+                      ModV4CC::V4CC_LeaveBackgroundQueryPropertiesMutex();
+                      rows = ModV4CC::V4CC_BackgroundQuery_outResultsCursor
+                                 ? ModV4CC::V4CC_BackgroundQuery_outResultsCursor->RecordCount()
+                                 : -1;
+                  }});
     if (rows != kTracks) {
         std::fprintf(stderr, "the background query gave %d rows\n", rows);
         return 2;

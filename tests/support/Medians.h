@@ -6,7 +6,6 @@
 // says how far apart two medians must be before the difference is more than the machine's
 // noise.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -80,12 +79,6 @@ inline std::vector<std::vector<double>> InTurns(int rounds,
     return figures;
 }
 
-inline double WallSeconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // In the processor time of this process (std::clock): time spent waiting for a busy
 // machine's processors counts on neither side.
 inline double ProcessorSeconds(const std::function<void()>& work) {
@@ -94,14 +87,24 @@ inline double ProcessorSeconds(const std::function<void()>& work) {
     return double(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
-// The time of each piece of work, the pieces in turns as above.
-inline std::vector<std::vector<double>> TimedInTurns(int rounds,
-                                                     const std::vector<std::function<void()>>& works,
-                                                     double (*clock)(const std::function<void()>&)) {
+// The processor seconds of each piece of work, the pieces in turns as above.
+inline std::vector<std::vector<double>>
+ProcessorSecondsInTurns(int rounds, const std::vector<std::function<void()>>& works) {
     std::vector<std::function<double()>> runs;
     for (const std::function<void()>& work : works)
-        runs.push_back([&work, clock] { return clock(work); });
+        runs.push_back([&work] { return ProcessorSeconds(work); });
     return InTurns(rounds, runs);
+}
+
+// The figures as whole numbers, "3 0 12".
+inline std::string Listed(const std::vector<double>& values) {
+    std::string text;
+    for (const double value : values) {
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(int64_t(value));
+    }
+    return text;
 }
 
 // "ratio 1.02 +- 0.03 over 9 rounds (target <= 1.20): met".
