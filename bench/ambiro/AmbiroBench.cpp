@@ -11,8 +11,10 @@
 //                  (target <= 1.2), the BPM analysis reading the whole song, then
 //                  stopping at its estimate (the program's default).
 // The ratio of the CPU times is printed beside the load ratio: on a shared machine it
-// says more than the wall-clock times do.
-// Exits with 1 when a figure misses its target. Build it without sanitizers.
+// says more than the wall-clock times do. Decode and load run in turns, five rounds; the
+// ratios are the medians of the rounds' with their noise margins, the core seconds the
+// median load's. Exits with 1 when a figure misses its target by more than its margin.
+// Build it without sanitizers.
 #include "Ambiro/SongLoaderData.h"
 #include "audio/DeviceRegistry.h"
 #include "media/DataRef.h"
@@ -20,6 +22,7 @@
 #include "support/AudioFixtures.h"
 #include "support/DrumPattern.h"
 #include "support/FfmpegDecode.h"
+#include "support/Medians.h"
 #include "support/TempDir.h"
 #include "tasks/EventQueue.h"
 #include "tasks/TaskStatus.h"
@@ -39,7 +42,7 @@
 
 namespace {
 
-constexpr int kRuns = 3; // the best of several: the machine is shared
+constexpr int kRounds = 5;
 constexpr int kRate = 44100;
 constexpr double kSeconds = 300;
 constexpr double kMaxLoadRatio = 2.0;
@@ -47,9 +50,9 @@ constexpr double kMaxCoreSecondsPerMinute = 0.2;
 constexpr double kMaxCancelSeconds = 0.05;
 constexpr double kMaxHourPeakRatio = 1.2;
 
-struct Cost {
-    double wall = 1e9; // seconds
-    double cpu = 1e9;  // seconds of all the process's threads
+// Seconds of each run, round by round: wall clock and all the process's threads' CPU.
+struct Costs {
+    std::vector<double> wall, cpu;
 };
 
 // Of this process's threads.
@@ -60,19 +63,24 @@ double CpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-Cost Best(const std::function<void()>& run) {
-    Cost best;
-    for (int i = 0; i < kRuns; ++i) {
-        const double cpu = CpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best.wall = std::min(best.wall,
-                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        best.cpu = std::min(best.cpu, CpuSeconds() - cpu);
-        // The loader's messages have no handler here: drop them between runs.
-        platform::tasks::MainEventQueue().dispatchPending();
-    }
-    return best;
+// The runs in turns; each its costs.
+std::vector<Costs> InTurns(const std::vector<std::function<void()>>& runs) {
+    std::vector<Costs> costs(runs.size());
+    std::vector<std::function<double()>> timed;
+    for (size_t i = 0; i < runs.size(); ++i)
+        timed.push_back([&, i] {
+            const double cpu = CpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            runs[i]();
+            costs[i].wall.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            costs[i].cpu.push_back(CpuSeconds() - cpu);
+            // The loader's messages have no handler here: drop them between runs.
+            platform::tasks::MainEventQueue().dispatchPending();
+            return 0.0;
+        });
+    testsupport::InTurns(kRounds, timed);
+    return costs;
 }
 
 void DecodeAlone(const std::string& file) {
@@ -158,7 +166,7 @@ int main(int argc, char** argv) {
         const char* codec;
         const char* file;
     } formats[] = {{"MP3", "libmp3lame", "drums.mp3"}, {"AAC", "aac", "drums.m4a"}};
-    std::printf("format\tdecode s\tload s\tload ratio\tCPU ratio\tcore s per minute\tBPM\n");
+    std::printf("format\tdecode s\tload s\tload ratio (noise)\tCPU ratio\tcore s per minute\tBPM\n");
     for (const auto& format : formats) {
         const std::string file = (dir.path() / format.file).string();
         if (!testsupport::EncodeDrumTrack(dir.path(), kRate, kSeconds, format.codec, file)) {
@@ -168,13 +176,17 @@ int main(int argc, char** argv) {
         const std::string url = testsupport::FileURL(file);
         DecodeAlone(file); // the file in the page cache
         double bpm = 0;
-        const Cost decode = Best([&] { DecodeAlone(file); });
-        const Cost load = Best([&] { bpm = LoadAndAnalyse(url); });
-        const double ratio = load.wall / decode.wall;
-        const double corePerMinute = load.cpu / (kSeconds / 60.0);
-        std::printf("%s\t%.3f\t%.3f\t%.2f\t%.2f\t%.3f\t%.2f\n", format.name, decode.wall, load.wall, ratio,
-                    load.cpu / decode.cpu, corePerMinute, bpm);
-        met = met && ratio <= kMaxLoadRatio && corePerMinute < kMaxCoreSecondsPerMinute;
+        const std::vector<Costs> costs =
+            InTurns({[&] { DecodeAlone(file); }, [&] { bpm = LoadAndAnalyse(url); }});
+        const Costs& decode = costs[0];
+        const Costs& load = costs[1];
+        const testsupport::Figure ratio = testsupport::RatioFigure(load.wall, decode.wall);
+        const testsupport::Figure cpuRatio = testsupport::RatioFigure(load.cpu, decode.cpu);
+        const double corePerMinute = testsupport::Median(load.cpu) / (kSeconds / 60.0);
+        std::printf("%s\t%.3f\t%.3f\t%.2f (%.2f)\t%.2f\t%.3f\t%.2f\n", format.name,
+                    testsupport::Median(decode.wall), testsupport::Median(load.wall), ratio.median,
+                    ratio.noise, cpuRatio.median, corePerMinute, bpm);
+        met = met && ratio.met(kMaxLoadRatio) && corePerMinute < kMaxCoreSecondsPerMinute;
     }
     // An hour of the MP3, its frames copied twelve times over.
     const std::string hour = (dir.path() / "hour.mp3").string();

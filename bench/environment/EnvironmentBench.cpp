@@ -8,15 +8,17 @@
 //   null device = four pitch-locked decks in each output mode on the null device with 256-frame
 //                 buffers, tempos moving, EQ set, meters read, deck 3 remaking its stutter loop
 //                 every 100 ms, deck 4 seeking every 50 ms for 5 s, the main thread busy in long
-//                 loops that task the movies: buffers missed (target: no more than an idle
-//                 device's in the same run) and the worst pass in the audio thread's CPU time
-//                 (target <= 0.5 buffer periods); 10 s a mode, --full: 60 s; measured with
-//                 Rubber Band's chunks worked inline, then lent ahead to the worker (the
-//                 targets', each the best of three runs, the idle device's too), with the
-//                 blocks the worker had not finished in time (target 0).
+//                 loops that task the movies: buffers missed, each run in turn with a run as
+//                 long of an idle device (target: the median of the runs' differences no
+//                 more than 0, within its noise margin) and the worst pass in the audio
+//                 thread's CPU time (target <= 0.5 buffer periods, the median of the runs');
+//                 10 s a run, --full: 60 s; measured with Rubber Band's chunks worked inline
+//                 (one run, for comparison), then lent ahead to the worker (the targets',
+//                 five runs), with the blocks the worker had not finished in time (target 0).
 // The render times are the audio thread's alone: on the virtual device that is the thread
-// calling the render, timed around each buffer. Exits with 1 when a figure misses its target.
-// Build it without sanitizers (build/release).
+// calling the render, timed around each buffer. The ratios are medians of rounds in which
+// both sides run in turn, with their noise margins. Exits with 1 when a figure misses its
+// target by more than its margin. Build it without sanitizers (build/release).
 #include "audio/DJInsert.h"
 #include "audio/DeviceOutputs.h"
 #include "audio/DeviceRegistry.h"
@@ -32,9 +34,9 @@
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
 #include "support/AudioFixtures.h"
-#include "support/BestNullDeviceRun.h"
 #include "support/DeckMovies.h"
 #include "support/DeckRates.h"
+#include "support/Medians.h"
 #include "support/OneCore.h"
 #include "support/TempDir.h"
 #include "support/qt/FakeRack.h"
@@ -70,6 +72,7 @@ constexpr int kMetersEvery = 17;     // buffers between meter reads (about 100 m
 constexpr int kCueingDeck = 1;       // the deck whose cue switch is on
 constexpr int kStutteringDeck = 3;
 constexpr int kSeekingDeck = 4;
+constexpr int kRounds = 5; // of each side of a figure, in turns
 
 double Since(WallClock::time_point start) {
     return std::chrono::duration<double>(WallClock::now() - start).count();
@@ -365,34 +368,34 @@ bool Overhead(const std::string& file) {
     bool ok = true;
     for (int mode = 1; mode <= 4; ++mode) {
         UseOutputMode(mode, kVirtual);
-        double env = 1e9, direct = 1e9;
-        for (int run = 0; run < 5; ++run) { // the best of five, in turn: the machine is shared
-            env = std::min(env, RenderCpuOf<EnvironmentDecks>(file, false, kSeconds));
-            direct = std::min(direct, RenderCpuOf<DirectDecks>(file, false, kSeconds));
-        }
+        const auto seconds = testsupport::InTurns(
+            kRounds, {[&] { return RenderCpuOf<DirectDecks>(file, false, kSeconds); },
+                      [&] { return RenderCpuOf<EnvironmentDecks>(file, false, kSeconds); }});
+        const testsupport::Figure ratio = testsupport::RatioFigure(seconds[1], seconds[0]);
         std::printf(
-            "overhead, mode %d: 4 decks driven through the environment render in %.3fx the CPU time of "
-            "the same movies set by direct calls (target <= 1.05); %.0fx real time\n",
-            mode, env / direct, kSeconds / env);
-        ok = env / direct <= 1.05 && ok;
+            "overhead, mode %d: 4 decks driven through the environment against the same movies set by "
+            "direct calls, render CPU time %s; %.0fx real time\n",
+            mode, testsupport::RatioText(ratio, seconds[0].size(), 1.05).c_str(),
+            kSeconds / testsupport::Median(seconds[1]));
+        ok = ratio.met(1.05) && ok;
     }
     return ok;
 }
 
 bool TwoMovies(const std::string& file) {
     constexpr double kSeconds = 10;
-    double mode1 = 1e9, mode2 = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        UseOutputMode(1, kVirtual);
-        mode1 = std::min(mode1, RenderCpuOf<EnvironmentDecks>(file, true, kSeconds));
-        UseOutputMode(2, kVirtual);
-        mode2 = std::min(mode2, RenderCpuOf<EnvironmentDecks>(file, true, kSeconds));
-    }
+    const auto inMode = [&](int mode) {
+        UseOutputMode(mode, kVirtual);
+        return RenderCpuOf<EnvironmentDecks>(file, true, kSeconds);
+    };
+    const auto seconds =
+        testsupport::InTurns(kRounds, {[&] { return inMode(2); }, [&] { return inMode(1); }});
+    const testsupport::Figure ratio = testsupport::RatioFigure(seconds[1], seconds[0]);
     std::printf(
-        "two movies: 4 pitch-locked decks in mode 1 cost %.3fx the render CPU time of mode 2 (target <= "
-        "1.25); %.0fx real time\n",
-        mode1 / mode2, kSeconds / mode1);
-    return mode1 / mode2 <= 1.25;
+        "two movies: 4 pitch-locked decks in mode 1 against mode 2, render CPU time %s; %.0fx real time\n",
+        testsupport::RatioText(ratio, seconds[0].size(), 1.25).c_str(),
+        kSeconds / testsupport::Median(seconds[1]));
+    return ratio.met(1.25);
 }
 
 // Work on the main thread between taskings of the movies, as the program's long loops do.
@@ -452,40 +455,44 @@ audio::NullDeviceStatistics NullDeviceIdle(const std::string& file, double secon
 }
 
 bool NullDevice(const std::string& file, double seconds) {
-    constexpr int kRuns = 3;
-    const auto idle = testsupport::BestNullDeviceRun(kRuns, [&] { return NullDeviceIdle(file, seconds); });
-    std::printf(
-        "null device: %.0f s a mode of 256-frame buffers, main thread busy; an idle device (best of three): "
-        "%llu of %llu missed, longest wake-up delay %.2f buffer periods\n",
-        seconds, (unsigned long long)idle.missed, (unsigned long long)idle.buffers,
-        BufferPeriods(idle.longestWakeUpDelaySeconds));
+    const auto missed = [](const audio::NullDeviceStatistics& stats) { return double(stats.missed); };
     bool ok = true;
     // Rubber Band's chunks worked inline by the audio thread (as before the look-ahead worker),
     // then lent ahead to the worker: the targets apply to the second.
     for (const bool ahead : {false, true}) {
         media::StretchAhead::SetEnabled(ahead);
         std::printf("  chunks %s:\n",
-                    ahead ? "lent ahead to the worker (best of three runs)" : "worked inline");
+                    ahead ? "lent ahead to the worker (five runs, each in turn with an idle run)"
+                          : "worked inline (one run, with one idle run)");
         for (int mode = 1; mode <= 4; ++mode) {
             UseOutputMode(mode, kNull);
             const uint64_t lateBefore = media::StretchAhead::LateBlocks();
             const uint64_t primedBefore = media::RubberBandTimeStretcher::PrimedInPasses();
-            const auto stats = testsupport::BestNullDeviceRun(
-                ahead ? kRuns : 1, [&] { return NullDeviceUnderLoad(file, seconds); });
+            std::vector<double> worstPasses, worstWakeUps;
+            const auto figures = testsupport::InTurns(
+                ahead ? kRounds : 1,
+                {[&] { return missed(NullDeviceIdle(file, seconds)); },
+                 [&] {
+                     const auto stats = NullDeviceUnderLoad(file, seconds);
+                     worstPasses.push_back(BufferPeriods(stats.longestRenderCpuSeconds));
+                     worstWakeUps.push_back(BufferPeriods(stats.longestWakeUpDelaySeconds));
+                     return missed(stats);
+                 }});
             const uint64_t late = media::StretchAhead::LateBlocks() - lateBefore;
             const uint64_t primed = media::RubberBandTimeStretcher::PrimedInPasses() - primedBefore;
+            const testsupport::Figure difference = testsupport::DifferenceFigure(figures[1], figures[0]);
+            const double worstPass = testsupport::Median(worstPasses);
             std::printf(
-                "    mode %d, 4 pitch-locked decks, stutter remade, seeks: %llu of %llu missed (target "
-                "<= the idle device's); worst pass %.2f buffer periods in CPU time (target <= 0.5), "
-                "%.2f in wall time; longest wake-up delay %.2f; blocks the worker had not finished "
-                "%llu (target 0); stretchers primed inside a pass %llu\n",
-                mode, (unsigned long long)stats.missed, (unsigned long long)stats.buffers,
-                BufferPeriods(stats.longestRenderCpuSeconds), BufferPeriods(stats.longestRenderSeconds),
-                BufferPeriods(stats.longestWakeUpDelaySeconds), (unsigned long long)late,
-                (unsigned long long)primed);
+                "    mode %d, 4 pitch-locked decks, stutter remade, seeks: missed %s, idle %s; the runs' "
+                "differences median %.1f, noise margin %.1f (target: no more than idle): %s; worst pass "
+                "%.2f buffer periods in CPU time (median; target <= 0.5); longest wake-up delay %.2f; "
+                "blocks the worker had not finished %llu (target 0); stretchers primed inside a pass "
+                "%llu\n",
+                mode, testsupport::Listed(figures[1]).c_str(), testsupport::Listed(figures[0]).c_str(),
+                difference.median, difference.noise, difference.verdict(0), worstPass,
+                testsupport::Median(worstWakeUps), (unsigned long long)late, (unsigned long long)primed);
             if (ahead)
-                ok = stats.missed <= idle.missed && BufferPeriods(stats.longestRenderCpuSeconds) <= 0.5 &&
-                     late == 0 && ok;
+                ok = difference.met(0) && worstPass <= 0.5 && late == 0 && ok;
         }
     }
     return ok;

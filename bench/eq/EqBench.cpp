@@ -5,8 +5,9 @@
 // A deck is a master movie and its slaved cue movie (the two-movie output modes), each with its
 // own insert, rates moving every buffer as a tempo slider does, EQ knobs turned away from flat.
 // The same figure for decks whose masters keep their pitch (Rubber Band) follows for context.
-// The best of several alternating runs: the machine is shared. Exits with 1 when the ratio
-// misses its target. Build it without sanitizers.
+// Runs with and without EQs alternate (the order reversed every other round); the figure is
+// the median of the rounds' ratios with its noise margin: the machine is shared. Exits with 1
+// when the ratio misses its target by more than the margin. Build it without sanitizers.
 #include "Ambiro/DJInsertCallbacks.h"
 #include "Ambiro/DJInsertData.h"
 #include "audio/DeviceRegistry.h"
@@ -17,11 +18,13 @@
 #include "support/AudioFixtures.h"
 #include "support/DeckMovies.h"
 #include "support/DeckRates.h"
+#include "support/Medians.h"
 #include "support/OneCore.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +37,8 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kBuffer = 256; // frames per device buffer
 constexpr int kDecks = 4;
-constexpr int kRuns = 5;
+constexpr int kRounds = 9;
+constexpr double kTarget = 1.0;
 constexpr double kFileSeconds = 30;
 
 int32_t Open(const std::string& file, bool preservesPitch) {
@@ -88,23 +92,32 @@ struct Decks {
 };
 
 struct Figures {
-    double plain = 1e9, withEq = 1e9; // seconds, best of the runs
-    double ratio() const { return (withEq - plain) / plain; }
+    std::vector<double> plain, withEq; // seconds, round by round
+    bool failed = false;
+    // The EQs' own cost over the mixing's, each round's, its median.
+    testsupport::Figure ratio() const {
+        testsupport::Figure figure = testsupport::RatioFigure(withEq, plain);
+        figure.median -= 1;
+        return figure;
+    }
 };
 
 Figures Measure(const std::string& file, bool mastersKeepPitch, double seconds) {
     Decks decks(file, mastersKeepPitch);
     decks.render(0.5); // warm-up
     Figures figures;
-    for (int run = 0; run < kRuns; ++run) {
-        figures.plain = std::min(figures.plain, decks.render(seconds));
-        if (!decks.addEqs()) {
-            std::fprintf(stderr, "cannot set up the EQ inserts\n");
-            return {};
-        }
-        figures.withEq = std::min(figures.withEq, decks.render(seconds));
-        decks.removeEqs();
-    }
+    const std::vector<std::vector<double>> rendered =
+        testsupport::InTurns(kRounds, {[&] { return decks.render(seconds); },
+                                       [&] {
+                                           figures.failed = figures.failed || !decks.addEqs();
+                                           const double taken = decks.render(seconds);
+                                           decks.removeEqs();
+                                           return taken;
+                                       }});
+    figures.plain = rendered[0];
+    figures.withEq = rendered[1];
+    if (figures.failed)
+        std::fprintf(stderr, "cannot set up the EQ inserts\n");
     return figures;
 }
 
@@ -116,11 +129,14 @@ int main() {
     testsupport::WriteWav16(file, kRate, 2, testsupport::TestSignal(int(kFileSeconds * kRate), 2, kRate));
     const testsupport::OneCore core;
     const Figures varispeed = Measure(file, false, 8.0);
-    std::printf("eq ratio: an EQ insert on each movie of a deck costs %.3fx the deck's mixing without it "
-                "(target <= 1.0); 4 decks render %.0fx real time without EQs, %.0fx with\n",
-                varispeed.ratio(), 8.0 / varispeed.plain, 8.0 / varispeed.withEq);
+    const testsupport::Figure ratio = varispeed.ratio();
+    std::printf("eq ratio: an EQ insert on each movie of a deck costs the deck's mixing without it times "
+                "%s; 4 decks render %.0fx real time without EQs, %.0fx with (medians)\n",
+                testsupport::RatioText(ratio, varispeed.plain.size(), kTarget).c_str(),
+                8.0 / testsupport::Median(varispeed.plain), 8.0 / testsupport::Median(varispeed.withEq));
     const Figures keepPitch = Measure(file, true, 4.0);
     std::printf("  with the masters' pitch kept: %.3fx; %.0fx real time without EQs, %.0fx with\n",
-                keepPitch.ratio(), 4.0 / keepPitch.plain, 4.0 / keepPitch.withEq);
-    return varispeed.ratio() <= 1.0 ? 0 : 1;
+                keepPitch.ratio().median, 4.0 / testsupport::Median(keepPitch.plain),
+                4.0 / testsupport::Median(keepPitch.withEq));
+    return !varispeed.failed && ratio.met(kTarget) ? 0 : 1;
 }

@@ -1,20 +1,22 @@
 // Prints the cost of the setup assistant against baselines measured in this run.
 //   opening ratio = (construction, opening with its device search on a 4-device list,
-//                   first grab) / a plain QDialog with the same kinds and number of
-//                   controls: static texts, radio buttons, check boxes, combo boxes, a
-//                   two-column list, buttons and a 13-page stack (target <= 2.0).
+//                   first grab) / a plain QDialog with the same controls: static texts
+//                   with the same words, sizes, weights and wrapping, radio buttons, check
+//                   boxes, combo boxes and a two-column list holding the four devices,
+//                   buttons with their words, and a 13-page stack (target <= 2.0).
 //   Rescan ratio  = the assistant's Rescan on the real device list / PortAudio's own
 //                   initialise, enumerate and terminate (target <= 1.3); skipped when
 //                   PortAudio finds no ALSA device (on a machine without a sound card,
 //                   ALSA_CONFIG_PATH naming a file of PCMs over ALSA's "null" plug-in
 //                   gives it devices to list).
-// Both sides of a figure are timed in turns, in processor time, the best turn of each
-// kept: the machine is shared. Exits with 1 when a figure misses its target. Build it
-// without sanitizers.
+// Both sides of a figure are timed in turns, in processor time; the figure is the median
+// of the turns' ratios, with its noise margin: the machine is shared. Exits with 1 when a
+// figure misses its target by more than the margin. Build it without sanitizers.
 #include "audio/FakeAudioHardware.h"
 #include "audio/ModOutputs.h"
 #include "prefs/assistant/SetupAssistantLayout.h"
 #include "prefs/assistant/SetupAssistantWindow.h"
+#include "support/Medians.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,28 +46,48 @@ constexpr int kRescansPerTurn = 5;
 constexpr double kOpeningTarget = 2.0;
 constexpr double kRescanTarget = 1.3;
 
-double ProcessorSeconds(const std::function<void()>& work) {
-    const std::clock_t start = std::clock();
-    work();
-    return double(std::clock() - start) / CLOCKS_PER_SEC;
-}
-
-// The best of several turns of each side, the two sides taking turns so that a change in
-// the machine's load reaches both. `before` runs untimed before each baseline turn and
+// Each side's processor seconds turn by turn, the two sides taking turns so that a change
+// in the machine's load reaches both. `before` runs untimed before each baseline turn and
 // `after` after it.
-std::pair<double, double> BestInTurns(
+struct Turns {
+    std::vector<double> baseline, ours;
+    testsupport::Figure ratio() const { return testsupport::RatioFigure(ours, baseline); }
+};
+
+Turns InTurns(
     const std::function<void()>& baseline, const std::function<void()>& ours,
     const std::function<void()>& before = [] {}, const std::function<void()>& after = [] {}) {
-    double bestBaseline = 1e9;
-    double bestOurs = 1e9;
-    for (int turn = 0; turn < kTurns; ++turn) {
-        before();
-        bestBaseline = std::min(bestBaseline, ProcessorSeconds(baseline));
-        after();
-        bestOurs = std::min(bestOurs, ProcessorSeconds(ours));
-    }
-    return {bestBaseline, bestOurs};
+    const std::vector<std::vector<double>> seconds =
+        testsupport::InTurns(kTurns, {[&] {
+                                          before();
+                                          const double taken = testsupport::ProcessorSeconds(baseline);
+                                          after();
+                                          return taken;
+                                      },
+                                      [&] { return testsupport::ProcessorSeconds(ours); }});
+    return {seconds[0], seconds[1]};
 }
+
+// A text's size in pixels, weight and wrapping, as the assistant's styles set them.
+struct TextStyle {
+    SetupAssistantLayout::Style style;
+    int pixelSize;
+    bool bold, wraps;
+};
+constexpr TextStyle kTextStyles[] = {
+    {SetupAssistantLayout::Style::Title, 14, true, false},
+    {SetupAssistantLayout::Style::Body, 13, false, true},
+    {SetupAssistantLayout::Style::Note, 11, false, true},
+    {SetupAssistantLayout::Style::Label, 13, false, false},
+    {SetupAssistantLayout::Style::ProgressCurrent, 13, true, false},
+    {SetupAssistantLayout::Style::SmallOneLine, 11, false, false},
+    {SetupAssistantLayout::Style::Advice, 16, true, true},
+    {SetupAssistantLayout::Style::Button, 13, false, false},
+    {SetupAssistantLayout::Style::Popup, 12, false, false},
+};
+
+const QStringList kDeviceNames = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                  QStringLiteral("D")};
 
 // The assistant's baseline: one plain control of each row's kind at the row's place, the
 // page controls on the pages of one stack.
@@ -80,10 +102,16 @@ void OpenPlainAssistantDialog() {
     for (const SetupAssistantLayout::Control& row : SetupAssistantLayout::Controls()) {
         QWidget* parent = row.page == SetupAssistantLayout::kNoPage ? &dialog : pages->widget(row.page);
         QWidget* control = nullptr;
+        const QString text = row.text != nullptr ? row.text() : QString();
         switch (row.kind) {
-        case Kind::StaticText:
-            control = new QLabel(QStringLiteral("Text of the control"), parent);
+        case Kind::StaticText: {
+            auto* label = new QLabel(text, parent);
+            for (const TextStyle& style : kTextStyles)
+                if (style.style == row.style)
+                    label->setWordWrap(style.wraps);
+            control = label;
             break;
+        }
         case Kind::RadioButton:
             control = new QRadioButton(parent);
             break;
@@ -91,20 +119,34 @@ void OpenPlainAssistantDialog() {
             control = new QCheckBox(parent);
             break;
         case Kind::RowTagPopup:
-        case Kind::DevicePopup:
         case Kind::PairChannelPopup:
             control = new QComboBox(parent);
             break;
+        case Kind::DevicePopup: {
+            auto* popup = new QComboBox(parent);
+            popup->addItems(kDeviceNames);
+            control = popup;
+            break;
+        }
         case Kind::ListBox: {
             auto* list = new QTreeWidget(parent);
             list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Channels")});
+            for (const QString& name : kDeviceNames)
+                list->addTopLevelItem(new QTreeWidgetItem({name, QStringLiteral("2")}));
             control = list;
             break;
         }
         case Kind::PushButton:
-            control = new QPushButton(QStringLiteral("Button"), parent);
+            control = new QPushButton(text, parent);
             break;
         }
+        for (const TextStyle& style : kTextStyles)
+            if (style.style == row.style) {
+                QFont font = control->font();
+                font.setPixelSize(style.pixelSize);
+                font.setBold(style.bold);
+                control->setFont(font);
+            }
         control->setGeometry(row.bounds.translated(row.page == SetupAssistantLayout::kNoPage
                                                        ? QPoint()
                                                        : -SetupAssistantLayout::kPagePanelBounds.topLeft()));
@@ -154,7 +196,7 @@ bool PortAudioFindsAlsa() {
 }
 
 // The Rescan figure; none when PortAudio finds no ALSA device.
-std::optional<double> RescanRatio() {
+std::optional<testsupport::Figure> RescanRatio() {
     if (!PortAudioFindsAlsa()) {
         std::printf("Rescan                skipped: PortAudio finds no ALSA device\n");
         return std::nullopt;
@@ -163,7 +205,7 @@ std::optional<double> RescanRatio() {
     // A scan leaves PortAudio initialised for the devices to play, and PortAudio counts its
     // initialisations: the baseline must start it afresh, so the one the scans left is ended
     // before each baseline turn and made again after it, untimed.
-    const auto [baseline, rescan] = BestInTurns(
+    const Turns turns = InTurns(
         [] {
             for (int i = 0; i < kRescansPerTurn; ++i)
                 PortAudioInitialiseEnumerateTerminate();
@@ -173,9 +215,11 @@ std::optional<double> RescanRatio() {
                 window.RescanPushButton_Action();
         },
         [] { Pa_Terminate(); }, [] { Pa_Initialize(); });
-    std::printf("PortAudio look        %.2f ms\n", 1000 * baseline / kRescansPerTurn);
-    std::printf("Rescan                %.2f ms\n", 1000 * rescan / kRescansPerTurn);
-    return rescan / baseline;
+    std::printf("PortAudio look        %.2f ms (median)\n",
+                1000 * testsupport::Median(turns.baseline) / kRescansPerTurn);
+    std::printf("Rescan                %.2f ms (median)\n",
+                1000 * testsupport::Median(turns.ours) / kRescansPerTurn);
+    return turns.ratio();
 }
 
 } // namespace
@@ -195,7 +239,7 @@ int main(int argc, char** argv) {
         // One of each first, so that neither side pays for loading fonts, styles and pictures.
         OpenPlainAssistantDialog();
         OpenSetupAssistant();
-        const auto [baseline, assistant] = BestInTurns(
+        const Turns turns = InTurns(
             [] {
                 for (int i = 0; i < kWindowsPerTurn; ++i)
                     OpenPlainAssistantDialog();
@@ -204,15 +248,18 @@ int main(int argc, char** argv) {
                 for (int i = 0; i < kWindowsPerTurn; ++i)
                     OpenSetupAssistant();
             });
-        const double ratio = assistant / baseline;
-        std::printf("plain dialog          %.2f ms\n", 1000 * baseline / kWindowsPerTurn);
-        std::printf("setup assistant       %.2f ms\n", 1000 * assistant / kWindowsPerTurn);
-        std::printf("opening ratio         %.2f (target <= %.1f)\n", ratio, kOpeningTarget);
-        met = met && ratio <= kOpeningTarget;
+        std::printf("plain dialog          %.2f ms (median)\n",
+                    1000 * testsupport::Median(turns.baseline) / kWindowsPerTurn);
+        std::printf("setup assistant       %.2f ms (median)\n",
+                    1000 * testsupport::Median(turns.ours) / kWindowsPerTurn);
+        std::printf("opening               %s\n",
+                    testsupport::RatioText(turns.ratio(), kTurns, kOpeningTarget).c_str());
+        met = met && turns.ratio().met(kOpeningTarget);
     }
-    if (const std::optional<double> rescan = RescanRatio()) {
-        std::printf("Rescan ratio          %.2f (target <= %.1f)\n", *rescan, kRescanTarget);
-        met = met && *rescan <= kRescanTarget;
+    if (const std::optional<testsupport::Figure> rescan = RescanRatio()) {
+        std::printf("Rescan                %s\n",
+                    testsupport::RatioText(*rescan, kTurns, kRescanTarget).c_str());
+        met = met && rescan->met(kRescanTarget);
     }
     return met ? 0 : 1;
 }

@@ -3,11 +3,13 @@
 // of the decks and the mixer through the controller action set, as a controller script's calls
 // reach them: tempo faders, pitch lock, cue switches, gains, EQs, channel and master volumes,
 // the cue level, the crossfader, jog nudges, position jumps, stutter loops. Over
-// `--seconds N` (default 60) it reports, against the same device with
-// the four decks loaded and cued for a tenth of that time first (the machine's own share):
-//   missed buffers  target: no more per buffer than the idle device's;
-//   memory          what the allocator had handed out after the first tenth of the run and
-//                   at its end (target: growth at most 5 %: flat once the decks are loaded),
+// `--seconds N` of playing (default 60) in five windows, each in turn with a window as long
+// of the same device with the four decks loaded and cued and nothing moving (the machine's
+// own share), it reports:
+//   missed buffers  the median of the playing windows' against the median of the idle
+//                   windows' (target: no more, within the noise margin of the difference);
+//   memory          what the allocator had handed out after the first playing window and
+//                   at the end (target: growth at most 5 %: flat once the decks are loaded),
 //                   and the resident size then, which also counts pages touched late for the
 //                   first time and pages the allocator keeps for later;
 //   main thread     the longest gap of a 10 ms timer, and how many exceeded 100 ms
@@ -37,6 +39,7 @@
 #include "rack/RackMainWindow.h"
 #include "script/Value.h"
 #include "support/AudioFixtures.h"
+#include "support/Medians.h"
 #include "support/TempDir.h"
 #include "support/Tones.h"
 
@@ -69,6 +72,7 @@ constexpr int kDriverStepMs = 50;
 constexpr int kProbeMs = 10;
 constexpr double kStallSeconds = 0.100;
 constexpr double kMemoryGrowthTarget = 0.05;
+constexpr int kWindows = 5;
 
 Value Int(int value) {
     return platform::script::IntegerValue(TypeKind::Int32, value);
@@ -228,8 +232,8 @@ void RunLoopFor(double seconds) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-double Ratio(uint64_t part, uint64_t whole) {
-    return whole == 0 ? 0 : double(part) / double(whole);
+double Missed() {
+    return double(audio::DeviceOutputs::NullDeviceStats().missed);
 }
 
 } // namespace
@@ -240,7 +244,6 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     App app;
     const double seconds = rackbench::SecondsArgument(argc, argv, 60);
-    const double idleSeconds = std::max(5.0, seconds / 10);
     ModGraphicsLoader().LoadAllGraphics();
     Menu::Instance();
     UseOutputMode1OnTheNullDevice();
@@ -274,53 +277,67 @@ int main(int argc, char** argv) {
     for (int deck = 1; deck <= 4; ++deck)
         call("CDPlayer_SetPlayMode", {Int(2), Int(deck)}); // loop the track
 
-    // The idle share: the decks loaded and cued, the device running, nothing moving.
-    RunLoopFor(idleSeconds);
-    const audio::NullDeviceStatistics idle = audio::DeviceOutputs::NullDeviceStats();
-
     ControlDriver driver(*rack, call);
     QTimer driverTimer;
     QObject::connect(&driverTimer, &QTimer::timeout, [&driver] { driver.Step(); });
-    driverTimer.start(kDriverStepMs);
     StallProbe probe;
-    RunLoopFor(seconds / 10);
-    const double settledMegabytes = ResidentMegabytes();
-    const double settledAllocated = AllocatedMegabytes();
-    double largestMegabytes = settledMegabytes;
-    for (double done = seconds / 10; done < seconds; done += 10) {
-        RunLoopFor(std::min(10.0, seconds - done));
-        largestMegabytes = std::max(largestMegabytes, ResidentMegabytes());
-    }
-    driverTimer.stop();
+    const double window = seconds / kWindows;
+    double settledMegabytes = 0, settledAllocated = 0, largestMegabytes = 0;
+    int played = 0;
+    // Idle: every deck back at its cue point, nothing moving, the device running.
+    const auto idleWindow = [&] {
+        for (int deck = 1; deck <= 4; ++deck)
+            call("CDPlayer_CueCDPlayer", {Int(deck)});
+        const double before = Missed();
+        RunLoopFor(window);
+        return Missed() - before;
+    };
+    // Playing: the driver plays the decks again at its first step and moves every control.
+    const auto playingWindow = [&] {
+        const double before = Missed();
+        driverTimer.start(kDriverStepMs);
+        for (double done = 0; done < window; done += 10) {
+            RunLoopFor(std::min(10.0, window - done));
+            largestMegabytes = std::max(largestMegabytes, ResidentMegabytes());
+        }
+        driverTimer.stop();
+        if (++played == 1) {
+            settledMegabytes = ResidentMegabytes();
+            settledAllocated = AllocatedMegabytes();
+        }
+        return Missed() - before;
+    };
+    const std::vector<std::vector<double>> missed =
+        testsupport::InTurns(kWindows, {idleWindow, playingWindow});
     const double endMegabytes = ResidentMegabytes();
     const double endAllocated = AllocatedMegabytes();
     const audio::NullDeviceStatistics all = audio::DeviceOutputs::NullDeviceStats();
 
     rackbench::CloseRack(rack);
 
-    const uint64_t playedBuffers = all.buffers - idle.buffers;
-    const uint64_t playedMissed = all.missed - idle.missed;
-    const double idleRate = Ratio(idle.missed, idle.buffers);
-    const double playedRate = Ratio(playedMissed, playedBuffers);
     const double growth = (endAllocated - settledAllocated) / settledAllocated;
-    std::printf("soak (%.0f s, idle share %.0f s first):\n", seconds, idleSeconds);
-    std::printf("  missed buffers: %llu of %llu playing (%.2e each) against the idle device's %llu of %llu "
-                "(%.2e each; target: no more per buffer); worst pass %.2f buffer periods in CPU time, "
-                "%.2f in wall time\n",
-                (unsigned long long)playedMissed, (unsigned long long)playedBuffers, playedRate,
-                (unsigned long long)idle.missed, (unsigned long long)idle.buffers, idleRate,
+    const testsupport::Figure difference = testsupport::DifferenceFigure(missed[1], missed[0]);
+    std::printf("soak (%d windows of %.0f s playing, each in turn with one as long idle):\n", kWindows,
+                window);
+    std::printf("  missed buffers: playing %s (median %.0f), idle %s (median %.0f); the windows' differences "
+                "median %.1f, noise margin %.1f (target: no more than idle): %s; worst pass %.2f buffer "
+                "periods in CPU time, %.2f in wall time\n",
+                testsupport::Listed(missed[1]).c_str(), testsupport::Median(missed[1]),
+                testsupport::Listed(missed[0]).c_str(), testsupport::Median(missed[0]), difference.median,
+                difference.noise, difference.verdict(0),
                 all.longestRenderCpuSeconds * 44100.0 / audio::NullOutputStream::kBufferFrames,
                 all.longestRenderSeconds * 44100.0 / audio::NullOutputStream::kBufferFrames);
-    std::printf("  memory: %.1f MB allocated after the first tenth, %.1f MB at the end (growth %.1f %%, "
-                "target <= %.0f %%); resident %.1f MB, then %.1f MB (%.1f MB at most)\n",
-                settledAllocated, endAllocated, 100 * growth, 100 * kMemoryGrowthTarget, settledMegabytes,
-                endMegabytes, largestMegabytes);
+    std::printf(
+        "  memory: %.1f MB allocated after the first playing window, %.1f MB at the end (growth %.1f %%, "
+        "target <= %.0f %%); resident %.1f MB, then %.1f MB (%.1f MB at most)\n",
+        settledAllocated, endAllocated, 100 * growth, 100 * kMemoryGrowthTarget, settledMegabytes,
+        endMegabytes, largestMegabytes);
     std::printf("  main thread: longest gap of a %d ms timer %.0f ms; %d gaps over %.0f ms (target: none)\n",
                 kProbeMs, 1000 * probe.longest, probe.stalls, 1000 * kStallSeconds);
     std::printf("  the slowest actions:");
     for (const auto& [actionSeconds, name] : call.Slowest(4))
         std::printf(" %s %.0f ms;", name.c_str(), 1000 * actionSeconds);
     std::printf("\n");
-    const bool ok = playedRate <= idleRate && growth <= kMemoryGrowthTarget && probe.stalls == 0;
+    const bool ok = difference.met(0) && growth <= kMemoryGrowthTarget && probe.stalls == 0;
     return ok ? 0 : 1;
 }

@@ -2,22 +2,29 @@
 // against SQLite's own API on the same file, both measured in this run, on a library of
 // 100,000 tracks in one playlist:
 // - opening the existing database (schema version read, opened, checked, tables bound, the
-//   three trial selects made) against the three trial selects stepped to their end raw, with
-//   the same collation. Target: at most 0.05 times: the trial selects are prepared, they do
-//   not sort the library at every start.
+//   three trial selects prepared) against the same work raw: the version read on a
+//   read-only connection, a connection opened with the same collation, LIKE and settings
+//   (journal, cache, foreign keys, secure delete), the file checked for the engine's tables
+//   and its collation read, every table's columns listed, the three selects prepared, not
+//   stepped. Target: at most 6 times: the engine's layer over SQLite (its objects for the
+//   database, every table and every column, its locks) costs about a millisecond on top of
+//   the bare 0.3 ms, once a start.
 // - the grid's sorted whole-playlist query on its background task, every row read into the
 //   cursor and the task awaited, against the same SQL stepped raw reading every column.
 //   Target: at most 1.2 times.
 // Both sides are timed in processor time of the process (the task's included): the task runs
-// at the lowest share, which a busy machine would otherwise charge to it. Exits with 1 when a
-// target is missed. Build it without sanitizers (build/release).
+// at the lowest share, which a busy machine would otherwise charge to it. The sides take
+// turns; a figure is the median of the rounds' ratios, with its noise margin. Exits with 1
+// when a target is missed by more than the margin. Build it without sanitizers
+// (build/release).
 #include "core/Subsystems.h"
 #include "library/database/BackgroundQueries.h"
 #include "library/database/ModDatabase.h"
 #include "library/database/ModV4CC.h"
 #include "library/database/ValentinaClass.h"
 #include "sqlengine/Engine.h"
-#include "support/BestTime.h"
+#include "sqlengine/SongConnection.h"
+#include "support/Medians.h"
 #include "support/RawSongDatabase.h"
 #include "support/TempDir.h"
 
@@ -30,7 +37,9 @@
 namespace {
 
 constexpr int kTracks = 100'000;
-constexpr int kRuns = 5; // the best of several: the machine is shared
+constexpr int kRounds = 9;
+constexpr double kOpeningTarget = 6.0;
+constexpr double kQueryTarget = 1.2;
 
 const char* const kTrialSelects[] = {
     "SELECT * FROM Playlists ORDER BY PlaylistTypeID, PlaylistName",
@@ -103,11 +112,43 @@ void Fill(const std::string& path) {
     sqlite3_close(raw);
 }
 
-bool Report(const char* what, double ours, double raw, double target) {
-    const double ratio = ours / raw;
-    std::printf("%-40s ours %9.2f ms  raw %9.2f ms  ratio %.3f (target <= %.2f)%s\n", what, ours * 1e3,
-                raw * 1e3, ratio, target, ratio <= target ? "" : "  MISSED");
-    return ratio <= target;
+// The opening's work through SQLite's own API: the schema version read, the connection
+// made as the engine makes it, the file checked, the tables' columns listed, the trial
+// selects prepared.
+void OpenRaw(const std::string& path) {
+    sqlite3* reader = nullptr;
+    testsupport::CheckSqlite(sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), "open");
+    for (const char* sql : {"PRAGMA application_id", "PRAGMA user_version"})
+        testsupport::RawSongQuery(reader, sql);
+    sqlite3_close(reader);
+    sqlite3* raw = testsupport::RawSongConnection(path);
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, 5000);
+    const std::string cache = "PRAGMA cache_size = -" + std::to_string(ModV4CC::kCacheSize / 1024);
+    for (const char* sql : {"PRAGMA foreign_keys = OFF", "PRAGMA secure_delete = FAST", cache.c_str(),
+                            "PRAGMA application_id", "PRAGMA journal_mode = WAL"})
+        testsupport::RawSongQuery(raw, sql);
+    testsupport::RawSongQuery(
+        raw, std::string("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('") +
+                 platform::sqlengine::kCollationTable + "', '" + platform::sqlengine::kLinksTable + "')");
+    testsupport::RawSongQuery(raw, std::string("SELECT attribute, value FROM ") +
+                                       platform::sqlengine::kCollationTable + " ORDER BY rowid");
+    for (const char* table : {"Tracks", "Playlists", "PlaylistTracks", "PropertiesList"})
+        testsupport::RawSongQuery(raw, std::string("PRAGMA table_info(") + table + ")");
+    for (const char* sql : kTrialSelects) {
+        sqlite3_stmt* statement = nullptr;
+        testsupport::CheckSqlite(sqlite3_prepare_v2(raw, sql, -1, &statement, nullptr), "prepare");
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(raw);
+}
+
+bool Report(const char* what, const std::vector<std::vector<double>>& seconds, double target) {
+    const testsupport::Figure ratio = testsupport::RatioFigure(seconds[1], seconds[0]);
+    std::printf("%-40s ours %9.2f ms  raw %9.2f ms (medians)  %s\n", what,
+                testsupport::Median(seconds[1]) * 1e3, testsupport::Median(seconds[0]) * 1e3,
+                testsupport::RatioText(ratio, seconds[0].size(), target).c_str());
+    return ratio.met(target);
 }
 
 } // namespace
@@ -136,41 +177,41 @@ int main() {
 
     bool met = true;
     sqlite3* raw = testsupport::RawSongConnection(path);
-    const double rawTrials = testsupport::BestProcessorSeconds(kRuns, [&] {
-        for (const char* sql : kTrialSelects)
-            testsupport::RawSongQuery(raw, sql);
-    });
-    const double opening = testsupport::BestProcessorSeconds(kRuns, [&] {
-        ModV4CC::V4CC_RefreshPool();
-        if (!ModDatabase::TryAndOpeniDatabase(QStringLiteral("iTunes library"), database, created) || created)
-            std::exit(2);
-        database->Close();
-    });
-    met = Report("opening a 100,000-track database", opening, rawTrials, 0.05) && met;
+    const auto opening = testsupport::ProcessorSecondsInTurns(
+        kRounds,
+        {[&] { OpenRaw(path); },
+         [&] {
+             ModV4CC::V4CC_RefreshPool();
+             if (!ModDatabase::TryAndOpeniDatabase(QStringLiteral("iTunes library"), database, created) ||
+                 created)
+                 std::exit(2);
+             database->Close();
+         }});
+    met = Report("opening a 100,000-track database", opening, kOpeningTarget) && met;
 
     if (!ModDatabase::TryAndOpeniDatabase(QStringLiteral("iTunes library"), database, created))
         return 2;
-    const double rawPlaylist =
-        testsupport::BestProcessorSeconds(kRuns, [&] { testsupport::RawSongQuery(raw, kPlaylistQuery); });
     int32_t rows = 0;
-    const double background = testsupport::BestProcessorSeconds(kRuns, [&] {
-        ModV4CC::V4CC_EnterBackgroundQueryPropertiesMutexWhenAvailable();
-        ModV4CC::V4CC_BackgroundQuery_outResultsCursor.reset();
-        ModV4CC::V4CC_BackgroundQuery_inDatabase = database;
-        ModV4CC::V4CC_BackgroundQuery_inSQLText = ModV4CC::NSStr(QLatin1String(kPlaylistQuery));
-        ModV4CC::V4CC_CreateAndRunBackgroundQuery();
-        ModV4CC::V4CC_WaitUntilThreadHasCompleted();
-        ModV4CC::V4CC_CleanUpAfterThreadCompletion();
-        ModV4CC::V4CC_LeaveBackgroundQueryPropertiesMutex();
-        rows = ModV4CC::V4CC_BackgroundQuery_outResultsCursor
-                   ? ModV4CC::V4CC_BackgroundQuery_outResultsCursor->RecordCount()
-                   : -1;
-    });
+    const auto query = testsupport::ProcessorSecondsInTurns(
+        kRounds, {[&] { testsupport::RawSongQuery(raw, kPlaylistQuery); },
+                  [&] {
+                      ModV4CC::V4CC_EnterBackgroundQueryPropertiesMutexWhenAvailable();
+                      ModV4CC::V4CC_BackgroundQuery_outResultsCursor.reset();
+                      ModV4CC::V4CC_BackgroundQuery_inDatabase = database;
+                      ModV4CC::V4CC_BackgroundQuery_inSQLText = ModV4CC::NSStr(QLatin1String(kPlaylistQuery));
+                      ModV4CC::V4CC_CreateAndRunBackgroundQuery();
+                      ModV4CC::V4CC_WaitUntilThreadHasCompleted();
+                      ModV4CC::V4CC_CleanUpAfterThreadCompletion();
+                      ModV4CC::V4CC_LeaveBackgroundQueryPropertiesMutex();
+                      rows = ModV4CC::V4CC_BackgroundQuery_outResultsCursor
+                                 ? ModV4CC::V4CC_BackgroundQuery_outResultsCursor->RecordCount()
+                                 : -1;
+                  }});
     if (rows != kTracks) {
         std::fprintf(stderr, "the background query gave %d rows\n", rows);
         return 2;
     }
-    met = Report("background query, whole playlist sorted", background, rawPlaylist, 1.2) && met;
+    met = Report("background query, whole playlist sorted", query, kQueryTarget) && met;
 
     sqlite3_close(raw);
     ModV4CC::V4CC_BackgroundQuery_outResultsCursor.reset();

@@ -2,17 +2,23 @@
 // baseline measured in this run (a 5-minute stereo MP3 of a 128 BPM drum pattern, or the
 // file given as the first argument):
 //   load ratio       = time from the load request to a playable deck (movies adopted, set up,
-//                      routed, at rate and pitch, prerolled at the cue point) with no analysis
-//                      / FFmpeg's decode of the whole file alone (target <= 1.15);
+//                      routed, at rate, prerolled at the cue point) with no analysis and no
+//                      pitch lock / FFmpeg's own open of the file in this process and decode
+//                      of the frames a streamed track holds ready at its open (target <= 5:
+//                      the deck makes, sets up and routes two movies over the sound, where
+//                      FFmpeg opens one stream; a pitch-locked deck primes Rubber Band too,
+//                      whose cost the pitch benchmark holds against Rubber Band's own);
 //   completion ratio = with all three analyses, the time from the finished message to a
-//                      playable deck / the same decode (target <= 0.1);
+//                      playable deck / FFmpeg's decode of the whole file (target <= 0.1);
 //   while playing    = decks 1-3 playing an hour-long track with pitch lock, in windows of
-//                      deck 4 loading it again and again with all analyses, each followed by
-//                      a window as long without a load: the median of the buffers missed
-//                      over the runs (target: no more than without a load), and the worst
-//                      pass in CPU time (target <= 0.5 buffer periods).
-// The deck's warm-up waits (0.55 s of blocking the deck does on its own) are left out.
-// Exits with 1 when a figure misses its target. Build it without sanitizers.
+//                      deck 4 loading it again and again with all analyses, in turns with
+//                      windows as long without a load (the order reversed every other
+//                      round): the median of the rounds' differences in missed buffers,
+//                      with its noise margin (target: no more than without a load), and the
+//                      worst pass in CPU time (target <= 0.5 buffer periods).
+// The first two are medians of rounds in which every side runs in turn. The deck's warm-up
+// waits (0.55 s of blocking the deck does on its own) are left out. Exits with 1 when a
+// figure misses its target by more than its noise margin. Build it without sanitizers.
 #include "LoadFixtures.h"
 #include "audio/DeviceOutputs.h"
 #include "audio/DeviceRegistry.h"
@@ -24,8 +30,11 @@
 #include "core/ModPrefs.h"
 #include "fourcc/FourCC.h"
 #include "media/Movies.h"
+#include "media/StreamedSound.h"
 #include "support/AudioFixtures.h"
 #include "support/DrumPattern.h"
+#include "support/FfmpegDecode.h"
+#include "support/Medians.h"
 #include "support/TempDir.h"
 #include "support/qt/FakeRack.h"
 #include "tasks/EventQueue.h"
@@ -47,9 +56,9 @@ namespace tasks = platform::tasks;
 using WallClock = std::chrono::steady_clock;
 using loadtest::kRate;
 
-constexpr int kRuns = 3; // the best of several: the machine is shared
+constexpr int kRounds = 5;
 constexpr double kSeconds = 300;
-constexpr double kMaxLoadRatio = 1.15;
+constexpr double kMaxLoadRatio = 5;
 constexpr double kMaxCompletionRatio = 0.1;
 constexpr double kMaxWorstPassBuffers = 0.5;
 
@@ -57,17 +66,12 @@ double Since(WallClock::time_point start) {
     return std::chrono::duration<double>(WallClock::now() - start).count();
 }
 
-double Best(const std::function<double()>& run) {
-    double best = 1e9;
-    for (int i = 0; i < kRuns; ++i)
-        best = std::min(best, run());
-    return best;
-}
-
-double DecodeAlone(const std::string& file) {
+// FFmpeg in this process: the whole file, or its opening as a streamed track has it ready.
+double DecodeAlone(const std::string& file, bool whole) {
     const auto start = WallClock::now();
-    if (!testsupport::RunProgram(
-            {"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "f32le", "-y", "/dev/null"}))
+    constexpr int64_t kOpening =
+        platform::media::StreamedSound::kStartBlocks * platform::media::StreamedSound::kBlockFrames;
+    if (!(whole ? testsupport::FfmpegDecodeWhole(file) : testsupport::FfmpegDecodeOpening(file, kOpening)))
         std::fprintf(stderr, "cannot decode %s\n", file.c_str());
     return Since(start);
 }
@@ -130,8 +134,7 @@ public:
         failed = false;
         const auto start = WallClock::now();
         ModSongLoader::CreateSongLoaderForTrackLoadIntoCDPlayer(deck, list.playlist, index);
-        loadtest::RunLoopUntil([&] { return failed || playable[size_t(deck)] != WallClock::time_point{}; },
-                               600);
+        loadtest::RunLoopUntil([&] { return failed || playable[size_t(deck)] != WallClock::time_point{}; }, 600);
         return failed ? -1 : std::chrono::duration<double>(playable[size_t(deck)] - start).count();
     }
     double Completion(int deck) const {
@@ -154,14 +157,14 @@ void RunLoopFor(double seconds) {
     loadtest::RunLoopUntil([&] { return Since(start) >= seconds; }, seconds + 1);
 }
 
-// Buffers the null device misses while decks 1-3 play with pitch lock at moving rates,
-// over windows in which deck 4 loads the track again and again with all analyses (the BPM
-// of the whole song), each followed by a window as long without a load.
+// Buffers the null device misses while decks 1-3 play with pitch lock at moving rates, in
+// windows in which deck 4 loads the track again and again with all analyses (the BPM of the
+// whole song), in turns with windows as long without a load.
 struct PlayingWindows {
-    std::vector<double> loading; // missed per window
-    std::vector<double> quiet;   // missed per window of the same length
-    double seconds = 0;          // of all the loading windows
+    std::vector<double> loading; // missed per window, scaled to the window's length
+    std::vector<double> quiet;   // missed per window
     int loads = 0;
+    bool failed = false;
     audio::NullDeviceStatistics total;
 };
 
@@ -174,39 +177,30 @@ PlayingWindows MissedWhilePlaying(const std::string& url, int runs, double secon
         ModAmbiro::Ambiro->SetPreferredRate(deck, 1.0 + 0.02 * deck);
         ModAmbiro::Ambiro->StartMovie(deck);
     }
+    Analyses(true);
+    ModPrefs::PrefsBPMStopBPMCalculationOnInitialEstimate = false;
     const auto missed = [] { return double(audio::DeviceOutputs::NullDeviceStats().missed); };
-    for (int run = 0; run < runs; ++run) {
-        Analyses(true);
-        ModPrefs::PrefsBPMStopBPMCalculationOnInitialEstimate = false;
+    // A load that starts inside the window runs to its end: its misses count per the window's
+    // length.
+    const auto loading = [&] {
         const double before = missed();
         const auto start = WallClock::now();
-        while (Since(start) < seconds) {
-            if (decks.Load(4, decks.list.Add(QString::fromStdString(url))) < 0)
-                return {};
+        while (!windows.failed && Since(start) < seconds) {
+            windows.failed = decks.Load(4, decks.list.Add(QString::fromStdString(url))) < 0;
             ++windows.loads;
         }
-        const double length = Since(start);
-        windows.loading.push_back(missed() - before);
-        windows.seconds += length;
-        const double quietBefore = missed();
-        RunLoopFor(length);
-        windows.quiet.push_back(missed() - quietBefore);
-    }
+        return (missed() - before) * seconds / Since(start);
+    };
+    const auto quiet = [&] {
+        const double before = missed();
+        RunLoopFor(seconds);
+        return missed() - before;
+    };
+    const std::vector<std::vector<double>> counts = testsupport::InTurns(runs, {loading, quiet});
+    windows.loading = counts[0];
+    windows.quiet = counts[1];
     windows.total = audio::DeviceOutputs::NullDeviceStats();
     return windows;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::string Listed(const std::vector<double>& values) {
-    std::string text;
-    for (const double value : values)
-        text += (text.empty() ? "" : " ") + std::to_string(int64_t(value));
-    return text;
 }
 
 } // namespace
@@ -247,28 +241,42 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string url = testsupport::FileURL(file);
-    DecodeAlone(file); // the file in the page cache
-    const double decode = Best([&] { return DecodeAlone(file); });
+    DecodeAlone(file, true); // the file in the page cache
 
-    bool met = true;
-    double load = 1e9;
-    double completion = 1e9;
+    bool failed = false;
+    std::vector<std::vector<double>> timings;
     {
         Decks decks;
-        for (int run = 0; run < kRuns; ++run) {
-            Analyses(false);
-            load = std::min(load, decks.Load(1, decks.list.Add(QString::fromStdString(url))));
-            Analyses(true);
-            if (decks.Load(2, decks.list.Add(QString::fromStdString(url))) < 0)
-                met = false;
-            completion = std::min(completion, decks.Completion(2));
-        }
+        timings = testsupport::InTurns(
+            kRounds, {[&] { return DecodeAlone(file, false); },
+                      [&] {
+                          Analyses(false);
+                          ModPrefs::PrefsPitchLockUsePitchLock = false;
+                          const double load = decks.Load(1, decks.list.Add(QString::fromStdString(url)));
+                          failed = failed || load < 0;
+                          return load;
+                      },
+                      [&] { return DecodeAlone(file, true); },
+                      [&] {
+                          Analyses(true);
+                          ModPrefs::PrefsPitchLockUsePitchLock = true;
+                          failed = failed || decks.Load(2, decks.list.Add(QString::fromStdString(url))) < 0;
+                          return decks.Completion(2);
+                      }});
     }
-    met = met && load >= 0 && load / decode <= kMaxLoadRatio && completion / decode <= kMaxCompletionRatio;
-    std::printf("decode alone %.3f s; load to playable, no analysis %.3f s: ratio %.3f (target <= %.2f)\n",
-                decode, load, load / decode, kMaxLoadRatio);
-    std::printf("with all analyses, finished message to playable %.1f ms: ratio %.4f (target <= %.2f)\n",
-                completion * 1000, completion / decode, kMaxCompletionRatio);
+    const testsupport::Figure load = testsupport::RatioFigure(timings[1], timings[0]);
+    const testsupport::Figure completion = testsupport::RatioFigure(timings[3], timings[2]);
+    bool met = !failed && load.met(kMaxLoadRatio) && completion.met(kMaxCompletionRatio);
+    std::printf(
+        "FFmpeg's open and first %lld frames %.1f ms; load to playable, no analysis %.1f ms (medians): %s\n",
+        (long long)(platform::media::StreamedSound::kStartBlocks *
+                    platform::media::StreamedSound::kBlockFrames),
+        testsupport::Median(timings[0]) * 1000, testsupport::Median(timings[1]) * 1000,
+        testsupport::RatioText(load, timings[0].size(), kMaxLoadRatio).c_str());
+    std::printf("FFmpeg's whole decode %.1f ms; with all analyses, finished message to playable %.1f ms "
+                "(medians): %s\n",
+                testsupport::Median(timings[2]) * 1000, testsupport::Median(timings[3]) * 1000,
+                testsupport::RatioText(completion, timings[2].size(), kMaxCompletionRatio).c_str());
 
     // An hour of the track, its frames copied twelve times over.
     const std::string longFile = (dir.path() / "hour.mp3").string();
@@ -285,22 +293,23 @@ int main(int argc, char** argv) {
     const auto buffers = [](double seconds) {
         return seconds * kRate / audio::NullOutputStream::kBufferFrames;
     };
-    const double loadingMedian = Median(windows.loading);
-    const double quietMedian = Median(windows.quiet);
-    const auto [quietLeast, quietMost] = std::minmax_element(windows.quiet.begin(), windows.quiet.end());
-    std::printf("decks 1-3 playing, %d runs of %.0f s: deck 4 loading the hour-long track with all analyses "
-                "(%d loads) missed %s buffers (median %.0f); no load, windows as long: %s (median %.0f; "
-                "noise between runs %.0f to %.0f): %s\n",
-                options.runs, options.seconds, windows.loads, Listed(windows.loading).c_str(), loadingMedian,
-                Listed(windows.quiet).c_str(), quietMedian, windows.quiet.empty() ? 0.0 : *quietLeast,
-                windows.quiet.empty() ? 0.0 : *quietMost,
-                !windows.loading.empty() && loadingMedian <= quietMedian ? "met" : "MISSED");
+    const testsupport::Figure difference = testsupport::DifferenceFigure(windows.loading, windows.quiet);
+    const bool quietEnough = !windows.failed && !windows.loading.empty() && difference.met(0);
+    std::printf(
+        "decks 1-3 playing, %d rounds of %.0f s: deck 4 loading the hour-long track with all analyses "
+        "(%d loads) missed %s buffers (median %.1f); no load, windows as long: %s (median %.1f); the "
+        "rounds' differences median %.1f, noise margin %.1f (target: no more than without a load): %s\n",
+        options.runs, options.seconds, windows.loads, testsupport::Listed(windows.loading).c_str(),
+        testsupport::Median(windows.loading), testsupport::Listed(windows.quiet).c_str(),
+        testsupport::Median(windows.quiet), difference.median, difference.noise,
+        windows.failed ? "a load FAILED"
+        : quietEnough  ? difference.verdict(0)
+                       : "MISSED");
     std::printf("worst pass over all the windows %.2f buffer periods of CPU time (target <= %.1f), %.2f of "
                 "wall time\n",
                 buffers(windows.total.longestRenderCpuSeconds), kMaxWorstPassBuffers,
                 buffers(windows.total.longestRenderSeconds));
-    met = met && !windows.loading.empty() && loadingMedian <= quietMedian &&
-          buffers(windows.total.longestRenderCpuSeconds) <= kMaxWorstPassBuffers;
+    met = met && quietEnough && buffers(windows.total.longestRenderCpuSeconds) <= kMaxWorstPassBuffers;
     std::printf("targets: %s\n", met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

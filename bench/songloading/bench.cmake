@@ -1,4 +1,4 @@
-# A deck's load from request to playable against FFmpeg's decode of the same file, and the
+# A deck's load from request to playable against FFmpeg's own open of the same file, and the
 # audio of three playing decks while a fourth loads. Built, not run by ctest; build it
 # without sanitizers (build/release). It loads libAmbiro.so from beside itself.
 add_executable(bench_songloading ${CMAKE_CURRENT_LIST_DIR}/SongLoadingBench.cpp

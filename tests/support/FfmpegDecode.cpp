@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <cstdint>
 #include <memory>
 
 namespace testsupport {
@@ -24,21 +25,23 @@ struct FreeFrame {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 
-// Takes every frame the decoder has ready.
-bool Drain(AVCodecContext* codec, AVFrame* frame) {
+// Takes every frame the decoder has ready, counting their samples into `decoded`.
+bool Drain(AVCodecContext* codec, AVFrame* frame, int64_t& decoded) {
     for (;;) {
         const int received = avcodec_receive_frame(codec, frame);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
             return true;
         if (received < 0)
             return false;
+        decoded += frame->nb_samples;
         av_frame_unref(frame);
     }
 }
 
-} // namespace
-
-bool FfmpegDecodeWhole(const std::string& file) {
+// Decodes the first audio stream until `frames` frames are out or it ends.
+bool Decode(const std::string& file, int64_t frames) {
+    // FFmpeg's notes on the console off, as the program has them.
+    av_log_set_level(AV_LOG_FATAL);
     AVFormatContext* opened = nullptr;
     if (avformat_open_input(&opened, file.c_str(), nullptr, nullptr) != 0)
         return false;
@@ -55,15 +58,28 @@ bool FfmpegDecodeWhole(const std::string& file) {
         return false;
     const std::unique_ptr<AVPacket, FreePacket> packet(av_packet_alloc());
     const std::unique_ptr<AVFrame, FreeFrame> frame(av_frame_alloc());
-    while (av_read_frame(input.get(), packet.get()) >= 0) {
+    int64_t decoded = 0;
+    while (decoded < frames && av_read_frame(input.get(), packet.get()) >= 0) {
         const bool ours = packet->stream_index == stream;
         const bool sent = !ours || avcodec_send_packet(codec.get(), packet.get()) >= 0;
         av_packet_unref(packet.get());
-        if (!sent || !Drain(codec.get(), frame.get()))
+        if (!sent || !Drain(codec.get(), frame.get(), decoded))
             return false;
     }
+    if (decoded >= frames)
+        return true;
     avcodec_send_packet(codec.get(), nullptr); // what the decoder still holds
-    return Drain(codec.get(), frame.get());
+    return Drain(codec.get(), frame.get(), decoded);
+}
+
+} // namespace
+
+bool FfmpegDecodeWhole(const std::string& file) {
+    return Decode(file, INT64_MAX);
+}
+
+bool FfmpegDecodeOpening(const std::string& file, int64_t frames) {
+    return Decode(file, frames);
 }
 
 } // namespace testsupport

@@ -1,0 +1,118 @@
+#pragma once
+// Benchmarks on a shared machine: each side of a comparison run several times, the sides in
+// turns (the order reversed every other round, so that neither side always runs warm after
+// the other), and a verdict on the medians with a stated noise margin. The best of several
+// runs flatters whichever side had the luckiest moment; a median does not, and the margin
+// says how far apart two medians must be before the difference is more than the machine's
+// noise.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+inline double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The standard error of the median of `values`: 1.2533 sigma / sqrt(n), sigma estimated as
+// 1.4826 times the median absolute deviation, so that one disturbed run does not widen it.
+inline double MedianNoise(const std::vector<double>& values) {
+    if (values.size() < 2)
+        return 0;
+    const double median = Median(values);
+    std::vector<double> deviations;
+    for (const double value : values)
+        deviations.push_back(std::fabs(value - median));
+    return 1.2533 * 1.4826 * Median(deviations) / std::sqrt(double(values.size()));
+}
+
+// A median with its noise margin, and the verdict against an upper bound.
+struct Figure {
+    double median = 0;
+    double noise = 0;
+
+    static Figure Of(const std::vector<double>& values) { return {Median(values), MedianNoise(values)}; }
+    bool met(double most) const { return median - noise <= most; }
+    // "met", "met within noise" (over the bound by less than the margin) or "MISSED".
+    const char* verdict(double most) const {
+        return median <= most ? "met" : met(most) ? "met within noise" : "MISSED";
+    }
+};
+
+// Each round's ratio of ours to the baseline's: the two ran in the same round, under the same
+// load, so the ratio of a round is steadier than the ratio of two medians.
+inline Figure RatioFigure(const std::vector<double>& ours, const std::vector<double>& baseline) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < baseline.size(); ++i)
+        ratios.push_back(baseline[i] > 0 ? ours[i] / baseline[i] : 0);
+    return Figure::Of(ratios);
+}
+
+// Each round's difference of ours and the baseline's (missed buffers with and without a
+// load, say).
+inline Figure DifferenceFigure(const std::vector<double>& ours, const std::vector<double>& baseline) {
+    std::vector<double> differences;
+    for (size_t i = 0; i < ours.size() && i < baseline.size(); ++i)
+        differences.push_back(ours[i] - baseline[i]);
+    return Figure::Of(differences);
+}
+
+// `rounds` rounds of every run in turn, the order reversed every other round; each run's
+// figures (what it returns: seconds, missed buffers...), round by round.
+inline std::vector<std::vector<double>> InTurns(int rounds,
+                                                const std::vector<std::function<double()>>& runs) {
+    std::vector<std::vector<double>> figures(runs.size());
+    for (int round = 0; round < rounds; ++round)
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const size_t run = round % 2 ? runs.size() - 1 - i : i;
+            figures[run].push_back(runs[run]());
+        }
+    return figures;
+}
+
+// In the processor time of this process (std::clock): time spent waiting for a busy
+// machine's processors counts on neither side.
+inline double ProcessorSeconds(const std::function<void()>& work) {
+    const std::clock_t start = std::clock();
+    work();
+    return double(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+// The processor seconds of each piece of work, the pieces in turns as above.
+inline std::vector<std::vector<double>>
+ProcessorSecondsInTurns(int rounds, const std::vector<std::function<void()>>& works) {
+    std::vector<std::function<double()>> runs;
+    for (const std::function<void()>& work : works)
+        runs.push_back([&work] { return ProcessorSeconds(work); });
+    return InTurns(rounds, runs);
+}
+
+// The figures as whole numbers, "3 0 12".
+inline std::string Listed(const std::vector<double>& values) {
+    std::string text;
+    for (const double value : values) {
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(int64_t(value));
+    }
+    return text;
+}
+
+// "ratio 1.02 +- 0.03 over 9 rounds (target <= 1.20): met".
+inline std::string RatioText(const Figure& figure, size_t rounds, double target) {
+    char text[160];
+    std::snprintf(text, sizeof text, "ratio %.3f +- %.3f over %zu rounds (target <= %.2f): %s", figure.median,
+                  figure.noise, rounds, target, figure.verdict(target));
+    return text;
+}
+
+} // namespace testsupport
