@@ -134,7 +134,8 @@ public:
         failed = false;
         const auto start = WallClock::now();
         ModSongLoader::CreateSongLoaderForTrackLoadIntoCDPlayer(deck, list.playlist, index);
-        loadtest::RunLoopUntil([&] { return failed || playable[size_t(deck)] != WallClock::time_point{}; }, 600);
+        loadtest::RunLoopUntil([&] { return failed || playable[size_t(deck)] != WallClock::time_point{}; },
+                               600);
         return failed ? -1 : std::chrono::duration<double>(playable[size_t(deck)] - start).count();
     }
     double Completion(int deck) const {
