@@ -10,11 +10,12 @@
 // once the ten imports (one, then nine timed) are done and the log's copy has settled (target:
 // smaller than the database file itself), with the largest seen just after an import. Timed in wall time,
 // which is what a user waits (the import parses on a worker thread while it writes the records), the pieces
-// in turn, best of several runs. Exits with 1 when a target is missed. Build it without sanitizers
+// in turns round after round; each ratio is the median of the rounds' ratios, with its noise margin.
+// Exits with 1 when a target is missed by more than that margin. Build it without sanitizers
 // (build/release).
 #include "library/itunes/iTunesFileReadLibrary.h"
 #include "libraryimport/GeneratedLibrary.h"
-#include "support/BestTime.h"
+#include "support/Medians.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ using namespace benchlibrary;
 constexpr int kTracks = 50'000;
 constexpr int kPlaylists = 200;
 constexpr int kEntriesPerPlaylist = 1'000;
-constexpr int kRuns = 9; // the best of several: the machine is shared
+constexpr int kRounds = 9;
 constexpr double kMaxGrowthMiB = 64.0;
 
 QByteArray Escaped(const QString& text) {
@@ -213,25 +214,28 @@ int main(int argc, char** argv) {
     const QByteArray xml = in.readAll();
     const std::string logPath = databases.FilePath("iTunes library-wal");
     uintmax_t peakLogBytes = FileBytes(logPath);
-    const std::vector<double> best = testsupport::BestWallSecondsInTurn(
-        kRuns, {[&] {
-                    plist_t root = nullptr;
-                    plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
-                    failed = failed || root == nullptr;
-                    plist_free(root);
-                },
-                [&] {
-                    XML_Parser parser = XML_ParserCreate(nullptr);
-                    failed = failed ||
-                             XML_Parse(parser, xml.constData(), int(xml.size()), XML_TRUE) != XML_STATUS_OK;
-                    XML_ParserFree(parser);
-                },
-                [&] { RawImport(databases.raw, rawRows, library); },
-                [&] { failed = !sink.ParseLibrary(false, false, false) || failed; },
-                [&] {
-                    failed = source->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed || failed;
-                    peakLogBytes = std::max(peakLogBytes, FileBytes(logPath));
-                }});
+    const std::vector<std::function<void()>> works{
+        [&] {
+            plist_t root = nullptr;
+            plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
+            failed = failed || root == nullptr;
+            plist_free(root);
+        },
+        [&] {
+            XML_Parser parser = XML_ParserCreate(nullptr);
+            failed = failed || XML_Parse(parser, xml.constData(), int(xml.size()), XML_TRUE) != XML_STATUS_OK;
+            XML_ParserFree(parser);
+        },
+        [&] { RawImport(databases.raw, rawRows, library); },
+        [&] { failed = !sink.ParseLibrary(false, false, false) || failed; },
+        [&] {
+            failed = source->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed || failed;
+            peakLogBytes = std::max(peakLogBytes, FileBytes(logPath));
+        }};
+    std::vector<std::function<double()>> runs;
+    for (const std::function<void()>& work : works)
+        runs.push_back([&work] { return testsupport::WallSeconds(work); });
+    const std::vector<std::vector<double>> seconds = testsupport::InTurns(kRounds, runs);
     const uintmax_t logBytes = SettledBytes(logPath);
     const uintmax_t databaseBytes = FileBytes(databases.FilePath("iTunes library"));
     // libplist read the whole file: its tree holds every track and playlist.
@@ -251,24 +255,29 @@ int main(int argc, char** argv) {
                      static_cast<long long>(tracks), static_cast<long long>(entries));
         return 2;
     }
-    const double plist = best[0], expat = best[1], raw = best[2], reader = best[3], ours = best[4];
-    const double toPlist = ours / plist;
-    const double toExpatAndRaw = ours / (expat + raw);
-    std::printf("iTunes library file of %.1f MB, %d tracks, %d entries\n", double(fileBytes) / 1e6, kTracks,
-                kPlaylists * kEntriesPerPlaylist);
-    std::printf("%-40s ours %8.1f ms  libplist %8.1f ms           ratio %.2f (target <= 1.00)%s\n",
-                "import against libplist's parse", ours * 1e3, plist * 1e3, toPlist,
-                toPlist <= 1.0 ? "" : "  MISSED");
-    std::printf("%-40s ours %8.1f ms  expat %6.1f + raw %6.1f ms  ratio %.2f (target <= 2.00)%s\n",
-                "import against expat and raw insert", ours * 1e3, expat * 1e3, raw * 1e3, toExpatAndRaw,
-                toExpatAndRaw <= 2.0 ? "" : "  MISSED");
+    using testsupport::Median;
+    const std::vector<double>&plists = seconds[0], &expats = seconds[1], &raws = seconds[2],
+          &readers = seconds[3], &ours = seconds[4];
+    std::vector<double> expatsAndRaws;
+    for (size_t round = 0; round < expats.size(); ++round)
+        expatsAndRaws.push_back(expats[round] + raws[round]);
+    const testsupport::Figure toPlist = testsupport::RatioFigure(ours, plists);
+    const testsupport::Figure toExpatAndRaw = testsupport::RatioFigure(ours, expatsAndRaws);
+    std::printf("iTunes library file of %.1f MB, %d tracks, %d entries; medians of %d rounds\n",
+                double(fileBytes) / 1e6, kTracks, kPlaylists * kEntriesPerPlaylist, kRounds);
+    std::printf("%-40s ours %8.1f ms  libplist %8.1f ms           %s\n", "import against libplist's parse",
+                Median(ours) * 1e3, Median(plists) * 1e3,
+                testsupport::RatioText(toPlist, ours.size(), 1.0).c_str());
+    std::printf("%-40s ours %8.1f ms  expat %6.1f + raw %6.1f ms  %s\n",
+                "import against expat and raw insert", Median(ours) * 1e3, Median(expats) * 1e3,
+                Median(raws) * 1e3, testsupport::RatioText(toExpatAndRaw, ours.size(), 2.0).c_str());
     std::printf("%-40s reader %6.1f ms  expat %6.1f ms (no target)\n",
-                "reader alone, records that keep nothing", reader * 1e3, expat * 1e3);
+                "reader alone, records that keep nothing", Median(readers) * 1e3, Median(expats) * 1e3);
     std::printf("%-40s %.1f MiB (target <= %.0f MiB)%s\n", "import's peak memory growth", growthMiB,
                 kMaxGrowthMiB, growthMiB <= kMaxGrowthMiB ? "" : "  MISSED");
     const bool logSmall = logBytes < databaseBytes;
     std::printf("%-40s %.1f MB, database %.1f MB (target: smaller); largest after an import %.1f MB%s\n",
                 "log after ten imports", double(logBytes) / 1e6, double(databaseBytes) / 1e6,
                 double(peakLogBytes) / 1e6, logSmall ? "" : "  MISSED");
-    return toPlist <= 1.0 && toExpatAndRaw <= 2.0 && growthMiB <= kMaxGrowthMiB && logSmall ? 0 : 1;
+    return toPlist.met(1.0) && toExpatAndRaw.met(2.0) && growthMiB <= kMaxGrowthMiB && logSmall ? 0 : 1;
 }

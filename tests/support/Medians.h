@@ -6,6 +6,7 @@
 // says how far apart two medians must be before the difference is more than the machine's
 // noise.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -85,6 +86,13 @@ inline double ProcessorSeconds(const std::function<void()>& work) {
     const std::clock_t start = std::clock();
     work();
     return double(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+// In wall time: what a user waits for work that runs on several threads.
+inline double WallSeconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The processor seconds of each piece of work, the pieces in turns as above.
