@@ -108,13 +108,18 @@ TEST(NullDevice, RendersInRealTimeOnItsOwnThread) {
     ConstantVoice voice(0.0f);
     ASSERT_TRUE(mixer.attach(&voice));
     NullOutputStream stream(mixer);
+    const auto begin = std::chrono::steady_clock::now();
     ASSERT_EQ(stream.start(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     stream.stop();
+    // The stream ran at least the 200 ms slept and at most the time measured around it: a busy
+    // machine may wake this thread late, and the device keeps to the clock meanwhile.
+    const double ranAtMostSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const auto stats = stream.statistics();
-    const double expected = 0.2 * 44100 / NullOutputStream::kBufferFrames; // about 34
-    EXPECT_GT(double(stats.buffers), expected * 0.7);
-    EXPECT_LT(double(stats.buffers), expected * 1.3);
+    const double buffersPerSecond = 44100.0 / NullOutputStream::kBufferFrames;
+    EXPECT_GT(double(stats.buffers), 0.2 * buffersPerSecond * 0.7);
+    EXPECT_LT(double(stats.buffers), ranAtMostSeconds * buffersPerSecond * 1.3);
     EXPECT_EQ(voice.frames, int64_t(stats.buffers) * NullOutputStream::kBufferFrames);
     const int64_t after = voice.frames;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
