@@ -20,7 +20,7 @@ struct AheadSlot {
     std::atomic<RubberBandTimeStretcher*> stretcher{nullptr};
 };
 
-constexpr size_t kAheadSlots = 128;
+constexpr size_t kAheadSlots = size_t(StretchAhead::kSlots);
 
 struct AheadRegistry {
     std::array<AheadSlot, kAheadSlots> slots;

@@ -21,6 +21,7 @@ class RubberBandTimeStretcher;
 class StretchAhead {
 public:
     static constexpr int32_t kNoSlot = -1;
+    static constexpr int32_t kSlots = 128;
 
     // A slot for a stretcher (kNoSlot when all are taken: that stretcher always works inline).
     // Starts the worker at the first call. Off the audio thread.

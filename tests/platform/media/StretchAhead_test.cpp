@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -73,6 +74,37 @@ void WaitForTheWorker(const RubberBandTimeStretcher& stretcher) {
 void WaitForTheClaim(const RubberBandTimeStretcher& stretcher) {
     while (!StretchAhead::ClaimedForTest(stretcher.aheadSlot()))
         std::this_thread::yield();
+}
+
+// For a stretcher whose slot the test cannot see (one a player owns), any slot will do: the
+// waits give up after ten seconds (a sanitized build on a busy machine is slow).
+bool SomeSlot(bool (*is)(int32_t)) {
+    for (int32_t slot = 0; slot < StretchAhead::kSlots; ++slot)
+        if (is(slot))
+            return true;
+    return false;
+}
+
+bool SomeLent() {
+    return SomeSlot(StretchAhead::LentForTest);
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+bool WaitUntilNoneLent() {
+    return WaitFor([] { return !SomeLent(); });
+}
+
+bool WaitForSomeClaim() {
+    return WaitFor([] { return SomeSlot(StretchAhead::ClaimedForTest); });
 }
 
 TEST(StretchAhead, LentChunksPlayWhatChunksWorkedInlinePlay) {
@@ -187,9 +219,15 @@ TEST(StretchAhead, APlayerWhoseStretcherIsLatePlaysEveryPassWholeAndAtItsLevel) 
         device->mixer().render(planes, kPassFrames);
     };
     render();
+    ASSERT_TRUE(WaitUntilNoneLent()) << "the worker never gave the first chunk back";
+    // Passes until one lends again: the worker claims that chunk and holds it. Waiting for the
+    // claim keeps the next pass from taking the chunk back first on a slow machine.
     StretchAhead::HoldClaimedForTest(true);
-    render(); // it lends again: the worker claims that chunk and holds it
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int pass = 0; !SomeLent(); ++pass) {
+        ASSERT_LT(pass, 20) << "the player never lent a chunk";
+        render();
+    }
+    ASSERT_TRUE(WaitForSomeClaim()) << "the worker never claimed the lent chunk";
     const uint64_t lateBefore = StretchAhead::LateBlocks();
     double allSquares = 0;
     for (int pass = 0; pass < 80; ++pass) {
