@@ -39,7 +39,9 @@ endif()
 if(QUENDAL_UNITY_TARGETS OR QUENDAL_UNITY_TESTS)
   # In a batch every source is an included file, so each fixture class in an anonymous namespace
   # would be reported as a header type of internal linkage.
-  add_compile_options(-Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
   # The batches include their sources by absolute path: mapping the checkout's top away keeps
   # __FILE__, the debug information and so the compiler cache's keys the same in every checkout.
   add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)

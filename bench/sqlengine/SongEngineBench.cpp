@@ -339,13 +339,14 @@ int main() {
         " AND (Tracks.SearchField LIKE '%love%') AND (Tracks.SearchField LIKE '%night%')";
     for (const auto& [what, sql] : {std::pair{"whole playlist, sorted", playlist + order},
                                     std::pair{"two-word search, sorted", playlist + search + order}}) {
+        const std::string& query = sql; // Clang before 16 lets no lambda capture a structured binding
         int64_t wrappedSum = 0;
         int64_t rawSum = 0;
         int64_t steppedSum = 0;
-        const std::vector<double> best =
-            testsupport::BestProcessorSecondsInTurn(kRuns, {[&] { wrappedSum = WrapperQuery(database, sql); },
-                                                            [&] { rawSum = RawQuery(raw, sql, true); },
-                                                            [&] { steppedSum = RawQuery(raw, sql, false); }});
+        const std::vector<double> best = testsupport::BestProcessorSecondsInTurn(
+            kRuns, {[&] { wrappedSum = WrapperQuery(database, query); },
+                    [&] { rawSum = RawQuery(raw, query, true); },
+                    [&] { steppedSum = RawQuery(raw, query, false); }});
         const double wrapped = best[0];
         const double direct = best[1];
         const double stepped = best[2];

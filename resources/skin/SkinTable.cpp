@@ -595,9 +595,9 @@ std::vector<Row> MakeRows() {
     };
     for (const auto& [name, icon] : toolbar) {
         rows.push_back(Embedded(name, 32, 32, QStringLiteral("toolbar"),
-                                [icon](QImage& i) { ToolbarIcon(i, icon, false); }));
+                                [icon = icon](QImage& i) { ToolbarIcon(i, icon, false); }));
         rows.push_back(Embedded(name + QStringLiteral("_mask"), 32, 32, QStringLiteral("toolbar"),
-                                [icon](QImage& i) { ToolbarIcon(i, icon, true); }));
+                                [icon = icon](QImage& i) { ToolbarIcon(i, icon, true); }));
     }
 
     // Lights: cue switch, crossfader selectors and the decks draw them at one place each.
@@ -683,7 +683,7 @@ std::vector<Row> MakeRows() {
                                                {QStringLiteral("pitchshiftminus"), u'-'},
                                                {QStringLiteral("pitchshiftneither"), u' '}};
     for (const auto& [name, sign] : signs)
-        rows.push_back(Embedded(name, 11, 9, QStringLiteral("pitchshift sign"), [sign](QImage& i) {
+        rows.push_back(Embedded(name, 11, 9, QStringLiteral("pitchshift sign"), [sign = sign](QImage& i) {
             LcdShape(i, true, [&](QPainter& g, const QColor& c) {
                 g.fillRect(QRect(1, 4, 7, 1), sign == u' ' ? kLcdUnlit : c);
                 g.fillRect(QRect(4, 1, 1, 7), sign == u'+' ? c : kLcdUnlit);
@@ -731,8 +731,8 @@ std::vector<Row> MakeRows() {
                                                 {QStringLiteral("eqtwister_on_hi"), QColor(96, 226, 255)},
                                                 {QStringLiteral("eqtwister_off_mid"), QColor(80, 80, 84)}};
     for (const auto& [name, colour] : bands)
-        rows.push_back(
-            Embedded(name, 54, 5, QStringLiteral("eq band"), [colour](QImage& i) { EqBand(i, colour); }));
+        rows.push_back(Embedded(name, 54, 5, QStringLiteral("eq band"),
+                                [colour = colour](QImage& i) { EqBand(i, colour); }));
     for (const bool active : {true, false}) {
         const QString style = active ? QStringLiteral("on") : QStringLiteral("off");
         for (const int n : {20, 18, 15, 12, 9, 6, 4, 3})

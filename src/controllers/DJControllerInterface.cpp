@@ -171,7 +171,7 @@ void AddMemoryBlockRows(ControllerInterface& table) {
     };
     for (const auto& [name, operation] : bitwise)
         table.AddOperation(name, {kInteger, kInteger, kInteger}, kVoid,
-                           [operation](DJController& controller, std::span<Value> arguments) {
+                           [operation = operation](DJController& controller, std::span<Value> arguments) {
                                controller.MemoryBlock_BigBitwise(operation, Int(arguments[0]),
                                                                  Int(arguments[1]), Int(arguments[2]));
                                return Value();
@@ -197,7 +197,7 @@ void AddMemoryBlockRows(ControllerInterface& table) {
 void AddScriptCallRows(ControllerInterface& table) {
     for (const auto& [name, type] : kParameterGetters)
         table.AddOperation(name, {kString, kString}, Scalar(type),
-                           [type](DJController& controller, std::span<Value> arguments) {
+                           [type = type](DJController& controller, std::span<Value> arguments) {
                                return controller.GetParameterValue(arguments[0].Text(), arguments[1].Text(),
                                                                    type);
                            });
@@ -330,12 +330,12 @@ void AddHelperRows(ControllerInterface& table) {
         });
     for (const auto& [name, operation] : kBinaryBitOperations)
         table.AddOperation(name, {kInteger, kInteger}, kInteger,
-                           [operation](DJController&, std::span<Value> arguments) {
+                           [operation = operation](DJController&, std::span<Value> arguments) {
                                return Integer(operation(Int(arguments[0]), Int(arguments[1])));
                            });
     for (const auto& [name, operation] : kUnaryBitOperations)
         table.AddOperation(name, {kInteger}, kInteger,
-                           [operation](DJController&, std::span<Value> arguments) {
+                           [operation = operation](DJController&, std::span<Value> arguments) {
                                return Integer(operation(Int(arguments[0])));
                            });
     table.AddOperation("App_GetVersion", {}, kUInt32, [](DJController& controller, std::span<Value>) {

@@ -55,7 +55,7 @@ void LogEvent(const QString& text) {
     const int64_t now = MicrosecondClock();
     const QString line = FormatLine(now - lastLogTime, text);
     SystemConsole::WriteLine(line);
-    if constexpr (kMirrorConsoleToDebugWindow)
+    if (kMirrorConsoleToDebugWindow) // not `if constexpr`: the call keeps the function compiled and checked
         MirrorToDebugWindow(line);
     lastLogTime = now;
 }

@@ -25,7 +25,6 @@ using namespace ambirotest;
 using namespace platform::media;
 
 constexpr int kRate = 44100;
-constexpr int kHop = COnsetTracking::kHop;
 constexpr int kFrameSize = 2048; // at 44,100 Hz
 
 // A stereo 16-bit track of a drum pattern, the right channel quieter.

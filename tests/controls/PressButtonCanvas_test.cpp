@@ -35,9 +35,9 @@ struct PressButtons : ::testing::Test {
     TestRack rack{[](const QString& name, int index, QWidget* parent) -> DrawnCanvas* {
         if (name != QLatin1String("CrossfaderSelecter") || index != 1)
             return nullptr;
-        auto* canvas = new ThreeButtons;
-        canvas->setParent(parent);
-        return canvas;
+        auto* buttons = new ThreeButtons;
+        buttons->setParent(parent);
+        return buttons;
     }};
     PressButtonCanvas& canvas = rack.Control<PressButtonCanvas>(QStringLiteral("CrossfaderSelecter"), 1);
 

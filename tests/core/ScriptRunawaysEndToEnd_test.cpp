@@ -5,6 +5,7 @@
 #include "script/RunBudget.h"
 #include "support/EmptyLibrary.h"
 #include "support/PlistFixtures.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 
 #include <QElapsedTimer>
@@ -147,7 +148,7 @@ TEST(ScriptRunawaysEndToEnd, EachRunawayEndsWithinItsBudgetAndTheRackComesUp) {
     }
     ASSERT_GE(console.WaitFor(kRackIsUp, 60000), 0) << console.All().toStdString();
     const int64_t peakKb = StatusKilobytes(quendal.processId(), "VmHWM");
-#if defined(__SANITIZE_ADDRESS__)
+#if QUENDAL_ASAN
     const int64_t shadowKb = 300 * 1000 / 8; // AddressSanitizer's shadow of the bytes held
 #else
     const int64_t shadowKb = 0;

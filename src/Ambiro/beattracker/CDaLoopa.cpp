@@ -44,8 +44,7 @@ int CDaLoopa::ChooseBand(const std::vector<float>& scores) {
 }
 
 CDaLoopa::CDaLoopa(int bands, int blockSize, int hopSize, int numSamples, int sampleRate)
-    : numBands_(BandsFor(bands, sampleRate)), blockSize_(blockSize), hopSize_(hopSize),
-      numSamples_(std::max(numSamples, 0)),
+    : numBands_(BandsFor(bands, sampleRate)), hopSize_(hopSize), numSamples_(std::max(numSamples, 0)),
       numFrames_(std::max(int(float(numSamples_ - blockSize) / float(hopSize)), 0)), sampleRate_(sampleRate),
       fft_(blockSize, dsp::WindowType::Blackman), frame_(blockSize), bandScores_(numBands_, 0.0f),
       onsetCurves_(numBands_, std::vector<float>(numFrames_, 0.0f)),

@@ -41,7 +41,6 @@ private:
     CDaLoopa(int bands, int blockSize, int hopSize, int numSamples, int sampleRate);
 
     int numBands_;
-    int blockSize_;
     int hopSize_;
     int numSamples_;
     int numFrames_;

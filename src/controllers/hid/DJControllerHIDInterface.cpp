@@ -53,7 +53,7 @@ const std::pair<const char*, int32_t (DJControllerHID::*)(int32_t, int32_t, int3
 void AddHIDRows(ControllerInterface& table) {
     for (const auto& [name, call] : kTransactionCalls)
         table.AddOperation(
-            name, {kInteger}, kInteger, [call](DJController& controller, std::span<Value> arguments) {
+            name, {kInteger}, kInteger, [call = call](DJController& controller, std::span<Value> arguments) {
                 return IntegerValue(TypeKind::Int32, (HID(controller).*call)(Int(arguments[0])));
             });
     table.AddOperation(
@@ -70,13 +70,15 @@ void AddHIDRows(ControllerInterface& table) {
                        });
     for (const auto& [name, answer] : kIntegerAnswers)
         table.AddOperation(
-            name, {kInteger}, kInteger, [name, answer](DJController& controller, std::span<Value> arguments) {
+            name, {kInteger}, kInteger,
+            [name = name, answer = answer](DJController& controller, std::span<Value> arguments) {
                 return IntegerValue(TypeKind::Int32,
                                     HID(controller).HIDElement_Integer(name, answer, Int(arguments[0])));
             });
     for (const auto& [name, answer] : kTextAnswers)
         table.AddOperation(
-            name, {kInteger}, kString, [name, answer](DJController& controller, std::span<Value> arguments) {
+            name, {kInteger}, kString,
+            [name = name, answer = answer](DJController& controller, std::span<Value> arguments) {
                 return StringValue(
                     ScriptValues::Utf8(HID(controller).HIDElement_Text(name, answer, Int(arguments[0]))));
             });
@@ -86,7 +88,7 @@ void AddHIDRows(ControllerInterface& table) {
                        });
     for (const auto& [name, call] : kLongValueCalls)
         table.AddOperation(name, {kInteger, kInteger, kInteger}, kInteger,
-                           [call](DJController& controller, std::span<Value> arguments) {
+                           [call = call](DJController& controller, std::span<Value> arguments) {
                                return IntegerValue(TypeKind::Int32, (HID(controller).*call)(
                                                                         Int(arguments[0]), Int(arguments[1]),
                                                                         Int(arguments[2])));

@@ -95,7 +95,7 @@ struct KeyboardBundle : ShippedBundles {
 std::map<QString, std::function<void(const KeyRow&)>> KeyboardBundle::Checks() {
     std::map<QString, std::function<void(const KeyRow&)>> checks;
     for (auto& [action, check] : DeckOneTapChecks())
-        checks.emplace(action, [this, check](const KeyRow& row) { check([&] { Tap(row); }); });
+        checks.emplace(action, [this, check = check](const KeyRow& row) { check([&] { Tap(row); }); });
     const auto deck = std::vector<Value>{Int(1)};
     checks.insert({
         {"TempoSlider_Start",

@@ -36,7 +36,7 @@ struct MouseBundle : ShippedBundles {
 std::map<QString, std::function<void(const ClickRow&)>> MouseBundle::Checks() {
     std::map<QString, std::function<void(const ClickRow&)>> checks;
     for (auto& [action, check] : DeckOneTapChecks())
-        checks.emplace(action, [this, check](const ClickRow& row) { check([&] { Tap(row); }); });
+        checks.emplace(action, [this, check = check](const ClickRow& row) { check([&] { Tap(row); }); });
     const auto deck = std::vector<Value>{Int(1)};
     checks.insert({
         {"CDPlayer_PitchBend_Start",

@@ -160,10 +160,10 @@ TEST_F(iTunesFileSource, AWriterThatThrowsFailsTheImportWhole) {
 // throws while later blocks are being parsed stops the parse, and so does the end of the tracks
 // when only they are wanted. A parse takes over what was read ahead for it.
 TEST_F(iTunesFileSource, ALibraryOfManyBlocksImportsWholeOrStopsWhereItIsTold) {
-    constexpr int kTracks = 9000;
+    constexpr int kManyTracks = 9000;
     QByteArray tracks;
     const QByteArray comment(600, 'c');
-    for (int id = 1; id <= kTracks; ++id)
+    for (int id = 1; id <= kManyTracks; ++id)
         tracks +=
             QStringLiteral("\t\t<key>%1</key>\n\t\t<dict>\n\t\t\t<key>Track ID</key><integer>%1</integer>\n"
                            "\t\t\t<key>Persistent ID</key><string>%2</string>\n")
@@ -172,7 +172,7 @@ TEST_F(iTunesFileSource, ALibraryOfManyBlocksImportsWholeOrStopsWhereItIsTold) {
                 .toUtf8() +
             "\t\t\t<key>Comments</key><string>" + comment + "</string>\n\t\t</dict>\n";
     QByteArray entries;
-    for (int id = kTracks; id >= 1; id -= 3)
+    for (int id = kManyTracks; id >= 1; id -= 3)
         entries +=
             "\t\t\t\t<dict><key>Track ID</key><integer>" + QByteArray::number(id) + "</integer></dict>\n";
     const QByteArray library = PlistDocument(
@@ -213,7 +213,7 @@ TEST_F(iTunesFileSource, ALibraryOfManyBlocksImportsWholeOrStopsWhereItIsTold) {
     counting.ReadAhead();
     EXPECT_EQ(counting.tracks, 0);
     ASSERT_TRUE(counting.ParseLibrary(false, false, false)) << counting.lastError.toStdString();
-    EXPECT_EQ(counting.tracks, kTracks);
+    EXPECT_EQ(counting.tracks, kManyTracks);
     EXPECT_EQ(counting.playlists, 1);
 
     // What follows the start of the playlists is never read: here it is not even XML. What was
@@ -228,7 +228,7 @@ TEST_F(iTunesFileSource, ALibraryOfManyBlocksImportsWholeOrStopsWhereItIsTold) {
         if (readAhead)
             counting.ReadAhead();
         ASSERT_TRUE(counting.ParseLibrary(false, true, false)) << counting.lastError.toStdString();
-        EXPECT_EQ(counting.tracks, kTracks);
+        EXPECT_EQ(counting.tracks, kManyTracks);
         EXPECT_EQ(counting.playlists, 0);
     }
 }

@@ -30,7 +30,7 @@ TEST_F(PlaylistImport, TypeFromTheFlagsInTheirOrder) {
     std::vector<std::string> expected;
     for (const auto& [type, flags] : cases) {
         ++id;
-        source->playlists.push_back({[id, flags](iBasePlaylist& p) {
+        source->playlists.push_back({[id, flags = flags](iBasePlaylist& p) {
                                          p.SetPlaylistID(id);
                                          flags(p);
                                      },

@@ -105,11 +105,11 @@ struct DeviceSituation {
     std::array<PopupState, 6> channelPairs; // each channel popup
 };
 
-const PopupState kPairs12of2{0, 2, true};
-const PopupState kPairs34of2{1, 2, true};
-const PopupState kPairs12of4{0, 4, true};
-const PopupState kPairs34of4{1, 4, true};
-const PopupState kOnlyPair{0, 1, false};
+constexpr PopupState kPairs12of2{0, 2, true};
+constexpr PopupState kPairs34of2{1, 2, true};
+constexpr PopupState kPairs12of4{0, 4, true};
+constexpr PopupState kPairs34of4{1, 4, true};
+constexpr PopupState kOnlyPair{0, 1, false};
 
 const std::vector<DeviceSituation> kSituations{
     {"the silent device only",

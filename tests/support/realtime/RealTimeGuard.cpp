@@ -19,7 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if QUENDAL_ASAN || QUENDAL_TSAN
 #define QUENDAL_GUARD_SANITIZER_HOOKS 1
 // The sanitizers' runtime calls these on every allocation and free of the program's own
 // (GCC ships no header for it).
@@ -147,35 +147,37 @@ int64_t BreachCount() {
 
 using rtguard::Breach;
 
-// Defines `name` to report a breach and pass on to the next definition.
-#define QUENDAL_GUARD_FORWARD(result, name, params, args, what)                                              \
-    extern "C" result name params noexcept {                                                                 \
+// Defines `name` to report a breach and pass on to the next definition. `spec` repeats the C
+// library's exception specification: the waits and sleeps are cancellation points, which it
+// declares without noexcept, and Clang rejects a definition that differs from the declaration.
+#define QUENDAL_GUARD_FORWARD(result, name, params, args, what, spec)                                        \
+    extern "C" result name params spec {                                                                     \
         static std::atomic<result(*) params> next{nullptr};                                                  \
         Breach(what);                                                                                        \
         return rtguard::Next(#name, next) args;                                                              \
     }
 
 #if QUENDAL_GUARD_WATCHES_LOCKS
-QUENDAL_GUARD_FORWARD(int, pthread_mutex_lock, (pthread_mutex_t * mutex), (mutex), "mutex lock")
+QUENDAL_GUARD_FORWARD(int, pthread_mutex_lock, (pthread_mutex_t * mutex), (mutex), "mutex lock", noexcept)
 QUENDAL_GUARD_FORWARD(int, pthread_mutex_timedlock, (pthread_mutex_t * mutex, const struct timespec* until),
-                      (mutex, until), "mutex lock")
-QUENDAL_GUARD_FORWARD(int, pthread_rwlock_rdlock, (pthread_rwlock_t * lock), (lock), "read lock")
-QUENDAL_GUARD_FORWARD(int, pthread_rwlock_wrlock, (pthread_rwlock_t * lock), (lock), "write lock")
+                      (mutex, until), "mutex lock", noexcept)
+QUENDAL_GUARD_FORWARD(int, pthread_rwlock_rdlock, (pthread_rwlock_t * lock), (lock), "read lock", noexcept)
+QUENDAL_GUARD_FORWARD(int, pthread_rwlock_wrlock, (pthread_rwlock_t * lock), (lock), "write lock", noexcept)
 QUENDAL_GUARD_FORWARD(int, pthread_cond_wait, (pthread_cond_t * cond, pthread_mutex_t* mutex), (cond, mutex),
-                      "condition wait")
+                      "condition wait", )
 QUENDAL_GUARD_FORWARD(int, pthread_cond_timedwait,
                       (pthread_cond_t * cond, pthread_mutex_t* mutex, const struct timespec* until),
-                      (cond, mutex, until), "condition wait")
+                      (cond, mutex, until), "condition wait", )
 QUENDAL_GUARD_FORWARD(int, pthread_cond_clockwait,
                       (pthread_cond_t * cond, pthread_mutex_t* mutex, clockid_t clock,
                        const struct timespec* until),
-                      (cond, mutex, clock, until), "condition wait")
+                      (cond, mutex, clock, until), "condition wait", )
 QUENDAL_GUARD_FORWARD(int, nanosleep, (const struct timespec* duration, struct timespec* left),
-                      (duration, left), "sleep")
+                      (duration, left), "sleep", )
 QUENDAL_GUARD_FORWARD(int, clock_nanosleep,
                       (clockid_t clock, int flags, const struct timespec* duration, struct timespec* left),
-                      (clock, flags, duration, left), "sleep")
-QUENDAL_GUARD_FORWARD(int, usleep, (useconds_t microseconds), (microseconds), "sleep")
+                      (clock, flags, duration, left), "sleep", )
+QUENDAL_GUARD_FORWARD(int, usleep, (useconds_t microseconds), (microseconds), "sleep", )
 #endif
 
 #if !QUENDAL_GUARD_SANITIZER_HOOKS

@@ -9,11 +9,13 @@
 // elsewhere it replaces malloc and friends (they pass on to the C library's). Locks, waits
 // and sleeps it replaces (they pass on to the next definition: the sanitizer's interceptor or
 // the C library's).
+#include "support/Sanitizers.h"
+
 #include <cstdint>
 
 // Under ThreadSanitizer locks, waits and sleeps are left alone: its suppressions of calls made
 // by uninstrumented libraries would no longer apply to calls passed on by the guard.
-#if defined(__SANITIZE_THREAD__)
+#if QUENDAL_TSAN
 #define QUENDAL_GUARD_WATCHES_LOCKS 0
 #else
 #define QUENDAL_GUARD_WATCHES_LOCKS 1
