@@ -6,13 +6,14 @@
 
 extern "C" {
 
-// The last call: the number of 32-bit words it recorded, then the words (an int64 as its low
-// and high halves).
-int32_t ExtlibTest_Record[10];
-// A table that must never be written.
-const int32_t ExtlibTest_Constants[4] = {11, 22, 33, 44};
 // The last pointer ExtlibTest_Pointer was given.
 void* ExtlibTest_LastPointer;
+// A table that must never be written.
+const int32_t ExtlibTest_Constants[4] = {11, 22, 33, 44};
+// The last call: the number of 32-bit words it recorded, then the words (an int64 as its low
+// and high halves). Defined after the other variables, so that the byte past its end starts
+// none of them (the tests ask for a view there and must get none).
+int32_t ExtlibTest_Record[10];
 }
 
 namespace {
