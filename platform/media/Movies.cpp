@@ -8,6 +8,7 @@
 #include "media/TimeScale.h"
 
 #include <cmath>
+#include <vector>
 
 namespace platform::media {
 
@@ -50,18 +51,39 @@ void DisposeLocked(MediaRegistry& registry, int32_t movieID, const Movie& movie)
     registry.movies.remove(movieID);
 }
 
+// The player's sound as the registry will give it: the first enabled sound track's.
+void GiveSound(MoviePlayer& player, const std::vector<std::shared_ptr<Track>>& tracks) {
+    for (const auto& track : tracks)
+        if (track->enabled && track->media->mediaType == FourCC("soun")) {
+            player.setSound(track->edits, track->media->channels, track->media->timeScale);
+            return;
+        }
+}
+
 int32_t AddMovie(const std::shared_ptr<const TrackSource>& source, std::shared_ptr<Movie> movie,
                  int32_t* outMovie) {
+    std::vector<std::shared_ptr<Track>> tracks;
+    for (size_t i = 0; source && i < source->streams.size(); ++i) {
+        auto track = std::make_shared<Track>();
+        track->enabled = source->streams[i].enabled;
+        track->media = MediaOf(source->streams[i]);
+        track->edits = EditsOf(source, i);
+        tracks.push_back(std::move(track));
+    }
+    // A pitch-kept player makes and primes its stretchers when it gets its sound, which takes up
+    // to a few hundred milliseconds: it does so before the movie is registered, while no one else
+    // can reach it, and not under the registry's lock, which the main thread takes for every
+    // movie call (a deck's time display stood still for that long at each load). Under the lock
+    // the same sound given again changes nothing.
+    if (movie->player)
+        GiveSound(*movie->player, tracks);
     auto& registry = TheMediaRegistry();
     std::lock_guard guard(registry.lock);
     const int32_t movieID = registry.movies.add(movie);
     bool complete = movieID != 0;
-    for (size_t i = 0; source && complete && i < source->streams.size(); ++i) {
-        auto track = std::make_shared<Track>();
+    for (size_t i = 0; complete && i < tracks.size(); ++i) {
+        const auto& track = tracks[i];
         track->movieID = movieID;
-        track->enabled = source->streams[i].enabled;
-        track->media = MediaOf(source->streams[i]);
-        track->edits = EditsOf(source, i);
         track->mediaID = registry.media.add(track->media);
         const int32_t trackID = registry.tracks.add(track);
         movie->trackIDs.push_back(trackID);

@@ -157,4 +157,11 @@ bool StretchAhead::LentForTest(int32_t slot) noexcept {
     return state == kLent || state == kWorking;
 }
 
+int32_t StretchAhead::SlotsInUseForTest() noexcept {
+    int32_t inUse = 0;
+    for (const AheadSlot& slot : TheAheadRegistry().slots)
+        inUse += slot.state.load(std::memory_order_acquire) != kFree ? 1 : 0;
+    return inUse;
+}
+
 } // namespace platform::media

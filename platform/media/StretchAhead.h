@@ -47,11 +47,12 @@ public:
 
     // For tests: while paused, the worker claims nothing; while held, it claims what is lent but
     // does not work on it, as if it were late. Claimed: the worker has it; Lent: lent and not yet
-    // given back.
+    // given back; in use: the slots registered stretchers hold.
     static void PauseClaimsForTest(bool pause) noexcept;
     static void HoldClaimedForTest(bool hold) noexcept;
     static bool ClaimedForTest(int32_t slot) noexcept;
     static bool LentForTest(int32_t slot) noexcept;
+    static int32_t SlotsInUseForTest() noexcept;
 };
 
 } // namespace platform::media

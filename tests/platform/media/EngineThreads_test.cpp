@@ -5,8 +5,10 @@
 #include "audio/AudioContext.h"
 #include "audio/DeviceOutputs.h"
 #include "audio/DeviceRegistry.h"
+#include "media/MediaRegistry.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
+#include "media/StretchAhead.h"
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
 
@@ -106,6 +108,30 @@ TEST(EngineThreads, DecksChangeEverythingWhileTheNullDevicePlaysThem) {
     EXPECT_EQ(media::DisposeMovie(cue), 0);
     EXPECT_EQ(media::DisposeMovie(loading), 0);
     media::MoviesTask();
+}
+
+TEST(EngineThreads, AMovieMakesItsStretchersWithoutHoldingUpOtherMoviesCalls) {
+    // Every movie call takes the registry's lock (a deck's time display asks several times a
+    // second on the main thread); making and priming a pitch-kept movie's stretchers takes up to a
+    // few hundred milliseconds, and must not be done under it. Held here, the lock keeps the new
+    // movie out of the registry, but its stretchers get made meanwhile.
+    const auto file = ToneFile("loading.wav", {440, 550}, 0.3);
+    const int32_t slotsBefore = media::StretchAhead::SlotsInUseForTest();
+    int32_t movie = 0;
+    std::thread loader;
+    {
+        std::lock_guard held(media::TheMediaRegistry().lock);
+        loader = std::thread([&] { movie = OpenOnNull(file, true); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (media::StretchAhead::SlotsInUseForTest() == slotsBefore &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GT(media::StretchAhead::SlotsInUseForTest(), slotsBefore)
+            << "the stretchers wait for the registry's lock";
+    }
+    loader.join();
+    ASSERT_NE(movie, 0);
+    EXPECT_EQ(media::DisposeMovie(movie), 0);
 }
 
 TEST(EngineThreads, StoppingAllStreamsSilencesEveryDeviceBeforeRelease) {
