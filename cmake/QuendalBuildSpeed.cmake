@@ -22,7 +22,7 @@ endif()
 # once per file. Parsing them is most of a file's compile under the sanitizers: a file of the
 # program takes 4.4 to 13 CPU seconds, 4.7 to 7.6 of them with -fsyntax-only; the media tests
 # take 2.7 times less CPU time in batches. QUENDAL_UNITY_TARGETS names the targets built so;
-# ALL, the default, builds every target so (the fuzz targets opt out), an empty list none. Every
+# ALL, the default, builds every target so (the fuzz targets too), an empty list none. Every
 # test executable builds so too (QUENDAL_UNITY_TESTS; a test folder's tests.cmake may set test_unity
 # OFF). A source that cannot share a batch (file-local names clashing with another file's) is
 # listed below; a source with its own compile options or definitions is left out by CMake itself.
@@ -75,13 +75,18 @@ set(QUENDAL_UNITY_EXCLUDED
     tests/prefs/assistant/SetupAssistantStartUp_test.cpp
     tests/rack/RackLayout_test.cpp)
 
+# Marks the listed sources in the folders of the given targets (a source's properties belong to
+# the folder whose CMakeLists.txt made its target).
+function(quendal_unity_exclusions)
+  list(TRANSFORM QUENDAL_UNITY_EXCLUDED PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE _files)
+  set_source_files_properties(${_files} TARGET_DIRECTORY ${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # Called once every target exists: turns batches on for the chosen targets and marks the listed
-# sources in the folders of the given targets (a source's properties belong to the folder whose
-# CMakeLists.txt made its target).
+# sources in the folders of the given targets.
 function(quendal_unity_batches)
   if(QUENDAL_UNITY_TARGETS AND NOT QUENDAL_UNITY_TARGETS STREQUAL "ALL")
     set_target_properties(${QUENDAL_UNITY_TARGETS} PROPERTIES UNITY_BUILD ON)
   endif()
-  list(TRANSFORM QUENDAL_UNITY_EXCLUDED PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE _files)
-  set_source_files_properties(${_files} TARGET_DIRECTORY ${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  quendal_unity_exclusions(${ARGN})
 endfunction()

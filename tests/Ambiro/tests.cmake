@@ -8,3 +8,6 @@ target_include_directories(${test_target} PRIVATE ${PROJECT_SOURCE_DIR}/bench/be
 
 # Every render pass of these tests runs under the real-time guard.
 include(${PROJECT_SOURCE_DIR}/tests/support/realtime/guard.cmake)
+
+# Checked under ThreadSanitizer (scripts/test-tsan).
+set(test_threads OnsetLookAhead CalculateBPM SongLoaderTask SongLoaderPlugin)

@@ -5,3 +5,6 @@ set_property(SOURCE ${dir}/DJInsertClass_test.cpp APPEND PROPERTY COMPILE_DEFINI
 
 # Every render pass of these tests runs under the real-time guard.
 include(${PROJECT_SOURCE_DIR}/tests/support/realtime/guard.cmake)
+
+# Checked under ThreadSanitizer (scripts/test-tsan).
+set(test_threads DJInsertThreads)

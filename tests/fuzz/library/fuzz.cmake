@@ -10,7 +10,6 @@ quendal_fuzz_target(fuzz_itunes_xml SOURCES ${CMAKE_CURRENT_LIST_DIR}/iTunesXml_
                     LIBRARIES fuzz-library Qt6::Widgets PkgConfig::QUENDAL_EXPAT)
 
 quendal_fuzz_target(fuzz_itunesdb SOURCES ${CMAKE_CURRENT_LIST_DIR}/iTunesDB_fuzz.cpp ${library_dir}/ipod/iPodBaseLibrary.cpp
-                    ${PROJECT_SOURCE_DIR}/tests/fuzz/support/Unreached.cpp
                     LIBRARIES fuzz-library fuzz-files Qt6::Widgets)
 # iPodBaseLibrary keeps the library's ID in the song database; the target's source overrides both
 # calls, which are still named by the base class's table of virtual functions (and its checks).
@@ -34,7 +33,7 @@ quendal_fuzz_target(fuzz_ipod_device SOURCES ${CMAKE_CURRENT_LIST_DIR}/iPodDevic
 # window and the error box are quiet stand-ins (support/QuietWindows.cpp).
 file(GLOB fuzz_song_engine_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/objrt/*.cpp
      ${PROJECT_SOURCE_DIR}/platform/sqlengine/*.cpp ${PROJECT_SOURCE_DIR}/platform/tasks/*.cpp)
-list(FILTER fuzz_song_engine_sources EXCLUDE REGEX "/ModuleEntry\\.cpp$")
+list(FILTER fuzz_song_engine_sources EXCLUDE REGEX "/ModuleEntry\\.cpp$|/tasks/Event(Queue)?\\.cpp$")
 quendal_fuzz_objects(fuzz-song-engine SOURCES ${fuzz_song_engine_sources} ${PROJECT_SOURCE_DIR}/platform/fourcc/FourCC.cpp
                      LIBRARIES PkgConfig::QUENDAL_SQLITE PkgConfig::QUENDAL_ICU Threads::Threads ${CMAKE_DL_LIBS})
 file(GLOB fuzz_song_database_sources CONFIGURE_DEPENDS ${library_dir}/database/*.cpp ${library_dir}/sources/*.cpp)
@@ -49,8 +48,7 @@ quendal_fuzz_target(fuzz_itunes_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/iTunesI
                     ${core_dir}/time/Clock.cpp ${core_dir}/time/Timer.cpp
                     ${PROJECT_SOURCE_DIR}/src/texts/ModLocalisation.cpp
                     ${PROJECT_SOURCE_DIR}/tests/fuzz/support/QuietWindows.cpp
-                    ${PROJECT_SOURCE_DIR}/tests/fuzz/support/Unreached.cpp
-                    LIBRARIES fuzz-library fuzz-files fuzz-song-engine Qt6::Widgets)
+                    LIBRARIES fuzz-library fuzz-files fuzz-song-engine fuzz-events Qt6::Widgets)
 set_target_properties(fuzz_itunes_import PROPERTIES AUTOMOC ON)
 # Named by the objects and never called: the program's own subsystems (the target installs
 # none), its engine module's folder (the target registers the engine itself) and the question

@@ -5,6 +5,5 @@ pkg_check_modules(FUZZ_MIDI_ALSA REQUIRED IMPORTED_TARGET alsa)
 set(midi_dir ${PROJECT_SOURCE_DIR}/platform/midi)
 quendal_fuzz_target(fuzz_midi_input SOURCES ${CMAKE_CURRENT_LIST_DIR}/MidiInput_fuzz.cpp
                     ${midi_dir}/SequencerEventBytes.cpp ${midi_dir}/MidiClient.cpp ${midi_dir}/FakeMidiBackend.cpp
-                    ${PROJECT_SOURCE_DIR}/platform/tasks/EventQueue.cpp ${PROJECT_SOURCE_DIR}/platform/tasks/Event.cpp
                     ${PROJECT_SOURCE_DIR}/src/controllers/midi/DJControllerMIDIHardwareControlInputPort.cpp
-                    LIBRARIES PkgConfig::FUZZ_MIDI_ALSA Qt6::Widgets)
+                    LIBRARIES fuzz-events PkgConfig::FUZZ_MIDI_ALSA Qt6::Widgets)

@@ -17,3 +17,6 @@ target_sources(${test_target} PRIVATE ${ipod_fixtures})
 set_source_files_properties(${ipod_fixtures} PROPERTIES
                             COMPILE_DEFINITIONS QUENDAL_IPOD_DB_WRITER="$<TARGET_FILE:ipod_db_writer>")
 add_dependencies(${test_target} ipod_db_writer)
+
+# Checked under ThreadSanitizer with Qt's windows painting (scripts/test-tsan).
+set(test_threads_qt_windows iPhoneDiscovery.QuittingWhileAConnectorRuns)

@@ -11,3 +11,8 @@ add_dependencies(${test_target} ${test_target}_engine_module)
 # A cut-off or malformed library must fail at once, never read on: any test here that takes
 # this long has hung.
 set(test_timeout 120)
+
+# Checked under ThreadSanitizer (scripts/test-tsan).
+set(test_threads PlistEventWorker)
+# Checked under ThreadSanitizer with Qt's windows painting (scripts/test-tsan).
+set(test_threads_qt_windows iTunesFileSource.ALibraryOfManyBlocks)

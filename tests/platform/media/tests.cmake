@@ -2,3 +2,6 @@
 include(${PROJECT_SOURCE_DIR}/tests/support/realtime/guard.cmake)
 # The decode tests run once for each container: 138 tests in all.
 set(test_shards 16)
+
+# Checked under ThreadSanitizer (scripts/test-tsan).
+set(test_threads MoviePlayback TimeBase SlavedCue TrackInserts LevelMetering EngineThreads EditList Extraction Movie StreamedSound StretchAhead EveryContainer/StreamedDecode)

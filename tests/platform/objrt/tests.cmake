@@ -1,0 +1,2 @@
+# Checked under ThreadSanitizer (scripts/test-tsan).
+set(test_threads ObjrtThreads ObjrtLock)
