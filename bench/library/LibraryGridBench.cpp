@@ -49,7 +49,7 @@ constexpr int kPlaylistTracks = 5'000;
 constexpr int kMaster = 1;
 constexpr int kPlaylist = 2;
 constexpr int kRounds = 9;
-constexpr int kScrollRounds = 5;
+constexpr int kScrollRounds = 3;
 
 // The bare query: the grid's SQL and bound words stepped raw.
 int64_t RawQuery(sqlite3* connection, const LibraryGridSelect& select) {
