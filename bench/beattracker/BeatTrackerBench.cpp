@@ -3,18 +3,22 @@
 // then the ratio of the total times (ours / reference), the seconds of one core we need per
 // minute of audio and, for files whose name carries the true tempo ("_bpm120.00_"), how
 // many tempos each gives within 2 % of the truth, of twice it or of half it.
-// Each analysis runs three times and the shortest time counts, so that other work on the
-// machine disturbs the figures less. Usage: bench_beattracker FILE.wav...
+// Ours and the reference analyse each file in turns, round after round; a file's times are
+// the medians of its rounds, and the time ratio is the median of the rounds' ratios of the
+// totals, with its noise margin: the machine is shared. Target: ours right on at least as
+// many files as the reference; exits with 1 when it is not, or when a file cannot be read.
+// Usage: bench_beattracker FILE.wav...
 #include "BpmDriver.h"
 #include "QmReference.h"
 #include "WavReader.h"
+#include "support/Medians.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,19 +29,14 @@ double CpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-constexpr int kRuns = 3;
+constexpr int kRounds = 5;
 
-// The shortest of kRuns runs of `work`, in seconds of processor time.
+// Seconds of this thread's processor time that `work` takes.
 template <typename F>
 double Timed(F&& work) {
-    double best = 0.0;
-    for (int run = 0; run < kRuns; ++run) {
-        const double start = CpuSeconds();
-        work();
-        const double seconds = CpuSeconds() - start;
-        best = run == 0 ? seconds : std::min(best, seconds);
-    }
-    return best;
+    const double start = CpuSeconds();
+    work();
+    return CpuSeconds() - start;
 }
 
 // The true tempo from a name holding "_bpm<value>_"; 0 when there is none.
@@ -61,7 +60,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE.wav...\n", argv[0]);
         return 2;
     }
-    double ours = 0.0, reference = 0.0, audioSeconds = 0.0;
+    std::vector<double> ours(kRounds, 0.0), reference(kRounds, 0.0); // each round's totals
+    double audioSeconds = 0.0;
     int failures = 0;
     int scored = 0, oursRight = 0, referenceRight = 0;
     for (int i = 1; i < argc; ++i) {
@@ -73,15 +73,21 @@ int main(int argc, char** argv) {
             continue;
         }
         bench::BpmResult result;
-        const double ourSeconds =
-            Timed([&] { result = bench::AnalyseWholeSong(audio.channels, audio.sampleRate); });
         float referenceBpm = 0.0f;
-        const double referenceSeconds =
-            Timed([&] { referenceBpm = bench::ReferenceBpm(audio.channels, audio.sampleRate); });
-        std::printf("%s\t%.2f\t%.4f\t%.2f\t%.4f\n", argv[i], result.bpm, ourSeconds, referenceBpm,
-                    referenceSeconds);
-        ours += ourSeconds;
-        reference += referenceSeconds;
+        const std::vector<std::vector<double>> seconds = testsupport::InTurns(
+            kRounds,
+            {[&] {
+                 return Timed([&] { result = bench::AnalyseWholeSong(audio.channels, audio.sampleRate); });
+             },
+             [&] {
+                 return Timed([&] { referenceBpm = bench::ReferenceBpm(audio.channels, audio.sampleRate); });
+             }});
+        std::printf("%s\t%.2f\t%.4f\t%.2f\t%.4f\n", argv[i], result.bpm, testsupport::Median(seconds[0]),
+                    referenceBpm, testsupport::Median(seconds[1]));
+        for (int round = 0; round < kRounds; ++round) {
+            ours[size_t(round)] += seconds[0][size_t(round)];
+            reference[size_t(round)] += seconds[1][size_t(round)];
+        }
         audioSeconds += audio.seconds();
         if (const double truth = TrueBpm(argv[i]); truth > 0.0) {
             ++scored;
@@ -89,11 +95,15 @@ int main(int argc, char** argv) {
             referenceRight += Right(referenceBpm, truth);
         }
     }
-    if (reference > 0.0 && audioSeconds > 0.0)
-        std::printf("time ratio (ours / reference)\t%.3f\nour seconds per minute of audio\t%.4f\n",
-                    ours / reference, ours / (audioSeconds / 60.0));
+    if (reference[0] > 0.0 && audioSeconds > 0.0) {
+        const testsupport::Figure ratio = testsupport::RatioFigure(ours, reference);
+        std::printf("time ratio (ours / reference)\t%.3f +- %.3f over %d rounds\n"
+                    "our seconds per minute of audio\t%.4f\n",
+                    ratio.median, ratio.noise, kRounds, testsupport::Median(ours) / (audioSeconds / 60.0));
+    }
     if (scored > 0)
-        std::printf("right within 2 %% or an octave (ours, reference, files)\t%d\t%d\t%d\n", oursRight,
-                    referenceRight, scored);
-    return failures == 0 ? 0 : 1;
+        std::printf("right within 2 %% or an octave (ours, reference, files)\t%d\t%d\t%d (target: ours >= "
+                    "reference): %s\n",
+                    oursRight, referenceRight, scored, oursRight >= referenceRight ? "met" : "MISSED");
+    return failures == 0 && oursRight >= referenceRight ? 0 : 1;
 }

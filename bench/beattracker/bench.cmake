@@ -11,7 +11,8 @@ if(QMDSP_LIBRARY AND QMDSP_INCLUDE_DIR)
   # Only the reference sees the library's headers: its folder names would shadow ours.
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/QmReference.cpp PROPERTIES
     INCLUDE_DIRECTORIES ${QMDSP_INCLUDE_DIR})
-  target_link_libraries(bench_beattracker PRIVATE ambiro-core ${QMDSP_LIBRARY} quendal_compile_options)
+  target_link_libraries(bench_beattracker PRIVATE ambiro-core ${QMDSP_LIBRARY} quendal-test-support
+    quendal_compile_options)
 else()
   message(STATUS "libqm-dsp not found: bench_beattracker is not built")
 endif()

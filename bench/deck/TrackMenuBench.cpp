@@ -5,7 +5,7 @@
 #include "core/ModalHost.h"
 #include "deck/DeckTrackFixtures.h"
 #include "deck/ModConMenus.h"
-#include "support/BestTime.h"
+#include "support/Medians.h"
 #include "support/qt/TestRack.h"
 
 #include <QAction>
@@ -69,13 +69,15 @@ bool TrackMenuAgainstPlainMenu() {
             menu.addAction(text);
         answers.AnswerPopupMenu(menu, QPoint(), nullptr);
     };
-    const std::vector<double> best = testsupport::BestProcessorSecondsInTurn(kRounds, {trackMenu, plainMenu});
+    const std::vector<std::vector<double>> seconds =
+        testsupport::ProcessorSecondsInTurns(kRounds, {trackMenu, plainMenu});
     ModConMenus::TrackConMenu.reset();
     ModAmbiro::Ambiro.reset();
-    const double ratio = best[0] / best[1];
+    const testsupport::Figure ratio = testsupport::RatioFigure(seconds[0], seconds[1]);
     std::printf(
         "track menu: %d items built, laid out and torn down in %.2f ms, a plain QMenu of the same texts "
-        "%.2f ms: %.2f (target <= %.2f)\n",
-        kItems, best[0] * 1000, best[1] * 1000, ratio, kTarget);
-    return ratio <= kTarget;
+        "%.2f ms (medians): %s\n",
+        kItems, testsupport::Median(seconds[0]) * 1000, testsupport::Median(seconds[1]) * 1000,
+        testsupport::RatioText(ratio, seconds[0].size(), kTarget).c_str());
+    return ratio.met(kTarget);
 }

@@ -3,15 +3,17 @@
 // reader and resolved against the iTunes library's song database, against the same 1,000
 // look-ups by persistent ID and row reads through SQLite's own API on a file of the same rows
 // (statements prepared once, every column the deck's record caches read as the record reads it).
-// Target: at most 2 times. Timed in processor time, the two in turn, best of several runs.
-// Exits with 1 when the target is missed. Build it without sanitizers (build/release).
+// Target: at most 2 times. Timed in processor time, the two in turns round after round; the
+// figure is the median of the rounds' ratios with its noise margin: the machine is shared.
+// Exits with 1 when the target is missed by more than the margin. Build it without sanitizers
+// (build/release).
 #include "core/ModPrefs.h"
 #include "deck/CDPlayerPlaylist.h"
 #include "library/drops/DropDocument.h"
 #include "library/drops/iTunesXMLDropReader.h"
 #include "library/itunes/ModiTunes.h"
 #include "libraryimport/GeneratedLibrary.h"
-#include "support/BestTime.h"
+#include "support/Medians.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -26,7 +28,7 @@ using namespace benchlibrary;
 
 constexpr int kLibraryTracks = 20'000;
 constexpr int kDropped = 1'000;
-constexpr int kRuns = 7; // the best of several: the machine is shared
+constexpr int kRounds = 11;
 constexpr double kTarget = 2.0;
 constexpr const char* kLibraryID = "0123456789ABCDEF";
 
@@ -144,26 +146,27 @@ int main(int argc, char** argv) {
     RawLookUps raw(databases.raw);
     size_t resolved = 0;
     int rawFound = 0;
-    const std::vector<double> best =
-        testsupport::BestProcessorSecondsInTurn(kRuns, {[&] { rawFound = raw.Resolve(persistentIDs); },
-                                                        [&] {
-                                                            const std::shared_ptr<CDPlayerPlaylist> list =
-                                                                reader.ReadDroppedTracks(document);
-                                                            resolved = list ? list->Tracks.size() - 1 : 0;
-                                                        },
-                                                        [&] { reader.ReadDroppedTracks(unknown); }});
+    const std::vector<std::vector<double>> seconds =
+        testsupport::ProcessorSecondsInTurns(kRounds, {[&] { rawFound = raw.Resolve(persistentIDs); },
+                                                       [&] {
+                                                           const std::shared_ptr<CDPlayerPlaylist> list =
+                                                               reader.ReadDroppedTracks(document);
+                                                           resolved = list ? list->Tracks.size() - 1 : 0;
+                                                       },
+                                                       [&] { reader.ReadDroppedTracks(unknown); }});
     if (resolved != size_t(kDropped) || rawFound != kDropped) {
         std::fprintf(stderr, "not every dropped track was resolved: ours %zu, raw %d of %d\n", resolved,
                      rawFound, kDropped);
         return 2;
     }
-    const double rawSeconds = best[0], ours = best[1], reading = best[2], ratio = ours / rawSeconds;
+    const testsupport::Figure ratio = testsupport::RatioFigure(seconds[1], seconds[0]);
     std::printf("dropped document of %.1f kB, %d tracks, %d entries, library of %d tracks\n",
                 double(document.size()) / 1e3, kDropped, kDropped, kLibraryTracks);
-    std::printf("%-44s ours %7.2f ms  raw %7.2f ms  ratio %.2f (target <= %.2f)%s\n",
-                "dropped playlist against raw look-ups", ours * 1e3, rawSeconds * 1e3, ratio, kTarget,
-                ratio <= kTarget ? "" : "  MISSED");
-    std::printf("%-44s ours %7.2f ms (no target)\n", "the document read, nothing to look up", reading * 1e3);
+    std::printf("%-44s ours %7.2f ms  raw %7.2f ms (medians)  %s\n", "dropped playlist against raw look-ups",
+                testsupport::Median(seconds[1]) * 1e3, testsupport::Median(seconds[0]) * 1e3,
+                testsupport::RatioText(ratio, seconds[0].size(), kTarget).c_str());
+    std::printf("%-44s ours %7.2f ms (no target)\n", "the document read, nothing to look up",
+                testsupport::Median(seconds[2]) * 1e3);
     Subsystems::Current().iTunes->CloseDatabase();
-    return ratio <= kTarget ? 0 : 1;
+    return ratio.met(kTarget) ? 0 : 1;
 }

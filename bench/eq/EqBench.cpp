@@ -4,6 +4,11 @@
 //              / render time without (target <= 1.0).
 // A deck is a master movie and its slaved cue movie (the two-movie output modes), each with its
 // own insert, rates moving every buffer as a tempo slider does, EQ knobs turned away from flat.
+// The same ratio follows with every deck's three knobs turned every 8 buffers (46 ms, as a
+// controller's knob sends while the DJ sweeps it), so that each EQ is always gliding to a new
+// setting: its filters are designed again every 8 frames for a glide without a click, which
+// costs far more than filtering (target <= 30: eight gliding EQs then take under 4 % of one
+// core).
 // The same figure for decks whose masters keep their pitch (Rubber Band) follows for context.
 // Runs with and without EQs alternate (the order reversed every other round); the figure is
 // the median of the rounds' ratios with its noise margin: the machine is shared. Exits with 1
@@ -40,6 +45,8 @@ constexpr int kDecks = 4;
 constexpr int kRounds = 9;
 constexpr double kTarget = 1.0;
 constexpr double kFileSeconds = 30;
+constexpr int kKnobEvery = 8; // device buffers between knob moves
+constexpr double kGlidingTarget = 30;
 
 int32_t Open(const std::string& file, bool preservesPitch) {
     return testsupport::OpenDeckMovie(audio::DeviceRegistry::kVirtualDeviceUniqueID, file, preservesPitch);
@@ -89,33 +96,59 @@ struct Decks {
             media::SetMovieTimeValue(masters[d], 44100 * int64_t(d));
         return testsupport::RenderDecks(masters, seconds, kRate, kBuffer);
     }
+    // The same with the EQ knobs turned every kKnobEvery buffers, each along its own triangle
+    // wave over the knobs' range (-20 to +6 dB).
+    double renderTurningKnobs(double seconds) const {
+        for (size_t d = 0; d < masters.size(); ++d)
+            media::SetMovieTimeValue(masters[d], 44100 * int64_t(d));
+        return testsupport::RenderDecks(masters, seconds, kRate, kBuffer, [this](int buffer) {
+            if (buffer % kKnobEvery != 0)
+                return;
+            const int move = buffer / kKnobEvery;
+            const auto wave = [move](int period) {
+                const int phase = move % period;
+                return -20.0f +
+                       26.0f * float(phase < period / 2 ? phase : period - phase) / float(period / 2);
+            };
+            for (const auto& insert : inserts) {
+                insert->SetBass(wave(14));
+                insert->SetMid(wave(18));
+                insert->SetTreble(wave(22));
+            }
+        });
+    }
 };
 
+// The EQs' own cost over the mixing's, each round's, its median.
+testsupport::Figure EqCost(const std::vector<double>& withEq, const std::vector<double>& plain) {
+    testsupport::Figure figure = testsupport::RatioFigure(withEq, plain);
+    figure.median -= 1;
+    return figure;
+}
+
 struct Figures {
-    std::vector<double> plain, withEq; // seconds, round by round
+    std::vector<double> plain, withEq, turning; // seconds, round by round
     bool failed = false;
-    // The EQs' own cost over the mixing's, each round's, its median.
-    testsupport::Figure ratio() const {
-        testsupport::Figure figure = testsupport::RatioFigure(withEq, plain);
-        figure.median -= 1;
-        return figure;
-    }
+    testsupport::Figure ratio() const { return EqCost(withEq, plain); }
+    testsupport::Figure turningRatio() const { return EqCost(turning, plain); }
 };
 
 Figures Measure(const std::string& file, bool mastersKeepPitch, double seconds) {
     Decks decks(file, mastersKeepPitch);
     decks.render(0.5); // warm-up
     Figures figures;
-    const std::vector<std::vector<double>> rendered =
-        testsupport::InTurns(kRounds, {[&] { return decks.render(seconds); },
-                                       [&] {
-                                           figures.failed = figures.failed || !decks.addEqs();
-                                           const double taken = decks.render(seconds);
-                                           decks.removeEqs();
-                                           return taken;
-                                       }});
+    const auto withEqs = [&](double (Decks::*render)(double) const) {
+        figures.failed = figures.failed || !decks.addEqs();
+        const double taken = (decks.*render)(seconds);
+        decks.removeEqs();
+        return taken;
+    };
+    const std::vector<std::vector<double>> rendered = testsupport::InTurns(
+        kRounds, {[&] { return decks.render(seconds); }, [&] { return withEqs(&Decks::render); },
+                  [&] { return withEqs(&Decks::renderTurningKnobs); }});
     figures.plain = rendered[0];
     figures.withEq = rendered[1];
+    figures.turning = rendered[2];
     if (figures.failed)
         std::fprintf(stderr, "cannot set up the EQ inserts\n");
     return figures;
@@ -134,9 +167,13 @@ int main() {
                 "%s; 4 decks render %.0fx real time without EQs, %.0fx with (medians)\n",
                 testsupport::RatioText(ratio, varispeed.plain.size(), kTarget).c_str(),
                 8.0 / testsupport::Median(varispeed.plain), 8.0 / testsupport::Median(varispeed.withEq));
+    const testsupport::Figure turning = varispeed.turningRatio();
+    std::printf("  with the knobs turned every %d buffers: times %s; %.0fx real time\n", kKnobEvery,
+                testsupport::RatioText(turning, varispeed.turning.size(), kGlidingTarget).c_str(),
+                8.0 / testsupport::Median(varispeed.turning));
     const Figures keepPitch = Measure(file, true, 4.0);
     std::printf("  with the masters' pitch kept: %.3fx; %.0fx real time without EQs, %.0fx with\n",
                 keepPitch.ratio().median, 4.0 / testsupport::Median(keepPitch.plain),
                 4.0 / testsupport::Median(keepPitch.withEq));
-    return !varispeed.failed && ratio.met(kTarget) ? 0 : 1;
+    return !varispeed.failed && ratio.met(kTarget) && turning.met(kGlidingTarget) ? 0 : 1;
 }

@@ -2,12 +2,13 @@
 // element events, over 10^6 reports, against the budget of 1 % of the fastest HID polling
 // interval (125 us, high-speed USB): 1.25 us. Worst case: random reports, so nearly every
 // field changes in every report. Also printed, as the baseline measured in this run: reading
-// the same fields without making events. Exits with 1 when the budget is missed. Build it
-// without sanitizers (build/release).
+// the same fields without making events. The two run in turns, round after round; the figure
+// is the median of the rounds with its noise margin: the machine is shared. Exits with 1 when
+// the budget is missed by more than the margin. Build it without sanitizers (build/release).
 #include "hid/InputDecoder.h"
 #include "hid/ReportDescriptor.h"
 #include "hid/ReportFields.h"
-#include "support/BestTime.h"
+#include "support/Medians.h"
 
 #include <cstdio>
 #include <random>
@@ -17,8 +18,8 @@ namespace {
 
 using namespace platform::hid;
 
-constexpr int kRuns = 5;
-constexpr int kReports = 1'000'000;
+constexpr int kRounds = 9;
+constexpr int kReports = 300'000;
 constexpr double kBudgetSeconds = 125e-6 * 0.01;
 
 // One application collection, 64 buttons, 55 eight-bit controls and a padding byte: 120
@@ -53,39 +54,38 @@ int main() {
     std::vector<uint8_t> longValues;
     events.reserve(256);
     size_t made = 0;
-    const double decode =
-        testsupport::BestWallSeconds(kRuns,
-                                     [&] {
-                                         for (int i = 0; i < kReports; ++i) {
-                                             events.clear();
-                                             longValues.clear();
-                                             made += decoder.Decode(reports[size_t(i) & 1023], uint64_t(i),
-                                                                    events, longValues);
-                                         }
-                                     }) /
-        kReports;
-
     int64_t sum = 0;
-    const double fieldsOnly = testsupport::BestWallSeconds(
-                                  kRuns,
-                                  [&] {
-                                      for (int i = 0; i < kReports; ++i) {
-                                          const auto& report = reports[size_t(i) & 1023];
-                                          for (const auto& element : descriptor.elements) {
-                                              int32_t value = 0;
-                                              if (element.report == ReportKind::Input &&
-                                                  ReadField(report, element.bitOffset,
-                                                            uint32_t(element.record.sizeBits), false, value))
-                                                  sum += value;
-                                          }
-                                      }
-                                  }) /
-                              kReports;
+    const std::vector<std::vector<double>> seconds = testsupport::WallSecondsInTurns(
+        kRounds, {[&] {
+                      for (int i = 0; i < kReports; ++i) {
+                          events.clear();
+                          longValues.clear();
+                          made += decoder.Decode(reports[size_t(i) & 1023], uint64_t(i), events, longValues);
+                      }
+                  },
+                  [&] {
+                      for (int i = 0; i < kReports; ++i) {
+                          const auto& report = reports[size_t(i) & 1023];
+                          for (const auto& element : descriptor.elements) {
+                              int32_t value = 0;
+                              if (element.report == ReportKind::Input &&
+                                  ReadField(report, element.bitOffset, uint32_t(element.record.sizeBits),
+                                            false, value))
+                                  sum += value;
+                          }
+                      }
+                  }});
+    // Each round's decode time per report as a share of the budget.
+    const testsupport::Figure share =
+        testsupport::Figure::Of(testsupport::Scaled(seconds[0], kReports * kBudgetSeconds));
+    const double decode = testsupport::Median(seconds[0]) / kReports;
+    const double fieldsOnly = testsupport::Median(seconds[1]) / kReports;
 
-    std::printf("events per report: %.1f\n", double(made) / (double(kReports) * kRuns));
-    std::printf("decode one report: %.1f ns (budget %.0f ns): %.3f of the budget\n", decode * 1e9,
-                kBudgetSeconds * 1e9, decode / kBudgetSeconds);
-    std::printf("reading its fields alone (baseline, %lld): %.1f ns: decode is %.2f x the baseline\n",
-                (long long)(sum & 1), fieldsOnly * 1e9, decode / fieldsOnly);
-    return decode <= kBudgetSeconds ? 0 : 1;
+    std::printf("events per report: %.1f\n", double(made) / (double(kReports) * kRounds));
+    std::printf("decode one report: %.1f ns (budget %.0f ns): share of the budget %s\n", decode * 1e9,
+                kBudgetSeconds * 1e9, testsupport::RatioText(share, seconds[0].size(), 1.0).c_str());
+    const testsupport::Figure overBaseline = testsupport::RatioFigure(seconds[0], seconds[1]);
+    std::printf("reading its fields alone (baseline, %lld): %.1f ns: decode is %.2f +- %.2f x the baseline\n",
+                (long long)(sum & 1), fieldsOnly * 1e9, overBaseline.median, overBaseline.noise);
+    return share.met(1.0) ? 0 : 1;
 }

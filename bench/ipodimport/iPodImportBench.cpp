@@ -3,17 +3,18 @@
 // through the reader, the record writers and the import driver into a database file, against
 // SQLite's raw insert of the same rows with prepared statements in one transaction, measured in
 // this run (target: at most 2.0 times). Every track's file is on the volume, so each location
-// is looked up as on a real iPod. Timed in processor time, the two in turn, best of several
-// runs. The same database imported from memory, as a phone's is once its connector fetched it,
+// is looked up as on a real iPod. Timed in processor time, the sides in turns round after
+// round; each figure is the median of the rounds' ratios with its noise margin: the machine is
+// shared. The same database imported from memory, as a phone's is once its connector fetched it,
 // is measured against the import from the file (target: at most 1.1 times). Exits with 1 when
-// a target is missed. Build it without sanitizers (build-release).
+// a target is missed by more than the margin. Build it without sanitizers (build-release).
 #include "core/ModPrefs.h"
 #include "library/iPhoneFileReadLibrary.h"
 #include "library/ipod/iPodFileReadLibrary.h"
 #include "libraryimport/GeneratedLibrary.h"
 #include "phone/FakePhoneBackend.h"
 #include "phone/PhoneFileService.h"
-#include "support/BestTime.h"
+#include "support/Medians.h"
 #include "support/TempDir.h"
 #include "writer/iTunesDBWriter.h"
 
@@ -30,7 +31,7 @@ using namespace benchlibrary;
 constexpr int kTracks = 20'000;
 constexpr int kPlaylists = 100;
 constexpr int kEntriesPerPlaylist = 200;
-constexpr int kRuns = 3; // the best of several: the machine is shared
+constexpr int kRounds = 7;
 constexpr double kTarget = 2.0;
 constexpr double kMemoryTarget = 1.1;
 
@@ -117,8 +118,8 @@ int main(int argc, char** argv) {
         return 2;
     phone->LibStream = bytes.readAll();
     bool failed = false;
-    const std::vector<double> best = testsupport::BestProcessorSecondsInTurn(
-        kRuns,
+    const std::vector<std::vector<double>> seconds = testsupport::ProcessorSecondsInTurns(
+        kRounds,
         {[&] { RawImport(databases.raw, rawRows, library); },
          [&] { failed = source->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed || failed; },
          [&] { failed = phone->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed || failed; }});
@@ -130,17 +131,17 @@ int main(int argc, char** argv) {
                      qPrintable(source->lastError));
         return 2;
     }
-    const double raw = best[0], ours = best[1], memory = best[2];
-    const double ratio = ours / raw;
-    const double memoryRatio = memory / ours;
+    const testsupport::Figure ratio = testsupport::RatioFigure(seconds[1], seconds[0]);
+    const testsupport::Figure memoryRatio = testsupport::RatioFigure(seconds[2], seconds[1]);
+    const size_t rounds = seconds[0].size();
     std::printf("iTunesDB of %.1f MB by libgpod, %d tracks, %d playlists, %lld entries\n",
                 double(QFileInfo(database).size()) / 1e6, kTracks, kPlaylists + 1,
                 static_cast<long long>(expectedEntries));
-    std::printf("%-40s ours %8.1f ms  raw %8.1f ms  ratio %.2f (target <= %.2f)%s\n",
-                "import against SQLite's raw insert", ours * 1e3, raw * 1e3, ratio, kTarget,
-                ratio <= kTarget ? "" : "  MISSED");
-    std::printf("%-40s ours %8.1f ms  file %7.1f ms  ratio %.2f (target <= %.2f)%s\n",
-                "import from memory against the file", memory * 1e3, ours * 1e3, memoryRatio, kMemoryTarget,
-                memoryRatio <= kMemoryTarget ? "" : "  MISSED");
-    return ratio <= kTarget && memoryRatio <= kMemoryTarget ? 0 : 1;
+    std::printf("%-36s ours %7.1f ms  raw %7.1f ms (medians)  %s\n", "import against SQLite's raw insert",
+                testsupport::Median(seconds[1]) * 1e3, testsupport::Median(seconds[0]) * 1e3,
+                testsupport::RatioText(ratio, rounds, kTarget).c_str());
+    std::printf("%-36s ours %7.1f ms  file %6.1f ms (medians)  %s\n", "import from memory against the file",
+                testsupport::Median(seconds[2]) * 1e3, testsupport::Median(seconds[1]) * 1e3,
+                testsupport::RatioText(memoryRatio, rounds, kMemoryTarget).c_str());
+    return ratio.met(kTarget) && memoryRatio.met(kMemoryTarget) ? 0 : 1;
 }

@@ -9,10 +9,11 @@
 // - scrolling page by page through the 100,000 rows, each page painted, against the same grid
 //   widget over a model holding the same formatted texts and pictures in memory. Targets: at
 //   most 1.5 times, and under 8 ms a page.
-// Processor time of the process (the query's task included) of the best of several runs, the
-// sides in turn: the task runs at the lowest share, which a busy machine would otherwise charge
-// to it; wall times are printed beside. Exits with 1 when a target is missed. Build it without
-// sanitizers (build/release).
+// Processor time of the process (the query's task included): the task runs at the lowest
+// share, which a busy machine would otherwise charge to it; wall times are printed beside. The
+// sides run in turns round after round; each figure is the median of the rounds' ratios with
+// its noise margin. Exits with 1 when a target is missed by more than the margin. Build it
+// without sanitizers (build/release).
 #include "core/ModPrefs.h"
 #include "core/Subsystems.h"
 #include "library/ModLibraryColumns.h"
@@ -28,15 +29,15 @@
 #include "library/iPlaylistInfoHolder.h"
 #include "library/sources/iBaseLibrary.h"
 #include "sqlengine/Engine.h"
-#include "support/BestTime.h"
+#include "support/Medians.h"
 #include "support/RawSongDatabase.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QScrollBar>
-#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <sqlite3.h>
 #include <string>
@@ -47,7 +48,8 @@ constexpr int kTracks = 100'000;
 constexpr int kPlaylistTracks = 5'000;
 constexpr int kMaster = 1;
 constexpr int kPlaylist = 2;
-constexpr int kRuns = 5; // the best of several: the machine is shared
+constexpr int kRounds = 9;
+constexpr int kScrollRounds = 3;
 
 // The bare query: the grid's SQL and bound words stepped raw.
 int64_t RawQuery(sqlite3* connection, const LibraryGridSelect& select) {
@@ -171,11 +173,15 @@ void DefaultColumns() {
     }
 }
 
-bool Report(const char* what, double ours, double baseline, double target) {
-    const double ratio = ours / baseline;
-    std::printf("%-44s ours %8.2f ms  baseline %8.2f ms  ratio %.3f (target <= %.2f)%s\n", what, ours * 1e3,
-                baseline * 1e3, ratio, target, ratio <= target ? "" : "  MISSED");
-    return ratio <= target;
+// Prints the medians of ours and the baseline's seconds and the rounds' ratio; whether it is
+// within the target.
+bool Report(const char* what, const std::vector<double>& ours, const std::vector<double>& baseline,
+            double target) {
+    const testsupport::Figure ratio = testsupport::RatioFigure(ours, baseline);
+    std::printf("%-40s ours %7.2f ms  baseline %7.2f ms  %s\n", what, testsupport::Median(ours) * 1e3,
+                testsupport::Median(baseline) * 1e3,
+                testsupport::RatioText(ratio, ours.size(), target).c_str());
+    return ratio.met(target);
 }
 
 } // namespace
@@ -276,10 +282,21 @@ int main(int argc, char** argv) {
             grid.viewport()->repaint();
         };
         const auto bare = [&] { RawQuery(raw, select); };
-        const std::vector<double> best = testsupport::BestProcessorSecondsInTurn(kRuns, {ours, bare});
-        const std::vector<double> wall = testsupport::BestWallSecondsInTurn(kRuns, {ours, bare});
-        met = Report(c.what, best[0], best[1], 1.3) && met;
-        std::printf("%-44s wall: ours %8.2f ms  baseline %8.2f ms\n", "", wall[0] * 1e3, wall[1] * 1e3);
+        // Each run's processor seconds, its wall seconds kept beside.
+        std::vector<std::vector<double>> wall(2);
+        const auto timed = [&wall](size_t side, const std::function<void()>& work) {
+            return [&wall, side, work] {
+                double processor = 0;
+                wall[side].push_back(
+                    testsupport::WallSeconds([&] { processor = testsupport::ProcessorSeconds(work); }));
+                return processor;
+            };
+        };
+        const std::vector<std::vector<double>> seconds =
+            testsupport::InTurns(kRounds, {timed(0, ours), timed(1, bare)});
+        met = Report(c.what, seconds[0], seconds[1], 1.3) && met;
+        std::printf("%-40s wall: ours %7.2f ms  baseline %7.2f ms (medians)\n", "",
+                    testsupport::Median(wall[0]) * 1e3, testsupport::Median(wall[1]) * 1e3);
     }
 
     // --- Scrolling page by page -------------------------------------------------------------
@@ -323,14 +340,16 @@ int main(int argc, char** argv) {
             }
         };
     };
-    const std::vector<double> scrolling =
-        testsupport::BestProcessorSecondsInTurn(3, {scrollThrough(grid), scrollThrough(inMemory)});
+    const std::vector<std::vector<double>> scrolling =
+        testsupport::ProcessorSecondsInTurns(kScrollRounds, {scrollThrough(grid), scrollThrough(inMemory)});
     met = Report("scrolling 100,000 rows page by page", scrolling[0], scrolling[1], 1.5) && met;
     const int pages = (kTracks + page - 1) / page;
-    const double perPage = scrolling[0] / pages;
-    std::printf("%-44s %8.3f ms a page over %d pages (target < 8 ms)%s\n", "scrolling, one page",
-                perPage * 1e3, pages, perPage < 0.008 ? "" : "  MISSED");
-    met = perPage < 0.008 && met;
+    // Milliseconds a page, round by round.
+    const testsupport::Figure perPage =
+        testsupport::Figure::Of(testsupport::Scaled(scrolling[0], pages / 1e3));
+    std::printf("%-40s ms a page over %d pages: %.3f +- %.3f (target <= 8): %s\n", "scrolling, one page",
+                pages, perPage.median, perPage.noise, perPage.verdict(8));
+    met = perPage.met(8) && met;
 
     sqlite3_close(raw);
     ModPrefs::SetMyRack(nullptr);

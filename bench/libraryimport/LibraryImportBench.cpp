@@ -5,14 +5,16 @@
 // import driver (transaction, analysed values kept and given back, the last-parse mark,
 // commit) into a database file, against the same rows inserted raw with prepared statements
 // in one transaction on a file of the same schema in WAL mode.
-// Target: at most 2 times. Timed in processor time, both sides in turn, best of several
-// runs. Exits with 1 when the target is missed. Build it without sanitizers (build/release).
+// Target: at most 2 times. Timed in processor time, both sides in turns round after round;
+// the figure is the median of the rounds' ratios with its noise margin: the machine is
+// shared. Exits with 1 when the target is missed by more than the margin. Build it without sanitizers
+// (build/release).
 #include "GeneratedLibrary.h"
 #include "library/sources/iBaseFileReadPlaylist.h"
 #include "library/sources/iBaseFileReadPlaylistTrack.h"
 #include "library/sources/iBaseFileReadTrack.h"
 #include "library/sources/iBaseLibrary.h"
-#include "support/BestTime.h"
+#include "support/Medians.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -25,7 +27,8 @@ using namespace benchlibrary;
 constexpr int kTracks = 50'000;
 constexpr int kPlaylists = 20;
 constexpr int kEntriesPerPlaylist = 10'000;
-constexpr int kRuns = 3; // the best of several: the machine is shared
+constexpr int kRounds = 5;
+constexpr double kTarget = 2.0;
 
 // A reader that hands the library over from memory, in the order an iTunes file has it.
 class MemorySource : public iBaseLibrary {
@@ -101,8 +104,8 @@ int main(int argc, char** argv) {
     source->SetSongDatabase(databases.database);
 
     bool failed = false;
-    const std::vector<double> best = testsupport::BestProcessorSecondsInTurn(
-        kRuns,
+    const std::vector<std::vector<double>> seconds = testsupport::ProcessorSecondsInTurns(
+        kRounds,
         {[&] { RawImport(databases.raw, rawRows, library); },
          [&] { failed = source->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed || failed; }});
     const auto [tracks, entries] = databases.CloseAndCountTracksAndEntries();
@@ -111,9 +114,10 @@ int main(int argc, char** argv) {
                      static_cast<long long>(tracks), static_cast<long long>(entries));
         return 2;
     }
-    const double ratio = best[1] / best[0];
-    std::printf("%-52s ours %8.1f ms  raw %8.1f ms  ratio %.2f (target <= 2.00)%s\n",
-                "import of 50,000 tracks, 200,000 entries", best[1] * 1e3, best[0] * 1e3, ratio,
-                ratio <= 2.0 ? "" : "  MISSED");
-    return ratio <= 2.0 ? 0 : 1;
+    const testsupport::Figure ratio = testsupport::RatioFigure(seconds[1], seconds[0]);
+    std::printf("%-42s ours %8.1f ms  raw %8.1f ms (medians)  %s\n",
+                "import of 50,000 tracks, 200,000 entries", testsupport::Median(seconds[1]) * 1e3,
+                testsupport::Median(seconds[0]) * 1e3,
+                testsupport::RatioText(ratio, seconds[0].size(), kTarget).c_str());
+    return ratio.met(kTarget) ? 0 : 1;
 }

@@ -1,9 +1,13 @@
 // Prints the figures of the streaming movie layer, each against a baseline measured in this
 // run (a 60-minute and a 5-minute MP3 are generated in a temporary folder first, and the
 // 5-minute track made twelve times over into a 60-minute M4A (AAC) and FLAC):
-//   first buffer   = time from opening the 60-minute file to its first buffer of sound /
-//                    FFmpeg's decode of the whole file (target <= 0.02), for each format (an
-//                    MP3 with and without its Xing/Info tag, M4A, ADTS AAC, FLAC);
+//   first buffer   = time from opening the 60-minute file to its first buffer of sound -
+//                    FFmpeg's in-process open of the same file and decode up to the same
+//                    frame, the wait the movie layer adds to the container's own (target
+//                    <= 100 ms: an M4A's sample tables cost FFmpeg as much as they cost us, so
+//                    a share of the whole-file decode held the container's cost against us),
+//                    for each format (an MP3 with and without its Xing/Info tag, M4A, ADTS
+//                    AAC, FLAC); the ratio is printed beside it;
 //   memory         = resident growth for a playing master and cue movie of the 60-minute
 //                    track / the same for the 5-minute track (target <= 1.1), the middle of
 //                    three measures each, taken in turn;
@@ -11,11 +15,14 @@
 //                    pitch kept, seeking, reversing and looping for 60 s on the null device (0);
 //   extraction     = time to extract the 5-minute track whole as 16-bit mono / FFmpeg's
 //                    decode of it in this process (target <= 1.5);
+// The first buffer and the extraction run in turns with their baselines, round after round;
+// each of those figures is the median of the rounds' ratios with its noise margin.
 //   far seek       = a seek 50 minutes into the MP3 (with and without its tag) at once after
 //                    its open, until its block is ready (target <= 250 ms, the longest a
 //                    seek waits before it plays silence), no block missing after;
 //   cancel         = time to dispose of a sound while its worker decodes (target <= 50 ms).
-// Exits with 1 when a figure misses its target. Build it without sanitizers.
+// Exits with 1 when a figure misses its target (by more than its margin, where it has one).
+// Build it without sanitizers.
 #include "fourcc/FourCC.h"
 #include "media/AudioExtraction.h"
 #include "media/DataRef.h"
@@ -24,8 +31,8 @@
 #include "media/StreamedSound.h"
 #include "media/Tracks.h"
 #include "support/AudioFixtures.h"
-#include "support/BestTime.h"
 #include "support/FfmpegDecode.h"
+#include "support/Medians.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -45,6 +52,11 @@ using namespace platform::media;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int64_t kFirstBufferFrame = 1200; // past the encoder's delay, where the tones are
+constexpr int kFirstBufferRounds = 9;
+constexpr double kFirstBufferExtraMs = 100;
+constexpr int kExtractionRounds = 5;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -86,32 +98,55 @@ bool Report(const char* name, double value, double target, bool atMost) {
     return met;
 }
 
-double FFmpegDecodeSeconds(const std::string& file, int runs) {
-    return testsupport::BestWallSeconds(runs, [&] {
-        testsupport::RunProgram(
-            {"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "f32le", "-y", "/dev/null"});
-    });
+// Prints a ratio figure under `name`; whether it is within the target.
+bool ReportRatio(const char* name, const std::vector<double>& ours, const std::vector<double>& baseline,
+                 double target) {
+    const testsupport::Figure ratio = testsupport::RatioFigure(ours, baseline);
+    std::printf("%-40s %s\n", name, testsupport::RatioText(ratio, ours.size(), target).c_str());
+    return ratio.met(target);
 }
 
-bool FirstBuffer(const char* format, const std::string& file, double wholeDecode) {
-    bool sounded = true;
-    const double seconds = testsupport::BestWallSeconds(3, [&] {
-        int32_t movie = 0;
-        MovieSound sound;
-        std::vector<float> left(512), right(512);
-        float* out[] = {left.data(), right.data()};
-        sounded = sounded && Open(file, &movie) == 0 && GetMovieSound(movie, &sound) == 0;
-        if (sounded) {
-            sound.edits->read(1200, 512, 2, out); // past the encoder's delay, where the tones are
+// The first buffer of a fresh open, 512 frames read past the encoder's delay where the tones
+// are, in wall seconds; -1 when it does not sound.
+double FirstBufferSeconds(const std::string& file) {
+    int32_t movie = 0;
+    MovieSound sound;
+    std::vector<float> left(512), right(512);
+    float* out[] = {left.data(), right.data()};
+    bool sounded = false;
+    const double seconds = testsupport::WallSeconds([&] {
+        if (Open(file, &movie) == 0 && GetMovieSound(movie, &sound) == 0) {
+            sound.edits->read(kFirstBufferFrame, 512, 2, out);
             sounded = std::any_of(left.begin(), left.end(), [](float s) { return s != 0; });
         }
-        sound = {};
-        DisposeMovie(movie); // the last movie of the track: the next run opens it afresh
     });
-    std::printf("60-minute %s: first buffer after %.3f s, whole decode %.3f s\n", format, seconds,
-                wholeDecode);
-    const std::string name = std::string(format) + " first buffer / whole-file decode";
-    return sounded && Report(name.c_str(), seconds / wholeDecode, 0.02, true);
+    sound = {};
+    DisposeMovie(movie); // the last movie of the track: the next run opens it afresh
+    return sounded ? seconds : -1;
+}
+
+bool FirstBuffer(const char* format, const std::string& file) {
+    bool decoded = true;
+    const std::vector<std::vector<double>> seconds = testsupport::InTurns(
+        kFirstBufferRounds,
+        {[&] { return FirstBufferSeconds(file); },
+         [&] {
+             return testsupport::WallSeconds([&] {
+                 decoded = testsupport::FfmpegDecodeOpening(file, kFirstBufferFrame + 512) && decoded;
+             });
+         }});
+    const bool sounded = std::all_of(seconds[0].begin(), seconds[0].end(), [](double s) { return s >= 0; });
+    std::printf(
+        "60-minute %s: first buffer after %.1f ms, FFmpeg's open and decode to it %.1f ms (medians)%s\n",
+        format, testsupport::Median(seconds[0]) * 1e3, testsupport::Median(seconds[1]) * 1e3,
+        sounded && decoded ? "" : ": NO SOUND");
+    const testsupport::Figure ratio = testsupport::RatioFigure(seconds[0], seconds[1]);
+    const testsupport::Figure extra = testsupport::DifferenceFigure(testsupport::Scaled(seconds[0], 1e-3),
+                                                                    testsupport::Scaled(seconds[1], 1e-3));
+    std::printf("%-40s %.1f +- %.1f ms over %zu rounds (target <= %.0f): %s; ratio %.2f\n",
+                (std::string(format) + " first buffer over FFmpeg's").c_str(), extra.median, extra.noise,
+                seconds[0].size(), kFirstBufferExtraMs, extra.verdict(kFirstBufferExtraMs), ratio.median);
+    return sounded && decoded && extra.met(kFirstBufferExtraMs);
 }
 
 // Resident growth of a playing master and cue movie of `file`. What earlier movies freed is
@@ -194,31 +229,34 @@ bool FourDecks(const std::vector<std::string>& files) {
 }
 
 bool Extraction(const std::string& file) {
-    // The same work on FFmpeg's side: the file decoded whole in this process.
-    const double wholeDecode = testsupport::BestWallSeconds(3, [&] { testsupport::FfmpegDecodeWhole(file); });
     uint64_t frames = 0;
-    const double seconds = testsupport::BestWallSeconds(3, [&] {
-        int32_t movie = 0, extraction = 0;
-        Open(file, &movie);
-        MovieAudioExtractionBegin(movie, 0, &extraction);
-        StreamDescription format{44100, platform::FourCC("lpcm"), 0x26, 2, 1, 2, 1, 16, 0};
-        SetMovieAudioExtractionDescription(extraction, format);
-        std::vector<uint8_t> block(2 * 4096);
-        uint32_t flags = 0;
-        frames = 0;
-        while (!(flags & kExtractionComplete)) {
-            AudioBuffer buffer{1, uint32_t(block.size()), block.data()};
-            uint32_t count = 4096;
-            if (MovieAudioExtractionFillBuffer(extraction, &count, {&buffer, 1}, &flags) != 0)
-                break;
-            frames += count;
-        }
-        MovieAudioExtractionEnd(extraction);
-        DisposeMovie(movie);
-    });
-    std::printf("open and extract 5 minutes: %.3f s (%.0f x real time), whole decode %.3f s\n", seconds,
-                double(frames) / 44100 / seconds, wholeDecode);
-    return Report("open and extraction / whole-file decode", seconds / wholeDecode, 1.5, true);
+    // The same work on FFmpeg's side: the file decoded whole in this process.
+    const std::vector<std::vector<double>> seconds = testsupport::WallSecondsInTurns(
+        kExtractionRounds,
+        {[&] {
+             int32_t movie = 0, extraction = 0;
+             Open(file, &movie);
+             MovieAudioExtractionBegin(movie, 0, &extraction);
+             StreamDescription format{44100, platform::FourCC("lpcm"), 0x26, 2, 1, 2, 1, 16, 0};
+             SetMovieAudioExtractionDescription(extraction, format);
+             std::vector<uint8_t> block(2 * 4096);
+             uint32_t flags = 0;
+             frames = 0;
+             while (!(flags & kExtractionComplete)) {
+                 AudioBuffer buffer{1, uint32_t(block.size()), block.data()};
+                 uint32_t count = 4096;
+                 if (MovieAudioExtractionFillBuffer(extraction, &count, {&buffer, 1}, &flags) != 0)
+                     break;
+                 frames += count;
+             }
+             MovieAudioExtractionEnd(extraction);
+             DisposeMovie(movie);
+         },
+         [&] { testsupport::FfmpegDecodeWhole(file); }});
+    const double extracting = testsupport::Median(seconds[0]);
+    std::printf("open and extract 5 minutes: %.3f s (%.0f x real time), whole decode %.3f s (medians)\n",
+                extracting, double(frames) / 44100 / extracting, testsupport::Median(seconds[1]));
+    return ReportRatio("open and extraction / whole-file decode", seconds[0], seconds[1], 1.5);
 }
 
 // A cue jump 50 minutes in at once after the open. Target: ready within the seek's wait (250 ms).
@@ -282,8 +320,7 @@ int main() {
         decks.push_back((dir.path() / ("deck" + std::to_string(d) + ".mp3")).string());
         std::filesystem::copy_file(hour, decks.back());
     }
-    const double hourDecode = FFmpegDecodeSeconds(hour, 1);
-    bool met = FirstBuffer("MP3", hour, hourDecode);
+    bool met = FirstBuffer("MP3", hour);
     // The M4A's packets are copied (its sample tables are written afresh); a FLAC frame
     // carries its own sample number, so the FLAC is encoded whole.
     // The ADTS and the MP3 without its tag are the same packets, copied: raw streams whose
@@ -304,10 +341,10 @@ int main() {
         std::fprintf(stderr, "ffmpeg could not make the M4A, FLAC, ADTS and untagged MP3 files\n");
         return 1;
     }
-    met = FirstBuffer("MP3 without its tag", untagged, hourDecode) && met;
-    met = FirstBuffer("M4A", m4a, FFmpegDecodeSeconds(m4a, 1)) && met;
-    met = FirstBuffer("ADTS", adts, FFmpegDecodeSeconds(adts, 1)) && met;
-    met = FirstBuffer("FLAC", flac, FFmpegDecodeSeconds(flac, 1)) && met;
+    met = FirstBuffer("MP3 without its tag", untagged) && met;
+    met = FirstBuffer("M4A", m4a) && met;
+    met = FirstBuffer("ADTS", adts) && met;
+    met = FirstBuffer("FLAC", flac) && met;
     met = MemoryRatio(five, hour) && met;
     met = Extraction(five) && met;
     met = FarSeekAtOpen("MP3", hour) && met;

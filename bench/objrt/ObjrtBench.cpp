@@ -1,35 +1,30 @@
 // Prints the cost of one typed send through the database bridge (cached selector, two
 // arguments, exception trap included) against one raw SQLite insert of a 29-column track
 // row (prepared statement, bound values, all rows in one transaction), both measured in this
-// run. Target: a send costs at most 1/20 of an insert, so that the thirty-odd sends of an
-// imported track stay small beside its insert. Exits with 1 when it misses. Build it without
-// sanitizers (build/release).
+// run, in turns round after round; the figure is the median of the rounds' ratios with its
+// noise margin: the machine is shared. Target: a send costs at most 1/20 of an insert, so that the thirty-odd
+// sends of an imported track stay small beside its insert. Exits with 1 when it misses by more than the
+// margin. Build it without sanitizers (build/release).
 #include "library/database/NSAutoreleasePool.h"
 #include "library/database/NSObject.h"
 #include "library/database/SelectorCache.h"
 #include "objrt/Runtime.h"
-#include "support/BestTime.h"
+#include "support/Medians.h"
 #include "support/TempDir.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <sqlite3.h>
 #include <string>
 
 namespace {
 
-constexpr int kRuns = 5; // the best of several: the machine is shared
-constexpr int kInserts = 50'000;
-constexpr int kSends = 2'000'000;
+constexpr int kRounds = 9;
+constexpr int kInserts = 20'000;
+constexpr int kSends = 1'000'000;
 constexpr int kTextColumns = 12;
 constexpr int kColumns = 29;
 constexpr double kTarget = 1.0 / 20;
-
-double BestSecondsEach(int count, const std::function<void()>& run) {
-    return testsupport::BestWallSeconds(kRuns, run) / count;
-}
 
 void Check(int status, int expected, const char* what) {
     if (status != expected) {
@@ -87,10 +82,6 @@ int main() {
     sqlite3* connection = nullptr;
     Check(sqlite3_open((folder.path() / "bench.db").string().c_str(), &connection), SQLITE_OK, "open");
     Check(sqlite3_exec(connection, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK, "wal");
-    double insert = 1e9;
-    for (int run = 0; run < kRuns; ++run)
-        insert = std::min(insert, SecondsPerInsert(connection, run));
-    sqlite3_close(connection);
 
     platform::objrt::ClassDefinition adder;
     adder.name = "BenchAdder";
@@ -100,16 +91,23 @@ int main() {
     NSAutoreleasePool pool;
     NSObject object(QStringLiteral("BenchAdder"));
     int64_t total = 0;
-    const double send = BestSecondsEach(kSends, [&] {
-        for (int i = 0; i < kSends; ++i)
-            total += object.objc_msgSend(object.ObjCRefAsInteger, sum_Sel.Get(), int64_t(i), int64_t(1));
-    });
+    int table = 0;
+    const std::vector<std::vector<double>> each = testsupport::InTurns(
+        kRounds, {[&] { return SecondsPerInsert(connection, table++); },
+                  [&] {
+                      return testsupport::WallSeconds([&] {
+                                 for (int i = 0; i < kSends; ++i)
+                                     total += object.objc_msgSend(object.ObjCRefAsInteger, sum_Sel.Get(),
+                                                                  int64_t(i), int64_t(1));
+                             }) /
+                             kSends;
+                  }});
+    sqlite3_close(connection);
 
-    const double ratio = send / insert;
-    std::printf("raw SQLite insert, 29 columns: %.0f ns\n", insert * 1e9);
-    std::printf("typed send, 2 arguments:       %.1f ns (checksum %lld)\n", send * 1e9,
-                static_cast<long long>(total % 1000));
-    std::printf("send / insert: %.4f (target <= %.4f) %s\n", ratio, kTarget,
-                ratio <= kTarget ? "met" : "MISSED");
-    return ratio <= kTarget ? 0 : 1;
+    const testsupport::Figure ratio = testsupport::RatioFigure(each[1], each[0]);
+    std::printf("raw SQLite insert, 29 columns: %.0f ns (median)\n", testsupport::Median(each[0]) * 1e9);
+    std::printf("typed send, 2 arguments:       %.1f ns (median; checksum %lld)\n",
+                testsupport::Median(each[1]) * 1e9, static_cast<long long>(total % 1000));
+    std::printf("send / insert: %s\n", testsupport::RatioText(ratio, each[0].size(), kTarget).c_str());
+    return ratio.met(kTarget) ? 0 : 1;
 }

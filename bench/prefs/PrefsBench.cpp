@@ -6,7 +6,9 @@
 //   controller options window ratio = (20 options, half check boxes and half popups of
 //                          8 rows, built, sized, first grab) / a plain dialog with the same
 //                          controls (target <= 2.0).
-// Exits with 1 when a figure misses its target. Build it without sanitizers.
+// The window and its plain dialog are opened in turns, round after round; each figure is the
+// median of the rounds' ratios with its noise margin: the machine is shared. Exits with 1 when
+// a figure misses its target by more than the margin. Build it without sanitizers.
 #include "audio/FakeAudioHardware.h"
 #include "audio/ModOutputs.h"
 #include "audio/environment/AmbiroEnvironment.h"
@@ -16,7 +18,7 @@
 #include "prefs/controllers/DJControllerPreferencesWindow.h"
 #include "prefs/output/OutputPreferencesLayout.h"
 #include "prefs/output/OutputPreferencesWindow.h"
-#include "support/BestTime.h"
+#include "support/Medians.h"
 #include "support/qt/NoRackFollowUps.h"
 
 #include <QApplication>
@@ -34,7 +36,7 @@
 
 namespace {
 
-constexpr int kRuns = 7; // the best of several: the machine is shared
+constexpr int kRounds = 11;
 constexpr int kWindowsPerRun = 10;
 constexpr double kTarget = 2.0;
 
@@ -165,11 +167,9 @@ void OpenControllerOptionsWindow() {
     (void)grab;
 }
 
-double BestSeconds(void (*open)()) {
-    return testsupport::BestWallSeconds(kRuns, [open] {
-        for (int i = 0; i < kWindowsPerRun; ++i)
-            open();
-    });
+void Repeat(void (*open)()) {
+    for (int i = 0; i < kWindowsPerRun; ++i)
+        open();
 }
 
 // Times `window` against its plain dialog, prints both and their ratio; whether the ratio
@@ -178,12 +178,14 @@ bool MeetsTarget(const char* name, void (*plain)(), void (*window)()) {
     // One of each first, so that neither side pays for loading fonts and styles.
     plain();
     window();
-    const double baseline = BestSeconds(plain);
-    const double measured = BestSeconds(window);
-    const double ratio = measured / baseline;
-    std::printf("%-22s plain dialog %.2f ms, window %.2f ms, ratio %.2f (target <= %.1f)\n", name,
-                1000 * baseline / kWindowsPerRun, 1000 * measured / kWindowsPerRun, ratio, kTarget);
-    return ratio <= kTarget;
+    const std::vector<std::vector<double>> seconds =
+        testsupport::WallSecondsInTurns(kRounds, {[plain] { Repeat(plain); }, [window] { Repeat(window); }});
+    const testsupport::Figure ratio = testsupport::RatioFigure(seconds[1], seconds[0]);
+    std::printf("%-22s plain dialog %.2f ms, window %.2f ms (medians), %s\n", name,
+                1000 * testsupport::Median(seconds[0]) / kWindowsPerRun,
+                1000 * testsupport::Median(seconds[1]) / kWindowsPerRun,
+                testsupport::RatioText(ratio, seconds[0].size(), kTarget).c_str());
+    return ratio.met(kTarget);
 }
 
 } // namespace

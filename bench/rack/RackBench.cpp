@@ -5,15 +5,16 @@
 // same stock widget), shown offscreen and painted once.
 //   rack ratio = (creating the rack, Initialise, showing it and its first complete paint)
 //                / baseline (target <= 2.5).
-// Processor time, the best of several turns, the two sides in turn. Exits with 1 when the
-// figure misses its target. Build it without sanitizers.
+// Processor time, the two sides in turns round after round; the figure is the median of the
+// rounds' ratios with its noise margin: the machine is shared. Exits with 1 when the figure
+// misses its target by more than the margin. Build it without sanitizers.
 #include "RackPrefs.h"
 #include "controls/SkinPictures.h"
 #include "core/Menu.h"
 #include "core/ModPrefs.h"
 #include "rack/RackLayout.h"
 #include "rack/RackMainWindow.h"
-#include "support/BestTime.h"
+#include "support/Medians.h"
 
 #include <QApplication>
 #include <QImage>
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr int kRuns = 11; // the best of several: the machine is shared
+constexpr int kRounds = 11;
 constexpr int kWindowsPerRun = 5;
 constexpr double kTarget = 2.5;
 
@@ -134,10 +135,12 @@ int main(int argc, char** argv) {
     // One of each first, so that neither side pays for loading fonts, styles and pictures.
     OpenPlainRectangles();
     OpenRack();
-    const std::vector<double> best = testsupport::BestProcessorSecondsInTurn(
-        kRuns, {[] { Repeat(&OpenPlainRectangles); }, [] { Repeat(&OpenRack); }});
-    const double ratio = best[1] / best[0];
-    std::printf("rack window  plain rectangles %.2f ms, rack %.2f ms, ratio %.2f (target <= %.1f)\n",
-                1000 * best[0] / kWindowsPerRun, 1000 * best[1] / kWindowsPerRun, ratio, kTarget);
-    return ratio <= kTarget ? 0 : 1;
+    const std::vector<std::vector<double>> seconds = testsupport::ProcessorSecondsInTurns(
+        kRounds, {[] { Repeat(&OpenPlainRectangles); }, [] { Repeat(&OpenRack); }});
+    const testsupport::Figure ratio = testsupport::RatioFigure(seconds[1], seconds[0]);
+    std::printf("rack window  plain rectangles %.2f ms, rack %.2f ms (medians), %s\n",
+                1000 * testsupport::Median(seconds[0]) / kWindowsPerRun,
+                1000 * testsupport::Median(seconds[1]) / kWindowsPerRun,
+                testsupport::RatioText(ratio, seconds[0].size(), kTarget).c_str());
+    return ratio.met(kTarget) ? 0 : 1;
 }

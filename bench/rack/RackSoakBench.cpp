@@ -54,6 +54,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -135,23 +136,40 @@ public:
     void Timed(const char* name, const std::function<void()>& work) {
         QElapsedTimer clock;
         clock.start();
+        const double startCpu = ThreadCpuSeconds();
         work();
-        double& longest = longest_[name];
-        longest = std::max(longest, double(clock.nsecsElapsed()) / 1e9);
+        const double cpu = ThreadCpuSeconds() - startCpu;
+        Longest& longest = longest_[name];
+        if (const double wall = double(clock.nsecsElapsed()) / 1e9; wall > longest.wall)
+            longest = {wall, cpu};
     }
-    // The slowest actions, slowest first.
-    std::vector<std::pair<double, std::string>> Slowest(size_t count) const {
-        std::vector<std::pair<double, std::string>> all;
-        for (const auto& [name, seconds] : longest_)
-            all.emplace_back(seconds, name);
-        std::sort(all.rbegin(), all.rend());
+    // The slowest actions, slowest first: wall seconds, the main thread's processor seconds in
+    // that call (far less than the wall time: it waited, or the machine gave it no processor),
+    // the action's name.
+    struct Slow {
+        double wall, cpu;
+        std::string name;
+    };
+    std::vector<Slow> Slowest(size_t count) const {
+        std::vector<Slow> all;
+        for (const auto& [name, longest] : longest_)
+            all.push_back({longest.wall, longest.cpu, name});
+        std::sort(all.begin(), all.end(), [](const Slow& a, const Slow& b) { return a.wall > b.wall; });
         all.resize(std::min(count, all.size()));
         return all;
     }
 
 private:
     DJController& controller_;
-    std::map<std::string, double> longest_;
+    struct Longest {
+        double wall = 0, cpu = 0;
+    };
+    static double ThreadCpuSeconds() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    }
+    std::map<std::string, Longest> longest_;
 };
 
 // One step of the driver every 50 ms: a deck in turn gets its tempo, gain, EQ and volume moved,
@@ -335,8 +353,9 @@ int main(int argc, char** argv) {
     std::printf("  main thread: longest gap of a %d ms timer %.0f ms; %d gaps over %.0f ms (target: none)\n",
                 kProbeMs, 1000 * probe.longest, probe.stalls, 1000 * kStallSeconds);
     std::printf("  the slowest actions:");
-    for (const auto& [actionSeconds, name] : call.Slowest(4))
-        std::printf(" %s %.0f ms;", name.c_str(), 1000 * actionSeconds);
+    for (const ActionCaller::Slow& slow : call.Slowest(4))
+        std::printf(" %s %.0f ms (%.0f ms of processor);", slow.name.c_str(), 1000 * slow.wall,
+                    1000 * slow.cpu);
     std::printf("\n");
     const bool ok = difference.met(0) && growth <= kMemoryGrowthTarget && probe.stalls == 0;
     return ok ? 0 : 1;

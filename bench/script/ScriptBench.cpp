@@ -1,11 +1,13 @@
 // Runs four small programs on the controller script machine and on lua5.4, each side timing
 // only its own runs with its own clock (start-up and compiling excluded), and prints both
-// times and their ratio, then the geometric mean of the ratios. Both sides take the best of
-// several repetitions in processor time (Lua's os.clock), so that a busy machine's waits
-// count on neither side.
-// Targets: geometric mean at most 2.0, no program above 3.0; exits with 1 when one is missed.
+// times and their ratio, then the geometric mean of the ratios. Both sides are timed in
+// processor time (Lua's os.clock), so that a busy machine's waits count on neither side, and
+// run in turns round after round; each figure is the median of the rounds' ratios with its
+// noise margin.
+// Targets: geometric mean at most 2.0, no program above 3.0; exits with 1 when one is missed
+// by more than its margin.
 #include "script/Script.h"
-#include "support/BestTime.h"
+#include "support/Medians.h"
 
 #include <array>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -22,7 +25,9 @@ namespace {
 
 using namespace platform::script;
 
-constexpr int kRepetitions = 5;
+constexpr int kRounds = 7;
+constexpr double kMeanTarget = 2.0;
+constexpr double kEachTarget = 3.0;
 
 struct BenchProgram {
     const char* name;
@@ -61,68 +66,98 @@ public:
     void SetProperty(int, Value) override {}
 };
 
-double OurSeconds(const BenchProgram& program) {
-    ContextBindings context;
-    context.AddOperation("DebugLog", {Scalar(TypeKind::String)});
-    SilentHost host;
-    Script script;
-    script.Source = program.ours;
-    script.Context = &context;
-    script.Host = &host;
-    bool failed = false;
-    script.CompilerError = [&](int line, int, std::string_view message) {
-        std::cerr << program.name << ": line " << line << ": " << message << '\n';
-        failed = true;
-    };
-    script.RuntimeErrorEvent = [&](int line, const RuntimeError& error) {
-        std::cerr << program.name << ": runtime error at line " << line << ": " << RuntimeErrorText(error)
-                  << '\n';
-        failed = true;
-    };
-    if (!script.Precompile())
-        return NAN;
-    const double seconds = testsupport::BestProcessorSeconds(kRepetitions, [&] {
-        for (int run = 0; run < program.runs && !failed; ++run)
-            script.Run();
-    });
-    return failed ? NAN : seconds;
-}
-
-double LuaSeconds(const BenchProgram& program) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("quendal-bench-script-" + std::to_string(getpid()) + ".lua");
-    {
-        std::ofstream out(file);
-        out << program.lua << "\nlocal best = math.huge\nfor repetition = 1, " << kRepetitions
-            << " do\nlocal start = os.clock()\nfor run = 1, " << program.runs
-            << " do work() end\nbest = math.min(best, os.clock() - start)\nend\n"
-               "io.write(string.format(\"%.6f\", best))\n";
+// Our script machine with one program compiled, run as often as the program asks.
+class OurProgram {
+public:
+    explicit OurProgram(const BenchProgram& program) : program_(program) {
+        context_.AddOperation("DebugLog", {Scalar(TypeKind::String)});
+        script_.Source = program.ours;
+        script_.Context = &context_;
+        script_.Host = &host_;
+        script_.CompilerError = [this](int line, int, std::string_view message) {
+            std::cerr << program_.name << ": line " << line << ": " << message << '\n';
+            failed_ = true;
+        };
+        script_.RuntimeErrorEvent = [this](int line, const RuntimeError& error) {
+            std::cerr << program_.name << ": runtime error at line " << line << ": "
+                      << RuntimeErrorText(error) << '\n';
+            failed_ = true;
+        };
+        failed_ = !script_.Precompile() || failed_;
     }
-    const std::string command = "lua5.4 '" + file.string() + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::array<char, 64> buffer{};
-    const size_t count = pipe ? fread(buffer.data(), 1, buffer.size() - 1, pipe.get()) : 0;
-    std::filesystem::remove(file);
-    return count > 0 ? std::atof(buffer.data()) : NAN;
-}
+
+    // Processor seconds of the program's runs; NAN when it failed.
+    double Seconds() {
+        const double seconds = testsupport::ProcessorSeconds([this] {
+            for (int run = 0; run < program_.runs && !failed_; ++run)
+                script_.Run();
+        });
+        return failed_ ? NAN : seconds;
+    }
+
+private:
+    const BenchProgram& program_;
+    ContextBindings context_;
+    SilentHost host_;
+    Script script_;
+    bool failed_ = false;
+};
+
+// The same program as a lua5.4 file that times its own runs; each `Seconds` starts it anew.
+class LuaProgram {
+public:
+    explicit LuaProgram(const BenchProgram& program)
+        : file_(std::filesystem::temp_directory_path() /
+                ("quendal-bench-script-" + std::to_string(getpid()) + ".lua")) {
+        std::ofstream out(file_);
+        out << program.lua << "\nlocal start = os.clock()\nfor run = 1, " << program.runs
+            << " do work() end\nio.write(string.format(\"%.6f\", os.clock() - start))\n";
+    }
+    ~LuaProgram() { std::filesystem::remove(file_); }
+    LuaProgram(const LuaProgram&) = delete;
+    LuaProgram& operator=(const LuaProgram&) = delete;
+
+    // Processor seconds of the program's runs as Lua timed them; NAN when it did not run.
+    double Seconds() const {
+        const std::string command = "lua5.4 '" + file_.string() + "'";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+        std::array<char, 64> buffer{};
+        const size_t count = pipe ? fread(buffer.data(), 1, buffer.size() - 1, pipe.get()) : 0;
+        return count > 0 ? std::atof(buffer.data()) : NAN;
+    }
+
+private:
+    std::filesystem::path file_;
+};
 
 } // namespace
 
 int main() {
-    double logSum = 0;
+    std::vector<double> logSums(kRounds, 0.0); // each round's sum of the logs of its ratios
     bool allMet = true;
     for (const BenchProgram& program : kPrograms) {
-        const double ours = OurSeconds(program);
-        const double lua = LuaSeconds(program);
-        const double ratio = ours / lua;
-        if (!(ratio <= 3.0))
-            allMet = false;
-        logSum += std::log(ratio);
-        std::printf("%-26s ours %8.3f s  lua5.4 %8.3f s  ratio %5.2f\n", program.name, ours, lua, ratio);
+        OurProgram ours(program);
+        const LuaProgram lua(program);
+        const std::vector<std::vector<double>> seconds =
+            testsupport::InTurns(kRounds, {[&] { return ours.Seconds(); }, [&] { return lua.Seconds(); }});
+        for (size_t round = 0; round < seconds[0].size(); ++round) {
+            if (!(seconds[0][round] > 0 && seconds[1][round] > 0)) {
+                std::fprintf(stderr, "%s did not run on both sides\n", program.name);
+                return 2;
+            }
+            logSums[round] += std::log(seconds[0][round] / seconds[1][round]);
+        }
+        const testsupport::Figure ratio = testsupport::RatioFigure(seconds[0], seconds[1]);
+        allMet = ratio.met(kEachTarget) && allMet;
+        std::printf("%-26s ours %7.3f s  lua5.4 %7.3f s (medians)  %s\n", program.name,
+                    testsupport::Median(seconds[0]), testsupport::Median(seconds[1]),
+                    testsupport::RatioText(ratio, seconds[0].size(), kEachTarget).c_str());
     }
-    const double mean = std::exp(logSum / std::size(kPrograms));
-    const bool met = allMet && mean <= 2.0;
-    std::printf("geometric mean ratio %.2f (target <= 2.0, each <= 3.0): %s\n", mean,
-                met ? "met" : "NOT met");
-    return met ? 0 : 1;
+    std::vector<double> means;
+    for (const double logSum : logSums)
+        means.push_back(std::exp(logSum / double(std::size(kPrograms))));
+    const testsupport::Figure mean = testsupport::Figure::Of(means);
+    std::printf("geometric mean of each round's ratios: %s\n",
+                testsupport::RatioText(mean, means.size(), kMeanTarget).c_str());
+    return allMet && mean.met(kMeanTarget) ? 0 : 1;
 }

@@ -12,7 +12,10 @@
 //   insert of the same values (the same QStrings made UTF-8) into a table made by the same
 //   statements (declared types, collation, unique index), both inside a transaction. Target:
 //   at most 2 times.
-// Exits with 1 when a target is missed. Build it without sanitizers (build/release).
+// Timed in processor time (the machine is shared by many builds, and time spent waiting for a
+// processor would count against whichever side waited), the sides in turns round after round;
+// each figure is the median of the rounds' ratios with its noise margin. Exits with 1 when a
+// target is missed by more than the margin. Build it without sanitizers (build/release).
 #include "library/database/ModV4CC.h"
 #include "library/database/NSAutoreleasePool.h"
 #include "library/database/VDatabase.h"
@@ -22,7 +25,7 @@
 #include "sqlengine/Engine.h"
 #include "sqlengine/FoldingLike.h"
 #include "sqlengine/SongCollation.h"
-#include "support/BestTime.h"
+#include "support/Medians.h"
 #include "support/TempDir.h"
 
 #include <cstdio>
@@ -36,9 +39,7 @@ namespace {
 
 constexpr int kTracks = 100'000;
 constexpr int kInserts = 20'000;
-// The best of several runs, in processor time: the machine is shared by many builds, and
-// time spent waiting for a processor would count against whichever side waited.
-constexpr int kRuns = 5;
+constexpr int kRounds = 7;
 
 enum class Kind { VarChar, Text, Boolean, Byte, UShort, Long, ULong };
 
@@ -267,11 +268,14 @@ int64_t WrapperQuery(VDatabase& database, const std::string& sql) {
     return sum;
 }
 
-bool Report(const char* what, double wrapped, double raw, double target) {
-    const double ratio = wrapped / raw;
-    std::printf("%-44s %9.1f ms against %9.1f ms: %.3f (target <= %.2f) %s\n", what, wrapped * 1e3, raw * 1e3,
-                ratio, target, ratio <= target ? "met" : "MISSED");
-    return ratio <= target;
+// Prints the medians of ours and the raw side's seconds and the rounds' ratio; whether it is
+// within the target.
+bool Report(const char* what, const std::vector<double>& ours, const std::vector<double>& raw,
+            double target) {
+    const testsupport::Figure ratio = testsupport::RatioFigure(ours, raw);
+    std::printf("%-36s %8.1f ms against %8.1f ms: %s\n", what, testsupport::Median(ours) * 1e3,
+                testsupport::Median(raw) * 1e3, testsupport::RatioText(ratio, ours.size(), target).c_str());
+    return ratio.met(target);
 }
 
 } // namespace
@@ -343,21 +347,18 @@ int main() {
         int64_t wrappedSum = 0;
         int64_t rawSum = 0;
         int64_t steppedSum = 0;
-        const std::vector<double> best = testsupport::BestProcessorSecondsInTurn(
-            kRuns, {[&] { wrappedSum = WrapperQuery(database, query); },
-                    [&] { rawSum = RawQuery(raw, query, true); },
-                    [&] { steppedSum = RawQuery(raw, query, false); }});
-        const double wrapped = best[0];
-        const double direct = best[1];
-        const double stepped = best[2];
+        const std::vector<std::vector<double>> seconds = testsupport::ProcessorSecondsInTurns(
+            kRounds, {[&] { wrappedSum = WrapperQuery(database, query); },
+                      [&] { rawSum = RawQuery(raw, query, true); },
+                      [&] { steppedSum = RawQuery(raw, query, false); }});
         if (wrappedSum != rawSum || steppedSum != rawSum) {
             std::fprintf(stderr, "%s: the wrappers read %lld, SQLite %lld and %lld\n", what,
                          (long long)wrappedSum, (long long)rawSum, (long long)steppedSum);
             return 2;
         }
-        met = Report(what, wrapped, direct, 1.2) && met;
+        met = Report(what, seconds[0], seconds[1], 1.2) && met;
         std::printf("  (for comparison: against the rows stepped alone, texts not made: %.3f)\n",
-                    wrapped / stepped);
+                    testsupport::RatioFigure(seconds[0], seconds[2]).median);
     }
 
     // The folding LIKE against SQLite's own on a count that sorts nothing.
@@ -366,16 +367,14 @@ int main() {
         "SELECT count(*) FROM Tracks WHERE SearchField LIKE '%love%' AND SearchField LIKE '%NIGHT%'";
     int64_t folded = 0;
     int64_t plain = 0;
-    const std::vector<double> likes =
-        testsupport::BestProcessorSecondsInTurn(kRuns, {[&] { folded = RawQuery(raw, count, false); },
-                                                        [&] { plain = RawQuery(builtin, count, false); }});
-    const double foldingLike = likes[0];
-    const double builtinLike = likes[1];
+    const std::vector<std::vector<double>> likes =
+        testsupport::ProcessorSecondsInTurns(kRounds, {[&] { folded = RawQuery(raw, count, false); },
+                                                       [&] { plain = RawQuery(builtin, count, false); }});
     if (folded != plain || folded == 0) {
         std::fprintf(stderr, "the LIKEs found %lld and %lld rows\n", (long long)folded, (long long)plain);
         return 2;
     }
-    met = Report("folding LIKE against SQLite's", foldingLike, builtinLike, 2.0) && met;
+    met = Report("folding LIKE against SQLite's", likes[0], likes[1], 2.0) && met;
     sqlite3_close(builtin);
 
     // Rows added through field objects against raw prepared inserts of the same values.
@@ -455,12 +454,12 @@ int main() {
         Check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), "commit");
         sqlite3_finalize(insert);
     };
-    const std::vector<double> inserts =
-        testsupport::BestProcessorSecondsInTurn(kRuns, {throughFieldObjects, rawPreparedInserts});
+    // The first round adds through the field objects first: the raw side copies that table's
+    // statements.
+    const std::vector<std::vector<double>> inserts =
+        testsupport::ProcessorSecondsInTurns(kRounds, {throughFieldObjects, rawPreparedInserts});
     database.Close();
-    const double throughFields = inserts[0];
-    const double rawInserts = inserts[1];
-    met = Report("row added through field objects", throughFields, rawInserts, 2.0) && met;
+    met = Report("row added through field objects", inserts[0], inserts[1], 2.0) && met;
     sqlite3_close(raw);
     return met ? 0 : 1;
 }

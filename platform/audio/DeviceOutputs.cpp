@@ -108,14 +108,31 @@ void RenderVirtualDevice(int32_t frames, int32_t channels, float* const* out) {
         std::copy(planes[size_t(c)].begin(), planes[size_t(c)].end(), out[c]);
 }
 
+namespace {
+
+// The open null device's stream, or nullptr; the caller holds the outputs' lock.
+NullOutputStream* OpenNullStream(std::shared_ptr<OpenDevice>& holder) {
+    for (auto& [id, weak] : TheOutputs().open)
+        if ((holder = weak.lock()))
+            if (auto* stream = dynamic_cast<NullOutputStream*>(holder->stream()))
+                return stream;
+    return nullptr;
+}
+
+} // namespace
+
 NullDeviceStatistics NullDeviceStats() {
-    auto& outputs = TheOutputs();
-    std::lock_guard guard(outputs.lock);
-    for (auto& [id, weak] : outputs.open)
-        if (const auto open = weak.lock())
-            if (const auto* stream = dynamic_cast<const NullOutputStream*>(open->stream()))
-                return stream->statistics();
-    return {};
+    std::lock_guard guard(TheOutputs().lock);
+    std::shared_ptr<OpenDevice> holder;
+    const NullOutputStream* stream = OpenNullStream(holder);
+    return stream ? stream->statistics() : NullDeviceStatistics{};
+}
+
+void RestartNullDeviceLongest() {
+    std::lock_guard guard(TheOutputs().lock);
+    std::shared_ptr<OpenDevice> holder;
+    if (NullOutputStream* stream = OpenNullStream(holder))
+        stream->restartLongest();
 }
 
 void StopAllStreams() {

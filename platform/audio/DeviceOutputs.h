@@ -45,6 +45,8 @@ void RenderVirtualDevice(int32_t frames, int32_t channels, float* const* out);
 
 // The null device's counters while it is open; zeros otherwise.
 NullDeviceStatistics NullDeviceStats();
+// Its longest render and wake-up delay start again from 0, while it is open.
+void RestartNullDeviceLongest();
 
 // Stops every open stream (their audio threads end); the devices stay open but silent.
 // For shutdown, before the movies and their inserts are released.

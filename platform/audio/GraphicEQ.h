@@ -100,13 +100,15 @@ private:
 
     static Peak DesignPeak(const BandGeometry& band, double gainDB);
     static Biquad ToBiquad(const BandGeometry& band, Peak peak);
-    // The section's gain in dB at the angular frequency whose cosine is `cosW`. Evaluated from
-    // the design terms, so it stays exact and positive even at a deep notch.
+    // The section's gain in dB at the angular frequency whose cosine is `cosW`.
     static double ResponseDB(const BandGeometry& band, Peak peak, double cosW);
-    // Each section's linear gain at its centre for these sliders (dB).
-    std::array<double, kBandCount> DesignGains(const std::array<double, kBandCount>& sliderDB) const;
-    // filters_ designed from sliderNow_.
-    void SetFilters();
+    // Each section's gain in dB at its centre for these sliders (dB), refined against the true
+    // response `passes` times. The filters are designed again every kRampStepFrames while a
+    // knob glides: a design takes few logarithms and powers.
+    std::array<double, kBandCount> DesignGains(const std::array<double, kBandCount>& sliderDB,
+                                               int passes) const;
+    // filters_ designed from sliderNow_, `passes` as above.
+    void SetFilters(int passes);
     // Starts the glide to the sliders' new setting (at once for the first design).
     void BeginRamp();
     // Moves the glide on by `frames` frames and sets filters_ for them.

@@ -20,9 +20,16 @@ constexpr int kBands = GraphicEQ::kBandCount;
 // Below this gain a cut keeps the poles it has here and only deepens its centre, so a deep
 // cut (a kill) stays within its octave instead of dulling the whole spectrum.
 constexpr double kCutFloorDB = -24.0;
+constexpr double kLn10 = 2.302585092994045684;
+// 10^(kCutFloorDB / 40): the peaking design's amplitude at the cut floor.
+const double kCutFloorAmplitude = std::pow(10.0, kCutFloorDB / 40.0);
 // Refinement passes against the true response after the linear interaction solve; two bring
-// the band centres within a few hundredths of a dB across the sliders' range.
+// the band centres within a few hundredths of a dB across the sliders' range. The steps of a
+// glide, designed every kRampStepFrames, take one: a design costs about half as much, and the
+// glide's last step lands on the fully refined design. (With none the glide overshoots: a
+// kill's largest step grew to 1.37 times the steady signal's.)
 constexpr int kRefinePasses = 2;
+constexpr int kGlideRefinePasses = 1;
 // Filter gains stay inside this range whatever the solve asks, so coefficients stay finite.
 constexpr double kMinFilterDB = -120.0;
 constexpr double kMaxFilterDB = 40.0;
@@ -54,6 +61,19 @@ void FlushTiny(State& state) {
     for (double& word : state)
         if (std::abs(word) < kStateFloor)
             word = 0.0;
+}
+
+// Multiplies `numerator` and `denominator` by those of a peaking section's power gain at the
+// angular frequency whose cosine is `cosW` (its centre's cosine `centreCos`, its bandwidth
+// terms `up` and `down`). On the unit circle both polynomials of the section reduce to
+// 2 (cos w - cos w0) + 2j * term * sin w; evaluated from the design terms, the gain stays exact
+// and positive even at a deep notch.
+inline void MultiplyResponse(double centreCos, double up, double down, double cosW, double& numerator,
+                             double& denominator) {
+    const double offset = (cosW - centreCos) * (cosW - centreCos);
+    const double sinSquared = 1.0 - cosW * cosW;
+    numerator *= offset + up * up * sinSquared;
+    denominator *= offset + down * down * sinSquared;
 }
 
 #if defined(__SSE2__)
@@ -95,11 +115,10 @@ void ProcessPair(const Filters& filters, State& stateA, State& stateB, const flo
 } // namespace
 
 GraphicEQ::Peak GraphicEQ::DesignPeak(const BandGeometry& band, double gainDB) {
-    const double amplitude = std::pow(10.0, gainDB / 40.0);
+    const double amplitude = std::exp(gainDB * kLn10 / 40.0); // 10^(gainDB / 40), as exp is quicker
     if (gainDB >= kCutFloorDB)
         return {band.alpha * amplitude, band.alpha / amplitude};
-    const double floorAmplitude = std::pow(10.0, kCutFloorDB / 40.0);
-    return {band.alpha * amplitude * amplitude / floorAmplitude, band.alpha / floorAmplitude};
+    return {band.alpha * amplitude * amplitude / kCutFloorAmplitude, band.alpha / kCutFloorAmplitude};
 }
 
 GraphicEQ::Biquad GraphicEQ::ToBiquad(const BandGeometry& band, Peak peak) {
@@ -114,15 +133,13 @@ GraphicEQ::Biquad GraphicEQ::ToBiquad(const BandGeometry& band, Peak peak) {
 }
 
 double GraphicEQ::ResponseDB(const BandGeometry& band, Peak peak, double cosW) {
-    // On the unit circle both polynomials of the section reduce to
-    // 2 (cos w - cos w0) + 2j * term * sin w.
-    const double offset = (cosW - band.cosW) * (cosW - band.cosW);
-    const double sinSquared = 1.0 - cosW * cosW;
-    return 10.0 * std::log10((offset + peak.numerator * peak.numerator * sinSquared) /
-                             (offset + peak.denominator * peak.denominator * sinSquared));
+    double numerator = 1.0, denominator = 1.0;
+    MultiplyResponse(band.cosW, peak.numerator, peak.denominator, cosW, numerator, denominator);
+    return 10.0 * std::log10(numerator / denominator);
 }
 
-std::array<double, kBands> GraphicEQ::DesignGains(const std::array<double, kBands>& slider) const {
+std::array<double, kBands> GraphicEQ::DesignGains(const std::array<double, kBands>& slider,
+                                                  int passes) const {
     std::array<double, kBands> gain{};
 
     // Linear solve on the part of each slider where the bands interact; depth beyond the cut
@@ -139,34 +156,37 @@ std::array<double, kBands> GraphicEQ::DesignGains(const std::array<double, kBand
             peaks[size_t(k)] =
                 DesignPeak(bands_[size_t(k)], std::clamp(gain[size_t(k)], kMinFilterDB, kMaxFilterDB));
     };
-    for (int pass = 0; pass < kRefinePasses; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
         design();
         std::array<double, kBands> error{};
         for (int m = 0; m < kBands; ++m) {
-            double response = 0.0;
+            // The cascade's response in dB is the sum of its sections': one logarithm of the
+            // product of their power gains (each term of either product is at most about 16,
+            // and none comes near a double's smallest, within the filter gains' range), where
+            // a logarithm of each cost most of a design.
+            double numerator = 1.0, denominator = 1.0;
             for (int k = 0; k < kBands; ++k)
-                response += ResponseDB(bands_[size_t(k)], peaks[size_t(k)], bands_[size_t(m)].cosW);
-            error[size_t(m)] = slider[size_t(m)] - response;
+                MultiplyResponse(bands_[size_t(k)].cosW, peaks[size_t(k)].numerator,
+                                 peaks[size_t(k)].denominator, bands_[size_t(m)].cosW, numerator,
+                                 denominator);
+            error[size_t(m)] = slider[size_t(m)] - 10.0 / kLn10 * std::log(numerator / denominator);
         }
         for (int i = 0; i < kBands; ++i)
             for (int j = 0; j < kBands; ++j)
                 gain[size_t(i)] += interaction_[size_t(i)][size_t(j)] * error[size_t(j)];
     }
-    std::array<double, kBands> centreGains{};
-    for (int k = 0; k < kBands; ++k)
-        centreGains[size_t(k)] =
-            std::pow(10.0, std::clamp(gain[size_t(k)], kMinFilterDB, kMaxFilterDB) / 20.0);
-    return centreGains;
+    for (double& g : gain)
+        g = std::clamp(g, kMinFilterDB, kMaxFilterDB);
+    return gain;
 }
 
-void GraphicEQ::SetFilters() {
+void GraphicEQ::SetFilters(int passes) {
     std::array<double, kBands> sliderDB{};
     for (int k = 0; k < kBands; ++k)
-        sliderDB[size_t(k)] = 20.0 * std::log10(std::max(sliderNow_[size_t(k)], kMinSliderAmplitude));
-    const std::array<double, kBands> centreGains = DesignGains(sliderDB);
+        sliderDB[size_t(k)] = 20.0 / kLn10 * std::log(std::max(sliderNow_[size_t(k)], kMinSliderAmplitude));
+    const std::array<double, kBands> gainsDB = DesignGains(sliderDB, passes);
     for (int k = 0; k < kBands; ++k)
-        filters_[size_t(k)] = ToBiquad(
-            bands_[size_t(k)], DesignPeak(bands_[size_t(k)], 20.0 * std::log10(centreGains[size_t(k)])));
+        filters_[size_t(k)] = ToBiquad(bands_[size_t(k)], DesignPeak(bands_[size_t(k)], gainsDB[size_t(k)]));
 }
 
 void GraphicEQ::BeginRamp() {
@@ -176,7 +196,7 @@ void GraphicEQ::BeginRamp() {
         designed_ = true;
         sliderNow_ = sliderTo_;
         rampDone_ = rampFrames_;
-        SetFilters();
+        SetFilters(kRefinePasses);
         return;
     }
     sliderFrom_ = sliderNow_; // a move during a glide glides on from where it is
@@ -195,7 +215,7 @@ void GraphicEQ::StepRamp(uint32_t frames) {
     for (int k = 0; k < kBands; ++k)
         sliderNow_[size_t(k)] =
             sliderFrom_[size_t(k)] + share * (sliderTo_[size_t(k)] - sliderFrom_[size_t(k)]);
-    SetFilters();
+    SetFilters(rampDone_ == rampFrames_ ? kRefinePasses : kGlideRefinePasses);
 }
 
 void GraphicEQ::Reset() {

@@ -37,9 +37,7 @@ int32_t NullOutputStream::start() {
         return 0;
     buffers_ = 0;
     missed_ = 0;
-    longestRender_ = 0;
-    longestRenderCpu_ = 0;
-    longestWakeUpDelay_ = 0;
+    restartLongest();
     thread_ = std::thread([this] { run(); });
     return 0;
 }
@@ -53,6 +51,12 @@ void NullOutputStream::stop() {
 NullDeviceStatistics NullOutputStream::statistics() const {
     return {buffers_.load(), missed_.load(), longestRender_.load(), longestRenderCpu_.load(),
             longestWakeUpDelay_.load()};
+}
+
+void NullOutputStream::restartLongest() {
+    longestRender_ = 0;
+    longestRenderCpu_ = 0;
+    longestWakeUpDelay_ = 0;
 }
 
 void NullOutputStream::run() {

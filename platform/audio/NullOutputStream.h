@@ -29,6 +29,9 @@ public:
     void stop() override;
 
     NullDeviceStatistics statistics() const;
+    // The longest render and wake-up delay start again from 0 (the counts go on): for figures
+    // of one stretch of time. Any thread; a render under way may count in the new stretch.
+    void restartLongest();
 
 private:
     void run();

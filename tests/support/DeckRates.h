@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -29,15 +30,18 @@ inline void SetDeckRates(const std::vector<int32_t>& masters, int buffer) {
 }
 
 // Seconds it takes to render `seconds` of the virtual device (stereo at `sampleRate` Hz) in
-// buffers of `bufferFrames`, the masters' rates set before each buffer.
+// buffers of `bufferFrames`, the masters' rates set before each buffer, and `beforeBuffer`
+// (when given) called with the buffer's number before it.
 inline double RenderDecks(const std::vector<int32_t>& masters, double seconds, int sampleRate,
-                          int bufferFrames) {
+                          int bufferFrames, const std::function<void(int)>& beforeBuffer = {}) {
     std::vector<float> left(static_cast<size_t>(bufferFrames)), right(static_cast<size_t>(bufferFrames));
     float* planes[] = {left.data(), right.data()};
     const int buffers = int(seconds * sampleRate / bufferFrames);
     const auto start = std::chrono::steady_clock::now();
     for (int b = 0; b < buffers; ++b) {
         SetDeckRates(masters, b);
+        if (beforeBuffer)
+            beforeBuffer(b);
         platform::audio::DeviceOutputs::RenderVirtualDevice(bufferFrames, 2, planes);
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -104,6 +104,22 @@ ProcessorSecondsInTurns(int rounds, const std::vector<std::function<void()>>& wo
     return InTurns(rounds, runs);
 }
 
+// The wall seconds of each piece of work, the pieces in turns as above.
+inline std::vector<std::vector<double>> WallSecondsInTurns(int rounds,
+                                                           const std::vector<std::function<void()>>& works) {
+    std::vector<std::function<double()>> runs;
+    for (const std::function<void()>& work : works)
+        runs.push_back([&work] { return WallSeconds(work); });
+    return InTurns(rounds, runs);
+}
+
+// Every value divided by `divisor` (seconds of a run into seconds of one item, say).
+inline std::vector<double> Scaled(std::vector<double> values, double divisor) {
+    for (double& value : values)
+        value /= divisor;
+    return values;
+}
+
 // The figures as whole numbers, "3 0 12".
 inline std::string Listed(const std::vector<double>& values) {
     std::string text;

@@ -126,6 +126,30 @@ TEST(NullDevice, RendersInRealTimeOnItsOwnThread) {
     EXPECT_EQ(voice.frames, after) << "nothing renders after stop";
 }
 
+// A benchmark takes the worst pass of each stretch of time: a slow pass before the restart
+// must not count after it, while the buffers go on counting.
+TEST(NullDevice, RestartingTheLongestLeavesOutEarlierPassesAndKeepsTheCounts) {
+    DeviceMixer mixer(2, 44100);
+    ConstantVoice voice(0.0f);
+    voice.slow = true; // 20 ms passes
+    ASSERT_TRUE(mixer.attach(&voice));
+    NullOutputStream stream(mixer);
+    ASSERT_EQ(stream.start(), 0);
+    while (voice.frames.load() < 2 * NullOutputStream::kBufferFrames)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    voice.slow = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // the last slow pass ends
+    const uint64_t buffersBefore = stream.statistics().buffers;
+    ASSERT_GE(stream.statistics().longestRenderSeconds, 0.015);
+    stream.restartLongest();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stream.stop();
+    const auto stats = stream.statistics();
+    // In processor time: a busy machine may stretch a fast pass's wall time.
+    EXPECT_LT(stats.longestRenderCpuSeconds, 0.015) << "a pass from before the restart counted";
+    EXPECT_GT(stats.buffers, buffersBefore);
+}
+
 TEST(DeviceOutputs, OneOpenDeviceIsSharedAndClosesWithItsLastUser) {
     const AudioDevice null = DeviceRegistry::Devices()[0];
     std::shared_ptr<OpenDevice> first, second;
