@@ -7,6 +7,7 @@ A step is a script: `with Road("name") as road: ...`. A missing tool skips it (e
 a failure saves a screenshot and the program's console in the step's output folder.
 """
 import array
+import fcntl
 import math
 import os
 import plistlib
@@ -366,14 +367,20 @@ class Road:
     def start_display(self):
         self.framebuffer = os.path.join(self.temporary.name, "framebuffer")
         os.makedirs(self.framebuffer)
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24",
-             "-fbdir", self.framebuffer, "-nolisten", "tcp"],
-            pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as numbers:
-            self.display = ":" + numbers.readline().strip()
+        # Xvfb takes the first display whose socket it can make. Two starting at the same moment
+        # (ctest starts two steps at once; a soak may run beside) could both take one, and the
+        # program then found no server there: one starts at a time, and it has made its sockets
+        # when it writes its number.
+        with open(os.path.join(tempfile.gettempdir(), "quendal-e2e-xvfb.lock"), "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            read, write = os.pipe()
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24",
+                 "-fbdir", self.framebuffer, "-nolisten", "tcp"],
+                pass_fds=(write,), stderr=subprocess.DEVNULL)
+            os.close(write)
+            with os.fdopen(read) as numbers:
+                self.display = ":" + numbers.readline().strip()
         check(self.display != ":", "Xvfb did not start")
 
     # The home: preferences, library, and the sound card in ALSA's configuration.
