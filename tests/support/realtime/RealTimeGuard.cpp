@@ -147,11 +147,11 @@ int64_t BreachCount() {
 
 using rtguard::Breach;
 
-// Defines `name` to report a breach and pass on to the next definition. `spec` repeats the C
-// library's exception specification: the waits and sleeps are cancellation points, which it
-// declares without noexcept, and Clang rejects a definition that differs from the declaration.
-#define QUENDAL_GUARD_FORWARD(result, name, params, args, what, spec)                                        \
-    extern "C" result name params spec {                                                                     \
+// Defines `name` to report a breach and pass on to the next definition. `throws` is noexcept or
+// nothing, as the C library declares `name`: the waits and sleeps are cancellation points, which
+// it declares without noexcept, and Clang rejects a definition that differs from the declaration.
+#define QUENDAL_GUARD_FORWARD(result, name, params, args, what, throws)                                      \
+    extern "C" result name params throws {                                                                   \
         static std::atomic<result(*) params> next{nullptr};                                                  \
         Breach(what);                                                                                        \
         return rtguard::Next(#name, next) args;                                                              \
