@@ -11,6 +11,7 @@
 #include "media/StretchAhead.h"
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
+#include "support/WaitUntil.h"
 
 #include <atomic>
 #include <chrono>
@@ -122,10 +123,8 @@ TEST(EngineThreads, AMovieMakesItsStretchersWithoutHoldingUpOtherMoviesCalls) {
     {
         std::lock_guard held(media::TheMediaRegistry().lock);
         loader = std::thread([&] { movie = OpenOnNull(file, true); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (media::StretchAhead::SlotsInUseForTest() == slotsBefore &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        testsupport::WaitUntil([&] { return media::StretchAhead::SlotsInUseForTest() != slotsBefore; },
+                               std::chrono::seconds(10));
         EXPECT_GT(media::StretchAhead::SlotsInUseForTest(), slotsBefore)
             << "the stretchers wait for the registry's lock";
     }

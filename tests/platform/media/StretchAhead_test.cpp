@@ -6,13 +6,13 @@
 #include "media/MoviePlayer.h"
 #include "media/RubberBandTimeStretcher.h"
 #include "media/StretchAhead.h"
+#include "support/WaitUntil.h"
 #include "support/realtime/RealTimeGuard.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -89,22 +89,13 @@ bool SomeLent() {
     return SomeSlot(StretchAhead::LentForTest);
 }
 
-bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 bool WaitUntilNoneLent() {
-    return WaitFor([] { return !SomeLent(); });
+    return testsupport::WaitUntil([] { return !SomeLent(); }, std::chrono::seconds(10));
 }
 
 bool WaitForSomeClaim() {
-    return WaitFor([] { return SomeSlot(StretchAhead::ClaimedForTest); });
+    return testsupport::WaitUntil([] { return SomeSlot(StretchAhead::ClaimedForTest); },
+                                  std::chrono::seconds(10));
 }
 
 TEST(StretchAhead, LentChunksPlayWhatChunksWorkedInlinePlay) {
