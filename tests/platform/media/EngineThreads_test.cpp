@@ -69,8 +69,16 @@ TEST(EngineThreads, DecksChangeEverythingWhileTheNullDevicePlaysThem) {
     ASSERT_EQ(media::SetTrackAudioVolumeMeteringEnabled(master, 1, true), 0);
     ASSERT_EQ(media::StartMovie(master), 0);
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-    for (int step = 0; std::chrono::steady_clock::now() < until; ++step) {
+    // Everything changes for 0.8 s at least, and on until the master has reached its end once
+    // (how many steps that takes depends on the machine; 10 s bound a master that never ends).
+    const auto start = std::chrono::steady_clock::now();
+    const auto busy = [&] {
+        const auto played = std::chrono::steady_clock::now() - start;
+        return played < std::chrono::milliseconds(800) ||
+               (ends.load() == 0 && played < std::chrono::seconds(10));
+    };
+    for (int step = 0; busy(); ++step) {
+        const bool jumping = std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300);
         media::SetMovieRate(master, 65536 + (step % 7) * 4000 - 8000);
         media::SetMoviePitch(master, float(step % 5) * 10.0f);
         media::SetMovieVolume(cue, int16_t(step % 256));
@@ -89,10 +97,10 @@ TEST(EngineThreads, DecksChangeEverythingWhileTheNullDevicePlaysThem) {
         if (step % 6 == 3)
             media::SetMovieRate(loading, loadRate);
         // Played backwards, and cue jumps while playing (their stretchers primed on this thread);
-        // the jumps stop early enough for the master to reach its end.
+        // the jumps stop after a while, for the master to reach its end.
         if (step % 6 == 4)
             media::SetMovieRate(loading, -loadRate);
-        if (step % 9 == 4 && step < 60)
+        if (step % 9 == 4 && jumping)
             media::SetMovieTimeValue(master, (step % 13) * 10); // at 600 a second
         float average[2], peak[2];
         int32_t channels = 0;
