@@ -104,6 +104,10 @@ TEST(Menu, ViewMenuListsTheFiveDevicesEachWithItsMinimisedLine) {
 
 TEST(Menu, LibraryMenuHoldsSwitchesImportsAndTwoDeckSubmenus) {
     Menu* menu = Menu::Instance();
+    // The menu bar is one for the process: a start-up run by an earlier test has added the
+    // library's column items after the first member; the menu as built has none of them.
+    for (int index = 1; MenuItem* column = menu->Item(QStringLiteral("SongLibraryMenuItem"), index); ++index)
+        column->Close();
     QMenu* library = menu->TitleMenu(QStringLiteral("LibraryMenuItem"));
     ExpectItems(
         library,
