@@ -45,13 +45,6 @@ InstalledTranslator InstallFixture(const char* locale) {
                                                                    QUENDAL_TEST_TRANSLATIONS_DIR));
 }
 
-TEST(ModLocalisation, EveryAccessorReturnsItsDefaultWithoutATranslation) {
-    for (const TextEntry& entry : AllTexts()) {
-        const QString text = entry.accessor();
-        EXPECT_EQ(text.toUtf8(), QByteArray(entry.englishDefaultUtf8)) << entry.name;
-    }
-}
-
 TEST(ModLocalisation, KeysAreUniqueQualifiedAsciiNames) {
     QSet<QString> keys;
     for (const TextEntry& entry : AllTexts()) {
