@@ -13,62 +13,11 @@
 
 namespace ModPrefs {
 
-int PrefsSelectedTab = 0;
-int PrefsDisplayFontSizeSongLoadMenus = 0;
-int PrefsDisplayFontSizeSongLibrary = 0;
-int PrefsDisplayInterfaceDefaultsPlayMode = 0;
-int PrefsDisplayInterfaceDefaultsTimeMode = 0;
-bool PrefsDisplayInterfaceDefaultsPitchLockOn = false;
-bool PrefsAutoGainUseAutoGain = false;
-bool PrefsAutoGainCalcOnLoad = false;
-int PrefsAutoGainImportSampleCount = 0;
-bool PrefsStartPointUseStartPoint = false;
-bool PrefsStartPointCalcOnLoad = false;
-int PrefsStartPointImportSampleCount = 0;
-bool PrefsBPMCalcOnLoad = false;
-double PrefsBPMFractionOfSongToUse = 0;
-bool PrefsBPMKeepWithinRange = false;
-int PrefsBPMRealisticMinimum = 0;
-int PrefsBPMRealisticMaximum = 0;
-bool PrefsBPMStopBPMCalculationOnInitialEstimate = false;
-bool PrefsControllersRequireCmdClickForFadersToJump = false;
-int PrefsControllersHDJCJogWheelSensitivity = 0;
-int PrefsControllersDAC3JogWheelSensitivity = 0;
-bool PrefsControllersDAC3UsePrecisePitchAndBPM = false;
-double PrefsStutterOffsetFromActualTrackPosition = 0;
-double PrefsStutterLengthOfStutterLoop = 0;
+PrefsStore Store;
 
-int PrefsDisplayRackDeviceLibrary1MaximisedHeight = 0;
-QList<bool> PrefsDisplayRackDeviceMinimised(1);
-QList<bool> PrefsDisplayRackDeviceHidden(1);
-int PrefsDisplayLibrarySplitterPosition = 0;
-int PrefsDisplayPreferredScreen = 0;
-int PrefsDisplayPreviousRackXPosition = 0;
-int PrefsDisplayPreviousRackYPosition = 0;
-int PrefsDisplayPreviousRackWidth = 0;
-int PrefsDisplayPreviousRackHeight = 0;
-bool PrefsDisplayFullScreen = false;
-
-QList<bool> PrefsLibraryColumnShow;
-QList<int> PrefsLibraryColumnWidth;
-QList<int> PrefsLibraryColumnOrderIDs;
-int PrefsLibraryColumnOrderByPermanentID = 0;
-bool PrefsLibraryColumnOrderByReversed = false;
-
-std::array<bool, 9> PrefsCrossfaderChannelActive{};
-
-bool PrefsPitchLockUsePitchLock = false;
-int PrefsPitchLockPitchLockQuality = 0;
-
-int PrefsEQHiRangeAttenuation = 0;
-int PrefsEQHiRangeGain = 0;
-int PrefsEQMidRangeAttenuation = 0;
-int PrefsEQMidRangeGain = 0;
-int PrefsEQLowRangeAttenuation = 0;
-int PrefsEQLowRangeGain = 0;
-
-bool PrefsCompletedSetupAssistant = false;
-bool PrefsLoaded = false;
+void ResetStoreForTest() {
+    Store = PrefsStore();
+}
 
 namespace {
 

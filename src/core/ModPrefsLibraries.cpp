@@ -8,26 +8,6 @@
 
 namespace ModPrefs {
 
-bool PrefsSongLibraryiTunesUpdateLaunch = false;
-bool PrefsSongLibraryiTunesUpdateChangedPrompt = false;
-bool PrefsSongLibraryiTunesSaveStartPoint = false;
-bool PrefsSongLibraryiTunesSaveAutoGain = false;
-bool PrefsSongLibraryiTunesSaveBPM = false;
-bool PrefsSongLibraryiTunesSavePreciseBPM = false;
-QString PrefsSongLibraryiTunesSavePreciseBPMField;
-QString PrefsSongLibraryiTunesLibraryPersistentID;
-FolderItem PrefsSongLibraryiTunesLibraryFolderItem;
-
-bool PrefsSongLibraryiPodsUpdateLaunch = false;
-bool PrefsSongLibraryiPodsUpdateChangedPrompt = false;
-bool PrefsSongLibraryiPodsSaveStartPoint = false;
-bool PrefsSongLibraryiPodsSaveAutoGain = false;
-bool PrefsSongLibraryiPodsSaveBPM = false;
-bool PrefsSongLibraryiPodsSavePreciseBPM = false;
-QString PrefsSongLibraryiPodsSavePreciseBPMField;
-bool PrefsSongLibraryiPodsDetectWhenConnected = false;
-bool PrefsSongLibraryiPodsImportNewiPodsWhenConnected = false;
-
 namespace {
 
 const QString LibraryFolderItemKey = QStringLiteral("PrefsSongLibraryiTunesLibraryFolderItem");

@@ -29,7 +29,7 @@ protected:
         ModOutputs::DefaultCueOutputDeviceUniqueID = "B";
         ModPrefs::SetNeighbours(
             {&columns, &devices, &library, &controllers, &windows, [this] { return screens; }});
-        ModPrefs::PrefsLoaded = false;
+        ModPrefs::ResetStoreForTest();
     }
     void TearDown() override { ModPrefs::SetNeighbours({}); }
 
@@ -54,6 +54,19 @@ protected:
     FakeWindows windows;
     int screens = 1;
 };
+
+TEST_F(ModPrefsTest, AFreshStoreHoldsEveryValueBeforeLoadingAndTheNamesReachIt) {
+    ASSERT_TRUE(openAndLoad(""));
+    ModPrefs::PrefsBPMRealisticMinimum = 97;
+    ModPrefs::PrefsSongLibraryiTunesSavePreciseBPMField = QStringLiteral("Comments");
+    EXPECT_EQ(ModPrefs::Store.PrefsBPMRealisticMinimum, 97);
+    ModPrefs::ResetStoreForTest();
+    EXPECT_FALSE(ModPrefs::PrefsLoaded);
+    EXPECT_EQ(ModPrefs::PrefsBPMRealisticMinimum, 0);
+    EXPECT_TRUE(ModPrefs::PrefsSongLibraryiTunesSavePreciseBPMField.isEmpty());
+    EXPECT_EQ(ModPrefs::PrefsDisplayRackDeviceMinimised.size(), 1) << "element 0 stays, left empty";
+    EXPECT_TRUE(ModPrefs::PrefsSongLibraryiTunesLibraryFolderItem.IsNil());
+}
 
 TEST_F(ModPrefsTest, AStoreWithOnlyTheAssistantFlagIsSavedWithEveryDefaultInGroupOrder) {
     // The program's own column table must give the same defaults as the one written here.
