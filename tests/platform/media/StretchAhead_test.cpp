@@ -272,39 +272,52 @@ TEST(StretchAhead, APlayerWhoseStretcherIsLatePlaysEveryPassWholeAndAtItsLevel) 
     EXPECT_NEAR(std::sqrt(allSquares / (80 * kPassFrames)), 0.5 / std::sqrt(2.0), 0.03);
 }
 
-TEST(StretchAhead, ASeekNeverWaitsForTheWorkerToGiveTheSpareStretcherBack) {
-    // A seek of a playing deck primes its spare stretcher on the caller's thread (the main
-    // thread). The spare is the one the audio thread played before the last seek, and its last
-    // chunk may still be with the worker, which a busy machine may leave without a processor
-    // for a fifth of a second: the seek goes on without waiting, and the deck plays on whole.
-    PitchKeptDeck deck;
-    deck.render();
-    ASSERT_TRUE(WaitUntilNoneLent()) << "the worker never gave the first chunk back";
-    ASSERT_NO_FATAL_FAILURE(deck.holdTheWorkerOnItsNextChunk());
-    deck.player->seek(44100); // the held stretcher becomes the spare
-    for (int pass = 0; pass < 3; ++pass)
+TEST(StretchAhead, AChangeOfAPlayingDeckNeverWaitsForTheWorkerToGiveTheSpareStretcherBack) {
+    // A seek, a turn of direction or a loop switched on primes the deck's spare stretcher on
+    // the caller's thread (the main thread). The spare is the one the audio thread played before
+    // the last seek, and its last chunk may still be with the worker, which a busy machine may
+    // leave without a processor for a fifth of a second: the change goes on without waiting,
+    // and the deck plays on whole.
+    struct Change {
+        const char* name;
+        void (*make)(MoviePlayer&);
+    };
+    const Change changes[] = {
+        {"a seek", [](MoviePlayer& player) { player.seek(2 * 44100); }},
+        {"a turn of direction", [](MoviePlayer& player) { player.setRate(-1.05); }},
+        {"a loop switched on", [](MoviePlayer& player) { player.setLooping(true); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        PitchKeptDeck deck;
         deck.render();
+        ASSERT_TRUE(WaitUntilNoneLent()) << "the worker never gave the first chunk back";
+        ASSERT_NO_FATAL_FAILURE(deck.holdTheWorkerOnItsNextChunk());
+        deck.player->seek(44100); // the held stretcher becomes the spare
+        for (int pass = 0; pass < 3; ++pass)
+            deck.render();
 
-    auto seek = std::async(std::launch::async, [&deck] { deck.player->seek(2 * 44100); });
-    const bool returned = seek.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-    if (!returned)
-        StretchAhead::HoldClaimedForTest(false); // lets the seek that waits go on
-    seek.wait();
-    ASSERT_TRUE(returned) << "the seek waited for the worker";
-    for (int pass = 0; pass < 20; ++pass) {
-        deck.render();
-        ASSERT_LT(deck.longestSilence(), 3) << "silence in pass " << pass << " after the seek";
+        auto made = std::async(std::launch::async, [&] { change.make(*deck.player); });
+        const bool returned = made.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!returned)
+            StretchAhead::HoldClaimedForTest(false); // lets the change that waits go on
+        made.wait();
+        ASSERT_TRUE(returned) << "the change waited for the worker";
+        for (int pass = 0; pass < 20; ++pass) {
+            deck.render();
+            ASSERT_LT(deck.longestSilence(), 3) << "silence in pass " << pass << " after the change";
+        }
+
+        // Once the worker gives the spare back, a seek primes it again: the audio thread starts
+        // no stretcher in a pass.
+        StretchAhead::HoldClaimedForTest(false);
+        ASSERT_TRUE(WaitUntilNoneLent());
+        const uint64_t primedInPasses = RubberBandTimeStretcher::PrimedInPasses();
+        deck.player->seek(3 * 44100);
+        for (int pass = 0; pass < 3; ++pass)
+            deck.render();
+        EXPECT_EQ(RubberBandTimeStretcher::PrimedInPasses(), primedInPasses);
     }
-
-    // Once the worker gives the spare back, a seek primes it again: the audio thread starts
-    // no stretcher in a pass.
-    StretchAhead::HoldClaimedForTest(false);
-    ASSERT_TRUE(WaitUntilNoneLent());
-    const uint64_t primedInPasses = RubberBandTimeStretcher::PrimedInPasses();
-    deck.player->seek(3 * 44100);
-    for (int pass = 0; pass < 3; ++pass)
-        deck.render();
-    EXPECT_EQ(RubberBandTimeStretcher::PrimedInPasses(), primedInPasses);
 }
 
 TEST(StretchAhead, APassRightAfterAnotherIsFullWhileTheWorkerIsStillOnItsChunk) {
