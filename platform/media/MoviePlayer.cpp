@@ -298,7 +298,13 @@ bool MoviePlayer::primeSpare(const Handover& handover) {
     primed.direction = handover.rate < 0 ? -1 : 1;
     primed.looping = handover.looping;
     primed.position = handover.frames;
-    spareStretcher_->settle(); // the audio thread that played it last may have lent it ahead
+    // The audio thread that played it last may have lent it ahead. The main thread never waits
+    // for the worker (on a busy machine without real-time priority it may hold a chunk for a
+    // fifth of a second, and the window would freeze): while the worker is still on the spare,
+    // nothing is primed and the audio thread starts the engine itself at its next pass, as it
+    // does for any change no prime was made for.
+    if (!spareStretcher_->tryHold())
+        return false;
     startStream(edits_.get(), channels(), handover.frames, primed.direction, primed.looping, primed.reader,
                 *spareStretcher_);
     spareStretcher_->primeStart(primed.reader, plan.tempo, plan.pitchScale);

@@ -222,7 +222,8 @@ private:
         uint64_t seekCount = 0;
     };
     // Primes the spare stretcher and swaps it in; false when a plain resample will play it (the
-    // audio thread gets that ready itself) or the audio thread may still play the spare.
+    // audio thread gets that ready itself), the audio thread may still play the spare or the
+    // StretchAhead worker is still on a chunk of it. Never waits for the worker.
     bool primeSpare(const Handover& handover);
     // A change of a playing clock: primes a stretcher that takes over a little ahead.
     bool primeAhead(double rate, bool looping, bool stretching);

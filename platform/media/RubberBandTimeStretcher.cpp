@@ -198,6 +198,10 @@ RubberBandTimeStretcher::~RubberBandTimeStretcher() {
     StretchAhead::Unregister(aheadSlot_);
 }
 
+bool RubberBandTimeStretcher::tryHold() noexcept {
+    return StretchAhead::Reclaim(aheadSlot_);
+}
+
 void RubberBandTimeStretcher::settle() noexcept {
     StretchAhead::Settle(aheadSlot_);
     if (staged_) // taken back before the worker claimed it

@@ -77,6 +77,11 @@ public:
     // Waits until the StretchAhead worker is done with it: before another thread than the one
     // that last called process resets or processes it. Off the audio thread.
     void settle() noexcept;
+    // Holds it without waiting: takes back a chunk lent and not yet claimed (a reset drops it,
+    // the next process works it), false while the worker is still on one. For a thread that
+    // must not wait on the worker (the main thread priming a spare): a worker the machine gives
+    // no processor may keep a chunk for a fifth of a second.
+    bool tryHold() noexcept;
     // The worker's side of a lend: processes the input read for the next chunk into the ring.
     void workAhead() noexcept;
     // Whether it lends itself to the worker: for a device a clock paces (not one rendered on

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -97,6 +98,58 @@ bool WaitForSomeClaim() {
     return testsupport::WaitUntil([] { return SomeSlot(StretchAhead::ClaimedForTest); },
                                   std::chrono::seconds(10));
 }
+
+// A pitch-kept deck playing ten seconds of a 441 Hz tone at 1.05 on the null device, which a
+// clock paces: its stretchers lend ahead. The worker is let go at the end.
+struct PitchKeptDeck {
+    std::shared_ptr<OpenDevice> device =
+        std::make_shared<OpenDevice>(1, std::make_unique<DeviceMixer>(1, 44100)); // the null device
+    std::shared_ptr<MoviePlayer> player = std::make_shared<MoviePlayer>(device, true);
+    std::vector<float> out = std::vector<float>(kPassFrames);
+
+    PitchKeptDeck() {
+        const auto frames = int32_t(10 * 44100);
+        std::vector<float> tone(static_cast<size_t>(frames));
+        for (int32_t n = 0; n < frames; ++n)
+            tone[size_t(n)] = 0.5f * float(std::sin(2 * M_PI * 441 * n / 44100.0));
+        auto pcm = std::make_shared<const PcmBuffer>(44100, std::vector<std::vector<float>>{tone});
+        player->setSound(std::make_shared<const EditList>(std::vector<Segment>{Segment{frames, pcm, 0}}), 1,
+                         44100);
+        player->setRate(1.05);
+    }
+    ~PitchKeptDeck() {
+        StretchAhead::HoldClaimedForTest(false);
+        player->shutDown();
+    }
+    PitchKeptDeck(const PitchKeptDeck&) = delete;
+    PitchKeptDeck& operator=(const PitchKeptDeck&) = delete;
+
+    // One pass into out, under the real-time guard.
+    void render() {
+        float* planes[] = {out.data()};
+        rtguard::RealTimeScope realTime;
+        device->mixer().render(planes, kPassFrames);
+    }
+    // The longest run of exact zeros in the last pass.
+    int32_t longestSilence() const {
+        int32_t run = 0, longest = 0;
+        for (const float x : out) {
+            run = x == 0.0f ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    }
+    // Passes until the playing stretcher lends again: the worker claims that chunk and holds it.
+    // Waiting for the claim keeps the next pass from taking the chunk back first on a slow machine.
+    void holdTheWorkerOnItsNextChunk() {
+        StretchAhead::HoldClaimedForTest(true);
+        for (int pass = 0; !SomeLent(); ++pass) {
+            ASSERT_LT(pass, 20) << "the player never lent a chunk";
+            render();
+        }
+        ASSERT_TRUE(WaitForSomeClaim()) << "the worker never claimed the lent chunk";
+    }
+};
 
 TEST(StretchAhead, LentChunksPlayWhatChunksWorkedInlinePlay) {
     // Chunks by turns worked by the worker, taken back by the next pass before it claimed them,
@@ -190,50 +243,24 @@ TEST(StretchAhead, AResetWhileTheWorkerIsOnAChunkWaitsForItAndOwesWhatThePassesM
 }
 
 TEST(StretchAhead, APlayerWhoseStretcherIsLatePlaysEveryPassWholeAndAtItsLevel) {
-    // A pitch-kept deck on a device a clock paces (its stretcher lends ahead), the worker held
-    // back for forty passes: a plain resample plays in place of what the stretcher owes, with
-    // no frame of silence, and the stretcher takes over again once the worker is back.
-    const auto frames = int32_t(10 * 44100);
-    std::vector<float> tone(static_cast<size_t>(frames));
-    for (int32_t n = 0; n < frames; ++n)
-        tone[size_t(n)] = 0.5f * float(std::sin(2 * M_PI * 441 * n / 44100.0));
-    auto pcm = std::make_shared<const PcmBuffer>(44100, std::vector<std::vector<float>>{tone});
-    auto edits = std::make_shared<const EditList>(std::vector<Segment>{Segment{frames, pcm, 0}});
-    auto device = std::make_shared<OpenDevice>(1, std::make_unique<DeviceMixer>(1, 44100)); // the null device
-    auto player = std::make_shared<MoviePlayer>(device, true);
-    player->setSound(edits, 1, 44100);
-    player->setRate(1.05);
-    std::vector<float> out(kPassFrames);
-    float* planes[] = {out.data()};
-    const auto render = [&] {
-        rtguard::RealTimeScope realTime;
-        device->mixer().render(planes, kPassFrames);
-    };
-    render();
+    // The worker held back for forty passes: a plain resample plays in place of what the
+    // stretcher owes, with no frame of silence, and the stretcher takes over again once the
+    // worker is back.
+    PitchKeptDeck deck;
+    deck.render();
     ASSERT_TRUE(WaitUntilNoneLent()) << "the worker never gave the first chunk back";
-    // Passes until one lends again: the worker claims that chunk and holds it. Waiting for the
-    // claim keeps the next pass from taking the chunk back first on a slow machine.
-    StretchAhead::HoldClaimedForTest(true);
-    for (int pass = 0; !SomeLent(); ++pass) {
-        ASSERT_LT(pass, 20) << "the player never lent a chunk";
-        render();
-    }
-    ASSERT_TRUE(WaitForSomeClaim()) << "the worker never claimed the lent chunk";
+    ASSERT_NO_FATAL_FAILURE(deck.holdTheWorkerOnItsNextChunk());
     const uint64_t lateBefore = StretchAhead::LateBlocks();
     double allSquares = 0;
     for (int pass = 0; pass < 80; ++pass) {
         SCOPED_TRACE(testing::Message() << "pass " << pass);
         if (pass == 40)
             StretchAhead::HoldClaimedForTest(false);
-        render();
-        int32_t run = 0, longest = 0;
+        deck.render();
+        ASSERT_LT(deck.longestSilence(), 3) << "silence";
         double squares = 0;
-        for (const float x : out) {
-            run = x == 0.0f ? run + 1 : 0;
-            longest = std::max(longest, run);
+        for (const float x : deck.out)
             squares += double(x) * x;
-        }
-        ASSERT_LT(longest, 3) << "silence";
         // A tone of 0.5 is 0.35 RMS; a fade between the stand-in and the stretcher, which plays
         // it at another pitch, may lower a pass's for a moment.
         ASSERT_GT(std::sqrt(squares / kPassFrames), 0.1);
@@ -243,8 +270,54 @@ TEST(StretchAhead, APlayerWhoseStretcherIsLatePlaysEveryPassWholeAndAtItsLevel) 
         }
     }
     EXPECT_NEAR(std::sqrt(allSquares / (80 * kPassFrames)), 0.5 / std::sqrt(2.0), 0.03);
-    StretchAhead::HoldClaimedForTest(false);
-    player->shutDown();
+}
+
+TEST(StretchAhead, AChangeOfAPlayingDeckNeverWaitsForTheWorkerToGiveTheSpareStretcherBack) {
+    // A seek, a turn of direction or a loop switched on primes the deck's spare stretcher on
+    // the caller's thread (the main thread). The spare is the one the audio thread played before
+    // the last seek, and its last chunk may still be with the worker, which a busy machine may
+    // leave without a processor for a fifth of a second: the change goes on without waiting,
+    // and the deck plays on whole.
+    struct Change {
+        const char* name;
+        void (*make)(MoviePlayer&);
+    };
+    const Change changes[] = {
+        {"a seek", [](MoviePlayer& player) { player.seek(2 * 44100); }},
+        {"a turn of direction", [](MoviePlayer& player) { player.setRate(-1.05); }},
+        {"a loop switched on", [](MoviePlayer& player) { player.setLooping(true); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        PitchKeptDeck deck;
+        deck.render();
+        ASSERT_TRUE(WaitUntilNoneLent()) << "the worker never gave the first chunk back";
+        ASSERT_NO_FATAL_FAILURE(deck.holdTheWorkerOnItsNextChunk());
+        deck.player->seek(44100); // the held stretcher becomes the spare
+        for (int pass = 0; pass < 3; ++pass)
+            deck.render();
+
+        auto made = std::async(std::launch::async, [&] { change.make(*deck.player); });
+        const bool returned = made.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!returned)
+            StretchAhead::HoldClaimedForTest(false); // lets the change that waits go on
+        made.wait();
+        ASSERT_TRUE(returned) << "the change waited for the worker";
+        for (int pass = 0; pass < 20; ++pass) {
+            deck.render();
+            ASSERT_LT(deck.longestSilence(), 3) << "silence in pass " << pass << " after the change";
+        }
+
+        // Once the worker gives the spare back, a seek primes it again: the audio thread starts
+        // no stretcher in a pass.
+        StretchAhead::HoldClaimedForTest(false);
+        ASSERT_TRUE(WaitUntilNoneLent());
+        const uint64_t primedInPasses = RubberBandTimeStretcher::PrimedInPasses();
+        deck.player->seek(3 * 44100);
+        for (int pass = 0; pass < 3; ++pass)
+            deck.render();
+        EXPECT_EQ(RubberBandTimeStretcher::PrimedInPasses(), primedInPasses);
+    }
 }
 
 TEST(StretchAhead, APassRightAfterAnotherIsFullWhileTheWorkerIsStillOnItsChunk) {
