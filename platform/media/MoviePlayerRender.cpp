@@ -1,8 +1,10 @@
 // The render path of a movie's player: runs on its device's audio thread. No lock, no
-// allocation, no system call, no exception; what it reads of the main side arrives through
-// atomics and the immutable configuration.
+// allocation, no exception, no system call but the one that wakes the main thread when a
+// callback comes due (a non-blocking eventfd write, at a track's end or a set time: rare);
+// what it reads of the main side arrives through atomics and the immutable configuration.
 #include "media/FiredCallbackQueue.h"
 #include "media/MoviePlayer.h"
+#include "media/MoviesTaskWake.h"
 
 #include "audio/DeviceMixer.h"
 
@@ -241,6 +243,7 @@ void MoviePlayer::fireCallbacks(double rate, bool stoppedAtEnd) noexcept {
         }
         undelivered_[i] = 0;
         slot.armed.compare_exchange_strong(armed, 0, std::memory_order_acq_rel);
+        WakeMoviesTask();
     }
 }
 

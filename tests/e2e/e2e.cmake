@@ -20,4 +20,7 @@ if(Python3_Interpreter_FOUND)
   # (run them on a Release build: ctest -L e2e-sound).
   set_tests_properties(e2e.road6_sound_mode1 e2e.road6_sound_mode2 e2e.road6_sound_mode3 e2e.road6_sound_mode4
                        PROPERTIES LABELS e2e-sound)
+  # The road's and the soak's ear on made-up recordings: needs neither a display nor the program.
+  add_test(NAME e2e.track_ends_test COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/track_ends_test.py)
+  set_tests_properties(e2e.track_ends_test PROPERTIES LABELS e2e)
 endif()

@@ -21,6 +21,8 @@ import tempfile
 import time
 import urllib.parse
 
+import track_ends
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROGRAM = os.environ.get("QUENDAL_PROGRAM", "")
 OUTPUT = os.environ.get("QUENDAL_E2E_OUTPUT", os.path.join(tempfile.gettempdir(), "quendal-e2e"))
@@ -82,24 +84,25 @@ class Track:
     """A generated song: a sine `tone` (Hz) under clicks at `bpm`, after `silence` seconds of
     nothing, `seconds` long in all, at `level` (peak, 0-1), stored as `kind` (wav, mp3, m4a).
     A `low` tone (Hz) may sound under it; a `glide` (Hz per second) makes the tone rise all
-    through the song, so that no stretch of it sounds like another."""
+    through the song, so that no stretch of it sounds like another. With `end_marker`, the song
+    ends on the marker tone that tells its end in a recording (track_ends)."""
 
     def __init__(self, number, name, artist, tone, bpm, kind, seconds=40.0, silence=0.0, level=0.5,
-                 low=None, glide=0.0):
+                 low=None, glide=0.0, end_marker=False):
         self.number, self.name, self.artist = number, name, artist
         self.tone, self.bpm, self.kind = tone, bpm, kind
         self.seconds, self.silence, self.level, self.low = seconds, silence, level, low
-        self.glide = glide
+        self.glide, self.end_marker = glide, end_marker
         self.path = None
 
     def tone_at(self, seconds):
         """The tone's frequency (Hz) at a moment of the song."""
         return self.tone + self.glide * seconds
 
-    def write(self, folder):
-        """Writes the song as 16-bit WAV, then converts it with ffmpeg when asked for another kind."""
-        wav = os.path.join(folder, f"{self.number:02d} {self.name}.wav")
+    def samples(self):
+        """The song's 16-bit samples."""
         frames = int(self.seconds * RATE)
+        marker_from = frames - int(track_ends.MARKER_SECONDS * RATE) if self.end_marker else frames
         start = int(self.silence * RATE)
         beat = 60.0 / self.bpm
         click_length = int(0.012 * RATE)
@@ -116,9 +119,16 @@ class Track:
             if into_beat < click_length:
                 # A short 3 kHz burst: far above the tones, with a sharp onset.
                 value += 0.4 * (1 - into_beat / click_length) * math.sin(2 * math.pi * 3000 * t)
+            if i >= marker_from:
+                value = 0.6 * track_ends.marker_value(i - marker_from)
             samples[i] = int(max(-1.0, min(1.0, value * self.level)) * 32767)
+        return samples
+
+    def write(self, folder):
+        """Writes the song as 16-bit WAV, then converts it with ffmpeg when asked for another kind."""
+        wav = os.path.join(folder, f"{self.number:02d} {self.name}.wav")
         with open(wav, "wb") as out:
-            data = samples.tobytes()
+            data = self.samples().tobytes()
             out.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt ")
             out.write(struct.pack("<IHHIIHH", 16, 1, 1, RATE, RATE * 2, 2, 16))
             out.write(b"data" + struct.pack("<I", len(data)) + data)

@@ -1,6 +1,8 @@
 #pragma once
-// The main-thread timer that services the movies (time-base callbacks) when no long loop
-// does it: `task` runs about every 10 ms while the returned object lives.
+// The main thread's servicing of the movies (time-base callbacks) when no long loop does it:
+// `task` runs as soon as a callback comes due on an audio thread (the movie layer's wake), and
+// about every 10 ms besides (all there is where the system gives no eventfd), while the
+// returned object lives.
 #include <functional>
 #include <memory>
 

@@ -8,12 +8,19 @@
 #include "core/ModalRecorder.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
+#include "media/MoviesTaskWake.h"
 #include "media/TimeBase.h"
 #include "support/Tones.h"
+#include "support/WaitUntil.h"
 #include "support/qt/FakeRack.h"
 #include "support/qt/SteppedClock.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
+#include <poll.h>
+
+#include <chrono>
 
 using namespace envtest;
 using testsupport::FakeRack;
@@ -210,24 +217,64 @@ TEST_F(EndOfTrackTest, AnErrorInACallbackGoesToTheUnhandledExceptionReport) {
     EXPECT_EQ(RateOf(master), 0) << "the movie stopped before the error";
 }
 
-TEST(MovieTasking, WhileAnEnvironmentExistsItsTimerDeliversCallbacksEveryTenMilliseconds) {
+namespace {
+
+// Deck 1 of an environment whose tasking timer runs on a stepped clock.
+class MovieTaskingTest : public ::testing::Test {
+protected:
+    ~MovieTaskingTest() override { EndEnvironment(); }
+
+    // Plays deck 1's track to its end in `playMode`; the callback has come due.
+    void PlayToEnd(int playMode) {
+        ModAmbiro::Ambiro = std::make_unique<TestEnvironment>(1, true);
+        const int32_t master = tones.Make({220}, kTrackSeconds);
+        ModAmbiro::Ambiro->ConvertMovieHandlesToMovies(1, master, 0);
+        ModAmbiro::MasterMovieStop_RegisterCallback(1, master);
+        rack.Deck(1).isPlaying = true;
+        rack.Deck(1).playMode = playMode;
+        media::SetMovieRate(master, 65536);
+        tones.Render(int32_t(kRate * kTrackSeconds * 2));
+    }
+
+    void EndEnvironment() {
+        if (!ModAmbiro::Ambiro)
+            return;
+        ModAmbiro::MasterMovieStop_RemoveAllCallbacks();
+        ModAmbiro::Ambiro.reset();
+    }
+
     SteppedClock clock;
     ToneMovies tones;
     FakeRack rack;
-    ModAmbiro::Ambiro = std::make_unique<TestEnvironment>(1, true);
-    const int32_t master = tones.Make({220}, kTrackSeconds);
-    ModAmbiro::Ambiro->ConvertMovieHandlesToMovies(1, master, 0);
-    ModAmbiro::MasterMovieStop_RegisterCallback(1, master);
-    rack.Deck(1).isPlaying = true;
-    media::SetMovieRate(master, 65536);
-    tones.Render(int32_t(kRate * kTrackSeconds * 2));
+};
+
+} // namespace
+
+TEST_F(MovieTaskingTest, WhileAnEnvironmentExistsItsTimerDeliversCallbacksEveryTenMilliseconds) {
+    PlayToEnd(RackDeck::kSingle);
     clock.AdvanceMs(9);
     EXPECT_TRUE(rack.log.empty());
     clock.AdvanceMs(1);
     EXPECT_EQ(rack.log, (std::vector<std::string>{"CDPlayer 1 SetIsPaused", "CDPlayer 1 CueSong"}));
-    ModAmbiro::MasterMovieStop_RemoveAllCallbacks();
-    ModAmbiro::Ambiro.reset();
+    EndEnvironment();
     EXPECT_EQ(clock.ArmedTimers(), 0) << "no servicing without an environment";
+}
+
+TEST_F(MovieTaskingTest, ACallbackComingDueWakesTheMainThreadWithoutWaitingForTheTimer) {
+    // The stepped clock never moves: only the wake can have the callback delivered. A deck in
+    // loop mode is silent from its track's end until the main thread has cued and played it.
+    PlayToEnd(RackDeck::kLoop);
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return !rack.log.empty();
+        },
+        std::chrono::seconds(10)))
+        << "the end-of-track callback waits for the tasking timer";
+    EXPECT_EQ(rack.log, (std::vector<std::string>{"CDPlayer 1 CueSong", "CDPlayer 1 PlayPauseSong"}));
+    // Delivered, the wake is spent: the event loop does not call again and again.
+    pollfd wake{platform::media::MoviesTaskWakeDescriptor(), POLLIN, 0};
+    EXPECT_EQ(poll(&wake, 1, 0), 0) << "the wake stays pending after its callback ran";
 }
 
 namespace {
