@@ -15,12 +15,10 @@
 // its noise margin. Exits with 1 when a target is missed by more than the margin. Build it
 // without sanitizers (build/release).
 #include "core/ModPrefs.h"
-#include "core/Subsystems.h"
 #include "library/ModLibraryColumns.h"
 #include "library/database/BackgroundQueries.h"
 #include "library/database/ModDatabase.h"
 #include "library/database/ModV4CC.h"
-#include "library/database/ValentinaClass.h"
 #include "library/database/iDatabase.h"
 #include "library/grid/LibraryDataGrid.h"
 #include "library/grid/LibraryGridCellDelegate.h"
@@ -28,10 +26,10 @@
 #include "library/grid/LibraryGridQuery.h"
 #include "library/iPlaylistInfoHolder.h"
 #include "library/sources/iBaseLibrary.h"
-#include "sqlengine/Engine.h"
 #include "support/Medians.h"
 #include "support/RawSongDatabase.h"
 #include "support/TempDir.h"
+#include "support/qt/InProcessSongEngine.h"
 
 #include <QApplication>
 #include <QFile>
@@ -191,16 +189,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const testsupport::TempDir folder;
     qputenv("XDG_DATA_HOME", QFile::encodeName(QString::fromStdString(folder.path().string())));
-    Subsystems::Install(Subsystems()); // no decks to serve while the query runs
-    platform::sqlengine::RegisterClasses();
-    ModV4CC::V4CC_Pool = std::make_unique<NSAutoreleasePool>();
-    ModV4CC::V4CC_KernelMutex = std::make_unique<NSLock>();
-    ModV4CC::V4CC_BackgroundQueryPropertiesMutex = std::make_unique<NSLock>();
-    ModV4CC::V4CC_NSStringClass = std::make_unique<NSStringClass>(QStringLiteral("NSString"));
-    ValentinaClass engineClass;
-    ModV4CC::V4CC_ValentinaInstance = std::make_unique<Valentina>(engineClass.Instance());
-    ModV4CC::V4CC_ValentinaInstance->InitWithCacheSize(ModV4CC::kCacheSize);
-    ModV4CC::V4CC_GetQueueForBackgroundQuery();
+    if (!testsupport::StartInProcessSongEngine())
+        return 2;
 
     std::shared_ptr<iDatabase> database;
     bool created = false;
