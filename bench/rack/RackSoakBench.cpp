@@ -305,8 +305,9 @@ int main(int argc, char** argv) {
     const double window = seconds / kWindows;
     double settledMegabytes = 0, settledAllocated = 0, largestMegabytes = 0;
     int played = 0;
-    // Idle: every deck back at its cue point, nothing moving, the device running.
+    // The main thread's gaps over kStallSeconds in each kind of window.
     int idleStalls = 0, playingStalls = 0;
+    // Idle: every deck back at its cue point, nothing moving, the device running.
     const auto idleWindow = [&] {
         for (int deck = 1; deck <= 4; ++deck)
             call("CDPlayer_CueCDPlayer", {Int(deck)});
