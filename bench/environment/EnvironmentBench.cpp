@@ -490,13 +490,18 @@ bool NullDevice(const std::string& file, double seconds) {
             UseOutputMode(mode, kNull);
             const uint64_t lateBefore = media::StretchAhead::LateBlocks();
             const uint64_t primedBefore = media::RubberBandTimeStretcher::PrimedInPasses();
-            std::vector<double> worstPasses, worstWakeUps;
+            std::vector<double> worstPasses, worstWallPasses, worstWakeUps, idleWakeUps;
             const auto figures = testsupport::InTurns(
                 ahead ? kRounds : 1,
-                {[&] { return missed(NullDeviceIdle(file, seconds)); },
+                {[&] {
+                     const auto stats = NullDeviceIdle(file, seconds);
+                     idleWakeUps.push_back(BufferPeriods(stats.longestWakeUpDelaySeconds));
+                     return missed(stats);
+                 },
                  [&] {
                      const auto stats = NullDeviceUnderLoad(file, seconds);
                      worstPasses.push_back(BufferPeriods(stats.longestRenderCpuSeconds));
+                     worstWallPasses.push_back(BufferPeriods(stats.longestRenderSeconds));
                      worstWakeUps.push_back(BufferPeriods(stats.longestWakeUpDelaySeconds));
                      return missed(stats);
                  }});
@@ -507,12 +512,14 @@ bool NullDevice(const std::string& file, double seconds) {
             std::printf(
                 "    mode %d, 4 pitch-locked decks, stutter remade, seeks: missed %s, idle %s; the runs' "
                 "differences median %.1f, noise margin %.1f (target: no more than idle): %s; worst pass "
-                "%.2f buffer periods in CPU time (median; target <= 0.5); longest wake-up delay %.2f; "
+                "%.2f buffer periods in CPU time (median; target <= 0.5), %.2f in wall time; longest wake-up "
+                "delay %.2f (idle %.2f); "
                 "blocks the worker had not finished %llu (target 0); stretchers primed inside a pass "
                 "%llu\n",
                 mode, testsupport::Listed(figures[1]).c_str(), testsupport::Listed(figures[0]).c_str(),
                 difference.median, difference.noise, difference.verdict(0), worstPass,
-                testsupport::Median(worstWakeUps), (unsigned long long)late, (unsigned long long)primed);
+                testsupport::Median(worstWallPasses), testsupport::Median(worstWakeUps),
+                testsupport::Median(idleWakeUps), (unsigned long long)late, (unsigned long long)primed);
             if (ahead)
                 ok = difference.met(0) && worstPass <= 0.5 && late == 0 && ok;
         }
