@@ -11,6 +11,8 @@
 //   most 1.5 times, and under 8 ms a page.
 // Processor time of the process (the query's task included): the task runs at the lowest
 // share, which a busy machine would otherwise charge to it; wall times are printed beside. The
+// bare query runs on a task of the same weight: preempted as often, it refills its caches as
+// often, which costs processor time too. The
 // sides run in turns round after round; each figure is the median of the rounds' ratios with
 // its noise margin. Exits with 1 when a target is missed by more than the margin. Build it
 // without sanitizers (build/release).
@@ -26,6 +28,7 @@
 #include "library/grid/LibraryGridQuery.h"
 #include "library/iPlaylistInfoHolder.h"
 #include "library/sources/iBaseLibrary.h"
+#include "support/AtTaskWeight.h"
 #include "support/Medians.h"
 #include "support/RawSongDatabase.h"
 #include "support/TempDir.h"
@@ -48,6 +51,8 @@ constexpr int kMaster = 1;
 constexpr int kPlaylist = 2;
 constexpr int kRounds = 9;
 constexpr int kScrollRounds = 3;
+// The weight of the background query's task (BackgroundQueries).
+constexpr uint32_t kQueryTaskWeight = 1;
 
 // The bare query: the grid's SQL and bound words stepped raw.
 int64_t RawQuery(sqlite3* connection, const LibraryGridSelect& select) {
@@ -271,7 +276,9 @@ int main(int argc, char** argv) {
                 grid.RunQuery(0, 0, true, -1, -1);
             grid.viewport()->repaint();
         };
-        const auto bare = [&] { RawQuery(raw, select); };
+        const auto bare = [&] {
+            testsupport::RunAtTaskWeight(kQueryTaskWeight, [&] { RawQuery(raw, select); });
+        };
         // Each run's processor seconds, its wall seconds kept beside.
         std::vector<std::vector<double>> wall(2);
         const auto timed = [&wall](size_t side, const std::function<void()>& work) {
