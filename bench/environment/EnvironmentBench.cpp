@@ -9,8 +9,10 @@
 //                 buffers, tempos moving, EQ set, meters read, deck 3 remaking its stutter loop
 //                 every 100 ms, deck 4 seeking every 50 ms for 5 s, the main thread busy in long
 //                 loops that task the movies: buffers missed, each run in turn with a run as
-//                 long of an idle device (target: the median of the runs' differences no
-//                 more than 0, within its noise margin) and the worst pass in the audio
+//                 long of an idle device, both counted from the moment the decks (or the
+//                 idle movie) are set up (target: the median of the runs' differences no
+//                 more than 0, within a noise margin taken from the idle runs' own spread:
+//                 CountDifferenceFigure) and the worst pass in the audio
 //                 thread's CPU time (target <= 0.5 buffer periods, the median of the runs');
 //                 10 s a run, --full: 60 s; measured with Rubber Band's chunks worked inline
 //                 (one run, for comparison), then lent ahead to the worker (the targets',
@@ -405,12 +407,31 @@ void BusySpell() {
         sink = sink + std::sqrt(double(i));
 }
 
+// The null device's figures from now on: its missed buffers counted from here, its longest
+// pass and wake-up delay started again. The device opens with the window's first movie, and
+// what it missed while the window was set up is no part of the window.
+class NullDeviceWindow {
+public:
+    NullDeviceWindow() : missedBefore_(audio::DeviceOutputs::NullDeviceStats().missed) {
+        audio::DeviceOutputs::RestartNullDeviceLongest();
+    }
+    audio::NullDeviceStatistics Stats() const {
+        audio::NullDeviceStatistics stats = audio::DeviceOutputs::NullDeviceStats();
+        stats.missed -= missedBefore_;
+        return stats;
+    }
+
+private:
+    uint64_t missedBefore_;
+};
+
 // Four pitch-locked decks of the output mode on the null device for `seconds` under a busy
 // main thread.
 audio::NullDeviceStatistics NullDeviceUnderLoad(const std::string& file, double seconds) {
     EnvironmentDecks decks(file, true);
     AMB_Base& env = decks.Env();
     decks.Rack().Deck(kStutteringDeck).isStuttering = true;
+    const NullDeviceWindow window;
     const auto start = WallClock::now();
     double lastMeters = 0, lastStutter = -1, lastSeek = 0;
     int seeks = 0;
@@ -437,19 +458,20 @@ audio::NullDeviceStatistics NullDeviceUnderLoad(const std::string& file, double 
         }
         env.TaskAllChannels();
     }
-    return audio::DeviceOutputs::NullDeviceStats();
+    return window.Stats();
 }
 
 // The baseline: the same device and busy main thread with one stopped movie, so that the
 // device's thread does no work but wake up: what it misses is the machine's scheduling.
 audio::NullDeviceStatistics NullDeviceIdle(const std::string& file, double seconds) {
     const int32_t idle = OpenTrack(kNull, file, false);
+    const NullDeviceWindow window;
     const auto start = WallClock::now();
     while (Since(start) < seconds) {
         BusySpell();
         media::MoviesTask();
     }
-    const auto stats = audio::DeviceOutputs::NullDeviceStats();
+    const auto stats = window.Stats();
     media::DisposeMovie(idle);
     return stats;
 }
@@ -468,29 +490,36 @@ bool NullDevice(const std::string& file, double seconds) {
             UseOutputMode(mode, kNull);
             const uint64_t lateBefore = media::StretchAhead::LateBlocks();
             const uint64_t primedBefore = media::RubberBandTimeStretcher::PrimedInPasses();
-            std::vector<double> worstPasses, worstWakeUps;
+            std::vector<double> worstPasses, worstWallPasses, worstWakeUps, idleWakeUps;
             const auto figures = testsupport::InTurns(
                 ahead ? kRounds : 1,
-                {[&] { return missed(NullDeviceIdle(file, seconds)); },
+                {[&] {
+                     const auto stats = NullDeviceIdle(file, seconds);
+                     idleWakeUps.push_back(BufferPeriods(stats.longestWakeUpDelaySeconds));
+                     return missed(stats);
+                 },
                  [&] {
                      const auto stats = NullDeviceUnderLoad(file, seconds);
                      worstPasses.push_back(BufferPeriods(stats.longestRenderCpuSeconds));
+                     worstWallPasses.push_back(BufferPeriods(stats.longestRenderSeconds));
                      worstWakeUps.push_back(BufferPeriods(stats.longestWakeUpDelaySeconds));
                      return missed(stats);
                  }});
             const uint64_t late = media::StretchAhead::LateBlocks() - lateBefore;
             const uint64_t primed = media::RubberBandTimeStretcher::PrimedInPasses() - primedBefore;
-            const testsupport::Figure difference = testsupport::DifferenceFigure(figures[1], figures[0]);
+            const testsupport::Figure difference = testsupport::CountDifferenceFigure(figures[1], figures[0]);
             const double worstPass = testsupport::Median(worstPasses);
             std::printf(
                 "    mode %d, 4 pitch-locked decks, stutter remade, seeks: missed %s, idle %s; the runs' "
                 "differences median %.1f, noise margin %.1f (target: no more than idle): %s; worst pass "
-                "%.2f buffer periods in CPU time (median; target <= 0.5); longest wake-up delay %.2f; "
+                "%.2f buffer periods in CPU time (median; target <= 0.5), %.2f in wall time; longest wake-up "
+                "delay %.2f (idle %.2f); "
                 "blocks the worker had not finished %llu (target 0); stretchers primed inside a pass "
                 "%llu\n",
                 mode, testsupport::Listed(figures[1]).c_str(), testsupport::Listed(figures[0]).c_str(),
                 difference.median, difference.noise, difference.verdict(0), worstPass,
-                testsupport::Median(worstWakeUps), (unsigned long long)late, (unsigned long long)primed);
+                testsupport::Median(worstWallPasses), testsupport::Median(worstWakeUps),
+                testsupport::Median(idleWakeUps), (unsigned long long)late, (unsigned long long)primed);
             if (ahead)
                 ok = difference.met(0) && worstPass <= 0.5 && late == 0 && ok;
         }

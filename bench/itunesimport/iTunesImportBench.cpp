@@ -9,7 +9,8 @@
 // that has not yet held the file or a tree of it; and the size of the database's write-ahead log
 // once the ten imports (one, then nine timed) are done and the log's copy has settled (target:
 // smaller than the database file itself), with the largest seen just after an import. Timed in wall time,
-// which is what a user waits (the import parses on a worker thread while it writes the records), the pieces
+// which is what a user waits (the import parses on a worker thread while it writes the records; its processor
+// time, every thread's, is printed beside against libplist's, with no target), the pieces
 // in turns round after round; each ratio is the median of the rounds' ratios, with its noise margin.
 // Exits with 1 when a target is missed by more than that margin. Build it without sanitizers
 // (build/release).
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <expat.h>
 #include <filesystem>
 #include <fstream>
@@ -232,9 +234,18 @@ int main(int argc, char** argv) {
             failed = source->UpdateFromFile(ImportCaller::MenuReimport, false).importFailed || failed;
             peakLogBytes = std::max(peakLogBytes, FileBytes(logPath));
         }};
+    // Each run's processor time too (every thread of the process): the import parses on one
+    // thread while it writes on another, so on a machine with a free core its wall time is
+    // less than its work, and on a busy one it comes closer to it.
+    std::vector<std::vector<double>> processorSeconds(works.size());
     std::vector<std::function<double()>> runs;
-    for (const std::function<void()>& work : works)
-        runs.push_back([&work] { return testsupport::WallSeconds(work); });
+    for (size_t i = 0; i < works.size(); ++i)
+        runs.push_back([&works, &processorSeconds, i] {
+            const std::clock_t start = std::clock();
+            const double wall = testsupport::WallSeconds(works[i]);
+            processorSeconds[i].push_back(double(std::clock() - start) / CLOCKS_PER_SEC);
+            return wall;
+        });
     const std::vector<std::vector<double>> seconds = testsupport::InTurns(kRounds, runs);
     const uintmax_t logBytes = SettledBytes(logPath);
     const uintmax_t databaseBytes = FileBytes(databases.FilePath("iTunes library"));
@@ -271,6 +282,10 @@ int main(int argc, char** argv) {
     std::printf("%-40s ours %8.1f ms  expat %6.1f + raw %6.1f ms  %s\n",
                 "import against expat and raw insert", Median(ours) * 1e3, Median(expats) * 1e3,
                 Median(raws) * 1e3, testsupport::RatioText(toExpatAndRaw, ours.size(), 2.0).c_str());
+    std::printf("%-40s ours %8.1f ms  libplist %8.1f ms           ratio %.3f (no target)\n",
+                "processor time, every thread", Median(processorSeconds[4]) * 1e3,
+                Median(processorSeconds[0]) * 1e3,
+                testsupport::RatioFigure(processorSeconds[4], processorSeconds[0]).median);
     std::printf("%-40s reader %6.1f ms  expat %6.1f ms (no target)\n",
                 "reader alone, records that keep nothing", Median(readers) * 1e3, Median(expats) * 1e3);
     std::printf("%-40s %.1f MiB (target <= %.0f MiB)%s\n", "import's peak memory growth", growthMiB,

@@ -11,16 +11,16 @@
 //   most 1.5 times, and under 8 ms a page.
 // Processor time of the process (the query's task included): the task runs at the lowest
 // share, which a busy machine would otherwise charge to it; wall times are printed beside. The
+// bare query runs on a task of the same weight: preempted as often, it refills its caches as
+// often, which costs processor time too. The
 // sides run in turns round after round; each figure is the median of the rounds' ratios with
 // its noise margin. Exits with 1 when a target is missed by more than the margin. Build it
 // without sanitizers (build/release).
 #include "core/ModPrefs.h"
-#include "core/Subsystems.h"
 #include "library/ModLibraryColumns.h"
 #include "library/database/BackgroundQueries.h"
 #include "library/database/ModDatabase.h"
 #include "library/database/ModV4CC.h"
-#include "library/database/ValentinaClass.h"
 #include "library/database/iDatabase.h"
 #include "library/grid/LibraryDataGrid.h"
 #include "library/grid/LibraryGridCellDelegate.h"
@@ -28,10 +28,11 @@
 #include "library/grid/LibraryGridQuery.h"
 #include "library/iPlaylistInfoHolder.h"
 #include "library/sources/iBaseLibrary.h"
-#include "sqlengine/Engine.h"
+#include "support/AtTaskWeight.h"
 #include "support/Medians.h"
 #include "support/RawSongDatabase.h"
 #include "support/TempDir.h"
+#include "support/qt/InProcessSongEngine.h"
 
 #include <QApplication>
 #include <QFile>
@@ -50,6 +51,8 @@ constexpr int kMaster = 1;
 constexpr int kPlaylist = 2;
 constexpr int kRounds = 9;
 constexpr int kScrollRounds = 3;
+// The weight of the background query's task (BackgroundQueries).
+constexpr uint32_t kQueryTaskWeight = 1;
 
 // The bare query: the grid's SQL and bound words stepped raw.
 int64_t RawQuery(sqlite3* connection, const LibraryGridSelect& select) {
@@ -191,16 +194,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const testsupport::TempDir folder;
     qputenv("XDG_DATA_HOME", QFile::encodeName(QString::fromStdString(folder.path().string())));
-    Subsystems::Install(Subsystems()); // no decks to serve while the query runs
-    platform::sqlengine::RegisterClasses();
-    ModV4CC::V4CC_Pool = std::make_unique<NSAutoreleasePool>();
-    ModV4CC::V4CC_KernelMutex = std::make_unique<NSLock>();
-    ModV4CC::V4CC_BackgroundQueryPropertiesMutex = std::make_unique<NSLock>();
-    ModV4CC::V4CC_NSStringClass = std::make_unique<NSStringClass>(QStringLiteral("NSString"));
-    ValentinaClass engineClass;
-    ModV4CC::V4CC_ValentinaInstance = std::make_unique<Valentina>(engineClass.Instance());
-    ModV4CC::V4CC_ValentinaInstance->InitWithCacheSize(ModV4CC::kCacheSize);
-    ModV4CC::V4CC_GetQueueForBackgroundQuery();
+    if (!testsupport::StartInProcessSongEngine())
+        return 2;
 
     std::shared_ptr<iDatabase> database;
     bool created = false;
@@ -281,7 +276,9 @@ int main(int argc, char** argv) {
                 grid.RunQuery(0, 0, true, -1, -1);
             grid.viewport()->repaint();
         };
-        const auto bare = [&] { RawQuery(raw, select); };
+        const auto bare = [&] {
+            testsupport::RunAtTaskWeight(kQueryTaskWeight, [&] { RawQuery(raw, select); });
+        };
         // Each run's processor seconds, its wall seconds kept beside.
         std::vector<std::vector<double>> wall(2);
         const auto timed = [&wall](size_t side, const std::function<void()>& work) {

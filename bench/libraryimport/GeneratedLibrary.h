@@ -3,14 +3,12 @@
 // they measure against: the rows our import writes, inserted through SQLite's own API with
 // prepared statements in one transaction. Also the database layer started as the program
 // starts it, with our song database and a raw file of the same schema.
-#include "core/Subsystems.h"
 #include "library/database/LibraryTables.h"
 #include "library/database/ModDatabase.h"
 #include "library/database/ModV4CC.h"
-#include "library/database/ValentinaClass.h"
 #include "library/database/iDatabase.h"
 #include "library/sources/iBaseTrack.h"
-#include "sqlengine/Engine.h"
+#include "support/qt/InProcessSongEngine.h"
 
 #include <QFile>
 #include <QString>
@@ -187,14 +185,10 @@ class BenchDatabases {
 public:
     explicit BenchDatabases(const std::string& dataFolder) : folder_(dataFolder + "/Quendal/") {
         qputenv("XDG_DATA_HOME", QFile::encodeName(QString::fromStdString(dataFolder)));
-        Subsystems::Install(Subsystems()); // no decks to serve, no browser to lock
-        platform::sqlengine::RegisterClasses();
-        ModV4CC::V4CC_Pool = std::make_unique<NSAutoreleasePool>();
-        ModV4CC::V4CC_KernelMutex = std::make_unique<NSLock>();
-        ModV4CC::V4CC_NSStringClass = std::make_unique<NSStringClass>(QStringLiteral("NSString"));
-        engineClass_ = std::make_unique<ValentinaClass>();
-        ModV4CC::V4CC_ValentinaInstance = std::make_unique<Valentina>(engineClass_->Instance());
-        ModV4CC::V4CC_ValentinaInstance->InitWithCacheSize(ModV4CC::kCacheSize);
+        if (!testsupport::StartInProcessSongEngine()) {
+            std::fprintf(stderr, "the song engine did not start\n");
+            std::exit(2);
+        }
         bool created = false;
         std::shared_ptr<iDatabase> rawSchema;
         if (!ModDatabase::TryAndOpeniDatabase(QStringLiteral("iTunes library"), database, created) ||
@@ -237,8 +231,6 @@ public:
 
 private:
     std::string folder_;
-    // Made once the engine's classes are registered.
-    std::unique_ptr<ValentinaClass> engineClass_;
 };
 
 } // namespace benchlibrary

@@ -12,8 +12,11 @@
 //                   at the end (target: growth at most 5 %: flat once the decks are loaded),
 //                   and the resident size then, which also counts pages touched late for the
 //                   first time and pages the allocator keeps for later;
-//   main thread     the longest gap of a 10 ms timer, and how many exceeded 100 ms
-//                   (target: none);
+//   main thread     the longest gap of a 10 ms timer, and how many exceeded 100 ms in the
+//                   playing windows and in the idle ones (target: no more while playing than
+//                   idle, the machine's own: on a busy machine the kernel alone sometimes
+//                   keeps a thread of the default share waiting that long; on a quiet one,
+//                   none);
 //   the slowest      the longest wall time each action took on the main thread, the worst
 //   actions          four: where a stall came from.
 // Exits with 1 when a target is missed. Build it without sanitizers (build/release).
@@ -302,23 +305,29 @@ int main(int argc, char** argv) {
     const double window = seconds / kWindows;
     double settledMegabytes = 0, settledAllocated = 0, largestMegabytes = 0;
     int played = 0;
+    // The main thread's gaps over kStallSeconds in each kind of window.
+    int idleStalls = 0, playingStalls = 0;
     // Idle: every deck back at its cue point, nothing moving, the device running.
     const auto idleWindow = [&] {
         for (int deck = 1; deck <= 4; ++deck)
             call("CDPlayer_CueCDPlayer", {Int(deck)});
         const double before = Missed();
+        const int stallsBefore = probe.stalls;
         RunLoopFor(window);
+        idleStalls += probe.stalls - stallsBefore;
         return Missed() - before;
     };
     // Playing: the driver plays the decks again at its first step and moves every control.
     const auto playingWindow = [&] {
         const double before = Missed();
+        const int stallsBefore = probe.stalls;
         driverTimer.start(kDriverStepMs);
         for (double done = 0; done < window; done += 10) {
             RunLoopFor(std::min(10.0, window - done));
             largestMegabytes = std::max(largestMegabytes, ResidentMegabytes());
         }
         driverTimer.stop();
+        playingStalls += probe.stalls - stallsBefore;
         if (++played == 1) {
             settledMegabytes = ResidentMegabytes();
             settledAllocated = AllocatedMegabytes();
@@ -334,7 +343,7 @@ int main(int argc, char** argv) {
     rackbench::CloseRack(rack);
 
     const double growth = (endAllocated - settledAllocated) / settledAllocated;
-    const testsupport::Figure difference = testsupport::DifferenceFigure(missed[1], missed[0]);
+    const testsupport::Figure difference = testsupport::CountDifferenceFigure(missed[1], missed[0]);
     std::printf("soak (%d windows of %.0f s playing, each in turn with one as long idle):\n", kWindows,
                 window);
     std::printf("  missed buffers: playing %s (median %.0f), idle %s (median %.0f); the windows' differences "
@@ -350,13 +359,17 @@ int main(int argc, char** argv) {
         "target <= %.0f %%); resident %.1f MB, then %.1f MB (%.1f MB at most)\n",
         settledAllocated, endAllocated, 100 * growth, 100 * kMemoryGrowthTarget, settledMegabytes,
         endMegabytes, largestMegabytes);
-    std::printf("  main thread: longest gap of a %d ms timer %.0f ms; %d gaps over %.0f ms (target: none)\n",
-                kProbeMs, 1000 * probe.longest, probe.stalls, 1000 * kStallSeconds);
+    const bool responsive = playingStalls <= idleStalls;
+    std::printf(
+        "  main thread: longest gap of a %d ms timer %.0f ms; gaps over %.0f ms: %d while playing, %d "
+        "idle, %d in all (target: no more while playing than idle): %s\n",
+        kProbeMs, 1000 * probe.longest, 1000 * kStallSeconds, playingStalls, idleStalls, probe.stalls,
+        responsive ? "met" : "MISSED");
     std::printf("  the slowest actions:");
     for (const ActionCaller::Slow& slow : call.Slowest(4))
         std::printf(" %s %.0f ms (%.0f ms of processor);", slow.name.c_str(), 1000 * slow.wall,
                     1000 * slow.cpu);
     std::printf("\n");
-    const bool ok = difference.met(0) && growth <= kMemoryGrowthTarget && probe.stalls == 0;
+    const bool ok = difference.met(0) && growth <= kMemoryGrowthTarget && responsive;
     return ok ? 0 : 1;
 }

@@ -13,20 +13,22 @@
 //   cursor and the task awaited, against the same SQL stepped raw reading every column.
 //   Target: at most 1.2 times.
 // Both sides are timed in processor time of the process (the task's included): the task runs
-// at the lowest share, which a busy machine would otherwise charge to it. The sides take
+// at the lowest share, which a busy machine would otherwise charge to it in wall time. The raw
+// query runs on a task of the same weight: preempted as often, it refills its caches as often,
+// which costs processor time too. The sides take
 // turns; a figure is the median of the rounds' ratios, with its noise margin. Exits with 1
 // when a target is missed by more than the margin. Build it without sanitizers
 // (build/release).
-#include "core/Subsystems.h"
 #include "library/database/BackgroundQueries.h"
 #include "library/database/ModDatabase.h"
 #include "library/database/ModV4CC.h"
-#include "library/database/ValentinaClass.h"
 #include "sqlengine/Engine.h"
 #include "sqlengine/SongConnection.h"
+#include "support/AtTaskWeight.h"
 #include "support/Medians.h"
 #include "support/RawSongDatabase.h"
 #include "support/TempDir.h"
+#include "support/qt/InProcessSongEngine.h"
 
 #include <QFile>
 #include <cstdio>
@@ -38,6 +40,8 @@ namespace {
 
 constexpr int kTracks = 100'000;
 constexpr int kRounds = 9;
+// The weight of the background query's task (BackgroundQueries).
+constexpr uint32_t kQueryTaskWeight = 1;
 constexpr double kOpeningTarget = 6.0;
 constexpr double kQueryTarget = 1.2;
 
@@ -156,16 +160,8 @@ bool Report(const char* what, const std::vector<std::vector<double>>& seconds, d
 int main() {
     const testsupport::TempDir folder;
     qputenv("XDG_DATA_HOME", QFile::encodeName(QString::fromStdString(folder.path().string())));
-    Subsystems::Install(Subsystems()); // no decks to serve while the query runs
-    platform::sqlengine::RegisterClasses();
-    ModV4CC::V4CC_Pool = std::make_unique<NSAutoreleasePool>();
-    ModV4CC::V4CC_KernelMutex = std::make_unique<NSLock>();
-    ModV4CC::V4CC_BackgroundQueryPropertiesMutex = std::make_unique<NSLock>();
-    ModV4CC::V4CC_NSStringClass = std::make_unique<NSStringClass>(QStringLiteral("NSString"));
-    ValentinaClass engineClass;
-    ModV4CC::V4CC_ValentinaInstance = std::make_unique<Valentina>(engineClass.Instance());
-    ModV4CC::V4CC_ValentinaInstance->InitWithCacheSize(ModV4CC::kCacheSize);
-    ModV4CC::V4CC_GetQueueForBackgroundQuery();
+    if (!testsupport::StartInProcessSongEngine())
+        return 2;
 
     std::shared_ptr<iDatabase> database;
     bool created = false;
@@ -193,7 +189,10 @@ int main() {
         return 2;
     int32_t rows = 0;
     const auto query = testsupport::ProcessorSecondsInTurns(
-        kRounds, {[&] { testsupport::RawSongQuery(raw, kPlaylistQuery); },
+        kRounds, {[&] {
+                      testsupport::RunAtTaskWeight(kQueryTaskWeight,
+                                                   [&] { testsupport::RawSongQuery(raw, kPlaylistQuery); });
+                  },
                   [&] {
                       ModV4CC::V4CC_EnterBackgroundQueryPropertiesMutexWhenAvailable();
                       ModV4CC::V4CC_BackgroundQuery_outResultsCursor.reset();

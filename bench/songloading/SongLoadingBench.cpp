@@ -4,7 +4,8 @@
 //   load ratio       = time from the load request to a playable deck (movies adopted, set up,
 //                      routed, at rate, prerolled at the cue point) with no analysis and no
 //                      pitch lock / FFmpeg's own open of the file in this process and decode
-//                      of the frames a streamed track holds ready at its open (target <= 5:
+//                      of the frames a streamed track holds ready at its open, on a task of
+//                      the song loader's weight, where the load opens and decodes them (target <= 5:
 //                      the deck makes, sets up and routes two movies over the sound, where
 //                      FFmpeg opens one stream; a pitch-locked deck primes Rubber Band too,
 //                      whose cost the pitch benchmark holds against Rubber Band's own);
@@ -35,6 +36,7 @@
 #include "fourcc/FourCC.h"
 #include "media/Movies.h"
 #include "media/StreamedSound.h"
+#include "support/AtTaskWeight.h"
 #include "support/AudioFixtures.h"
 #include "support/DrumPattern.h"
 #include "support/FfmpegDecode.h"
@@ -65,17 +67,28 @@ constexpr double kSeconds = 300;
 constexpr double kMaxLoadRatio = 5;
 constexpr double kMaxCompletionRatio = 0.1;
 constexpr double kPassBudgetBuffers = 0.5; // printed beside the worst passes
+// The weight the song loader's task runs at (ModSongLoaderStart): the movies' open and their
+// first blocks' decode run there, at the lowest share of the processor.
+constexpr uint32_t kLoaderTaskWeight = 1;
 
 double Since(WallClock::time_point start) {
     return std::chrono::duration<double>(WallClock::now() - start).count();
 }
 
-// FFmpeg in this process: the whole file, or its opening as a streamed track has it ready.
+// FFmpeg in this process: the whole file on this thread, as the finished load's work on the
+// main thread is held against it; or its opening as a streamed track has it ready, on a task
+// of the loader's weight, as the load opens it.
 double DecodeAlone(const std::string& file, bool whole) {
     const auto start = WallClock::now();
     constexpr int64_t kOpening =
         platform::media::StreamedSound::kStartBlocks * platform::media::StreamedSound::kBlockFrames;
-    if (!(whole ? testsupport::FfmpegDecodeWhole(file) : testsupport::FfmpegDecodeOpening(file, kOpening)))
+    bool decoded = false;
+    if (whole)
+        decoded = testsupport::FfmpegDecodeWhole(file);
+    else
+        testsupport::RunAtTaskWeight(kLoaderTaskWeight,
+                                     [&] { decoded = testsupport::FfmpegDecodeOpening(file, kOpening); });
+    if (!decoded)
         std::fprintf(stderr, "cannot decode %s\n", file.c_str());
     return Since(start);
 }
@@ -303,7 +316,7 @@ int main(int argc, char** argv) {
     const auto buffers = [](double seconds) {
         return seconds * kRate / audio::NullOutputStream::kBufferFrames;
     };
-    const testsupport::Figure difference = testsupport::DifferenceFigure(windows.loading, windows.quiet);
+    const testsupport::Figure difference = testsupport::CountDifferenceFigure(windows.loading, windows.quiet);
     const bool quietEnough = !windows.failed && !windows.loading.empty() && difference.met(0);
     std::printf(
         "decks 1-3 playing, %d rounds of %.0f s: deck 4 loading the hour-long track with all analyses "

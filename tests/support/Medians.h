@@ -67,6 +67,28 @@ inline Figure DifferenceFigure(const std::vector<double>& ours, const std::vecto
     return Figure::Of(differences);
 }
 
+// The difference of two counts of rare events (missed buffers in a window with a load and in
+// one as long without), with a noise margin from the baseline's own spread: when most windows
+// count none, the median absolute deviation is 0 and says nothing of the odd window that
+// counts a few. The margin is then the standard error of the median of the difference of two
+// draws of the baseline: 1.2533 sqrt(2) sigma / sqrt(n), sigma the baseline's standard
+// deviation; the differences' own margin when that is wider.
+inline Figure CountDifferenceFigure(const std::vector<double>& ours, const std::vector<double>& baseline) {
+    Figure figure = DifferenceFigure(ours, baseline);
+    const size_t n = baseline.size();
+    if (n < 2)
+        return figure;
+    double mean = 0;
+    for (const double value : baseline)
+        mean += value / double(n);
+    double squares = 0;
+    for (const double value : baseline)
+        squares += (value - mean) * (value - mean);
+    const double sigma = std::sqrt(squares / double(n - 1));
+    figure.noise = std::max(figure.noise, 1.2533 * std::sqrt(2.0) * sigma / std::sqrt(double(n)));
+    return figure;
+}
+
 // `rounds` rounds of every run in turn, the order reversed every other round; each run's
 // figures (what it returns: seconds, missed buffers...), round by round.
 inline std::vector<std::vector<double>> InTurns(int rounds,

@@ -4,19 +4,14 @@
 // must import or fail without a crash, a hang, a leak or undefined behaviour, and a failed
 // import loses nothing: the known library is still there whole.
 #include "FuzzSeeds.h"
-#include "core/Subsystems.h"
 #include "iTunesLibrarySeeds.h"
 #include "library/database/KernelLockHolder.h"
 #include "library/database/ModDatabase.h"
 #include "library/database/ModV4CC.h"
-#include "library/database/NSAutoreleasePool.h"
-#include "library/database/NSLock.h"
-#include "library/database/NSStringClass.h"
-#include "library/database/ValentinaClass.h"
 #include "library/database/iDatabase.h"
 #include "library/itunes/iTunesFileReadLibrary.h"
-#include "sqlengine/Engine.h"
 #include "support/FuzzFolder.h"
+#include "support/qt/InProcessSongEngine.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,22 +36,6 @@ const QString kKnownDatabase = QStringLiteral("known library");
 
 QString DatabasePath(const QString& name) {
     return FuzzFolder() + QStringLiteral("/Quendal/") + name;
-}
-
-// The engine as the program starts it, its classes registered from this binary instead of
-// its module.
-void StartEngine() {
-    NSObject::StartManagingMemory();
-    if (!platform::sqlengine::RegisterClasses())
-        Finding("The engine's classes could not be registered");
-    ModV4CC::V4CC_KernelMutex = std::make_unique<NSLock>();
-    ModV4CC::V4CC_BackgroundQueryPropertiesMutex = std::make_unique<NSLock>();
-    const KernelLockHolder lock;
-    ModV4CC::V4CC_NSStringClass = std::make_unique<NSStringClass>(QStringLiteral("NSString"));
-    ValentinaClass engineClass;
-    ModV4CC::V4CC_ValentinaInstance = std::make_unique<Valentina>(engineClass.Instance());
-    ModV4CC::V4CC_ValentinaInstance->InitWithCacheSize(ModV4CC::kCacheSize);
-    ModV4CC::V4CC_Pool = std::make_unique<NSAutoreleasePool>();
 }
 
 void WriteLibrary(const char* data, size_t size) {
@@ -136,8 +115,8 @@ void FuzzStart() {
     static char name[] = "fuzz_itunes_import";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
-    Subsystems::Install(Subsystems()); // no decks to serve, no browser to lock
-    StartEngine();
+    if (!testsupport::StartInProcessSongEngine(testsupport::PoolDrain::ByTimer))
+        Finding("The engine's classes could not be registered");
     Import known(kKnownDatabase);
     const std::string library = iTunesLibrarySeeds()[0];
     if (!known.Run(library.data(), library.size()))
