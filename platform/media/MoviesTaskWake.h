@@ -13,8 +13,12 @@ void WakeMoviesTask() noexcept;
 // call; -1 when the system gave none, and then only the tasking timer calls MoviesTask.
 int MoviesTaskWakeDescriptor();
 
-// Main thread, as MoviesTask starts: clears the pending wakes, so that the descriptor reads
-// readable again only for a callback that comes due after.
+// Main thread, when the descriptor reads readable and before MoviesTask: clears the pending
+// wakes, so that the descriptor reads readable again only for a callback that comes due after,
+// also while a callback holds the main thread in an event loop of its own (MoviesTask then
+// returns at once, and a wake left pending would have that loop call again and again). Not
+// from MoviesTask itself: the decks' tasking calls it between the items of a long menu, and a
+// system call each time made a 1,800-track menu a third slower.
 void ClearMoviesTaskWake() noexcept;
 
 } // namespace platform::media

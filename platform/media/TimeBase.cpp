@@ -4,7 +4,6 @@
 #include "audio/Status.h"
 #include "media/FiredCallbackQueue.h"
 #include "media/MediaRegistry.h"
-#include "media/MoviesTaskWake.h"
 
 #include <atomic>
 #include <utility>
@@ -133,9 +132,6 @@ int32_t DisposeCallBack(int32_t callBack) {
 }
 
 int32_t MoviesTask() {
-    // First, even in a call from inside a callback: a wake left pending would have the main
-    // thread's event loop call again and again while a callback holds it in a loop of its own.
-    ClearMoviesTaskWake();
     if (delivering.exchange(true))
         return 0;
     struct Done {

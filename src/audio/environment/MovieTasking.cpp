@@ -17,7 +17,10 @@ std::unique_ptr<QObject> StartMovieTasking(std::function<void()> task) {
     const int wake = platform::media::MoviesTaskWakeDescriptor();
     if (wake >= 0) {
         auto* notifier = new QSocketNotifier(wake, QSocketNotifier::Read, timer.get());
-        QObject::connect(notifier, &QSocketNotifier::activated, timer.get(), std::move(task));
+        QObject::connect(notifier, &QSocketNotifier::activated, timer.get(), [task = std::move(task)] {
+            platform::media::ClearMoviesTaskWake();
+            task();
+        });
     }
     return timer;
 }
