@@ -1,6 +1,6 @@
 #pragma once
 // The rack, the program's main window, as start-up creates it.
-#include "rack/RackFollowUps.h"
+#include "rack/roles/RackFollowUps.h"
 
 class QWidget;
 

@@ -13,8 +13,5 @@ void CloseApplication();
 // the store and writes the preferences file, behind the progress window. Before that,
 // nothing: a start-up that ended early leaves the file as it was.
 void SaveAndClosePrefs();
-// Writes the preferences file now; a failure goes to the console, the settings stay in
-// memory.
-void WritePrefsFile();
 
 } // namespace ModPrefs

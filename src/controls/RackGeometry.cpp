@@ -1,4 +1,4 @@
-#include "rack/RackGeometry.h"
+#include "controls/RackGeometry.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "core/PrefsDialogs.h"
+#include "prefs/model/PrefsDialogs.h"
 
 #include "core/MessageDialog.h"
 #include "core/ModalHost.h"

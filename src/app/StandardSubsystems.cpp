@@ -1,7 +1,9 @@
-#include "core/Subsystems.h"
+// The program's own subsystems. Subsystems itself sits low, so that every folder reaches the
+// others through their interfaces; only the top of the program sees every implementation.
+#include "core/subsystems/Subsystems.h"
 
+#include "app/AmbiroEnvironment.h"
 #include "audio/FoundOutputDevices.h"
-#include "audio/environment/AmbiroEnvironment.h"
 #include "controllers/DJControllerSubsystem.h"
 #include "controls/ModGraphics.h"
 #include "core/AmbiroHelpBook.h"
@@ -14,17 +16,6 @@
 #include "prefs/AppPreferenceWindows.h"
 #include "prefs/assistant/ModalSetupAssistant.h"
 #include "rack/RackWindowOwner.h"
-
-#include <optional>
-
-namespace {
-
-std::optional<Subsystems>& Installed() {
-    static std::optional<Subsystems> subsystems;
-    return subsystems;
-}
-
-} // namespace
 
 Subsystems Subsystems::Standard() {
     Subsystems s;
@@ -43,19 +34,4 @@ Subsystems Subsystems::Standard() {
     s.libraryBrowser = std::make_unique<RackLibraryBrowser>();
     s.rackWindow = std::make_unique<RackWindowOwner>();
     return s;
-}
-
-Subsystems& Subsystems::Current() {
-    std::optional<Subsystems>& installed = Installed();
-    if (!installed)
-        installed = Standard();
-    return *installed;
-}
-
-void Subsystems::Install(Subsystems subsystems) {
-    Installed() = std::move(subsystems);
-}
-
-void Subsystems::Release() {
-    Installed().reset();
 }

@@ -1,4 +1,4 @@
-#include "audio/environment/AmbiroEnvironment.h"
+#include "app/AmbiroEnvironment.h"
 
 #include "audio/DeviceOutputs.h"
 #include "audio/environment/ModAmbiro.h"

@@ -1,4 +1,4 @@
-#include "rack/Rack.h"
+#include "rack/roles/Rack.h"
 
 namespace ModPrefs {
 

@@ -8,7 +8,7 @@
 //
 // Arrays count from 1 and leave element 0 empty. Everything runs on the main thread.
 #include "core/FolderItem.h"
-#include "core/PrefsNeighbours.h"
+#include "prefs/model/PrefsNeighbours.h"
 
 #include <QList>
 #include <QString>
@@ -237,6 +237,9 @@ bool LoadPrefs();
 // Puts every group into the store, each on its own: a group that fails is reported
 // and the others are still saved. False when a group failed.
 bool SavePrefsGroups();
+// Writes the preferences file now; a failure goes to the console, the settings stay in
+// memory.
+void WritePrefsFile();
 
 // The store key of a controller option: "PrefsControllers_" + the controller's unique
 // ID as its four characters + "_" + the option's name.

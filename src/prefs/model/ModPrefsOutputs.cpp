@@ -1,8 +1,8 @@
 // The output settings group of the preferences model.
-#include "audio/ModOutputs.h"
-#include "core/ModPrefs.h"
-#include "core/PrefBinding.h"
-#include "core/PrefsDialogs.h"
+#include "audio/roles/ModOutputsSettings.h"
+#include "prefs/model/ModPrefs.h"
+#include "prefs/model/PrefBinding.h"
+#include "prefs/model/PrefsDialogs.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "rack/library/RackLibrarySplitter.h"
+#include "library/RackLibrarySplitter.h"
 
-#include "rack/RackGeometry.h"
+#include "controls/RackGeometry.h"
 
 #include <algorithm>
 

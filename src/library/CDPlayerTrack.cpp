@@ -1,4 +1,4 @@
-#include "deck/CDPlayerTrack.h"
+#include "library/CDPlayerTrack.h"
 
 #include "core/ModFolderItems.h"
 

@@ -2,7 +2,7 @@
 // A deck's track list: the tracks in play order at indexes 1 to the upper bound (index 0
 // holds nothing) and the deck's current track. Builders append to Tracks; the deck sets
 // CurrentTrackIndex as it loads tracks.
-#include "deck/CDPlayerTrack.h"
+#include "library/CDPlayerTrack.h"
 
 #include <cstdint>
 #include <memory>

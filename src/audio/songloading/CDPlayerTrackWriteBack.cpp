@@ -1,7 +1,7 @@
 // Handing a track's changed analysis values to the iTunes helper when it leaves its deck.
 #include "audio/songloading/ModSongLoader.h"
-#include "core/ModPrefs.h"
-#include "deck/CDPlayerTrack.h"
+#include "library/CDPlayerTrack.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <array>
 #include <charconv>

@@ -4,9 +4,9 @@
 // column through to the row. Three dirty flags say which values changed since they were last
 // handed to the iTunes helper. Main thread only.
 #include "audio/environment/Movie.h"
-#include "audio/songloading/iTunesHelperValues.h"
 #include "core/ExternalCommand.h"
 #include "core/FolderItem.h"
+#include "library/iTunesHelperValues.h"
 #include "library/sources/iBaseLibrary.h"
 
 #include <QString>

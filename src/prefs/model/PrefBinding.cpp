@@ -1,6 +1,6 @@
-#include "core/PrefBinding.h"
+#include "prefs/model/PrefBinding.h"
 
-#include "core/EasyPrefs.h"
+#include "prefs/model/EasyPrefs.h"
 
 #include <algorithm>
 

@@ -1,20 +1,20 @@
 #pragma once
 // The other subsystems that start-up and shutdown bring up and down, each behind its
 // interface. Until a subsystem exists, its stand-in fills its place; tests install fakes.
-#include "audio/AudioEnvironment.h"
-#include "audio/OutputDevices.h"
-#include "controllers/DJControllers.h"
-#include "controls/SkinGraphics.h"
+#include "audio/roles/AudioEnvironment.h"
+#include "audio/roles/OutputDevices.h"
+#include "controllers/roles/DJControllers.h"
+#include "controls/roles/SkinGraphics.h"
 #include "core/AudioPlugInLibrary.h"
 #include "core/HelpBook.h"
-#include "library/DeviceLibraries.h"
-#include "library/LibraryBrowser.h"
-#include "library/SongDatabase.h"
-#include "library/iTunesDropReader.h"
-#include "library/iTunesLibrary.h"
-#include "prefs/PreferenceWindows.h"
-#include "prefs/SetupAssistant.h"
-#include "rack/RackWindow.h"
+#include "library/roles/DeviceLibraries.h"
+#include "library/roles/LibraryBrowser.h"
+#include "library/roles/SongDatabase.h"
+#include "library/roles/iTunesDropReader.h"
+#include "library/roles/iTunesLibrary.h"
+#include "prefs/roles/PreferenceWindows.h"
+#include "prefs/roles/SetupAssistant.h"
+#include "rack/roles/RackWindow.h"
 
 #include <memory>
 
@@ -34,7 +34,8 @@ struct Subsystems {
     std::unique_ptr<LibraryBrowser> libraryBrowser;
     std::unique_ptr<RackWindow> rackWindow;
 
-    // The program's own: the real subsystems, or the stand-ins of those not built yet.
+    // The program's own: the real subsystems, or the stand-ins of those not built yet. Made
+    // at the top of the program (app/StandardSubsystems.cpp), where every folder is in reach.
     static Subsystems Standard();
     // The subsystems in use: the standard ones unless others were installed.
     static Subsystems& Current();

@@ -1,10 +1,10 @@
 // The library source and controller groups of the preferences model: iTunes, iPods
 // and the options of the loaded controllers.
-#include "core/EasyPrefs.h"
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
-#include "core/PrefBinding.h"
-#include "core/PrefsDialogs.h"
+#include "prefs/model/EasyPrefs.h"
+#include "prefs/model/ModPrefs.h"
+#include "prefs/model/PrefBinding.h"
+#include "prefs/model/PrefsDialogs.h"
 
 namespace ModPrefs {
 

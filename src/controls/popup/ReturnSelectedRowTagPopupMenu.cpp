@@ -1,4 +1,4 @@
-#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
+#include "controls/popup/ReturnSelectedRowTagPopupMenu.h"
 
 #include <QSignalBlocker>
 

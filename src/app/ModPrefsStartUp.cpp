@@ -1,17 +1,16 @@
-#include "core/ModPrefsStartUp.h"
+#include "app/ModPrefsStartUp.h"
 
 #include "core/App.h"
 #include "core/AppProgressWindow.h"
 #include "core/CleverProgressBar.h"
-#include "core/EasyPrefs.h"
 #include "core/ModLogging.h"
 #include "core/ModMsgBox.h"
-#include "core/ModPrefs.h"
 #include "core/ModSystemChecks.h"
-#include "core/Subsystems.h"
-#include "core/SystemConsole.h"
+#include "core/subsystems/Subsystems.h"
 #include "library/LibraryColumnTableDefaults.h"
 #include "library/ModLibraryColumns.h"
+#include "prefs/model/EasyPrefs.h"
+#include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <functional>
@@ -132,12 +131,6 @@ void SetPrefsNeighbours(Subsystems& s) {
 }
 
 } // namespace
-
-void WritePrefsFile() {
-    QString error;
-    if (!EasyPrefs::WritePrefsFile(&error))
-        SystemConsole::WriteLine(QStringLiteral("Unable to write the preferences file: ") + error);
-}
 
 bool InitialiseApplication() {
     Subsystems& s = Subsystems::Current();

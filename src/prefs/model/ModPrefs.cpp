@@ -1,10 +1,11 @@
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 
 #include "core/App.h"
-#include "core/EasyPrefs.h"
 #include "core/ModLogging.h"
-#include "core/PrefBinding.h"
+#include "core/SystemConsole.h"
 #include "fourcc/FourCC.h"
+#include "prefs/model/EasyPrefs.h"
+#include "prefs/model/PrefBinding.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -316,6 +317,12 @@ bool SavePrefsGroups() {
         }
     }
     return allSaved;
+}
+
+void WritePrefsFile() {
+    QString error;
+    if (!EasyPrefs::WritePrefsFile(&error))
+        SystemConsole::WriteLine(QStringLiteral("Unable to write the preferences file: ") + error);
 }
 
 QString ControllerPrefKey(uint32_t controllerUniqueID, const QString& prefName) {
