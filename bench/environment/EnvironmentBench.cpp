@@ -22,8 +22,6 @@
 // both sides run in turn, with their noise margins. Exits with 1 when a figure misses its
 // target by more than its margin. Build it without sanitizers (build/release).
 #include "audio/DJInsert.h"
-#include "audio/DeviceOutputs.h"
-#include "audio/DeviceRegistry.h"
 #include "audio/ModOutputs.h"
 #include "audio/ModQuicktimeExtensions.h"
 #include "audio/QTAudioContextInsert.h"
@@ -34,6 +32,8 @@
 #include "media/StretchAhead.h"
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
+#include "platform/audio/DeviceOutputs.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "prefs/model/ModPrefs.h"
 #include "support/AudioFixtures.h"
 #include "support/DeckMovies.h"

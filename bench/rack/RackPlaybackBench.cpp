@@ -14,7 +14,6 @@
 #include "RackDecks.h"
 
 #include "RackPrefs.h"
-#include "audio/DeviceRegistry.h"
 #include "audio/ModOutputs.h"
 #include "audio/environment/ModAmbiro.h"
 #include "audio/songloading/LoadFixtures.h"
@@ -24,6 +23,7 @@
 #include "core/App.h"
 #include "core/Menu.h"
 #include "deck/QuendalF.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "prefs/model/ModPrefs.h"
 #include "rack/RackMainWindow.h"
 #include "support/AudioFixtures.h"

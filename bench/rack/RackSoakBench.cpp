@@ -22,8 +22,6 @@
 // Exits with 1 when a target is missed. Build it without sanitizers (build/release).
 #include "RackDecks.h"
 #include "RackPrefs.h"
-#include "audio/DeviceOutputs.h"
-#include "audio/DeviceRegistry.h"
 #include "audio/ModOutputs.h"
 #include "audio/environment/ModAmbiro.h"
 #include "audio/songloading/LoadFixtures.h"
@@ -38,6 +36,8 @@
 #include "core/subsystems/Subsystems.h"
 #include "deck/QuendalF.h"
 #include "library/CDPlayerPlaylist.h"
+#include "platform/audio/DeviceOutputs.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "prefs/model/ModPrefs.h"
 #include "rack/RackMainWindow.h"
 #include "script/Value.h"

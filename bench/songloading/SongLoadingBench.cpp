@@ -25,8 +25,6 @@
 // waits (0.55 s of blocking the deck does on its own) are left out. Exits with 1 when a
 // figure misses its target by more than its noise margin. Build it without sanitizers.
 #include "LoadFixtures.h"
-#include "audio/DeviceOutputs.h"
-#include "audio/DeviceRegistry.h"
 #include "audio/ModOutputs.h"
 #include "audio/environment/AMB_Mode1.h"
 #include "audio/environment/ModAmbiro.h"
@@ -35,6 +33,8 @@
 #include "fourcc/FourCC.h"
 #include "media/Movies.h"
 #include "media/StreamedSound.h"
+#include "platform/audio/DeviceOutputs.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "prefs/model/ModPrefs.h"
 #include "support/AtTaskWeight.h"
 #include "support/AudioFixtures.h"
