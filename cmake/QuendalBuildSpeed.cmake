@@ -59,7 +59,7 @@ set(QUENDAL_UNITY_EXCLUDED
     platform/audio/GraphicEQVector.cpp
     src/Ambiro/CalculateBPM.cpp
     src/Ambiro/CalculateStartPoint.cpp
-    src/core/ModPrefsOutputs.cpp
+    src/prefs/model/ModPrefsOutputs.cpp
     tests/Ambiro/CalculateBPM_test.cpp
     tests/Ambiro/CalculateStartPoint_test.cpp
     tests/Ambiro/OnsetLookAhead_test.cpp

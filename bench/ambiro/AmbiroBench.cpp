@@ -16,9 +16,9 @@
 // median load's. Exits with 1 when a figure misses its target by more than its margin.
 // Build it without sanitizers.
 #include "Ambiro/SongLoaderData.h"
-#include "audio/DeviceRegistry.h"
 #include "media/DataRef.h"
 #include "media/Movies.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "support/AudioFixtures.h"
 #include "support/DrumPattern.h"
 #include "support/FfmpegDecode.h"

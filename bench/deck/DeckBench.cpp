@@ -12,7 +12,6 @@
 //            plain QMenu of the same texts (target: at most 1.25 times as long).
 // Exits with 1 when a figure misses its target. Build it without sanitizers (build/release).
 #include "TrackMenuBench.h"
-#include "audio/DeviceRegistry.h"
 #include "audio/ModOutputs.h"
 #include "audio/VirtualDeviceMovies.h"
 #include "audio/environment/ModAmbiro.h"
@@ -23,6 +22,7 @@
 #include "deck/SoundTimer.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "support/AudioFixtures.h"
 #include "support/DeckMovies.h"
 #include "support/TempDir.h"

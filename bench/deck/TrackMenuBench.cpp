@@ -1,10 +1,10 @@
 #include "TrackMenuBench.h"
 
 #include "audio/environment/ModAmbiro.h"
-#include "core/ModPrefs.h"
 #include "core/ModalHost.h"
 #include "deck/DeckTrackFixtures.h"
 #include "deck/ModConMenus.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/Medians.h"
 #include "support/qt/TestRack.h"
 

@@ -11,11 +11,11 @@
 //   jumps           = passes where the cue's position moved by more than its tempo can take it
 //                     (target 0: drift is absorbed by the tempo, never by a jump).
 // Exits with 1 when a figure misses its target.
-#include "audio/DeviceMixer.h"
-#include "audio/DeviceOutputs.h"
 #include "media/EditList.h"
 #include "media/MoviePlayer.h"
 #include "media/PcmBuffer.h"
+#include "platform/audio/DeviceMixer.h"
+#include "platform/audio/DeviceOutputs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,12 +7,12 @@
 // figure is the median of the rounds' ratios with its noise margin: the machine is shared.
 // Exits with 1 when the target is missed by more than the margin. Build it without sanitizers
 // (build/release).
-#include "core/ModPrefs.h"
-#include "deck/CDPlayerPlaylist.h"
+#include "library/CDPlayerPlaylist.h"
 #include "library/drops/DropDocument.h"
 #include "library/drops/iTunesXMLDropReader.h"
 #include "library/itunes/ModiTunes.h"
 #include "libraryimport/GeneratedLibrary.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/Medians.h"
 #include "support/TempDir.h"
 

@@ -21,16 +21,16 @@
 //                  (target <= 1: the next one), the worst of 50 prerolled starts on the null
 //                  device; with the time it took.
 // Exits with 1 when a figure misses its target. Build it without sanitizers.
-#include "audio/DeviceOutputs.h"
-#include "audio/DeviceRegistry.h"
-#include "audio/GraphicEQ.h"
-#include "audio/NullOutputStream.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
 #include "media/RubberBandTimeStretcher.h"
 #include "media/StretchAhead.h"
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
+#include "platform/audio/DeviceOutputs.h"
+#include "platform/audio/DeviceRegistry.h"
+#include "platform/audio/GraphicEQ.h"
+#include "platform/audio/NullOutputStream.h"
 #include "support/AudioFixtures.h"
 #include "support/BestNullDeviceRun.h"
 #include "support/DeckMovies.h"

@@ -25,11 +25,11 @@
 // its target by more than the margin. Build it without sanitizers.
 #include "Ambiro/DJInsertCallbacks.h"
 #include "Ambiro/DJInsertData.h"
-#include "audio/DeviceRegistry.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "support/AudioFixtures.h"
 #include "support/DeckMovies.h"
 #include "support/DeckRates.h"

@@ -8,12 +8,12 @@
 // shared. The same database imported from memory, as a phone's is once its connector fetched it,
 // is measured against the import from the file (target: at most 1.1 times). Exits with 1 when
 // a target is missed by more than the margin. Build it without sanitizers (build-release).
-#include "core/ModPrefs.h"
 #include "library/iPhoneFileReadLibrary.h"
 #include "library/ipod/iPodFileReadLibrary.h"
 #include "libraryimport/GeneratedLibrary.h"
 #include "phone/FakePhoneBackend.h"
 #include "phone/PhoneFileService.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/Medians.h"
 #include "support/TempDir.h"
 #include "writer/iTunesDBWriter.h"

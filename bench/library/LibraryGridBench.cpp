@@ -16,7 +16,6 @@
 // sides run in turns round after round; each figure is the median of the rounds' ratios with
 // its noise margin. Exits with 1 when a target is missed by more than the margin. Build it
 // without sanitizers (build/release).
-#include "core/ModPrefs.h"
 #include "library/ModLibraryColumns.h"
 #include "library/database/BackgroundQueries.h"
 #include "library/database/ModDatabase.h"
@@ -28,6 +27,7 @@
 #include "library/grid/LibraryGridQuery.h"
 #include "library/iPlaylistInfoHolder.h"
 #include "library/sources/iBaseLibrary.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/AtTaskWeight.h"
 #include "support/Medians.h"
 #include "support/RawSongDatabase.h"

@@ -12,10 +12,10 @@
 // quality of each pitch-lock preference, rendered in 256-frame buffers. Exits with 1 when a
 // figure misses its target, with 2 when the tool cannot be run. Build it without sanitizers.
 #include "../beattracker/WavReader.h"
-#include "audio/DeviceOutputs.h"
-#include "audio/DeviceRegistry.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
+#include "platform/audio/DeviceOutputs.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "support/AudioFixtures.h"
 #include "support/DeckMovies.h"
 #include "support/TempDir.h"

@@ -9,9 +9,9 @@
 // The window and its plain dialog are opened in turns, round after round; each figure is the
 // median of the rounds' ratios with its noise margin: the machine is shared. Exits with 1 when
 // a figure misses its target by more than the margin. Build it without sanitizers.
+#include "app/AmbiroEnvironment.h"
 #include "audio/FakeAudioHardware.h"
 #include "audio/ModOutputs.h"
-#include "audio/environment/AmbiroEnvironment.h"
 #include "prefs/controllers/DJControllerIdentity.h"
 #include "prefs/controllers/DJControllerPreferenceCheckbox.h"
 #include "prefs/controllers/DJControllerPreferencePopupMenu.h"

@@ -11,7 +11,7 @@
 #include "RackPrefs.h"
 #include "controls/SkinPictures.h"
 #include "core/Menu.h"
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 #include "rack/RackLayout.h"
 #include "rack/RackMainWindow.h"
 #include "support/Medians.h"

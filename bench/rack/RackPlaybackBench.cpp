@@ -14,7 +14,6 @@
 #include "RackDecks.h"
 
 #include "RackPrefs.h"
-#include "audio/DeviceRegistry.h"
 #include "audio/ModOutputs.h"
 #include "audio/environment/ModAmbiro.h"
 #include "audio/songloading/LoadFixtures.h"
@@ -23,8 +22,9 @@
 #include "controls/StartStopTimer.h"
 #include "core/App.h"
 #include "core/Menu.h"
-#include "core/ModPrefs.h"
 #include "deck/QuendalF.h"
+#include "platform/audio/DeviceRegistry.h"
+#include "prefs/model/ModPrefs.h"
 #include "rack/RackMainWindow.h"
 #include "support/AudioFixtures.h"
 #include "support/Tones.h"

@@ -1,8 +1,8 @@
-#include "audio/AudioContext.h"
+#include "platform/audio/AudioContext.h"
 
-#include "audio/DeviceRegistry.h"
-#include "audio/HandleTable.h"
-#include "audio/Status.h"
+#include "platform/audio/DeviceRegistry.h"
+#include "platform/audio/HandleTable.h"
+#include "platform/audio/Status.h"
 
 namespace platform::audio {
 

@@ -1,8 +1,8 @@
-#include "audio/Components.h"
+#include "platform/audio/Components.h"
 
-#include "audio/HalOutputUnit.h"
-#include "audio/HardwareStatus.h"
-#include "audio/Status.h"
+#include "platform/audio/HalOutputUnit.h"
+#include "platform/audio/HardwareStatus.h"
+#include "platform/audio/Status.h"
 
 #include <array>
 

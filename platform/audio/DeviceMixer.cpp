@@ -1,5 +1,5 @@
-#include "audio/DeviceMixer.h"
-#include "audio/RenderPassWatcher.h"
+#include "platform/audio/DeviceMixer.h"
+#include "platform/audio/RenderPassWatcher.h"
 
 #include <atomic>
 #include <chrono>

@@ -6,7 +6,7 @@
 // on the device's audio thread (one thread at a time). Voices sit in a fixed table of atomic
 // slots, so the render path takes no lock and allocates nothing; detach waits out the render
 // pass in progress, so a voice is never used after detach returns.
-#include "audio/RenderVoice.h"
+#include "platform/audio/RenderVoice.h"
 
 #include <array>
 #include <atomic>

@@ -1,8 +1,8 @@
 // The render path of a device's mixer: runs on the audio thread. No lock, no allocation,
 // no system call, no exception.
-#include "audio/DeviceMixer.h"
-#include "audio/DeviceRegistry.h"
-#include "audio/RenderPassWatcher.h"
+#include "platform/audio/DeviceMixer.h"
+#include "platform/audio/DeviceRegistry.h"
+#include "platform/audio/RenderPassWatcher.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "audio/DeviceOutputs.h"
+#include "platform/audio/DeviceOutputs.h"
 
-#include "audio/DeviceRegistry.h"
-#include "audio/OutputStream.h"
-#include "audio/Status.h"
+#include "platform/audio/DeviceRegistry.h"
+#include "platform/audio/OutputStream.h"
+#include "platform/audio/Status.h"
 #include "tasks/NormalShare.h"
 
 #include <algorithm>

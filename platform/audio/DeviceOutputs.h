@@ -2,8 +2,8 @@
 // The open devices of the process: one stream and one mixer per device, shared by every
 // movie that plays on it. A device opens when its first user acquires it and closes (its
 // stream stopped first) when the last user lets go.
-#include "audio/DeviceMixer.h"
-#include "audio/NullOutputStream.h"
+#include "platform/audio/DeviceMixer.h"
+#include "platform/audio/NullOutputStream.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "audio/DeviceRegistry.h"
+#include "platform/audio/DeviceRegistry.h"
 
-#include "audio/HandleTable.h"
-#include "audio/PortAudioSystem.h"
-#include "audio/SoundSystemDevices.h"
-#include "audio/Status.h"
+#include "platform/audio/HandleTable.h"
+#include "platform/audio/PortAudioSystem.h"
+#include "platform/audio/SoundSystemDevices.h"
+#include "platform/audio/Status.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 // The output devices of the process. The null device always exists and is the default
 // device while the sound system has none; the virtual device is the one tests render.
-#include "audio/AudioDevice.h"
+#include "platform/audio/AudioDevice.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 // The main-thread side of the graphic EQ: band layout, the interaction solve, the sliders.
 // The audio thread's side is in GraphicEQRender.cpp.
-#include "audio/GraphicEQ.h"
+#include "platform/audio/GraphicEQ.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The graphic EQ's audio-thread side: filter design from the sliders and the render loop.
 // Real-time safe: no lock, no allocation, no system call; everything works on fixed arrays.
-#include "audio/GraphicEQ.h"
+#include "platform/audio/GraphicEQ.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // and its two state words, so the filter and its memory are the same as the baseline's (knob
 // moves included); only the rounding differs, by the fused multiply-adds.
 // Audio thread: no lock, no allocation, no system call.
-#include "audio/GraphicEQ.h"
+#include "platform/audio/GraphicEQ.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "audio/HalOutputUnit.h"
+#include "platform/audio/HalOutputUnit.h"
 
-#include "audio/HandleTable.h"
-#include "audio/HardwareDevices.h"
-#include "audio/HardwareStatus.h"
 #include "media/StreamFormat.h"
+#include "platform/audio/HandleTable.h"
+#include "platform/audio/HardwareDevices.h"
+#include "platform/audio/HardwareStatus.h"
 
 #include <algorithm>
 #include <array>

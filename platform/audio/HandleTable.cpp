@@ -1,4 +1,4 @@
-#include "audio/HandleTable.h"
+#include "platform/audio/HandleTable.h"
 
 #include <atomic>
 #include <limits>

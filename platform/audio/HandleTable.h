@@ -4,7 +4,7 @@
 // of another kind of object, finds nothing instead of someone else's object.
 // HandleTable does not lock: its owner guards it with the lock that guards the objects;
 // SharedHandleTable locks for owners whose objects guard themselves.
-#include "audio/Status.h"
+#include "platform/audio/Status.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "audio/HardwareDevices.h"
+#include "platform/audio/HardwareDevices.h"
 
-#include "audio/DeviceRegistry.h"
+#include "platform/audio/DeviceRegistry.h"
 
 #include <algorithm>
 #include <mutex>

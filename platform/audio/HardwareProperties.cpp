@@ -1,8 +1,8 @@
-#include "audio/HardwareProperties.h"
+#include "platform/audio/HardwareProperties.h"
 
-#include "audio/HardwareDevices.h"
-#include "audio/HardwareStatus.h"
-#include "audio/Status.h"
+#include "platform/audio/HardwareDevices.h"
+#include "platform/audio/HardwareStatus.h"
+#include "platform/audio/Status.h"
 
 #include <array>
 #include <cstring>

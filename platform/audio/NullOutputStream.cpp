@@ -1,6 +1,6 @@
-#include "audio/NullOutputStream.h"
+#include "platform/audio/NullOutputStream.h"
 
-#include "audio/RealTimePriority.h"
+#include "platform/audio/RealTimePriority.h"
 
 #include <algorithm>
 #include <chrono>

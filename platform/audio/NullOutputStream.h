@@ -2,7 +2,7 @@
 // The null device's stream: a thread that renders a buffer every buffer period and throws it
 // away, so that movies play (their times run, their callbacks fire) on a machine without a
 // sound card. It counts the buffers it renders later than a sound card would have played them.
-#include "audio/OutputStream.h"
+#include "platform/audio/OutputStream.h"
 
 #include <atomic>
 #include <thread>

@@ -1,8 +1,8 @@
-#include "audio/OutputStream.h"
+#include "platform/audio/OutputStream.h"
 
-#include "audio/NullOutputStream.h"
-#include "audio/PortAudioOutputStream.h"
-#include "audio/Status.h"
+#include "platform/audio/NullOutputStream.h"
+#include "platform/audio/PortAudioOutputStream.h"
+#include "platform/audio/Status.h"
 
 namespace platform::audio {
 

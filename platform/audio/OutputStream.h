@@ -2,8 +2,8 @@
 // A device's stream: the sound system's side of an open device. It calls its mixer's
 // render from its own audio thread between start and stop. One class per kind of device
 // (null, virtual, PortAudio), so tests and other sound systems slot in beside them.
-#include "audio/AudioDevice.h"
-#include "audio/DeviceMixer.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/DeviceMixer.h"
 
 #include <cstdint>
 #include <memory>

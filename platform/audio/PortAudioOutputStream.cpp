@@ -1,8 +1,8 @@
-#include "audio/PortAudioOutputStream.h"
+#include "platform/audio/PortAudioOutputStream.h"
 
-#include "audio/PortAudioSystem.h"
-#include "audio/RealTimePriority.h"
-#include "audio/Status.h"
+#include "platform/audio/PortAudioSystem.h"
+#include "platform/audio/RealTimePriority.h"
+#include "platform/audio/Status.h"
 
 #include <portaudio.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A PortAudio device's stream: all of the device's channels, 32-bit float, interleaved;
 // PortAudio's callback thread renders the mixer.
-#include "audio/OutputStream.h"
+#include "platform/audio/OutputStream.h"
 
 struct PaStreamCallbackTimeInfo;
 typedef void PaStream;

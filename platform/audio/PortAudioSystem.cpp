@@ -1,8 +1,8 @@
-#include "audio/PortAudioSystem.h"
+#include "platform/audio/PortAudioSystem.h"
 
-#include "audio/DeviceRegistry.h"
-#include "audio/SoundSystemDevices.h"
-#include "audio/Status.h"
+#include "platform/audio/DeviceRegistry.h"
+#include "platform/audio/SoundSystemDevices.h"
+#include "platform/audio/Status.h"
 
 #include <algorithm>
 #include <alsa/asoundlib.h>

@@ -2,7 +2,7 @@
 // PortAudio as the sound system behind the registry's real devices: its ALSA and JACK
 // output devices. PortAudio reads the system's device list once when it starts, so the list
 // is refreshed by restarting it, which only works while none of its streams is open.
-#include "audio/AudioDevice.h"
+#include "platform/audio/AudioDevice.h"
 
 #include <cstdint>
 #include <vector>

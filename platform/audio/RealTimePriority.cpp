@@ -1,4 +1,4 @@
-#include "audio/RealTimePriority.h"
+#include "platform/audio/RealTimePriority.h"
 
 #include <pthread.h>
 #include <sched.h>

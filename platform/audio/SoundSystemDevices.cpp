@@ -1,4 +1,4 @@
-#include "audio/SoundSystemDevices.h"
+#include "platform/audio/SoundSystemDevices.h"
 
 #include <algorithm>
 #include <charconv>

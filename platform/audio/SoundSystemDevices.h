@@ -1,7 +1,7 @@
 #pragma once
 // The sound system's output devices as the program lists them: what PortAudio reports, put
 // in the order a person expects and given unique IDs that survive a reboot or a re-plug.
-#include "audio/AudioDevice.h"
+#include "platform/audio/AudioDevice.h"
 
 #include <map>
 #include <string>

@@ -3,7 +3,7 @@
 #include "hid/HidStatus.h"
 #include "hid/HidrawBackend.h"
 
-#include "audio/HandleTable.h"
+#include "platform/audio/HandleTable.h"
 
 namespace platform::hid {
 

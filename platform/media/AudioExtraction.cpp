@@ -1,9 +1,9 @@
 #include "media/AudioExtraction.h"
 
-#include "audio/HandleTable.h"
-#include "audio/Status.h"
 #include "media/TimeScale.h"
 #include "media/Tracks.h"
+#include "platform/audio/HandleTable.h"
+#include "platform/audio/Status.h"
 
 #include <algorithm>
 #include <cstdint>

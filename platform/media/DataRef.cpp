@@ -1,6 +1,6 @@
 #include "media/DataRef.h"
 
-#include "audio/Status.h"
+#include "platform/audio/Status.h"
 
 #include <cctype>
 #include <optional>

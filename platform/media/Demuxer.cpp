@@ -1,7 +1,7 @@
 #include "media/Demuxer.h"
 
-#include "audio/Status.h"
 #include "fourcc/FourCC.h"
+#include "platform/audio/Status.h"
 
 #include <algorithm>
 #include <mutex>

@@ -2,9 +2,9 @@
 // The tables behind movie, track and media handles, under one lock. Every movie call
 // holds the lock for a short, non-blocking stretch (decoding happens outside it); the
 // audio threads never take it: they read immutable edit lists.
-#include "audio/HandleTable.h"
-#include "audio/Status.h"
 #include "media/MovieObjects.h"
+#include "platform/audio/HandleTable.h"
+#include "platform/audio/Status.h"
 
 #include <mutex>
 

@@ -1,9 +1,9 @@
 #include "media/MovieEdits.h"
 
-#include "audio/Status.h"
 #include "fourcc/FourCC.h"
 #include "media/MediaRegistry.h"
 #include "media/TimeScale.h"
+#include "platform/audio/Status.h"
 
 namespace platform::media {
 

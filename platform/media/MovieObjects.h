@@ -2,10 +2,10 @@
 // The objects behind movie, track and media handles. They are reached only under the
 // media registry's lock (MediaRegistry.h); what readers outside the lock keep (media
 // descriptions, edit lists, audio contexts) is immutable and held by shared_ptr.
-#include "audio/AudioContext.h"
 #include "media/ChannelLayout.h"
 #include "media/EditList.h"
 #include "media/MoviePlayer.h"
+#include "platform/audio/AudioContext.h"
 
 #include <cstdint>
 #include <memory>

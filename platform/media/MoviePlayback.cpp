@@ -1,7 +1,7 @@
 #include "media/MoviePlayback.h"
 
-#include "audio/Status.h"
 #include "media/MediaRegistry.h"
+#include "platform/audio/Status.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "media/MoviePlayer.h"
 
-#include "audio/Status.h"
+#include "platform/audio/Status.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,14 +16,14 @@
 // stretcher of its own. It joins where its own engine would start afresh anyway (a start, a
 // seek, a jump back onto its master) and falls back to its own engine, from its master's
 // position, as soon as one of those stops holding.
-#include "audio/DeviceOutputs.h"
-#include "audio/DeviceRegistry.h"
-#include "audio/RenderVoice.h"
 #include "media/CubicStretcher.h"
 #include "media/EditList.h"
 #include "media/RubberBandTimeStretcher.h"
 #include "media/SourceReader.h"
 #include "media/TrackInsert.h"
+#include "platform/audio/DeviceOutputs.h"
+#include "platform/audio/DeviceRegistry.h"
+#include "platform/audio/RenderVoice.h"
 
 #include <algorithm>
 #include <array>

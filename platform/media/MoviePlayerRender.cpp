@@ -6,7 +6,7 @@
 #include "media/MoviePlayer.h"
 #include "media/MoviesTaskWake.h"
 
-#include "audio/DeviceMixer.h"
+#include "platform/audio/DeviceMixer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "media/Movies.h"
 
-#include "audio/DeviceOutputs.h"
-#include "audio/Status.h"
 #include "fourcc/FourCC.h"
 #include "media/MediaRegistry.h"
 #include "media/SourceCache.h"
 #include "media/TimeScale.h"
+#include "platform/audio/DeviceOutputs.h"
+#include "platform/audio/Status.h"
 
 #include <cmath>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "media/SourceCache.h"
 
-#include "audio/Status.h"
 #include "media/Demuxer.h"
 #include "media/StreamedSound.h"
+#include "platform/audio/Status.h"
 
 #include <cerrno>
 #include <functional>

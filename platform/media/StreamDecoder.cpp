@@ -1,8 +1,8 @@
 #include "media/StreamDecoder.h"
 
-#include "audio/Status.h"
 #include "media/Mp3GaplessLength.h"
 #include "media/RawFrameIndex.h"
+#include "platform/audio/Status.h"
 
 #include <algorithm>
 #include <cstring>

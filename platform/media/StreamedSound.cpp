@@ -1,6 +1,6 @@
 #include "media/StreamedSound.h"
 
-#include "audio/RealTimePriority.h"
+#include "platform/audio/RealTimePriority.h"
 #include "tasks/NormalShare.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "media/StretchAhead.h"
 
-#include "audio/RealTimePriority.h"
 #include "media/RubberBandTimeStretcher.h"
+#include "platform/audio/RealTimePriority.h"
 #include "tasks/NormalShare.h"
 
 #include <array>

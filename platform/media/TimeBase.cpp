@@ -1,9 +1,9 @@
 #include "media/TimeBase.h"
 
-#include "audio/HandleTable.h"
-#include "audio/Status.h"
 #include "media/FiredCallbackQueue.h"
 #include "media/MediaRegistry.h"
+#include "platform/audio/HandleTable.h"
+#include "platform/audio/Status.h"
 
 #include <atomic>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "Ambiro/AmbiroStatus.h"
 
-#include "audio/Status.h"
+#include "platform/audio/Status.h"
 
 #include <new>
 

@@ -2,10 +2,10 @@
 
 #include "Ambiro/AmbiroStatus.h"
 #include "Ambiro/MovieUtilities/MovieSoundTrack.h"
-#include "audio/Status.h"
 #include "media/MoviePlayback.h"
 #include "media/TrackInserts.h"
 #include "media/Tracks.h"
+#include "platform/audio/Status.h"
 
 #include <algorithm>
 #include <limits>

@@ -7,7 +7,7 @@
 // releases the object and where the engine registers, removes and finalizes its inserts.
 // Only the insert's process callback (DJInsertCallbacks.h) runs on the device's audio thread;
 // the band setters may run while it does (the unit takes gains without locks).
-#include "audio/GraphicEQ.h"
+#include "platform/audio/GraphicEQ.h"
 
 #include <atomic>
 #include <cstdint>

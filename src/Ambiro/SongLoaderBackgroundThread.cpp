@@ -7,11 +7,11 @@
 #include "Ambiro/MovieUtilities/MovieSoundTrack.h"
 #include "Ambiro/RetrieveMovieFromiPhone.h"
 #include "Ambiro/SendMessages.h"
-#include "audio/AudioContext.h"
-#include "audio/Status.h"
 #include "media/DataRef.h"
 #include "media/Movies.h"
 #include "media/Tracks.h"
+#include "platform/audio/AudioContext.h"
+#include "platform/audio/Status.h"
 #include "tasks/Task.h"
 
 namespace Ambiro {

@@ -1,8 +1,8 @@
 #include "audio/CAAudioDevice.h"
 
-#include "audio/HardwareProperties.h"
 #include "audio/NativeBytes.h"
-#include "audio/Status.h"
+#include "platform/audio/HardwareProperties.h"
+#include "platform/audio/Status.h"
 
 namespace pa = platform::audio;
 

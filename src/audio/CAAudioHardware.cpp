@@ -1,9 +1,9 @@
 #include "audio/CAAudioHardware.h"
 
-#include "audio/HardwareProperties.h"
 #include "audio/NativeBytes.h"
-#include "audio/Status.h"
 #include "core/ModLogging.h"
+#include "platform/audio/HardwareProperties.h"
+#include "platform/audio/Status.h"
 
 namespace pa = platform::audio;
 

@@ -1,8 +1,8 @@
 #include "audio/ModCoreAudioExtensions.h"
 
 #include "audio/CAAudioHardware.h"
-#include "audio/HardwareProperties.h"
 #include "audio/NativeBytes.h"
+#include "platform/audio/HardwareProperties.h"
 
 namespace ModCoreAudioExtensions {
 

@@ -2,7 +2,7 @@
 
 #include "audio/CAAudioDevice.h"
 #include "audio/environment/ModAmbiro.h"
-#include "rack/Rack.h"
+#include "rack/roles/Rack.h"
 
 namespace ModOutputs {
 

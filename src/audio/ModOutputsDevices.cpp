@@ -1,9 +1,9 @@
 // The device search and the device list of the output settings.
 #include "audio/CAAudioHardware.h"
-#include "audio/HardwareDevices.h"
 #include "audio/ModOutputs.h"
 #include "core/ModLogging.h"
 #include "core/ModMsgBox.h"
+#include "platform/audio/HardwareDevices.h"
 #include "texts/ModLocalisation.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 
 #include "audio/MovieProperties.h"
 #include "audio/NativeBytes.h"
-#include "audio/Status.h"
 #include "fourcc/FourCC.h"
 #include "media/MovieEdits.h"
 #include "media/MoviePlayback.h"
@@ -11,6 +10,7 @@
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
 #include "media/Tracks.h"
+#include "platform/audio/Status.h"
 
 #include <algorithm>
 #include <limits>

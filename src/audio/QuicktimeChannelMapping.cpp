@@ -1,9 +1,9 @@
 // Routing a movie to chosen channels of the device it plays to.
 #include "audio/ModQuicktimeExtensions.h"
-#include "audio/Status.h"
 #include "audio/coreaudio/CAAudioChannelLayout.h"
 #include "core/ModLogging.h"
 #include "fourcc/FourCC.h"
+#include "platform/audio/Status.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
 // New movies from property lists, and the audio contexts that bind them to a device.
-#include "audio/AudioContext.h"
 #include "audio/ModQuicktimeExtensions.h"
 #include "audio/MovieProperties.h"
 #include "audio/NativeBytes.h"
 #include "fourcc/FourCC.h"
 #include "media/Movies.h"
+#include "platform/audio/AudioContext.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #include "controllers/DJController.h"
 #include "controllers/DJControllerKeyboardKeyCodes.h"
 #include "controllers/DJControllerRegistry.h"
-#include "controllers/HeldBackKeys.h"
+#include "controllers/roles/HeldBackKeys.h"
 #include "core/App.h"
 #include "core/MacModifiers.h"
 #include "core/ModLogging.h"

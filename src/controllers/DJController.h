@@ -14,8 +14,8 @@
 #include "controllers/DJControllerObjectWithInterfaceScripts.h"
 #include "controllers/DJControllerRegistry.h"
 #include "controllers/DJControllerScript.h"
-#include "controllers/DJControllers.h"
 #include "controllers/ScriptMemoryBlockRegistry.h"
+#include "controllers/roles/DJControllers.h"
 #include "prefs/controllers/DJControllerIdentity.h"
 
 #include <QImage>

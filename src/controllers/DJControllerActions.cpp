@@ -5,7 +5,7 @@
 #include "controllers/DJControllerKeyRepeatActions.h"
 #include "controllers/DJControllerMixerActions.h"
 #include "controllers/DJControllerTempoActions.h"
-#include "rack/Rack.h"
+#include "rack/roles/Rack.h"
 
 using namespace platform::script;
 

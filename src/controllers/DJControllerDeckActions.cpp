@@ -3,7 +3,7 @@
 #include "audio/environment/ModAmbiro.h"
 #include "controllers/DJController.h"
 #include "controllers/DJControllerDeckFrame.h"
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 
 using namespace platform::script;
 

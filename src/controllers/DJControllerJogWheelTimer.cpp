@@ -1,10 +1,10 @@
 #include "controllers/DJControllerJogWheelTimer.h"
 
 #include "controllers/DJControllerActions.h"
-#include "controllers/ModDJControllers.h"
+#include "controllers/roles/ModDJControllers.h"
 #include "core/ModLogging.h"
 #include "core/RuntimeException.h"
-#include "rack/Rack.h"
+#include "rack/roles/Rack.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "controllers/DJControllerTempoActions.h"
 
 #include "controllers/ActionRows.h"
-#include "core/ModPrefs.h"
-#include "rack/Rack.h"
+#include "prefs/model/ModPrefs.h"
+#include "rack/roles/Rack.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 
 #include "audio/ModOutputs.h"
 #include "controllers/DJControllerActions.h"
-#include "controllers/ModDJControllers.h"
-#include "core/ModPrefs.h"
+#include "controllers/roles/ModDJControllers.h"
 #include "core/time/Clock.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <algorithm>
 #include <cstdint>

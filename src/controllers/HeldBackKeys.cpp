@@ -1,4 +1,4 @@
-#include "controllers/HeldBackKeys.h"
+#include "controllers/roles/HeldBackKeys.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "controllers/ModDJControllers.h"
+#include "controllers/roles/ModDJControllers.h"
 
-#include "core/Subsystems.h"
+#include "core/subsystems/Subsystems.h"
 
 namespace ModDJControllers {
 

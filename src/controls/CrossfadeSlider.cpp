@@ -1,9 +1,9 @@
 #include "controls/CrossfadeSlider.h"
 
 #include "audio/environment/ModAmbiro.h"
-#include "controllers/ModDJControllers.h"
+#include "controllers/roles/ModDJControllers.h"
 #include "controls/SkinPictures.h"
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 
 void CrossfadeSlider::SetKnobPic() {
     knobPic = SkinPictures::Named(QStringLiteral("crossfadeknob"));

@@ -1,10 +1,10 @@
 #include "controls/CueSwitch.h"
 
 #include "audio/environment/ModAmbiro.h"
-#include "controllers/ModDJControllers.h"
+#include "controllers/roles/ModDJControllers.h"
 #include "controls/SkinPictures.h"
-#include "rack/Rack.h"
-#include "rack/RackDeckControls.h"
+#include "rack/roles/Rack.h"
+#include "rack/roles/RackDeckControls.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "controls/TempoSlider.h"
 
 #include "controls/SkinPictures.h"
-#include "rack/Rack.h"
+#include "rack/roles/Rack.h"
 
 void TempoSlider::SetKnobPic() {
     knobPic = SkinPictures::Named(QStringLiteral("pitchknob"));

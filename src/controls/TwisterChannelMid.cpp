@@ -1,7 +1,7 @@
 #include "controls/TwisterChannelMid.h"
 
 #include "audio/environment/AMB_Base.h"
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "controls/VolumeSlider.h"
 
 #include "audio/environment/ModAmbiro.h"
-#include "controllers/ModDJControllers.h"
+#include "controllers/roles/ModDJControllers.h"
 #include "controls/SkinPictures.h"
 
 namespace {

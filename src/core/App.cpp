@@ -1,5 +1,6 @@
 #include "core/App.h"
 
+#include "core/BuildInfo.h"
 #include "core/ExceptionReport.h"
 #include "core/GuardedApplication.h"
 #include "core/ModLogging.h"
@@ -13,6 +14,7 @@
 #include "texts/ModLocalisation.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QThread>
 
 namespace {
@@ -43,7 +45,8 @@ void WakeUpMainEvents() {
 
 App::App(int& argc, char** argv) : App(std::make_unique<GuardedApplication>(argc, argv)) {
     QApplication::setApplicationName(QStringLiteral("Quendal"));
-    ModLocalisation::InstallSystemTranslation();
+    ModLocalisation::InstallTranslation(QLocale::system(),
+                                        BuildInfo::ResourcesFolder() + QStringLiteral("/translations"));
 }
 
 App::App() : App(std::unique_ptr<QApplication>()) {}

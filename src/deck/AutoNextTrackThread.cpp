@@ -1,7 +1,7 @@
 #include "deck/AutoNextTrackThread.h"
 
-#include "core/ModPrefs.h"
 #include "deck/QuendalF.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <QCoreApplication>
 

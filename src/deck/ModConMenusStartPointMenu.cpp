@@ -3,10 +3,10 @@
 #include "audio/environment/ModAmbiro.h"
 #include "controls/popup/HCMenu.h"
 #include "core/ModMsgBox.h"
-#include "core/ModPrefs.h"
 #include "core/ModalHost.h"
 #include "deck/ModConMenus.h"
 #include "deck/QuendalF.h"
+#include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <QCursor>

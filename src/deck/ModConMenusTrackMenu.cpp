@@ -1,8 +1,8 @@
 // The deck's track menu: its items, opening it and loading the entry chosen.
 #include "controls/popup/HCMenu.h"
-#include "core/ModPrefs.h"
 #include "deck/ModConMenus.h"
 #include "deck/QuendalF.h"
+#include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <QCursor>

@@ -11,10 +11,10 @@
 #include "controls/PressButtonCanvas.h"
 #include "controls/RackDeviceLayout.h"
 #include "core/DragItems.h"
-#include "deck/CDPlayerPlaylist.h"
-#include "rack/Rack.h"
-#include "rack/RackDeckControls.h"
-#include "rack/RackTabbableControl.h"
+#include "library/CDPlayerPlaylist.h"
+#include "rack/roles/Rack.h"
+#include "rack/roles/RackDeckControls.h"
+#include "rack/roles/RackTabbableControl.h"
 
 #include <QDateTime>
 #include <QString>

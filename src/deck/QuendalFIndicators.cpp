@@ -1,8 +1,8 @@
 // The deck's lights and mode read-outs, and the two mode setters.
 #include "audio/environment/ModAmbiro.h"
 #include "controls/SkinPictures.h"
-#include "core/ModPrefs.h"
 #include "deck/QuendalF.h"
+#include "prefs/model/ModPrefs.h"
 
 namespace {
 

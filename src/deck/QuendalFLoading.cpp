@@ -8,13 +8,13 @@
 #include "audio/environment/ModAmbiro.h"
 #include "audio/environment/MoviePlayerControl.h"
 #include "audio/songloading/ModSongLoader.h"
-#include "controllers/HeldBackKeys.h"
-#include "controllers/ModDJControllers.h"
+#include "controllers/roles/HeldBackKeys.h"
+#include "controllers/roles/ModDJControllers.h"
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
 #include "core/time/Timer.h"
 #include "deck/QuendalF.h"
 #include "library/iPhoneFileReadLibrary.h"
+#include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "audio/environment/ModAmbiro.h"
 #include "controls/ControlRegistry.h"
 #include "controls/SkinPictures.h"
-#include "core/ModPrefs.h"
 #include "deck/QuendalF.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <algorithm>
 #include <limits>

@@ -5,10 +5,10 @@
 #include "audio/environment/ModAmbiro.h"
 #include "core/ModLogging.h"
 #include "core/ModMsgBox.h"
-#include "core/ModPrefs.h"
 #include "deck/AutoNextTrackThread.h"
 #include "deck/ModConMenus.h"
 #include "deck/QuendalF.h"
+#include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 namespace {

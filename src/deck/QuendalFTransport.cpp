@@ -2,9 +2,9 @@
 // display timers, the lights and the controllers' scripts of each change in their order.
 #include "audio/ModOutputs.h"
 #include "audio/environment/ModAmbiro.h"
-#include "core/ModPrefs.h"
 #include "core/time/Clock.h"
 #include "deck/QuendalF.h"
+#include "prefs/model/ModPrefs.h"
 
 namespace {
 

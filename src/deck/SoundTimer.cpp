@@ -1,9 +1,9 @@
 #include "deck/SoundTimer.h"
 
 #include "audio/environment/ModAmbiro.h"
-#include "core/ModPrefs.h"
 #include "core/time/Clock.h"
 #include "deck/QuendalF.h"
+#include "prefs/model/ModPrefs.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The device libraries of the program: the iPods of ModiPod and the phones of ModiPhone.
-#include "library/DeviceLibraries.h"
 #include "library/iphone/ModiPhone.h"
 #include "library/ipod/ModiPod.h"
+#include "library/roles/DeviceLibraries.h"
 
 class ConnectedDevices : public DeviceLibraries {
 public:

@@ -1,7 +1,7 @@
 #include "library/ModLibraryColumns.h"
 
 #include "core/Menu.h"
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <array>

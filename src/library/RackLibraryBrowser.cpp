@@ -2,9 +2,9 @@
 
 #include "library/iPlaylistInfoHolder.h"
 #include "library/sources/iBaseLibrary.h"
-#include "rack/Rack.h"
-#include "rack/RackLibraryViews.h"
-#include "rack/library/LibraryBrowserControls.h"
+#include "rack/roles/LibraryBrowserControls.h"
+#include "rack/roles/Rack.h"
+#include "rack/roles/RackLibraryViews.h"
 
 namespace {
 

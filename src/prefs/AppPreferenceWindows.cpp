@@ -1,7 +1,7 @@
 #include "prefs/AppPreferenceWindows.h"
 
 #include "core/ModalHost.h"
-#include "core/Subsystems.h"
+#include "core/subsystems/Subsystems.h"
 
 #include <QCoreApplication>
 

@@ -2,10 +2,10 @@
 // The program's preferences windows: the output preferences window that start-up keeps
 // for the whole run, the short-lived one the preferences loader opens, and the same two of
 // the general preferences window.
-#include "prefs/PreferenceWindows.h"
 #include "prefs/general/AppGeneralPrefsNeighbours.h"
 #include "prefs/general/MacGeneralPreferencesWindow.h"
 #include "prefs/output/OutputPreferencesWindow.h"
+#include "prefs/roles/PreferenceWindows.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,7 +1,7 @@
 // The rack's entry points to a deck's two contextual menus, which the deck's title line and
 // the controllers open.
 #include "deck/ModConMenus.h"
-#include "rack/Rack.h"
+#include "rack/roles/Rack.h"
 
 void Rack::DisplaySelectTrackFromPlaylistContextualMenu(int deck) {
     lastContextualMenuIndex = deck;

@@ -1,6 +1,6 @@
 #include "rack/RackLayout.h"
 
-#include "rack/RackGeometry.h"
+#include "controls/RackGeometry.h"
 
 namespace RackLayout {
 

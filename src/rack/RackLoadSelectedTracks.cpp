@@ -2,11 +2,11 @@
 // "Load Selected Tracks Into…" and "Append Selected Tracks To…".
 #include "audio/environment/AMB_Base.h"
 #include "audio/environment/ModAmbiro.h"
-#include "deck/CDPlayerPlaylist.h"
 #include "deck/QuendalF.h"
+#include "library/CDPlayerPlaylist.h"
 #include "library/iPlaylistInfoHolder.h"
 #include "rack/RackMainWindow.h"
-#include "rack/library/LibraryBrowserControls.h"
+#include "rack/roles/LibraryBrowserControls.h"
 
 namespace {
 // Playing decks are tasked after this many selected rows, so long selections do not starve them.

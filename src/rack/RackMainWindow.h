@@ -7,8 +7,8 @@
 // positions in pixels of the content area. Main thread only.
 #include "controls/ControlRegistry.h"
 #include "core/MenuItemEnabler.h"
-#include "rack/Rack.h"
 #include "rack/RackScreens.h"
+#include "rack/roles/Rack.h"
 
 #include <QMainWindow>
 

@@ -1,8 +1,8 @@
 // The rack window's place on the screens: where it starts, how it stays reachable when it
 // is moved or the screens change, and full screen.
+#include "controls/RackGeometry.h"
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
-#include "rack/RackGeometry.h"
+#include "prefs/model/ModPrefs.h"
 #include "rack/RackMainWindow.h"
 #include "rack/RackPlacement.h"
 #include "rack/devices/RackDeviceLibrary.h"

@@ -1,7 +1,5 @@
 #include "texts/ModLocalisation.h"
 
-#include "core/BuildInfo.h"
-
 #include <QCoreApplication>
 #include <QLatin1StringView>
 #include <QLocale>
@@ -31,11 +29,6 @@ QTranslator* InstallTranslation(const QLocale& locale, const QString& folder) {
         return nullptr;
     }
     return translator;
-}
-
-QTranslator* InstallSystemTranslation() {
-    return InstallTranslation(QLocale::system(),
-                              BuildInfo::ResourcesFolder() + QStringLiteral("/translations"));
 }
 
 #define QUENDAL_TEXT(name, englishDefault)                                                                   \

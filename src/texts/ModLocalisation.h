@@ -20,10 +20,6 @@ QString Lookup(const char* key, const QString& englishDefault);
 // translator, owned by the application, or nullptr when no file matches or none loads.
 QTranslator* InstallTranslation(const QLocale& locale, const QString& folder);
 
-// InstallTranslation for the system locale from the "translations" folder of the
-// program's resources.
-QTranslator* InstallSystemTranslation();
-
 #define QUENDAL_TEXT(name, englishDefault) QString name();
 #include "texts/ModLocalisationTable.inc"
 #undef QUENDAL_TEXT

@@ -1,9 +1,9 @@
 #include "LoaderFixtures.h"
 
 #include "Ambiro/SendMessages.h"
-#include "audio/DeviceRegistry.h"
 #include "media/DataRef.h"
 #include "media/Movies.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "support/AudioFixtures.h"
 #include "support/DrumPattern.h"
 #include "tasks/EventQueue.h"

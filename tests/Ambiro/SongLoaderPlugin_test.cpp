@@ -2,8 +2,8 @@
 // every member bound by its exact name or declaration.
 #include "Ambiro/SendMessages.h"
 #include "LoaderFixtures.h"
-#include "audio/DeviceRegistry.h"
 #include "media/Movies.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "plugin/PluginHost.h"
 #include "support/AudioFixtures.h"
 #include "support/BuildTree.h"

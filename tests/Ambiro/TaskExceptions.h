@@ -1,7 +1,7 @@
 #pragma once
 // The exceptions a task of Ambiro's may meet, with the error its fatal message must carry.
 #include "Ambiro/AmbiroStatus.h"
-#include "audio/Status.h"
+#include "platform/audio/Status.h"
 
 #include <exception>
 #include <new>

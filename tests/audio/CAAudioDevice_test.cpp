@@ -1,8 +1,8 @@
 #include "audio/CAAudioDevice.h"
 #include "audio/CAAudioHardware.h"
 #include "audio/FakeAudioHardware.h"
-#include "audio/HardwareProperties.h"
-#include "audio/HardwareStatus.h"
+#include "platform/audio/HardwareProperties.h"
+#include "platform/audio/HardwareStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A device list of our own in place of the process's output devices, for as long as the
 // object lives. Devices may be changed while it is installed (a device unplugged).
-#include "audio/HardwareDevices.h"
 #include "fourcc/FourCC.h"
+#include "platform/audio/HardwareDevices.h"
 
 #include <memory>
 #include <string>

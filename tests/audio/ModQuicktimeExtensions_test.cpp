@@ -1,13 +1,13 @@
 #include "audio/ModQuicktimeExtensions.h"
 #include "audio/MovieProperties.h"
 #include "audio/NativeBytes.h"
-#include "audio/Status.h"
 #include "audio/VirtualDeviceMovies.h"
 #include "audio/coreaudio/CAAudioChannelLayout.h"
 #include "fourcc/FourCC.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
 #include "media/Tracks.h"
+#include "platform/audio/Status.h"
 #include "support/Tones.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "ControllerFixture.h"
 
 #include "controllers/DJControllerSubsystem.h"
-#include "core/ModPrefs.h"
 #include "core/PrefsTestFiles.h"
 #include "prefs/controllers/DJControllerPreferenceCheckbox.h"
 #include "prefs/controllers/DJControllerPreferencePopupMenu.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/EasyPrefs.h"
+#include "prefs/model/EasyPrefs.h"
 
 #include "PrefsTestFiles.h"
 

@@ -1,4 +1,4 @@
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 
 #include "ModalRecorder.h"
 #include "PrefsFakes.h"

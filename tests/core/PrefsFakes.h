@@ -1,13 +1,13 @@
 #pragma once
 // Stand-ins for the parts of the program that loading and saving the preferences reach.
 #include "core/ControllerOption.h"
-#include "core/EasyPrefs.h"
 #include "core/LibraryColumnDefaults.h"
 #include "core/LoadedControllers.h"
-#include "core/ModPrefs.h"
 #include "core/OutputDeviceList.h"
 #include "core/PrefsWindows.h"
 #include "core/iTunesLibrarySource.h"
+#include "prefs/model/EasyPrefs.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <QStringList>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers for tests of the preferences store and model: a temporary pair of
 // preferences folders and byte-exact file reads.
-#include "core/EasyPrefs.h"
 #include "core/FolderItem.h"
+#include "prefs/model/EasyPrefs.h"
 #include "support/TempDir.h"
 
 #include <QString>

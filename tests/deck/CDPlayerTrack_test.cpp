@@ -1,7 +1,7 @@
 // The track record: its cache and getters, the values derived from them, its file, the
 // setters that write through to the row, and the kernel lock around every database use.
-#include "deck/CDPlayerPlaylist.h"
 #include "deck/DeckTrackFixtures.h"
+#include "library/CDPlayerPlaylist.h"
 #include "library/database/KernelLockHolder.h"
 #include "support/TempDir.h"
 

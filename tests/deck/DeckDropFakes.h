@@ -1,11 +1,11 @@
 #pragma once
 // What a drop on a deck reaches besides the deck: the sources tree's selected playlist and the
 // reader of dropped iTunes tracks, as a test sets them.
-#include "deck/CDPlayerPlaylist.h"
+#include "library/CDPlayerPlaylist.h"
 #include "library/iPlaylistInfoHolder.h"
-#include "library/iTunesDropReader.h"
-#include "rack/Rack.h"
-#include "rack/library/LibraryBrowserControls.h"
+#include "library/roles/iTunesDropReader.h"
+#include "rack/roles/LibraryBrowserControls.h"
+#include "rack/roles/Rack.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,11 +1,11 @@
 // Tracks dragged from iTunes onto a deck, read by the program's own reader: the entries of a
 // document from the iTunes library become the deck's list; a document the program cannot
 // resolve or read leaves the deck as it was.
-#include "core/ModPrefs.h"
 #include "deck/DeckLoadingFixture.h"
 #include "library/drops/DropDocument.h"
 #include "library/drops/iTunesXMLDropReader.h"
 #include "library/tree/TreeFixture.h"
+#include "prefs/model/ModPrefs.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "core/Menu.h"
-#include "core/ModPrefs.h"
 #include "library/ModLibraryColumns.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <QMenu>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "library/ModLibraryColumns.h"
 
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "controls/CurrentTrackText.h"
 #include "controls/StartStopTimer.h"
 #include "core/MenuItem.h"
-#include "deck/CDPlayerPlaylist.h"
+#include "library/CDPlayerPlaylist.h"
 #include "rack/RackLayout.h"
 
 namespace {

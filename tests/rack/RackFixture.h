@@ -3,10 +3,10 @@
 // controllers of the test's own: created with the display preferences' defaults (or the
 // test's), initialised and shown, at a content size the test chooses. Open places it on a
 // screen of its own, roomy enough for the rack's full 1024 x 1125 content area.
-#include "core/ModPrefs.h"
-#include "core/Subsystems.h"
+#include "controls/RackGeometry.h"
+#include "core/subsystems/Subsystems.h"
 #include "deck/QuendalF.h"
-#include "rack/RackGeometry.h"
+#include "prefs/model/ModPrefs.h"
 #include "rack/RackMainWindow.h"
 #include "rack/RackScreens.h"
 #include "rack/devices/RackDeviceCanvas.h"

@@ -7,9 +7,9 @@
 // step of the same test.
 #include "controls/ControlRegistry.h"
 #include "library/iPlaylistInfoHolder.h"
-#include "rack/Rack.h"
 #include "rack/RackMainWindow.h"
-#include "rack/library/LibraryBrowserControls.h"
+#include "rack/roles/LibraryBrowserControls.h"
+#include "rack/roles/Rack.h"
 
 #include <QWidget>
 

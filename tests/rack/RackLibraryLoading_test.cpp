@@ -1,7 +1,6 @@
 // The Library menu's commands over the rack's own track grid and sources tree, on a song
 // database file whose tracks are generated WAV files: Select All and None act on the grid,
 // and the rows chosen load onto a deck through libAmbiro.so's song loader on the null device.
-#include "audio/DeviceRegistry.h"
 #include "audio/ModOutputs.h"
 #include "audio/SavedOutputSettings.h"
 #include "audio/environment/ModAmbiro.h"
@@ -11,6 +10,7 @@
 #include "core/App.h"
 #include "library/grid/GridFixture.h"
 #include "library/tree/TreeFixture.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "rack/MenuChoice.h"
 #include "rack/RackFixture.h"
 #include "tasks/EventQueue.h"

@@ -1,7 +1,7 @@
 // The rack's menu commands through the real menu items, and their enabling as one table of
 // situations, on the real rack with a grid and sources list of the test's own.
 #include "core/ModalRecorder.h"
-#include "deck/CDPlayerPlaylist.h"
+#include "library/CDPlayerPlaylist.h"
 #include "library/InMemoryTrackRows.h"
 #include "library/itunes/ModiTunes.h"
 #include "library/sources/iBaseLibrary.h"

@@ -2,7 +2,7 @@
 // The best of several runs on the null device, figure by figure: a shared machine disturbs a run
 // now and then (in a virtual machine the host takes the processor from under a thread whose CPU
 // time still runs on), while what the engine does shows in every run.
-#include "audio/NullOutputStream.h"
+#include "platform/audio/NullOutputStream.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,9 +2,9 @@
 // For benchmarks: a deck's movie of a file on an audio device, opened as the song loader opens
 // a track. Header only: the benchmarks that use it link the platform library, the tests'
 // support library does not.
-#include "audio/AudioContext.h"
 #include "media/DataRef.h"
 #include "media/Movies.h"
+#include "platform/audio/AudioContext.h"
 #include "support/AudioFixtures.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // For benchmarks: decks whose rates move every device buffer, as a tempo slider and pitch bend
 // do, rendered on the virtual device. Header only: the benchmarks that use it link the
 // platform library, the tests' support library does not.
-#include "audio/DeviceOutputs.h"
 #include "media/MoviePlayback.h"
+#include "platform/audio/DeviceOutputs.h"
 
 #include <chrono>
 #include <cmath>

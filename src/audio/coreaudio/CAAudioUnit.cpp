@@ -1,10 +1,10 @@
 #include "audio/coreaudio/CAAudioUnit.h"
 
-#include "audio/HalOutputUnit.h"
-#include "audio/HardwareStatus.h"
 #include "audio/NativeBytes.h"
-#include "audio/Status.h"
 #include "core/ModLogging.h"
+#include "platform/audio/HalOutputUnit.h"
+#include "platform/audio/HardwareStatus.h"
+#include "platform/audio/Status.h"
 
 namespace pa = platform::audio;
 

@@ -1,7 +1,7 @@
 #pragma once
 // A search key for components: type, subtype and manufacturer (four-character codes); a
 // field left 0 matches any value. Flags and mask stay 0.
-#include "audio/Components.h"
+#include "platform/audio/Components.h"
 
 #include <cstdint>
 

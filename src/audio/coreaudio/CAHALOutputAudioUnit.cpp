@@ -1,8 +1,8 @@
 #include "audio/coreaudio/CAHALOutputAudioUnit.h"
 
-#include "audio/Components.h"
-#include "audio/HalOutputUnit.h"
 #include "audio/NativeBytes.h"
+#include "platform/audio/Components.h"
+#include "platform/audio/HalOutputUnit.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "audio/coreaudio/CAOutputAudioUnit.h"
 
-#include "audio/HalOutputUnit.h"
+#include "platform/audio/HalOutputUnit.h"
 
 std::optional<CAAudioStreamBasicDescription> CAOutputAudioUnit::GetInputAudioStreamBasicDescription() {
     return GetAudioStreamBasicDescription(platform::audio::kAudioUnitScopeInput, 1);

@@ -15,8 +15,8 @@
 // installs one as QuendaliTunesHelper in $XDG_DATA_HOME/Quendal (or a package in the
 // resources folder). It is run by absolute path with twelve arguments (iTunesHelperArguments),
 // never through a shell.
-#include "audio/songloading/iTunesHelperValues.h"
 #include "core/ExternalCommand.h"
+#include "library/iTunesHelperValues.h"
 
 #include "plugin/PluginObject.h"
 #include "tasks/NotificationQueue.h"

@@ -1,10 +1,10 @@
 #include "audio/environment/ModAmbiro.h"
 #include "audio/songloading/ModSongLoader.h"
-#include "core/ModPrefs.h"
-#include "deck/CDPlayerTrack.h"
+#include "library/CDPlayerTrack.h"
 #include "library/ModLibraryColumns.h"
 #include "media/MoviePlayback.h"
-#include "rack/Rack.h"
+#include "prefs/model/ModPrefs.h"
+#include "rack/roles/Rack.h"
 #include "tasks/TaskStatus.h"
 
 #include <cmath>

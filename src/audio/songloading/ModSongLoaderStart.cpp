@@ -2,11 +2,11 @@
 #include "audio/songloading/ModSongLoader.h"
 #include "audio/songloading/SongLoaderFactory.h"
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
-#include "deck/CDPlayerPlaylist.h"
+#include "library/CDPlayerPlaylist.h"
 #include "library/iPhoneFileReadLibrary.h"
 #include "media/MoviePlayback.h"
-#include "rack/Rack.h"
+#include "prefs/model/ModPrefs.h"
+#include "rack/roles/Rack.h"
 
 namespace ModSongLoader {
 

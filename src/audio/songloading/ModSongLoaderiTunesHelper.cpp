@@ -3,7 +3,7 @@
 #include "audio/songloading/iTunesHelperArguments.h"
 #include "core/BuildInfo.h"
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 
 namespace ModSongLoader {
 

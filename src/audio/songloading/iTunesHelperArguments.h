@@ -5,7 +5,7 @@
 //   4-5 start point in seconds, 6-7 iTunes volume adjustment 0..100, 8-9 whole BPM,
 //   10-11 precise BPM, 12 the field that receives the precise BPM.
 // Numbers are written the same whatever the user's locale: a full stop for decimals.
-#include "audio/songloading/iTunesHelperValues.h"
+#include "library/iTunesHelperValues.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,12 +2,12 @@
 
 #include "core/Exceptions.h"
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
 #include "core/SystemConsole.h"
 #include "core/time/Clock.h"
 #include "library/database/DatabaseFileAside.h"
 #include "library/database/KernelLockHolder.h"
 #include "library/database/NSException.h"
+#include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "library/grid/LibraryDataGrid.h"
 
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
 #include "core/SystemConsole.h"
 #include "library/ModLibraryColumns.h"
 #include "library/database/VField.h"
 #include "library/grid/LibraryGridCellDelegate.h"
 #include "library/grid/LibraryGridModel.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -2,9 +2,9 @@
 // a moved column's place in the order, a clicked header's sort. The hooks tell the header which
 // columns take part; each answers False for a grid column outside the shown list.
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
 #include "library/ModLibraryColumns.h"
 #include "library/grid/LibraryDataGrid.h"
+#include "prefs/model/ModPrefs.h"
 
 namespace {
 

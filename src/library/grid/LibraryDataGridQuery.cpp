@@ -4,8 +4,7 @@
 // it holds (scoped guards), and neither lock is held while the decks are served.
 #include "core/Exceptions.h"
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
-#include "core/Subsystems.h"
+#include "core/subsystems/Subsystems.h"
 #include "library/ModLibraryColumns.h"
 #include "library/database/BackgroundQueries.h"
 #include "library/database/KernelLockHolder.h"
@@ -16,6 +15,7 @@
 #include "library/iPlaylistInfoHolder.h"
 #include "library/itunes/ModiTunes.h"
 #include "library/sources/iBaseLibrary.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <QScrollBar>
 #include <optional>

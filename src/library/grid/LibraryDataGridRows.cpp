@@ -2,8 +2,7 @@
 // cursor positioning, one read per shown column, two for the track number and kind), and
 // one track's row drawn again after its stored values changed.
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
-#include "core/Subsystems.h"
+#include "core/subsystems/Subsystems.h"
 #include "library/ModLibraryColumns.h"
 #include "library/database/BackgroundQueries.h"
 #include "library/database/KernelLockHolder.h"
@@ -13,6 +12,7 @@
 #include "library/grid/LibraryGridCells.h"
 #include "library/grid/LibraryGridModel.h"
 #include "library/grid/LibraryGridPictures.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -2,18 +2,18 @@
 
 #include "core/AppProgressWindow.h"
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
-#include "core/Subsystems.h"
 #include "core/SystemConsole.h"
+#include "core/subsystems/Subsystems.h"
 #include "core/time/Timer.h"
 #include "library/DeviceDatabaseName.h"
-#include "library/LibraryBrowser.h"
 #include "library/database/KernelLockHolder.h"
 #include "library/database/ModDatabase.h"
 #include "library/database/iDatabase.h"
 #include "library/ipod/VolumeNotices.h"
 #include "library/ipod/iPodFileReadLibrary.h"
 #include "library/ipod/iPodVolumeTest.h"
+#include "library/roles/LibraryBrowser.h"
+#include "prefs/model/ModPrefs.h"
 #include "volumes/BlockDevices.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 
 #include "core/AppProgressWindow.h"
 #include "core/CleverProgressBar.h"
-#include "core/ModPrefs.h"
 #include "library/database/iDatabase.h"
 #include "library/sources/iBaseFileReadPlaylist.h"
 #include "library/sources/iBaseFileReadPlaylistTrack.h"
 #include "library/sources/iBaseFileReadTrack.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <QDateTime>
 #include <QDir>

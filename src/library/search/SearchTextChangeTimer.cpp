@@ -1,7 +1,7 @@
 #include "library/search/SearchTextChangeTimer.h"
 
-#include "rack/Rack.h"
-#include "rack/library/LibraryBrowserControls.h"
+#include "rack/roles/LibraryBrowserControls.h"
+#include "rack/roles/Rack.h"
 
 #include <QScopedValueRollback>
 

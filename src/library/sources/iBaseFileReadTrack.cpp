@@ -1,11 +1,11 @@
 #include "library/sources/iBaseFileReadTrack.h"
 
-#include "core/ModPrefs.h"
 #include "library/database/LibraryTables.h"
 #include "library/database/RecordBuffer.h"
 #include "library/sources/PreciseBPMTags.h"
 #include "library/sources/UniqueIndexRefusal.h"
 #include "library/sources/iBaseLibrary.h"
+#include "prefs/model/ModPrefs.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/AppProgressWindow.h"
 #include "core/CleverProgressBar.h"
-#include "core/Subsystems.h"
+#include "core/subsystems/Subsystems.h"
 #include "library/database/KernelLockHolder.h"
 #include "library/database/SongTrackRows.h"
 #include "library/database/iDatabase.h"

@@ -2,15 +2,15 @@
 #include "core/AppProgressWindow.h"
 #include "core/CleverProgressBar.h"
 #include "core/ModMsgBox.h"
-#include "core/ModPrefs.h"
 #include "core/ModalHost.h"
-#include "core/Subsystems.h"
 #include "core/SystemConsole.h"
+#include "core/subsystems/Subsystems.h"
 #include "library/database/KernelLockHolder.h"
 #include "library/database/ModV4CC.h"
 #include "library/database/iDatabase.h"
 #include "library/sources/AnalysedValues.h"
 #include "library/sources/iBaseLibrary.h"
+#include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "library/tree/SourcesTreeView.h"
 
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
-#include "core/Subsystems.h"
+#include "core/subsystems/Subsystems.h"
 #include "library/database/iDatabase.h"
 #include "library/sources/iBaseLibrary.h"
 #include "library/tree/SourcesTreeIcons.h"
 #include "library/tree/SourcesTreePlaylists.h"
+#include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <QHash>

@@ -2,11 +2,11 @@
 // collapsed folder takes the selection, the focus flag, and the contextual menu that checks
 // or imports again the source of the node under the pointer.
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
-#include "core/Subsystems.h"
+#include "core/subsystems/Subsystems.h"
+#include "library/RackLibrarySplitter.h"
 #include "library/sources/iBaseLibrary.h"
 #include "library/tree/SourcesTreeView.h"
-#include "rack/library/RackLibrarySplitter.h"
+#include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 namespace {

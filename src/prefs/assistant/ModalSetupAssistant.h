@@ -1,7 +1,7 @@
 #pragma once
 // The setup assistant of start-up: its window, run modally once.
-#include "prefs/SetupAssistant.h"
 #include "prefs/assistant/MachineFacts.h"
+#include "prefs/roles/SetupAssistant.h"
 
 class ModalSetupAssistant : public SetupAssistant {
 public:

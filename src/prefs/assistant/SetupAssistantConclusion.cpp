@@ -2,11 +2,10 @@
 // with the two summaries that show them, and storing them when the user presses Done.
 #include "audio/ModOutputs.h"
 #include "controls/StaticText.h"
-#include "core/EasyPrefs.h"
-#include "core/ModPrefs.h"
-#include "core/ModPrefsStartUp.h"
+#include "controls/popup/ReturnSelectedRowTagPopupMenu.h"
 #include "prefs/assistant/SetupAssistantWindow.h"
-#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
+#include "prefs/model/EasyPrefs.h"
+#include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <QAbstractButton>

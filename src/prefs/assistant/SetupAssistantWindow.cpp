@@ -1,10 +1,10 @@
 #include "prefs/assistant/SetupAssistantWindow.h"
 
-#include "audio/DeviceRegistry.h"
 #include "audio/ModOutputs.h"
 #include "controls/EmbeddedPictures.h"
 #include "controls/StaticText.h"
 #include "library/ModLibraryColumns.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "prefs/assistant/SetupAssistantLayout.h"
 #include "prefs/assistant/TextFitting.h"
 #include "prefs/output/OutputChannelsPopupMenu.h"

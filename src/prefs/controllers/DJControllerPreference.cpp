@@ -1,9 +1,9 @@
 #include "prefs/controllers/DJControllerPreference.h"
 
-#include "core/EasyPrefs.h"
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
 #include "prefs/controllers/DJControllerIdentity.h"
+#include "prefs/model/EasyPrefs.h"
+#include "prefs/model/ModPrefs.h"
 
 DJControllerPreference::DJControllerPreference(const DJControllerIdentity& controller, int type,
                                                const QString& prefName, const QString& name)

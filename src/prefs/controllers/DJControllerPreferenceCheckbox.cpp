@@ -1,6 +1,6 @@
 #include "prefs/controllers/DJControllerPreferenceCheckbox.h"
 
-#include "core/EasyPrefs.h"
+#include "prefs/model/EasyPrefs.h"
 
 DJControllerPreferenceCheckbox::DJControllerPreferenceCheckbox(const DJControllerIdentity& controller,
                                                                const QString& prefName, const QString& name,

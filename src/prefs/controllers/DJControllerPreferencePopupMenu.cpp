@@ -1,6 +1,6 @@
 #include "prefs/controllers/DJControllerPreferencePopupMenu.h"
 
-#include "core/EasyPrefs.h"
+#include "prefs/model/EasyPrefs.h"
 
 DJControllerPreferencePopupMenu::DJControllerPreferencePopupMenu(const DJControllerIdentity& controller,
                                                                  int type, const QString& prefName,

@@ -1,9 +1,9 @@
 #include "prefs/controllers/DJControllerPreferencesWindow.h"
 
 #include "controls/StaticText.h"
+#include "controls/popup/ReturnSelectedRowTagPopupMenu.h"
 #include "prefs/controllers/DJControllerPreferenceCheckbox.h"
 #include "prefs/controllers/DJControllerPreferencePopupMenu.h"
-#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
 #include "texts/ModLocalisation.h"
 
 #include <QCheckBox>

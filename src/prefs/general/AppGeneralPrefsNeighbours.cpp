@@ -1,8 +1,8 @@
 #include "prefs/general/AppGeneralPrefsNeighbours.h"
 
-#include "core/Subsystems.h"
-#include "rack/Rack.h"
-#include "rack/RackLibraryViews.h"
+#include "core/subsystems/Subsystems.h"
+#include "rack/roles/Rack.h"
+#include "rack/roles/RackLibraryViews.h"
 
 namespace {
 

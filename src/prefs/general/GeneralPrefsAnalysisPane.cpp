@@ -1,6 +1,6 @@
 #include "prefs/general/GeneralPrefsAnalysisPane.h"
 
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <QCheckBox>
 #include <QSlider>

@@ -1,7 +1,7 @@
 #include "prefs/general/GeneralPrefsBPMPane.h"
 
 #include "core/ModMsgBox.h"
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <QCheckBox>

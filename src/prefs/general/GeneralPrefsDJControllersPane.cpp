@@ -37,7 +37,7 @@ constexpr int kDescriptionBaseline = 34;
 constexpr int kDescriptionTextSize = 11; // pixels
 constexpr int kWebSiteButtonLeft = 72;
 constexpr int kOptionsButtonLeft = 180;
-constexpr int kButtonBottomMargin = 8; // pixels between a button's image and the row's bottom
+constexpr int kButtonImageBottomMargin = 8; // pixels between a button's image and the row's bottom
 
 // Where a click on a row's button acts: inside the bounds, exclusive, a few pixels off the
 // drawn images.
@@ -183,7 +183,7 @@ void GeneralPrefsDJControllersPane::PaintDescription(QPainter& g, const ListedDJ
 void GeneralPrefsDJControllersPane::DrawButtonInto(QPainter& g, const char* button, int left,
                                                    int rowHeight) const {
     auto& image = Controls().Get<QPushButton>(QString::fromLatin1(button));
-    image.render(&g, QPoint(left, rowHeight - (image.height() + kButtonBottomMargin)));
+    image.render(&g, QPoint(left, rowHeight - (image.height() + kButtonImageBottomMargin)));
 }
 
 void GeneralPrefsDJControllersPane::ControllersGrid_CellBackgroundPaint(QPainter& g,

@@ -9,7 +9,7 @@
 // The rows are built at the first load and kept for the run: the controllers are loaded once,
 // at start-up. The pane keeps no preference of its own: the options keep their values, which
 // quit saves. Main thread only.
-#include "controllers/DJControllers.h"
+#include "controllers/roles/DJControllers.h"
 #include "prefs/general/ControllersGrid.h"
 #include "prefs/general/GeneralPrefsPane.h"
 

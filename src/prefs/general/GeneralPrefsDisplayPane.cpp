@@ -1,6 +1,6 @@
 #include "prefs/general/GeneralPrefsDisplayPane.h"
 
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

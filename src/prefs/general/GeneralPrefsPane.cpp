@@ -1,6 +1,6 @@
 #include "prefs/general/GeneralPrefsPane.h"
 
-#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
+#include "controls/popup/ReturnSelectedRowTagPopupMenu.h"
 
 #include <QCheckBox>
 #include <QComboBox>

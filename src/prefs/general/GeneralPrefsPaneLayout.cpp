@@ -1,7 +1,7 @@
 #include "prefs/general/GeneralPrefsPaneLayout.h"
 
 #include "controls/StaticText.h"
-#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
+#include "controls/popup/ReturnSelectedRowTagPopupMenu.h"
 #include "texts/ModLocalisation.h"
 
 #include <QCheckBox>

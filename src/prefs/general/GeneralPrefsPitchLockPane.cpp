@@ -1,6 +1,6 @@
 #include "prefs/general/GeneralPrefsPitchLockPane.h"
 
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <QCheckBox>

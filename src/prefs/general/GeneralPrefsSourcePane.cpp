@@ -1,7 +1,7 @@
 #include "prefs/general/GeneralPrefsSourcePane.h"
 
+#include "controls/popup/ReturnSelectedRowTagPopupMenu.h"
 #include "library/ModLibraryColumns.h"
-#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
 
 #include <QCheckBox>
 #include <QLabel>

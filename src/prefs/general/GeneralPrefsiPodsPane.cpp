@@ -1,6 +1,6 @@
 #include "prefs/general/GeneralPrefsiPodsPane.h"
 
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <QCheckBox>
 

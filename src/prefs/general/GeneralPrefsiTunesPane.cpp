@@ -2,9 +2,9 @@
 
 #include "controls/StaticText.h"
 #include "core/ModMsgBox.h"
-#include "core/ModPrefs.h"
 #include "core/ModalHost.h"
 #include "library/itunes/ModiTunes.h"
+#include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <QAbstractButton>

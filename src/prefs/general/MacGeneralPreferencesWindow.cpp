@@ -4,7 +4,6 @@
 #include "controls/SkinPictures.h"
 #include "core/MessageDialog.h"
 #include "core/ModLogging.h"
-#include "core/ModPrefs.h"
 #include "core/ModalHost.h"
 #include "prefs/general/GeneralPrefsAnalysisPane.h"
 #include "prefs/general/GeneralPrefsBPMPane.h"
@@ -15,7 +14,8 @@
 #include "prefs/general/GeneralPrefsToolbarItem.h"
 #include "prefs/general/GeneralPrefsiPodsPane.h"
 #include "prefs/general/GeneralPrefsiTunesPane.h"
-#include "rack/Rack.h"
+#include "prefs/model/ModPrefs.h"
+#include "rack/roles/Rack.h"
 #include "texts/ModLocalisation.h"
 
 #include <QActionGroup>

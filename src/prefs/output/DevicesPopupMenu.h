@@ -1,6 +1,6 @@
 #pragma once
 // A popup menu of output devices: rows show device names, tags hold their unique IDs.
-#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
+#include "controls/popup/ReturnSelectedRowTagPopupMenu.h"
 
 class DevicesPopupMenu : public ReturnSelectedRowTagPopupMenu {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 // The channel popups of one output device: one row per mono channel or per stereo pair,
 // tagged with the device channel counted from 0 (for a pair, its first channel).
-#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
+#include "controls/popup/ReturnSelectedRowTagPopupMenu.h"
 
 class OutputChannelsPopupMenu : public ReturnSelectedRowTagPopupMenu {
     Q_OBJECT

@@ -1,18 +1,18 @@
 // The output preferences window's own logic around the output settings: loading them,
 // checking the page shown, storing it and what OK does after a change.
-#include "audio/AudioEnvironment.h"
 #include "audio/ModOutputs.h"
+#include "audio/roles/AudioEnvironment.h"
 #include "core/MessageDialog.h"
 #include "core/ModLogging.h"
 #include "core/ModMsgBox.h"
-#include "core/ModPrefs.h"
 #include "core/ModalHost.h"
+#include "prefs/model/ModPrefs.h"
 #include "prefs/output/OutputChannelsPopupMenu.h"
 #include "prefs/output/OutputDevicesPopupMenu.h"
 #include "prefs/output/OutputPreferencesWindow.h"
 #include "prefs/output/OutputSettingControls.h"
-#include "rack/Rack.h"
-#include "rack/RackFollowUps.h"
+#include "rack/roles/Rack.h"
+#include "rack/roles/RackFollowUps.h"
 #include "texts/ModLocalisation.h"
 
 #include <QSignalBlocker>

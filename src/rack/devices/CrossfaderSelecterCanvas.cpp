@@ -2,12 +2,12 @@
 
 #include "audio/environment/AMB_Base.h"
 #include "audio/environment/ModAmbiro.h"
-#include "controllers/ModDJControllers.h"
+#include "controllers/roles/ModDJControllers.h"
 #include "controls/ControlRegistry.h"
 #include "controls/CrossfadeSlider.h"
 #include "controls/SkinPictures.h"
-#include "core/ModPrefs.h"
-#include "rack/Rack.h"
+#include "prefs/model/ModPrefs.h"
+#include "rack/roles/Rack.h"
 
 #include <QMouseEvent>
 

@@ -1,7 +1,7 @@
 #include "rack/devices/RackBackgroundFiller.h"
 
+#include "controls/RackGeometry.h"
 #include "controls/SkinPictures.h"
-#include "rack/RackGeometry.h"
 
 void RackBackgroundFiller::Open() {
     // The store applies "<name>_mask" as the picture's transparency.

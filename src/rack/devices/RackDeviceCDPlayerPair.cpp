@@ -1,8 +1,8 @@
 #include "rack/devices/RackDeviceCDPlayerPair.h"
 
+#include "controls/RackGeometry.h"
 #include "controls/SkinPictures.h"
 #include "deck/QuendalF.h"
-#include "rack/RackGeometry.h"
 #include "rack/RackMainWindow.h"
 
 void RackDeviceCDPlayerPair::Open() {

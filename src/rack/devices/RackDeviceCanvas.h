@@ -5,8 +5,8 @@
 // Every operation pauses the mixer's VU meter timer and restacks the rack. Nothing
 // happens without a rack window. Main thread only.
 #include "controls/RackDeviceLayout.h"
-#include "rack/Rack.h"
 #include "rack/devices/ResizableCanvas.h"
+#include "rack/roles/Rack.h"
 
 class MenuItem;
 

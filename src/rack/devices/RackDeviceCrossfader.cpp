@@ -2,8 +2,8 @@
 
 #include "audio/environment/AMB_Base.h"
 #include "audio/environment/ModAmbiro.h"
+#include "controls/RackGeometry.h"
 #include "controls/SkinPictures.h"
-#include "rack/RackGeometry.h"
 #include "rack/RackMainWindow.h"
 #include "rack/devices/MixerStrips.h"
 

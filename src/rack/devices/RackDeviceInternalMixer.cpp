@@ -1,7 +1,7 @@
 #include "rack/devices/RackDeviceInternalMixer.h"
 
+#include "controls/RackGeometry.h"
 #include "controls/SkinPictures.h"
-#include "rack/RackGeometry.h"
 #include "rack/RackMainWindow.h"
 #include "rack/devices/MixerStrips.h"
 

@@ -1,9 +1,9 @@
 #include "rack/devices/RackDeviceLibrary.h"
 
 #include "controls/SkinPictures.h"
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 #include "rack/RackMainWindow.h"
-#include "rack/library/LibraryBrowserControls.h"
+#include "rack/roles/LibraryBrowserControls.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "rack/devices/ResizableCanvas.h"
 
-#include "rack/RackGeometry.h"
+#include "controls/RackGeometry.h"
 
 QRect ResizableCanvas::ResizeBox() const {
     const int right = width() - ResizeBoxRightOffset;

@@ -3,11 +3,11 @@
 #include "Ambiro/DJInsertCallbacks.h"
 #include "Ambiro/DJInsertData.h"
 #include "EqFixtures.h"
-#include "audio/GraphicEQ.h"
-#include "audio/Status.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
 #include "media/TrackInserts.h"
+#include "platform/audio/GraphicEQ.h"
+#include "platform/audio/Status.h"
 
 #include <gtest/gtest.h>
 

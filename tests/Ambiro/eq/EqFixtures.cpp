@@ -1,10 +1,10 @@
 #include "EqFixtures.h"
 
-#include "audio/AudioContext.h"
-#include "audio/DeviceOutputs.h"
-#include "audio/DeviceRegistry.h"
 #include "media/DataRef.h"
 #include "media/Movies.h"
+#include "platform/audio/AudioContext.h"
+#include "platform/audio/DeviceOutputs.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "support/AudioFixtures.h"
 #include "support/Tones.h"
 

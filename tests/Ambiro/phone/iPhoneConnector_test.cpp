@@ -6,8 +6,8 @@
 #include "Ambiro/iPhoneSupport.h"
 #include "ConnectorMessages.h"
 #include "PhoneFixtures.h"
-#include "audio/Status.h"
 #include "phone/ImobiledeviceBackend.h"
+#include "platform/audio/Status.h"
 #include "tasks/TaskStatus.h"
 
 #include <gtest/gtest.h>

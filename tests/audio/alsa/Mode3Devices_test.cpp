@@ -5,9 +5,9 @@
 #include "audio/SavedOutputSettings.h"
 #include "audio/alsa/TwoCards.h"
 #include "audio/environment/AMB_Mode3.h"
-#include "core/ModPrefs.h"
 #include "core/ModalRecorder.h"
 #include "media/MoviePlayback.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/qt/FakeRack.h"
 
 #include <vector>

@@ -5,8 +5,8 @@
 #include "audio/SavedOutputSettings.h"
 #include "audio/alsa/TwoCards.h"
 #include "audio/environment/AMB_Mode2or4.h"
-#include "core/ModPrefs.h"
 #include "core/ModalRecorder.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/qt/FakeRack.h"
 
 using moviereadback::DeviceOf;

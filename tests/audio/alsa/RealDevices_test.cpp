@@ -1,9 +1,9 @@
 // The device search on the real composition: PortAudio lists what an ALSA configuration of
 // the test's own defines, the registry and the hardware layer pass it on, and the search
 // chooses the defaults. Runs in its own executable so that ALSA reads no other configuration.
-#include "audio/DeviceRegistry.h"
 #include "audio/ModOutputs.h"
 #include "core/ModalRecorder.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "support/TempDir.h"
 
 #include <cstdio>

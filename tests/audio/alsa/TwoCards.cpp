@@ -1,10 +1,10 @@
 #include "audio/alsa/TwoCards.h"
 
-#include "audio/AudioContext.h"
-#include "audio/DeviceRegistry.h"
 #include "audio/ModCoreAudioExtensions.h"
 #include "media/DataRef.h"
 #include "media/Movies.h"
+#include "platform/audio/AudioContext.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "support/AudioFixtures.h"
 #include "support/Tones.h"
 

@@ -1,9 +1,9 @@
-#include "audio/Components.h"
 #include "audio/FakeAudioHardware.h"
-#include "audio/HalOutputUnit.h"
-#include "audio/HardwareStatus.h"
 #include "audio/NativeBytes.h"
 #include "audio/coreaudio/CAHALOutputAudioUnit.h"
+#include "platform/audio/Components.h"
+#include "platform/audio/HalOutputUnit.h"
+#include "platform/audio/HardwareStatus.h"
 
 #include <gtest/gtest.h>
 

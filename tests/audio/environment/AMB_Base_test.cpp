@@ -1,15 +1,15 @@
 // The environment's base class: what every base version answers, the players it binds, and
 // the decks' movies it adopts and lets go of.
 #include "audio/DJInsert.h"
-#include "audio/DeviceRegistry.h"
 #include "audio/ModOutputs.h"
 #include "audio/QTAudioContextInsert.h"
-#include "audio/Status.h"
 #include "audio/environment/EnvironmentFixtures.h"
 #include "audio/environment/ModAmbiro.h"
 #include "media/Movies.h"
 #include "media/TrackInserts.h"
 #include "media/Tracks.h"
+#include "platform/audio/DeviceRegistry.h"
+#include "platform/audio/Status.h"
 #include "support/qt/FakeRack.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Making the environment of the output mode, and what start-up, shutdown and the rest of
 // the program reach of it through their interface, with and without one.
+#include "app/AmbiroEnvironment.h"
 #include "audio/ModOutputs.h"
 #include "audio/SavedOutputSettings.h"
 #include "audio/environment/AMB_Mode1.h"
 #include "audio/environment/AMB_Mode2or4.h"
 #include "audio/environment/AMB_Mode3.h"
-#include "audio/environment/AmbiroEnvironment.h"
 #include "audio/environment/EnvironmentFixtures.h"
 #include "audio/environment/ModAmbiro.h"
 #include "support/qt/FakeRack.h"

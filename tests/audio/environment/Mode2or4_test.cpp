@@ -1,6 +1,5 @@
 // The external-mixer modes: where each deck is heard, at which level, on which device, and
 // what the user is told when a deck cannot be routed.
-#include "audio/DeviceRegistry.h"
 #include "audio/ModCoreAudioExtensions.h"
 #include "audio/ModOutputs.h"
 #include "audio/ModQuicktimeExtensions.h"
@@ -8,6 +7,7 @@
 #include "fourcc/FourCC.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "support/Tones.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The stutter loop: which stretch of the track it holds, heard on the virtual device, and
 // when there is none. Built in mode 2 on deck 2, whose channel is the device's second.
 #include "audio/environment/ExternalMixer.h"
-#include "core/ModPrefs.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/AudioFixtures.h"
 #include "support/Tones.h"
 

@@ -2,11 +2,11 @@
 
 #include "audio/environment/ModAmbiro.h"
 #include "audio/songloading/ModSongLoader.h"
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/AudioFixtures.h"
 #include "support/DrumPattern.h"
 
-#include "rack/Rack.h"
+#include "rack/roles/Rack.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -4,7 +4,7 @@
 // factory that makes Ambiro's loaders without starting their tasks.
 #include "audio/environment/AMB_Base.h"
 #include "audio/songloading/SongLoaderFactory.h"
-#include "deck/CDPlayerPlaylist.h"
+#include "library/CDPlayerPlaylist.h"
 #include "library/InMemoryTrackRows.h"
 #include "library/sources/iBaseLibrary.h"
 #include "support/TempDir.h"

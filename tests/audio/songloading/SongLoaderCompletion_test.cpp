@@ -3,7 +3,7 @@
 #include "LoadFixtures.h"
 #include "audio/environment/ModAmbiro.h"
 #include "audio/songloading/ModSongLoader.h"
-#include "core/ModPrefs.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/qt/FakeRack.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 #include "audio/environment/ModAmbiro.h"
 #include "audio/songloading/ModSongLoader.h"
 #include "core/App.h"
-#include "core/ModPrefs.h"
 #include "fourcc/FourCC.h"
 #include "media/MoviePlayback.h"
+#include "prefs/model/ModPrefs.h"
 #include "tasks/EventQueue.h"
 
 #include <gtest/gtest.h>

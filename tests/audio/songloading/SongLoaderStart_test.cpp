@@ -3,9 +3,9 @@
 #include "LoadFixtures.h"
 #include "audio/environment/ModAmbiro.h"
 #include "audio/songloading/ModSongLoader.h"
-#include "core/ModPrefs.h"
 #include "library/iPhoneFileReadLibrary.h"
 #include "phone/PhoneFileService.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/qt/FakeRack.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "controllers/DJControllerKeyboardKeyCodes.h"
 #include "controllers/DJControllerSubsystem.h"
 #include "core/BuildInfo.h"
-#include "deck/CDPlayerPlaylist.h"
 #include "deck/QuendalF.h"
+#include "library/CDPlayerPlaylist.h"
 #include "support/qt/MouseEvents.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // select, a task that cannot start, each cursor released once, and the decks served while
 // the main thread waits.
 #include "LibraryFixtures.h"
-#include "core/Subsystems.h"
 #include "core/SystemConsole.h"
+#include "core/subsystems/Subsystems.h"
 #include "fourcc/FourCC.h"
 #include "library/database/BackgroundQueries.h"
 #include "objrt/Runtime.h"

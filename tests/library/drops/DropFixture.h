@@ -2,7 +2,7 @@
 // Dropped iTunes documents, and the libraries they resolve against: the iTunes library
 // imported from its XML file by the real source, and a fake iPod and a fake phone, each with a
 // song database of its own made by an import, installed as the connected devices.
-#include "deck/CDPlayerPlaylist.h"
+#include "library/CDPlayerPlaylist.h"
 #include "library/drops/DropDocument.h"
 #include "library/itunes/iTunesFixtures.h"
 #include "library/tree/TreeFixture.h"

@@ -4,9 +4,8 @@
 // runs its query on the real background task. The fixture library holds tracks with
 // apostrophes, accents, every rating edge, durations, track numbers with and without counts,
 // a comment with a line feed, protected kinds with and without video, and blank fields.
-#include "core/ModPrefs.h"
-#include "core/Subsystems.h"
 #include "core/SystemConsole.h"
+#include "core/subsystems/Subsystems.h"
 #include "library/ModLibraryColumns.h"
 #include "library/database/BackgroundQueries.h"
 #include "library/database/KernelLockHolder.h"
@@ -16,6 +15,7 @@
 #include "library/iPlaylistInfoHolder.h"
 #include "library/sources/iBaseLibrary.h"
 #include "library/sources/iBaseTrack.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/qt/CountingEnvironment.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 // to both. The tree holds "Library" (the master playlist) with "Blue" and "Folder" below it.
 #include "GridFixture.h"
 #include "library/RackLibraryBrowser.h"
+#include "library/RackLibrarySplitter.h"
 #include "library/tree/SourcesTreeView.h"
 #include "library/tree/TreeFixture.h"
-#include "rack/library/RackLibrarySplitter.h"
 
 namespace gridtest {
 

@@ -3,9 +3,9 @@
 // (which the real connector of libAmbiro.so uses too), iTunesDB bytes written by libgpod for
 // it to serve, and the sources' test database and browser.
 #include "../ipod/iPodFixtures.h"
-#include "core/ModPrefs.h"
 #include "phone/FakePhoneBackend.h"
 #include "phone/PhoneFileService.h"
+#include "prefs/model/ModPrefs.h"
 #include "tasks/EventQueue.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // The search box: its layout, its clear button (shown, hit, pressed, dragged off and back), its
 // look when the focus leaves it empty, and its failures reported to its owner.
+#include "controls/RackGeometry.h"
 #include "library/search/SearchFieldCanvas.h"
 #include "library/search/SearchFieldPictures.h"
 #include "library/search/SearchNotifyingEditField.h"
-#include "rack/RackGeometry.h"
 #include "support/BuildTree.h"
 
 #include <QApplication>

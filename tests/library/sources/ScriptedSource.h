@@ -3,16 +3,16 @@
 // through the import's record writers, into a real song database; a browser that records
 // what the import asks of it; and a started database layer around them.
 #include "core/AppProgressWindow.h"
-#include "core/ModPrefs.h"
-#include "core/Subsystems.h"
 #include "core/SystemConsole.h"
-#include "library/LibraryBrowser.h"
+#include "core/subsystems/Subsystems.h"
 #include "library/database/LibraryFixtures.h"
 #include "library/database/iDatabase.h"
+#include "library/roles/LibraryBrowser.h"
 #include "library/sources/iBaseFileReadPlaylist.h"
 #include "library/sources/iBaseFileReadPlaylistTrack.h"
 #include "library/sources/iBaseFileReadTrack.h"
 #include "library/sources/iBaseLibrary.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/qt/CountingEnvironment.h"
 
 #include <QApplication>

@@ -4,15 +4,15 @@
 // each source recording the change tests and parses an import asks of it. Playlists are
 // written straight into a source's Playlists table.
 #include "core/AppProgressWindow.h"
-#include "core/ModPrefs.h"
-#include "core/Subsystems.h"
+#include "core/subsystems/Subsystems.h"
 #include "library/RackLibraryBrowser.h"
+#include "library/RackLibrarySplitter.h"
 #include "library/database/LibraryFixtures.h"
 #include "library/database/iDatabase.h"
-#include "library/iTunesLibrary.h"
+#include "library/roles/iTunesLibrary.h"
 #include "library/sources/iBaseLibrary.h"
 #include "library/tree/SourcesTreeView.h"
-#include "rack/library/RackLibrarySplitter.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/qt/CountingEnvironment.h"
 
 #include <QApplication>

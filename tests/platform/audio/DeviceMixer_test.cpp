@@ -1,8 +1,8 @@
-#include "audio/DeviceMixer.h"
-#include "audio/DeviceOutputs.h"
-#include "audio/DeviceRegistry.h"
-#include "audio/NullOutputStream.h"
-#include "audio/Status.h"
+#include "platform/audio/DeviceMixer.h"
+#include "platform/audio/DeviceOutputs.h"
+#include "platform/audio/DeviceRegistry.h"
+#include "platform/audio/NullOutputStream.h"
+#include "platform/audio/Status.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "audio/AudioContext.h"
-#include "audio/DeviceRegistry.h"
-#include "audio/Status.h"
+#include "platform/audio/AudioContext.h"
+#include "platform/audio/DeviceRegistry.h"
+#include "platform/audio/Status.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Channels of a multichannel graphic EQ are processed in pairs: each must come out exactly as
 // a one-channel EQ with the same sliders gives it, for separate and interleaved buffers.
-#include "audio/GraphicEQ.h"
+#include "platform/audio/GraphicEQ.h"
 
 #include <gtest/gtest.h>
 

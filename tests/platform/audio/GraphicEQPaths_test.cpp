@@ -1,7 +1,7 @@
 // The graphic EQ renders through the baseline loop or, where the processor has them, through
 // AVX2 or AVX-512. They are one filter with one memory: their samples must agree to float
 // rounding for any sliders, sample rate, block size and knob movement.
-#include "audio/GraphicEQ.h"
+#include "platform/audio/GraphicEQ.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "audio/GraphicEQ.h"
+#include "platform/audio/GraphicEQ.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "audio/DeviceRegistry.h"
-#include "audio/HardwareDevices.h"
-#include "audio/HardwareProperties.h"
-#include "audio/HardwareStatus.h"
+#include "platform/audio/DeviceRegistry.h"
+#include "platform/audio/HardwareDevices.h"
+#include "platform/audio/HardwareProperties.h"
+#include "platform/audio/HardwareStatus.h"
 
 #include <gtest/gtest.h>
 

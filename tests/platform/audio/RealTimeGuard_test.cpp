@@ -1,6 +1,6 @@
 // The real-time guard itself: a render pass that allocates, frees, locks or sleeps fails the
 // test it runs in, with the stack; a clean pass, and the same calls outside a pass, do not.
-#include "audio/DeviceMixer.h"
+#include "platform/audio/DeviceMixer.h"
 #include "support/realtime/RealTimeGuard.h"
 
 #include <chrono>

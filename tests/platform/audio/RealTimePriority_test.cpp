@@ -1,6 +1,6 @@
 // An audio thread asks for a real-time priority above the stretch-ahead worker's, and a thread
 // that has one of its own (a JACK client's) keeps it.
-#include "audio/RealTimePriority.h"
+#include "platform/audio/RealTimePriority.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

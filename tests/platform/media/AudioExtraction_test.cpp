@@ -1,8 +1,8 @@
 #include "MediaFixtures.h"
 
-#include "audio/Status.h"
 #include "fourcc/FourCC.h"
 #include "media/AudioExtraction.h"
+#include "platform/audio/Status.h"
 
 #include <cmath>
 #include <cstring>

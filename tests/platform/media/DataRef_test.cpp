@@ -1,5 +1,5 @@
-#include "audio/Status.h"
 #include "media/DataRef.h"
+#include "platform/audio/Status.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // deck changes; run under ThreadSanitizer by scripts/test-tsan.
 #include "MediaFixtures.h"
 #include "PlaybackFixtures.h"
-#include "audio/AudioContext.h"
-#include "audio/DeviceOutputs.h"
-#include "audio/DeviceRegistry.h"
 #include "media/MediaRegistry.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
 #include "media/StretchAhead.h"
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
+#include "platform/audio/AudioContext.h"
+#include "platform/audio/DeviceOutputs.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "support/WaitUntil.h"
 
 #include <atomic>

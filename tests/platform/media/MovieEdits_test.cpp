@@ -1,10 +1,10 @@
 #include "MediaFixtures.h"
 
-#include "audio/AudioContext.h"
-#include "audio/Status.h"
 #include "media/MovieEdits.h"
 #include "media/TimeScale.h"
 #include "media/Tracks.h"
+#include "platform/audio/AudioContext.h"
+#include "platform/audio/Status.h"
 #include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "MediaFixtures.h"
 
-#include "audio/AudioContext.h"
-#include "audio/Status.h"
 #include "fourcc/FourCC.h"
 #include "media/AudioExtraction.h"
 #include "media/Tracks.h"
+#include "platform/audio/AudioContext.h"
+#include "platform/audio/Status.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "MediaFixtures.h"
 
-#include "audio/Status.h"
 #include "fourcc/FourCC.h"
 #include "media/Tracks.h"
+#include "platform/audio/Status.h"
 #include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,5 @@
 // Playback measured on the virtual device, channel by channel.
 #include "PlaybackFixtures.h"
-#include "audio/AudioContext.h"
-#include "audio/DeviceRegistry.h"
-#include "audio/Status.h"
 #include "media/MovieEdits.h"
 #include "media/MoviePlayback.h"
 #include "media/MoviePlayer.h"
@@ -10,6 +7,9 @@
 #include "media/TimeBase.h"
 #include "media/TrackInserts.h"
 #include "media/Tracks.h"
+#include "platform/audio/AudioContext.h"
+#include "platform/audio/DeviceRegistry.h"
+#include "platform/audio/Status.h"
 #include "support/AudioFixtures.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "PlaybackFixtures.h"
 
 #include "MediaFixtures.h"
-#include "audio/AudioContext.h"
-#include "audio/DeviceOutputs.h"
-#include "audio/DeviceRegistry.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
+#include "platform/audio/AudioContext.h"
+#include "platform/audio/DeviceOutputs.h"
+#include "platform/audio/DeviceRegistry.h"
 #include "support/AudioFixtures.h"
 #include "support/Tones.h"
 

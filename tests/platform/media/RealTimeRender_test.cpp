@@ -1,12 +1,12 @@
 // The render path under the real-time guard (linked into these tests): pitch-kept decks on a
 // 48 kHz device with files at other rates, driven through everything a DJ does while they
 // play. Any allocation, lock or sleep in a pass fails the test with its stack.
-#include "audio/DeviceMixer.h"
-#include "audio/DeviceOutputs.h"
-#include "audio/GraphicEQ.h"
 #include "media/EditList.h"
 #include "media/MoviePlayer.h"
 #include "media/PcmBuffer.h"
+#include "platform/audio/DeviceMixer.h"
+#include "platform/audio/DeviceOutputs.h"
+#include "platform/audio/GraphicEQ.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // playlist or reference names.
 #include "MediaFixtures.h"
 
-#include "audio/Status.h"
 #include "media/AudioExtraction.h"
 #include "media/DataRef.h"
 #include "media/Movies.h"
 #include "media/StreamedSound.h"
 #include "media/Tracks.h"
+#include "platform/audio/Status.h"
 #include "support/AudioFixtures.h"
 
 #include <algorithm>

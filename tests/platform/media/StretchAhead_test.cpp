@@ -1,11 +1,11 @@
 // Rubber Band's chunks lent ahead to the worker: what plays is the same whoever works a chunk;
 // frames a chunk the worker has not finished cannot give are owed and counted, never waited
 // for, and a player plays a plain resample in their place.
-#include "audio/DeviceMixer.h"
-#include "audio/DeviceOutputs.h"
 #include "media/MoviePlayer.h"
 #include "media/RubberBandTimeStretcher.h"
 #include "media/StretchAhead.h"
+#include "platform/audio/DeviceMixer.h"
+#include "platform/audio/DeviceOutputs.h"
 #include "support/WaitUntil.h"
 #include "support/realtime/RealTimeGuard.h"
 

@@ -1,11 +1,11 @@
 // Movie clocks on the virtual device: end callbacks, callbacks at a time, slaved clocks, and
 // delivery only through MoviesTask.
 #include "PlaybackFixtures.h"
-#include "audio/Status.h"
 #include "media/FiredCallbackQueue.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
 #include "media/TimeBase.h"
+#include "platform/audio/Status.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,9 +1,9 @@
 // Track inserts and level metering, measured on the virtual device.
 #include "PlaybackFixtures.h"
-#include "audio/Status.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
 #include "media/TrackInserts.h"
+#include "platform/audio/Status.h"
 
 #include <atomic>
 #include <cmath>

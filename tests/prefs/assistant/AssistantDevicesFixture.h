@@ -2,10 +2,10 @@
 // A device list of our own for the real device search while the fixture lives, with the
 // silent device listed after the sound system's devices when asked; the device list is
 // forgotten again afterwards. Boxes the search shows are recorded, not shown.
-#include "audio/DeviceRegistry.h"
 #include "audio/FakeAudioHardware.h"
 #include "audio/ModOutputs.h"
 #include "core/ModalRecorder.h"
+#include "platform/audio/DeviceRegistry.h"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 // beside them pressed as a user would, the precise-BPM field popups, the keys that must
 // not end the assistant, and the pictures behind the controls.
 #include "controls/EmbeddedPictures.h"
+#include "controls/popup/ReturnSelectedRowTagPopupMenu.h"
 #include "prefs/assistant/AssistantDevicesFixture.h"
 #include "prefs/assistant/SetupAssistantWindow.h"
-#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
 #include "support/qt/NoControlIndex.h"
 
 #include <QApplication>

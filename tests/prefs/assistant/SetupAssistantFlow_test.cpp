@@ -5,12 +5,12 @@
 #include "audio/ModOutputs.h"
 #include "controls/EmbeddedPictures.h"
 #include "controls/StaticText.h"
-#include "core/ModPrefs.h"
+#include "controls/popup/ReturnSelectedRowTagPopupMenu.h"
 #include "prefs/assistant/AssistantDevicesFixture.h"
 #include "prefs/assistant/FakeMachine.h"
 #include "prefs/assistant/SetupAssistantWindow.h"
+#include "prefs/model/ModPrefs.h"
 #include "prefs/output/OutputSettings.h"
-#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -2,11 +2,11 @@
 // Controller options over a preferences file of a temporary folder, loaded and saved the
 // way start-up and quit do it, for controllers of fixed codes.
 #include "core/LoadedControllers.h"
-#include "core/ModPrefs.h"
 #include "core/PrefsTestFiles.h"
 #include "prefs/controllers/DJControllerIdentity.h"
 #include "prefs/controllers/DJControllerPreferenceCheckbox.h"
 #include "prefs/controllers/DJControllerPreferencePopupMenu.h"
+#include "prefs/model/ModPrefs.h"
 
 #include "fourcc/FourCC.h"
 #include <gtest/gtest.h>

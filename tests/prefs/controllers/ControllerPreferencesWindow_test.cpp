@@ -1,6 +1,6 @@
+#include "controls/popup/ReturnSelectedRowTagPopupMenu.h"
 #include "prefs/controllers/ControllerOptionsFixture.h"
 #include "prefs/controllers/DJControllerPreferencesWindow.h"
-#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
 #include "support/qt/NoControlIndex.h"
 #include "support/qt/WindowLayoutCheck.h"
 

@@ -9,7 +9,7 @@
 // - Beta Keys: no web address, thumbnail or option, and no script.
 // - Gamma Fail: a file address, a 96 x 96 red thumbnail, the option Flash (off), no script.
 // Every option holds its default, as a first start leaves it.
-#include "controllers/DJControllers.h"
+#include "controllers/roles/DJControllers.h"
 #include "prefs/controllers/DJControllerIdentity.h"
 #include "prefs/controllers/DJControllerPreference.h"
 

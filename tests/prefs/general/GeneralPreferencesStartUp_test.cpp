@@ -4,18 +4,18 @@
 // written at quit holds the file; afterwards the application menu shows the kept window. Its
 // window manager's close or Quit (Ctrl+Q) quits instead, and the preferences file stays as
 // it was.
+#include "app/ModPrefsStartUp.h"
 #include "audio/FakeAudioHardware.h"
 #include "audio/ModOutputs.h"
 #include "core/App.h"
 #include "core/AppProgressWindow.h"
 #include "core/Menu.h"
-#include "core/ModPrefs.h"
-#include "core/ModPrefsStartUp.h"
 #include "core/ModalRecorder.h"
-#include "core/Subsystems.h"
+#include "core/subsystems/Subsystems.h"
 #include "prefs/AppPreferenceWindows.h"
 #include "prefs/general/GeneralPrefsDJControllersPane.h"
 #include "prefs/general/MacGeneralPreferencesWindow.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/qt/HomeOfItsOwn.h"
 #include "support/qt/StartUpTestEnd.h"
 

@@ -1,5 +1,6 @@
 // The controllers pane over a fake of the controllers' registries and over the real registries
 // with controller bundles: the same tests for both.
+#include "controls/popup/ReturnSelectedRowTagPopupMenu.h"
 #include "core/BuildInfo.h"
 #include "core/ConsoleCapture.h"
 #include "prefs/controllers/DJControllerPreferenceCheckbox.h"
@@ -8,7 +9,6 @@
 #include "prefs/general/ControllerSets.h"
 #include "prefs/general/GeneralPrefsDJControllersPane.h"
 #include "prefs/general/GeneralPrefsFixture.h"
-#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
 #include "support/qt/RecordingControllers.h"
 
 #include <QApplication>

@@ -4,13 +4,13 @@
 // with the preferences loaded, an iTunes library file found at start-up, a rack, no deck
 // holding a track and every dialog answered.
 #include "core/App.h"
-#include "core/EasyPrefs.h"
-#include "core/ModPrefs.h"
 #include "core/ModalRecorder.h"
 #include "library/ModLibraryColumns.h"
 #include "prefs/general/GeneralPrefsPane.h"
 #include "prefs/general/MacGeneralPreferencesWindow.h"
 #include "prefs/general/RecordingGeneralPrefsNeighbours.h"
+#include "prefs/model/EasyPrefs.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/TempDir.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // The iTunes and iPods panes: their shared groups, the iPods' detection, and the iTunes
 // library file, chosen with Browse among real files in a temporary folder.
 #include "controls/StaticText.h"
-#include "core/Subsystems.h"
+#include "controls/popup/ReturnSelectedRowTagPopupMenu.h"
+#include "core/subsystems/Subsystems.h"
 #include "prefs/general/AppGeneralPrefsNeighbours.h"
 #include "prefs/general/GeneralPrefsFixture.h"
 #include "prefs/general/GeneralPrefsiTunesPane.h"
-#include "prefs/output/ReturnSelectedRowTagPopupMenu.h"
 #include "support/TempDir.h"
 
 #include <QFileDialog>

@@ -2,9 +2,9 @@
 // OK, Cancel, the question before emptying the decks, the follow-ups and the instance
 // without Cancel.
 #include "core/App.h"
-#include "core/ModPrefs.h"
 #include "core/ModalHost.h"
 #include "core/ModalRecorder.h"
+#include "prefs/model/ModPrefs.h"
 #include "prefs/output/OutputChannelsPopupMenu.h"
 #include "prefs/output/OutputDevicesFixture.h"
 #include "prefs/output/OutputDevicesPopupMenu.h"

@@ -1,13 +1,13 @@
 // OK of the output preferences window with the real audio environment: the rebuilt
 // environment is the chosen mode's, and the rack follows its use of the on-screen mixer.
+#include "app/AmbiroEnvironment.h"
 #include "audio/VirtualDeviceMovies.h"
 #include "audio/environment/AMB_Base.h"
-#include "audio/environment/AmbiroEnvironment.h"
 #include "audio/environment/ModAmbiro.h"
 #include "audio/environment/Movie.h"
 #include "core/App.h"
-#include "core/ModPrefs.h"
 #include "core/ModalRecorder.h"
+#include "prefs/model/ModPrefs.h"
 #include "prefs/output/OutputDevicesFixture.h"
 #include "prefs/output/OutputPreferencesWindow.h"
 #include "prefs/output/OutputSettings.h"

@@ -1,4 +1,4 @@
-#include "audio/environment/AmbiroEnvironment.h"
+#include "app/AmbiroEnvironment.h"
 #include "prefs/output/OutputDevicesFixture.h"
 #include "prefs/output/OutputPreferencesWindow.h"
 #include "support/qt/NoControlIndex.h"

@@ -2,15 +2,15 @@
 // home of its own: a stored device that is missing brings the output preferences window
 // without Cancel, which only a valid choice (or quitting) ends; afterwards the application
 // menu shows the kept window.
+#include "app/ModPrefsStartUp.h"
 #include "audio/FakeAudioHardware.h"
 #include "core/App.h"
 #include "core/AppProgressWindow.h"
 #include "core/Menu.h"
-#include "core/ModPrefs.h"
-#include "core/ModPrefsStartUp.h"
 #include "core/ModalRecorder.h"
-#include "core/Subsystems.h"
+#include "core/subsystems/Subsystems.h"
 #include "prefs/AppPreferenceWindows.h"
+#include "prefs/model/ModPrefs.h"
 #include "prefs/output/OutputDevicesPopupMenu.h"
 #include "prefs/output/OutputPreferencesWindow.h"
 #include "prefs/output/OutputSettings.h"

@@ -1,4 +1,4 @@
-#include "audio/environment/AmbiroEnvironment.h"
+#include "app/AmbiroEnvironment.h"
 #include "controls/StaticText.h"
 #include "prefs/output/OutputChannelsPopupMenu.h"
 #include "prefs/output/OutputDevicesFixture.h"

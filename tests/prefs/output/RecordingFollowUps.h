@@ -2,9 +2,9 @@
 // What OK of the output preferences window reaches, recorded into one trace in order: the
 // rack window's follow-ups and the rebuild of the audio environment. The environment's
 // answers can be set; after a rebuild it mixes on screen in modes 1 and 3 and holds no track.
-#include "audio/AudioEnvironment.h"
 #include "audio/ModOutputs.h"
-#include "rack/RackFollowUps.h"
+#include "audio/roles/AudioEnvironment.h"
+#include "rack/roles/RackFollowUps.h"
 
 #include <QString>
 #include <QStringList>

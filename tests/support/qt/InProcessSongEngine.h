@@ -3,7 +3,7 @@
 // lock), for a benchmark or fuzz target that uses the song databases without the program's
 // subsystems: none are installed (no decks to serve, no browser to lock), and the engine's
 // classes are registered from this binary instead of being loaded from its module.
-#include "core/Subsystems.h"
+#include "core/subsystems/Subsystems.h"
 #include "library/database/KernelLockHolder.h"
 #include "library/database/ModV4CC.h"
 #include "library/database/NSObject.h"

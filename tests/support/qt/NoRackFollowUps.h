@@ -1,6 +1,6 @@
 #pragma once
 // Follow-ups of a change of preferences for tests without a rack window: nothing happens.
-#include "rack/RackFollowUps.h"
+#include "rack/roles/RackFollowUps.h"
 
 class NoRackFollowUps : public RackFollowUps {
 public:

@@ -4,8 +4,8 @@
 // preferences' loaded flag as the test found it.
 #include "audio/ModOutputs.h"
 #include "core/AppProgressWindow.h"
-#include "core/ModPrefs.h"
-#include "core/Subsystems.h"
+#include "core/subsystems/Subsystems.h"
+#include "prefs/model/ModPrefs.h"
 
 #include <QWidget>
 

@@ -13,7 +13,7 @@
 #include "controls/RackDeviceLayout.h"
 #include "controls/StartStopTimer.h"
 #include "deck/QuendalF.h"
-#include "rack/Rack.h"
+#include "rack/roles/Rack.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 // and lock nothing.
 #include "support/realtime/RealTimeGuard.h"
 
-#include "audio/RenderPassWatcher.h"
+#include "platform/audio/RenderPassWatcher.h"
 
 #include <gtest/gtest.h>
 

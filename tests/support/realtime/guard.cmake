@@ -4,7 +4,7 @@
 if(NOT TARGET quendal-realtime-guard)
   add_library(quendal-realtime-guard OBJECT ${CMAKE_CURRENT_LIST_DIR}/RealTimeGuard.cpp)
   target_include_directories(quendal-realtime-guard PUBLIC ${PROJECT_SOURCE_DIR}/tests
-                                                          ${PROJECT_SOURCE_DIR}/platform)
+                                                          $<TARGET_PROPERTY:quendal-platform,INTERFACE_INCLUDE_DIRECTORIES>)
   target_link_libraries(quendal-realtime-guard PUBLIC GTest::gtest quendal_compile_options ${CMAKE_DL_LIBS})
 endif()
 target_sources(${test_target} PRIVATE $<TARGET_OBJECTS:quendal-realtime-guard>)

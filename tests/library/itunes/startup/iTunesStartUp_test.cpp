@@ -1,14 +1,14 @@
 // The program's own start-up, headless, with an iTunes library in $HOME/Music/iTunes: the first
 // start imports it, a second start with the file unchanged and update at launch off does not,
 // and a new modification time makes the menu's check import it again.
+#include "app/ModPrefsStartUp.h"
 #include "audio/FakeAudioHardware.h"
 #include "core/App.h"
-#include "core/ModPrefs.h"
-#include "core/ModPrefsStartUp.h"
 #include "core/ModalRecorder.h"
-#include "core/Subsystems.h"
+#include "core/subsystems/Subsystems.h"
 #include "library/database/LibraryFixtures.h"
 #include "library/sources/iBaseLibrary.h"
+#include "prefs/model/ModPrefs.h"
 #include "support/qt/HomeOfItsOwn.h"
 #include "support/qt/StartUpTestEnd.h"
 

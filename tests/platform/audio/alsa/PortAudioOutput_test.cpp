@@ -1,13 +1,13 @@
 // The real PortAudio path through ALSA: a file PCM of our own configuration stands in for a
 // sound card, so what the movies sent to each channel can be read back. Runs in its own
 // executable: ALSA reads its configuration once per process.
-#include "audio/AudioContext.h"
-#include "audio/DeviceRegistry.h"
-#include "audio/Status.h"
 #include "media/DataRef.h"
 #include "media/MoviePlayback.h"
 #include "media/MoviePlayer.h"
 #include "media/Movies.h"
+#include "platform/audio/AudioContext.h"
+#include "platform/audio/DeviceRegistry.h"
+#include "platform/audio/Status.h"
 #include "support/AudioFixtures.h"
 #include "support/TempDir.h"
 #include "support/Tones.h"

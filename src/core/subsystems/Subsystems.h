@@ -1,0 +1,47 @@
+#pragma once
+// The other subsystems that start-up and shutdown bring up and down, each behind its
+// interface. Until a subsystem exists, its stand-in fills its place; tests install fakes.
+#include "audio/roles/AudioEnvironment.h"
+#include "audio/roles/OutputDevices.h"
+#include "controllers/roles/DJControllers.h"
+#include "controls/roles/SkinGraphics.h"
+#include "core/AudioPlugInLibrary.h"
+#include "core/HelpBook.h"
+#include "library/roles/DeviceLibraries.h"
+#include "library/roles/LibraryBrowser.h"
+#include "library/roles/SongDatabase.h"
+#include "library/roles/iTunesDropReader.h"
+#include "library/roles/iTunesLibrary.h"
+#include "prefs/roles/PreferenceWindows.h"
+#include "prefs/roles/SetupAssistant.h"
+#include "rack/roles/RackWindow.h"
+
+#include <memory>
+
+struct Subsystems {
+    std::unique_ptr<AudioPlugInLibrary> audioPlugIn;
+    std::unique_ptr<HelpBook> helpBook;
+    std::unique_ptr<SetupAssistant> setupAssistant;
+    std::unique_ptr<SkinGraphics> skinGraphics;
+    std::unique_ptr<OutputDevices> outputDevices;
+    std::unique_ptr<DJControllers> controllers;
+    std::unique_ptr<SongDatabase> songDatabase;
+    std::unique_ptr<AudioEnvironment> audioEnvironment;
+    std::unique_ptr<PreferenceWindows> preferenceWindows;
+    std::unique_ptr<iTunesLibrary> iTunes;
+    std::unique_ptr<DeviceLibraries> deviceLibraries;
+    std::unique_ptr<iTunesDropReader> iTunesDrops;
+    std::unique_ptr<LibraryBrowser> libraryBrowser;
+    std::unique_ptr<RackWindow> rackWindow;
+
+    // The program's own: the real subsystems, or the stand-ins of those not built yet. Made
+    // at the top of the program (app/StandardSubsystems.cpp), where every folder is in reach.
+    static Subsystems Standard();
+    // The subsystems in use: the standard ones unless others were installed.
+    static Subsystems& Current();
+    static void Install(Subsystems subsystems);
+    // Ends the subsystems in use, windows included. The program calls it once its event loop
+    // has ended: a window destroyed after the application object is gone crashes the X11
+    // platform.
+    static void Release();
+};
