@@ -532,11 +532,16 @@ class Road:
 
     def hold(self, keys, seconds=0.3):
         """Holds a key combination down as a hand does (modifiers first), then lets it go;
-        shorter than the X server's repeat delay, so no repeats arrive."""
+        shorter than the X server's repeat delay, so no repeats arrive. Returns the seconds it
+        was held at most: on a busy machine starting the key's release can take far longer
+        than the hold asked for."""
         self.xdotool("keydown", keys)
+        pressed = time.monotonic()
         time.sleep(seconds)
         self.xdotool("keyup", keys)
+        held = time.monotonic() - pressed
         time.sleep(0.05)
+        return held
 
     def type(self, text):
         self.xdotool("type", "--delay", 40, text)
