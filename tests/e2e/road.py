@@ -7,6 +7,7 @@ A step is a script: `with Road("name") as road: ...`. A missing tool skips it (e
 a failure saves a screenshot and the program's console in the step's output folder.
 """
 import array
+import contextlib
 import fcntl
 import math
 import os
@@ -318,6 +319,16 @@ class Screen:
 
 # --- The road ----------------------------------------------------------------------------
 
+
+@contextlib.contextmanager
+def xvfb_lock():
+    """One virtual X server starts or quits at a time, across every road step and soak of this
+    machine."""
+    with open(os.path.join(tempfile.gettempdir(), "quendal-e2e-xvfb.lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        yield
+
+
 class Road:
     """One step's world: display, home, sound card and program."""
 
@@ -360,8 +371,12 @@ class Road:
         if os.path.exists(self.preferences_path()):
             shutil.copy(self.preferences_path(), os.path.join(self.output, "preferences.txt"))
         if self.xvfb:
-            self.xvfb.terminate()
-            self.xvfb.wait(10)
+            # Under the lock a start takes: a server that quits removes its display's socket
+            # by name, and one that started meanwhile on the same number, replacing what it
+            # took for a stale socket, would lose its own.
+            with xvfb_lock():
+                self.xvfb.terminate()
+                self.xvfb.wait(10)
         self.temporary.cleanup()
         if error is None:
             print(f"{self.name}: passed")
@@ -381,8 +396,7 @@ class Road:
         # (ctest starts two steps at once; a soak may run beside) could both take one, and the
         # program then found no server there: one starts at a time, and it has made its sockets
         # when it writes its number.
-        with open(os.path.join(tempfile.gettempdir(), "quendal-e2e-xvfb.lock"), "w") as lock:
-            fcntl.flock(lock, fcntl.LOCK_EX)
+        with xvfb_lock():
             read, write = os.pipe()
             self.xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24",
