@@ -399,8 +399,11 @@ class Road:
         with xvfb_lock():
             read, write = os.pipe()
             self.xvfb = subprocess.Popen(
+                # -noreset: a server whose last client leaves starts over, and every xdotool call
+                # is a client; the program starting or a window looked up while the server starts
+                # over finds no display or no window.
                 ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24",
-                 "-fbdir", self.framebuffer, "-nolisten", "tcp"],
+                 "-fbdir", self.framebuffer, "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write,), stderr=subprocess.DEVNULL)
             os.close(write)
             with os.fdopen(read) as numbers:
