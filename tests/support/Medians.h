@@ -142,13 +142,14 @@ inline std::vector<double> Scaled(std::vector<double> values, double divisor) {
     return values;
 }
 
-// The figures as whole numbers, "3 0 12".
+// The figures as whole numbers, each the nearest, "3 0 12": a count scaled to a window's length
+// (0.96 of a miss) reads as the miss it is, not as none.
 inline std::string Listed(const std::vector<double>& values) {
     std::string text;
     for (const double value : values) {
         if (!text.empty())
             text += ' ';
-        text += std::to_string(int64_t(value));
+        text += std::to_string(std::llround(value));
     }
     return text;
 }
