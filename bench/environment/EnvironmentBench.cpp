@@ -490,6 +490,7 @@ bool NullDevice(const std::string& file, double seconds) {
             UseOutputMode(mode, kNull);
             const uint64_t lateBefore = media::StretchAhead::LateBlocks();
             const uint64_t primedBefore = media::RubberBandTimeStretcher::PrimedInPasses();
+            const uint64_t workedBefore = media::RubberBandTimeStretcher::WorkedInPasses();
             std::vector<double> worstPasses, worstWallPasses, worstWakeUps, idleWakeUps;
             const auto figures = testsupport::InTurns(
                 ahead ? kRounds : 1,
@@ -507,6 +508,7 @@ bool NullDevice(const std::string& file, double seconds) {
                  }});
             const uint64_t late = media::StretchAhead::LateBlocks() - lateBefore;
             const uint64_t primed = media::RubberBandTimeStretcher::PrimedInPasses() - primedBefore;
+            const uint64_t worked = media::RubberBandTimeStretcher::WorkedInPasses() - workedBefore;
             const testsupport::Figure difference = testsupport::CountDifferenceFigure(figures[1], figures[0]);
             const double worstPass = testsupport::Median(worstPasses);
             std::printf(
@@ -515,11 +517,12 @@ bool NullDevice(const std::string& file, double seconds) {
                 "%.2f buffer periods in CPU time (median; target <= 0.5), %.2f in wall time; longest wake-up "
                 "delay %.2f (idle %.2f); "
                 "blocks the worker had not finished %llu (target 0); stretchers primed inside a pass "
-                "%llu\n",
+                "%llu, lent chunks worked inside a pass %llu\n",
                 mode, testsupport::Listed(figures[1]).c_str(), testsupport::Listed(figures[0]).c_str(),
                 difference.median, difference.noise, difference.verdict(0), worstPass,
                 testsupport::Median(worstWallPasses), testsupport::Median(worstWakeUps),
-                testsupport::Median(idleWakeUps), (unsigned long long)late, (unsigned long long)primed);
+                testsupport::Median(idleWakeUps), (unsigned long long)late, (unsigned long long)primed,
+                (unsigned long long)worked);
             if (ahead)
                 ok = difference.met(0) && worstPass <= 0.5 && late == 0 && ok;
         }

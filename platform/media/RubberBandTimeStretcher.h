@@ -94,6 +94,9 @@ public:
     // since the process started: each costs its pass a burst of chunks. Primes made with no
     // frames asked (prerolls, seeks and changes primed off the audio thread) are not counted.
     static uint64_t PrimedInPasses() noexcept;
+    // Lent chunks worked inside a call that asked for frames because the worker had not claimed
+    // them and the ring could not give the call and the next one: each costs its pass a chunk.
+    static uint64_t WorkedInPasses() noexcept;
 
 private:
     static constexpr int32_t kFeedFrames = 2048; // input frames read at once at most

@@ -15,11 +15,16 @@ namespace platform::media {
 namespace {
 
 std::atomic<uint64_t> primedInPasses{0};
+std::atomic<uint64_t> workedInPasses{0};
 
 } // namespace
 
 uint64_t RubberBandTimeStretcher::PrimedInPasses() noexcept {
     return primedInPasses.load(std::memory_order_relaxed);
+}
+
+uint64_t RubberBandTimeStretcher::WorkedInPasses() noexcept {
+    return workedInPasses.load(std::memory_order_relaxed);
 }
 
 void RubberBandTimeStretcher::reset(SourceReader&, double) noexcept {
@@ -206,8 +211,20 @@ int32_t RubberBandTimeStretcher::process(SourceReader& source, double tempo, dou
     }
     if (resetPending_)
         resetNow();
-    if (staged_) // taken back before the worker claimed it: the chunk it was lent for, here
+    if (staged_) {
+        // Taken back before the worker claimed it: the worker may still be on the other
+        // stretchers' chunks of the last pass. While the ring holds this call's frames and the
+        // next call's, the chunk goes back to the worker and this pass only copies (the new
+        // ratios wait for the call that holds it); else it is worked here.
+        if (frames > 0 && owed_ == 0 && lendsNow() && aheadAvailable() >= 2 * frames) {
+            takeAhead(out, frames);
+            StretchAhead::Lend(aheadSlot_);
+            return frames;
+        }
         workAhead();
+        if (frames > 0)
+            workedInPasses.fetch_add(1, std::memory_order_relaxed);
+    }
     setRatios(tempo, pitch);
     if (!primed_) {
         prime();

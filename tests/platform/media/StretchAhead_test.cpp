@@ -67,6 +67,18 @@ struct LendingStretcher {
     }
 };
 
+// A stretcher that works its chunks inline, playing the same noise from its start: what a
+// lending one must sound like.
+struct InlineStretcher {
+    RubberBandTimeStretcher stretcher{44100, 1, 0x20};
+    SourceReader reader;
+
+    explicit InlineStretcher(const EditList& noise) {
+        reader.start(&noise, 1, 0, 1, false);
+        stretcher.reset(reader, 0);
+    }
+};
+
 void WaitForTheWorker(const RubberBandTimeStretcher& stretcher) {
     while (StretchAhead::LentForTest(stretcher.aheadSlot()))
         std::this_thread::yield();
@@ -184,16 +196,47 @@ TEST(StretchAhead, LentChunksPlayWhatChunksWorkedInlinePlay) {
     EXPECT_EQ(StretchAhead::LateBlocks(), lateBefore);
 }
 
+TEST(StretchAhead, AChunkTheWorkerHasNotClaimedStaysItsWhileTheRingHoldsTheNextPasses) {
+    // The worker busy with other stretchers' chunks: a pass that takes its own back unclaimed
+    // plays from the ring and lends it again, working nothing, until the ring could not give
+    // the next pass; only then does a pass work it. The sound is the inline stretcher's.
+    LendingStretcher lending;
+    auto& [noise, stretcher, reader] = lending;
+    InlineStretcher twin(noise);
+    auto& [inline_, inlineReader] = twin;
+    ASSERT_EQ(Pass(stretcher, reader, 1.05), Pass(inline_, inlineReader, 1.05));
+    WaitForTheWorker(stretcher);
+    StretchAhead::PauseClaimsForTest(true);
+    const uint64_t workedBefore = RubberBandTimeStretcher::WorkedInPasses();
+    // Passes after the one that lent the chunk that took it back and left it to the worker.
+    int passesLeftToTheWorker = 0;
+    bool lent = false;
+    for (int pass = 0; RubberBandTimeStretcher::WorkedInPasses() == workedBefore; ++pass) {
+        ASSERT_LT(pass, 20) << "no pass ever worked the chunk";
+        ASSERT_EQ(Pass(stretcher, reader, 1.05), Pass(inline_, inlineReader, 1.05));
+        if (!lent) {
+            lent = StretchAhead::LentForTest(stretcher.aheadSlot());
+        } else if (RubberBandTimeStretcher::WorkedInPasses() == workedBefore) {
+            EXPECT_TRUE(StretchAhead::LentForTest(stretcher.aheadSlot())) << "pass " << pass;
+            ++passesLeftToTheWorker;
+        }
+    }
+    StretchAhead::PauseClaimsForTest(false);
+    EXPECT_GE(passesLeftToTheWorker, 1);
+    for (int pass = 0; pass < 20; ++pass) {
+        stretcher.settle();
+        ASSERT_EQ(Pass(stretcher, reader, 1.05), Pass(inline_, inlineReader, 1.05)) << "after, pass " << pass;
+    }
+}
+
 TEST(StretchAhead, FramesAChunkTheWorkerHasNotFinishedCannotGiveAreOwedAndSkippedOnceItIsBack) {
     // The ring plays out, then each pass it cannot fill makes what it holds, says so and is
     // counted; once the worker is back the frames owed are skipped: what the stretcher makes is
     // the inline stretcher's sound at the same output frames, so that it stays at the position.
     LendingStretcher lending;
     auto& [noise, stretcher, reader] = lending;
-    RubberBandTimeStretcher inline_(44100, 1, 0x20);
-    SourceReader inlineReader;
-    inlineReader.start(&noise, 1, 0, 1, false);
-    inline_.reset(inlineReader, 0);
+    InlineStretcher twin(noise);
+    auto& [inline_, inlineReader] = twin;
     StretchAhead::HoldClaimedForTest(true);
     const uint64_t lateBefore = StretchAhead::LateBlocks();
     uint64_t short_ = 0;
