@@ -12,7 +12,10 @@
 // Processor time of the process (the query's task included): the task runs at the lowest
 // share, which a busy machine would otherwise charge to it; wall times are printed beside. The
 // bare query runs on a task of the same weight: preempted as often, it refills its caches as
-// often, which costs processor time too. The
+// often, which costs processor time too. Everything runs on one core, the tasks started
+// meanwhile too: a machine's cores need not run at one speed (one query took 67 ms on one
+// core and 112 ms on another of the same machine), and sides whose tasks landed on different
+// cores measured the cores (a rare word's ratio went from 0.75 to 1.86 between runs). The
 // sides run in turns round after round; each figure is the median of the rounds' ratios with
 // its noise margin. Exits with 1 when a target is missed by more than the margin. Build it
 // without sanitizers (build/release).
@@ -30,6 +33,7 @@
 #include "prefs/model/ModPrefs.h"
 #include "support/AtTaskWeight.h"
 #include "support/Medians.h"
+#include "support/OneCore.h"
 #include "support/RawSongDatabase.h"
 #include "support/TempDir.h"
 #include "support/qt/InProcessSongEngine.h"
@@ -234,6 +238,7 @@ int main(int argc, char** argv) {
     // The grid's query reads through the file mapped as the program's background query maps it.
     testsupport::CheckSqlite(sqlite3_exec(raw, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr),
                              "mmap_size");
+    const testsupport::OneCore core;
     bool met = true;
 
     // --- First rows on screen ---------------------------------------------------------------
