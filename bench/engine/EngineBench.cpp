@@ -15,12 +15,15 @@
 //   cue jumps    = the same with a cue jump every 0.5 s on all four decks: worst pass in CPU
 //                  time (target <= 0.5 buffer periods); the null-device figures are measured
 //                  with Rubber Band's chunks worked inline, then lent ahead to the worker (the
-//                  target's, each the best of three runs or five windows), with the blocks
-//                  the worker had not finished in time (target 0);
+//                  target's, each the median of five runs taken by turns with the idle
+//                  device's windows), with the blocks the worker had not finished in time
+//                  (target 0);
 //   start        = device buffers from StartMovie to the first buffer that plays the movie
 //                  (target <= 1: the next one), the worst of 50 prerolled starts on the null
 //                  device; with the time it took.
-// Exits with 1 when a figure misses its target. Build it without sanitizers.
+// The pitch and sharing ratios are the medians of five rounds' ratios, the two sides by turns
+// in each round, with their noise margins. Exits with 1 when a figure misses its target. Build it
+// without sanitizers.
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
 #include "media/RubberBandTimeStretcher.h"
@@ -32,9 +35,9 @@
 #include "platform/audio/GraphicEQ.h"
 #include "platform/audio/NullOutputStream.h"
 #include "support/AudioFixtures.h"
-#include "support/BestNullDeviceRun.h"
 #include "support/DeckMovies.h"
 #include "support/DeckRates.h"
+#include "support/MedianNullDeviceRun.h"
 #include "support/OneCore.h"
 #include "support/TempDir.h"
 
@@ -190,39 +193,40 @@ double BareRubberBand(const Fixture& fixture, double seconds) {
     return Since(start);
 }
 
+constexpr int kRatioRounds = 5;
+
 bool Pitch(const Fixture& fixture) {
     constexpr double kSeconds = 10;
-    double engine = 1e9, bare = 1e9;
-    for (int run = 0; run < 3; ++run) { // the best of three: the machine is shared
-        Decks decks(fixture, audio::DeviceRegistry::kVirtualDeviceUniqueID.data(), false, true);
-        RenderDecks(decks.masters, 0.2);
-        engine = std::min(engine, RenderDecks(decks.masters, kSeconds));
-        bare = std::min(bare, BareRubberBand(fixture, kSeconds));
-    }
+    const auto rounds = testsupport::InTurns(
+        kRatioRounds, {[&] {
+                           Decks decks(fixture, audio::DeviceRegistry::kVirtualDeviceUniqueID.data(), false,
+                                       true);
+                           RenderDecks(decks.masters, 0.2);
+                           return RenderDecks(decks.masters, kSeconds);
+                       },
+                       [&] { return BareRubberBand(fixture, kSeconds); }});
+    const testsupport::Figure ratio = testsupport::RatioFigure(rounds[0], rounds[1]);
     std::printf(
-        "pitch: 4 masters with pitch preserved cost %.3fx bare Rubber Band at the same ratios (target <= "
-        "1.15); %.0fx real time\n",
-        engine / bare, kSeconds / engine);
-    return engine / bare <= 1.15;
+        "pitch: 4 masters with pitch preserved against bare Rubber Band at the same ratios, %s; %.0fx "
+        "real time\n",
+        testsupport::RatioText(ratio, rounds[0].size(), 1.15).c_str(),
+        kSeconds / testsupport::Median(rounds[0]));
+    return ratio.met(1.15);
 }
 
 bool Sharing(const Fixture& fixture) {
     constexpr double kSeconds = 10;
-    double shared = 1e9, alone = 1e9;
-    for (int run = 0; run < 3; ++run) { // the best of three: the machine is shared
-        {
-            Decks decks(fixture, audio::DeviceRegistry::kVirtualDeviceUniqueID.data(), true, true, true);
-            RenderDecks(decks.masters, 0.2);
-            shared = std::min(shared, RenderDecks(decks.masters, kSeconds));
-        }
-        Decks decks(fixture, audio::DeviceRegistry::kVirtualDeviceUniqueID.data(), false, true);
+    const auto render = [&](bool cues) {
+        Decks decks(fixture, audio::DeviceRegistry::kVirtualDeviceUniqueID.data(), cues, true, cues);
         RenderDecks(decks.masters, 0.2);
-        alone = std::min(alone, RenderDecks(decks.masters, kSeconds));
-    }
-    std::printf("sharing: 4 pitch-kept masters with pitch-kept slaved cues cost %.3fx the masters alone "
-                "(target <= 1.15)\n",
-                shared / alone);
-    return shared / alone <= 1.15;
+        return RenderDecks(decks.masters, kSeconds);
+    };
+    const auto rounds =
+        testsupport::InTurns(kRatioRounds, {[&] { return render(true); }, [&] { return render(false); }});
+    const testsupport::Figure ratio = testsupport::RatioFigure(rounds[0], rounds[1]);
+    std::printf("sharing: 4 pitch-kept masters with pitch-kept slaved cues against the masters alone, %s\n",
+                testsupport::RatioText(ratio, rounds[0].size(), 1.15).c_str());
+    return ratio.met(1.15);
 }
 
 // Keeps the main thread busy for `seconds`: spells of work between tasking the movies, as the
@@ -281,85 +285,74 @@ audio::NullDeviceStatistics NullDeviceIdle(const Fixture& fixture, double second
 // windows' spread is the noise margin: how far the machine alone moves the count.
 constexpr int kWindows = 5;
 
-uint64_t MedianMissed(std::vector<audio::NullDeviceStatistics> windows) {
-    std::sort(windows.begin(), windows.end(),
-              [](const auto& a, const auto& b) { return a.missed < b.missed; });
-    return windows[windows.size() / 2].missed;
-}
-
 uint64_t SpreadOfMissed(const std::vector<audio::NullDeviceStatistics>& windows) {
     const auto [least, most] = std::minmax_element(
         windows.begin(), windows.end(), [](const auto& a, const auto& b) { return a.missed < b.missed; });
     return most->missed - least->missed;
 }
 
-// The best of the windows, figure by figure.
-audio::NullDeviceStatistics BestWindow(const std::vector<audio::NullDeviceStatistics>& windows) {
-    size_t next = 0;
-    return testsupport::BestNullDeviceRun(int(windows.size()), [&] { return windows[next++]; });
-}
-
 bool NullDevice(const Fixture& fixture, double seconds) {
-    constexpr int kRuns = 3;
     const auto buffers = [](double seconds_) {
         return seconds_ * kRate / audio::NullOutputStream::kBufferFrames;
     };
     bool ok = true;
     std::vector<audio::NullDeviceStatistics> idleWindows;
     // Rubber Band's chunks worked inline by the audio thread (as before the look-ahead worker),
-    // then lent ahead to the worker: the target applies to the second.
+    // then lent ahead to the worker: the targets apply to the second.
     for (const bool ahead : {false, true}) {
         media::StretchAhead::SetEnabled(ahead);
         const uint64_t lateBefore = media::StretchAhead::LateBlocks();
         const uint64_t primedBefore = media::RubberBandTimeStretcher::PrimedInPasses();
-        const int runs = ahead ? kRuns : 1;
-        const auto masters = testsupport::BestNullDeviceRun(
-            runs, [&] { return NullDeviceUnderLoad(fixture, seconds, false); });
-        std::vector<audio::NullDeviceStatistics> allWindows;
+        std::vector<audio::NullDeviceStatistics> mastersRuns, allWindows, jumpsRuns;
         for (int window = 0; window < (ahead ? kWindows : 1); ++window) {
             if (ahead)
                 idleWindows.push_back(NullDeviceIdle(fixture, seconds));
+            mastersRuns.push_back(NullDeviceUnderLoad(fixture, seconds, false));
             allWindows.push_back(NullDeviceUnderLoad(fixture, seconds, true));
+            jumpsRuns.push_back(NullDeviceUnderLoad(fixture, std::min(seconds, 20.0), true, true));
         }
-        const auto all = BestWindow(allWindows);
-        const auto jumps = testsupport::BestNullDeviceRun(
-            runs, [&] { return NullDeviceUnderLoad(fixture, std::min(seconds, 20.0), true, true); });
+        const auto masters = testsupport::MedianNullDeviceRun(mastersRuns);
+        const auto all = testsupport::MedianNullDeviceRun(allWindows);
+        const auto jumps = testsupport::MedianNullDeviceRun(jumpsRuns);
         const uint64_t late = media::StretchAhead::LateBlocks() - lateBefore;
         const uint64_t primed = media::RubberBandTimeStretcher::PrimedInPasses() - primedBefore;
+        // The inline figures are for comparison: the targets apply to the chunks lent ahead.
+        const char* const passTarget = ahead ? " (target <= 0.5)" : "";
         std::printf("null device, chunks %s:\n",
-                    ahead ? "lent ahead to the worker (best of three runs)" : "worked inline");
+                    ahead ? "lent ahead to the worker (medians of five runs of each, taken by turns with an "
+                            "idle device's)"
+                          : "worked inline (one run of each)");
         std::printf(
             "  %.0f s of 256-frame buffers, main thread busy, 4 decks with EQs and cues, pitch kept on the "
-            "masters: %llu of %llu missed; worst pass %.2f buffer periods in CPU time (target <= 0.5), %.2f "
-            "in wall time\n",
+            "masters: %llu of %llu missed; worst pass %.2f buffer periods in CPU time%s, %.2f in wall time\n",
             seconds, (unsigned long long)masters.missed, (unsigned long long)masters.buffers,
-            buffers(masters.longestRenderCpuSeconds), buffers(masters.longestRenderSeconds));
+            buffers(masters.longestRenderCpuSeconds), passTarget, buffers(masters.longestRenderSeconds));
         std::printf(
             "  the same with pitch kept on the cues too: %llu of %llu missed%s; worst pass %.2f in CPU "
-            "time (target <= 0.5), %.2f in wall time\n",
-            (unsigned long long)MedianMissed(allWindows), (unsigned long long)all.buffers,
-            ahead ? " (the median of five windows taken by turns with an idle device's; target <= "
-                    "the idle windows' median and their spread)"
-                  : "",
-            buffers(all.longestRenderCpuSeconds), buffers(all.longestRenderSeconds));
+            "time%s, %.2f in wall time\n",
+            (unsigned long long)all.missed, (unsigned long long)all.buffers,
+            ahead ? " (target <= the idle windows' median and their spread)" : "",
+            buffers(all.longestRenderCpuSeconds), passTarget, buffers(all.longestRenderSeconds));
         std::printf(
             "  with a cue jump every 0.5 s on all four decks (%.0f s): %llu of %llu missed; worst pass %.2f "
-            "in CPU time (target <= 0.5), %.2f in wall time\n",
+            "in CPU time%s, %.2f in wall time\n",
             std::min(seconds, 20.0), (unsigned long long)jumps.missed, (unsigned long long)jumps.buffers,
-            buffers(jumps.longestRenderCpuSeconds), buffers(jumps.longestRenderSeconds));
+            buffers(jumps.longestRenderCpuSeconds), passTarget, buffers(jumps.longestRenderSeconds));
         std::printf(
             "  blocks the worker had not finished in time: %llu (target 0); stretchers primed inside a "
             "pass: %llu; longest wake-up delays %.2f and %.2f buffers\n",
             (unsigned long long)late, (unsigned long long)primed, buffers(masters.longestWakeUpDelaySeconds),
             buffers(all.longestWakeUpDelaySeconds));
-        ok = !ahead || (MedianMissed(allWindows) <= MedianMissed(idleWindows) + SpreadOfMissed(idleWindows) &&
+        const auto idle = testsupport::MedianNullDeviceRun(idleWindows);
+        ok = !ahead || (all.missed <= idle.missed + SpreadOfMissed(idleWindows) &&
+                        buffers(masters.longestRenderCpuSeconds) <= 0.5 &&
                         buffers(all.longestRenderCpuSeconds) <= 0.5 &&
                         buffers(jumps.longestRenderCpuSeconds) <= 0.5 && late == 0);
     }
-    const auto idle = BestWindow(idleWindows);
+    const auto idle = testsupport::MedianNullDeviceRun(idleWindows);
     std::printf("  an idle device in the same run: %llu of %llu missed (the median of five windows; their "
                 "spread, the noise margin: %llu); longest wake-up delay %.2f buffers\n",
-                (unsigned long long)MedianMissed(idleWindows), (unsigned long long)idle.buffers,
+                (unsigned long long)idle.missed, (unsigned long long)idle.buffers,
                 (unsigned long long)SpreadOfMissed(idleWindows), buffers(idle.longestWakeUpDelaySeconds));
     return ok;
 }

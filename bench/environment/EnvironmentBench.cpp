@@ -511,18 +511,22 @@ bool NullDevice(const std::string& file, double seconds) {
             const uint64_t worked = media::RubberBandTimeStretcher::WorkedInPasses() - workedBefore;
             const testsupport::Figure difference = testsupport::CountDifferenceFigure(figures[1], figures[0]);
             const double worstPass = testsupport::Median(worstPasses);
+            // The inline run is for comparison: the targets apply to the chunks lent ahead.
+            std::printf("    mode %d, 4 pitch-locked decks, stutter remade, seeks: missed %s, idle %s; ",
+                        mode, testsupport::Listed(figures[1]).c_str(),
+                        testsupport::Listed(figures[0]).c_str());
+            if (ahead)
+                std::printf(
+                    "the runs' differences median %.1f, noise margin %.1f (target: no more than idle): "
+                    "%s; ",
+                    difference.median, difference.noise, difference.verdict(0));
             std::printf(
-                "    mode %d, 4 pitch-locked decks, stutter remade, seeks: missed %s, idle %s; the runs' "
-                "differences median %.1f, noise margin %.1f (target: no more than idle): %s; worst pass "
-                "%.2f buffer periods in CPU time (median; target <= 0.5), %.2f in wall time; longest wake-up "
-                "delay %.2f (idle %.2f); "
-                "blocks the worker had not finished %llu (target 0); stretchers primed inside a pass "
-                "%llu, lent chunks worked inside a pass %llu\n",
-                mode, testsupport::Listed(figures[1]).c_str(), testsupport::Listed(figures[0]).c_str(),
-                difference.median, difference.noise, difference.verdict(0), worstPass,
-                testsupport::Median(worstWallPasses), testsupport::Median(worstWakeUps),
-                testsupport::Median(idleWakeUps), (unsigned long long)late, (unsigned long long)primed,
-                (unsigned long long)worked);
+                "worst pass %.2f buffer periods in CPU time%s, %.2f in wall time; longest wake-up delay "
+                "%.2f (idle %.2f); blocks the worker had not finished %llu%s; stretchers primed inside "
+                "a pass %llu, lent chunks worked inside a pass %llu\n",
+                worstPass, ahead ? " (median; target <= 0.5)" : "", testsupport::Median(worstWallPasses),
+                testsupport::Median(worstWakeUps), testsupport::Median(idleWakeUps), (unsigned long long)late,
+                ahead ? " (target 0)" : "", (unsigned long long)primed, (unsigned long long)worked);
             if (ahead)
                 ok = difference.met(0) && worstPass <= 0.5 && late == 0 && ok;
         }
