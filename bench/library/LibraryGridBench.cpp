@@ -75,7 +75,9 @@ std::string Words(std::mt19937& random, int count) {
     for (int index = 0; index < count; ++index) {
         // One word in about 2,000 is the rare one.
         const bool rare = random() % 2000 == 0;
-        text += (index ? " " : "") + std::string(rare ? "Zürich" : kWords[random() % std::size(kWords)]);
+        if (index > 0)
+            text += ' ';
+        text += rare ? "Zürich" : kWords[random() % std::size(kWords)];
     }
     return text;
 }
