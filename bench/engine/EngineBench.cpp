@@ -343,17 +343,18 @@ bool NullDevice(const Fixture& fixture, double seconds) {
             "pass: %llu; longest wake-up delays %.2f and %.2f buffers\n",
             (unsigned long long)late, (unsigned long long)primed, buffers(masters.longestWakeUpDelaySeconds),
             buffers(all.longestWakeUpDelaySeconds));
+        if (!ahead)
+            continue;
         const auto idle = testsupport::MedianNullDeviceRun(idleWindows);
-        ok = !ahead || (all.missed <= idle.missed + SpreadOfMissed(idleWindows) &&
-                        buffers(masters.longestRenderCpuSeconds) <= 0.5 &&
-                        buffers(all.longestRenderCpuSeconds) <= 0.5 &&
-                        buffers(jumps.longestRenderCpuSeconds) <= 0.5 && late == 0);
+        std::printf(
+            "  an idle device in the same run: %llu of %llu missed (the median of five windows; their "
+            "spread, the noise margin: %llu); longest wake-up delay %.2f buffers\n",
+            (unsigned long long)idle.missed, (unsigned long long)idle.buffers,
+            (unsigned long long)SpreadOfMissed(idleWindows), buffers(idle.longestWakeUpDelaySeconds));
+        ok = all.missed <= idle.missed + SpreadOfMissed(idleWindows) &&
+             buffers(masters.longestRenderCpuSeconds) <= 0.5 && buffers(all.longestRenderCpuSeconds) <= 0.5 &&
+             buffers(jumps.longestRenderCpuSeconds) <= 0.5 && late == 0;
     }
-    const auto idle = testsupport::MedianNullDeviceRun(idleWindows);
-    std::printf("  an idle device in the same run: %llu of %llu missed (the median of five windows; their "
-                "spread, the noise margin: %llu); longest wake-up delay %.2f buffers\n",
-                (unsigned long long)idle.missed, (unsigned long long)idle.buffers,
-                (unsigned long long)SpreadOfMissed(idleWindows), buffers(idle.longestWakeUpDelaySeconds));
     return ok;
 }
 
