@@ -28,7 +28,6 @@
 #include "sqlengine/SongConnection.h"
 #include "support/AtTaskWeight.h"
 #include "support/Medians.h"
-#include "support/OneCore.h"
 #include "support/RawSongDatabase.h"
 #include "support/TempDir.h"
 #include "support/qt/InProcessSongEngine.h"
@@ -174,7 +173,6 @@ int main() {
     database->Close();
     Fill(path);
 
-    const testsupport::OneCore core;
     bool met = true;
     sqlite3* raw = testsupport::RawSongConnection(path);
     const auto opening = testsupport::ProcessorSecondsInTurns(

@@ -13,9 +13,10 @@
 //   statements (declared types, collation, unique index), both inside a transaction. Target:
 //   at most 2 times.
 // Timed in processor time (the machine is shared by many builds, and time spent waiting for a
-// processor would count against whichever side waited), the sides in turns round after round;
-// each figure is the median of the rounds' ratios with its noise margin. Exits with 1 when a
-// target is missed by more than the margin. Build it without sanitizers (build/release).
+// processor would count against whichever side waited), on one core, the sides in turns round
+// after round; each figure is the median of the rounds' ratios with its noise margin.
+// Exits with 1 when a target is missed by more than the margin. Build it without sanitizers
+// (build/release).
 #include "library/database/ModV4CC.h"
 #include "library/database/NSAutoreleasePool.h"
 #include "library/database/VDatabase.h"

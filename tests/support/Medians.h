@@ -5,6 +5,8 @@
 // runs flatters whichever side had the luckiest moment; a median does not, and the margin
 // says how far apart two medians must be before the difference is more than the machine's
 // noise.
+#include "support/OneCore.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -117,9 +119,12 @@ inline double WallSeconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The processor seconds of each piece of work, the pieces in turns as above.
+// The processor seconds of each piece of work, the pieces in turns as above, all on the core
+// the caller is on (and the threads they start too): processor time is only comparable on cores
+// of one speed (see OneCore).
 inline std::vector<std::vector<double>>
 ProcessorSecondsInTurns(int rounds, const std::vector<std::function<void()>>& works) {
+    const OneCore core;
     std::vector<std::function<double()>> runs;
     for (const std::function<void()>& work : works)
         runs.push_back([&work] { return ProcessorSeconds(work); });
