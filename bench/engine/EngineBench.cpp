@@ -301,20 +301,27 @@ bool NullDevice(const Fixture& fixture, double seconds) {
     // then lent ahead to the worker: the targets apply to the second.
     for (const bool ahead : {false, true}) {
         media::StretchAhead::SetEnabled(ahead);
-        const uint64_t lateBefore = media::StretchAhead::LateBlocks();
         const uint64_t primedBefore = media::RubberBandTimeStretcher::PrimedInPasses();
         std::vector<audio::NullDeviceStatistics> mastersRuns, allWindows, jumpsRuns;
+        // The blocks the worker had not finished in time, in each kind of run.
+        uint64_t mastersLate = 0, allLate = 0, jumpsLate = 0;
+        const auto counting = [](uint64_t& late, std::vector<audio::NullDeviceStatistics>& runs, auto run) {
+            const uint64_t before = media::StretchAhead::LateBlocks();
+            runs.push_back(run());
+            late += media::StretchAhead::LateBlocks() - before;
+        };
         for (int window = 0; window < (ahead ? kWindows : 1); ++window) {
             if (ahead)
                 idleWindows.push_back(NullDeviceIdle(fixture, seconds));
-            mastersRuns.push_back(NullDeviceUnderLoad(fixture, seconds, false));
-            allWindows.push_back(NullDeviceUnderLoad(fixture, seconds, true));
-            jumpsRuns.push_back(NullDeviceUnderLoad(fixture, std::min(seconds, 20.0), true, true));
+            counting(mastersLate, mastersRuns, [&] { return NullDeviceUnderLoad(fixture, seconds, false); });
+            counting(allLate, allWindows, [&] { return NullDeviceUnderLoad(fixture, seconds, true); });
+            counting(jumpsLate, jumpsRuns,
+                     [&] { return NullDeviceUnderLoad(fixture, std::min(seconds, 20.0), true, true); });
         }
         const auto masters = testsupport::MedianNullDeviceRun(mastersRuns);
         const auto all = testsupport::MedianNullDeviceRun(allWindows);
         const auto jumps = testsupport::MedianNullDeviceRun(jumpsRuns);
-        const uint64_t late = media::StretchAhead::LateBlocks() - lateBefore;
+        const uint64_t late = mastersLate + allLate + jumpsLate;
         const uint64_t primed = media::RubberBandTimeStretcher::PrimedInPasses() - primedBefore;
         // The inline figures are for comparison: the targets apply to the chunks lent ahead.
         const char* const passTarget = ahead ? " (target <= 0.5)" : "";
@@ -338,11 +345,12 @@ bool NullDevice(const Fixture& fixture, double seconds) {
             "in CPU time%s, %.2f in wall time\n",
             std::min(seconds, 20.0), (unsigned long long)jumps.missed, (unsigned long long)jumps.buffers,
             buffers(jumps.longestRenderCpuSeconds), passTarget, buffers(jumps.longestRenderSeconds));
-        std::printf(
-            "  blocks the worker had not finished in time: %llu (target 0); stretchers primed inside a "
-            "pass: %llu; longest wake-up delays %.2f and %.2f buffers\n",
-            (unsigned long long)late, (unsigned long long)primed, buffers(masters.longestWakeUpDelaySeconds),
-            buffers(all.longestWakeUpDelaySeconds));
+        std::printf("  blocks the worker had not finished in time: %llu, %llu and %llu in the three kinds of "
+                    "run%s; stretchers primed inside a pass: %llu; longest wake-up delays %.2f and %.2f "
+                    "buffers\n",
+                    (unsigned long long)mastersLate, (unsigned long long)allLate,
+                    (unsigned long long)jumpsLate, ahead ? " (target 0)" : "", (unsigned long long)primed,
+                    buffers(masters.longestWakeUpDelaySeconds), buffers(all.longestWakeUpDelaySeconds));
         if (!ahead)
             continue;
         const auto idle = testsupport::MedianNullDeviceRun(idleWindows);
