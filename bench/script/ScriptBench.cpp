@@ -2,10 +2,8 @@
 // only its own runs with its own clock (start-up and compiling excluded), and prints both
 // times and their ratio, then the geometric mean of the ratios. Both sides are timed in
 // processor time (Lua's os.clock), so that a busy machine's waits count on neither side, and
-// run in turns round after round, on one core, the Lua processes too (testsupport::OneCore: in
-// one run every program of ours took 1.5 times its usual time and Lua's took theirs, and one
-// ratio went over its target); each figure is the median of the rounds' ratios with its noise
-// margin.
+// run in turns round after round on one core, the Lua processes too (see testsupport::OneCore);
+// each figure is the median of the rounds' ratios with its noise margin.
 // Targets: geometric mean at most 2.0, no program above 3.0; exits with 1 when one is missed
 // by more than its margin.
 #include "script/Script.h"

@@ -15,11 +15,10 @@
 // Both sides are timed in processor time of the process (the task's included): the task runs
 // at the lowest share, which a busy machine would otherwise charge to it in wall time. The raw
 // query runs on a task of the same weight: preempted as often, it refills its caches as often,
-// which costs processor time too. Everything runs on one core, the tasks started meanwhile too:
-// a machine's cores need not run at one speed, and where the two queries' tasks landed on
-// different cores the ratio measured the cores (0.93 in one run, 1.44 in the next). The sides
-// take turns; a figure is the median of the rounds' ratios, with its noise margin. Exits with 1
-// when a target is missed by more than the margin. Build it without sanitizers
+// which costs processor time too. Everything runs on one core, the tasks started meanwhile too
+// (see testsupport::OneCore: the query's ratio went from 0.93 in one run to 1.44 in the next).
+// The sides take turns; a figure is the median of the rounds' ratios, with its noise margin.
+// Exits with 1 when a target is missed by more than the margin. Build it without sanitizers
 // (build/release).
 #include "library/database/BackgroundQueries.h"
 #include "library/database/ModDatabase.h"
