@@ -15,7 +15,7 @@
 // which processes that chunk before the next pass. The caller takes it back if the worker has
 // not started, and works inline as before; a call that finds the worker still on its chunk and
 // the ring short makes what the ring holds and owes the rest (see TimeStretcher::process). A
-// tempo or pitch change reaches the sound up to what the ring holds later (about 25 ms with
+// tempo or pitch change reaches the sound up to what the ring holds later (about 40 ms with
 // 256-frame buffers at 44.1 kHz); a reset empties the ring at once.
 #include "media/TimeStretcher.h"
 
@@ -105,8 +105,10 @@ private:
     // inline must be fed in the same pieces to sound the same.
     static constexpr int32_t kBlockFrames = 256;
     static constexpr int32_t kAheadFrames = 8192; // the look-ahead ring's frames, a power of two
-    // Frames kept ahead beyond the next call's, at least: what a late worker may take.
-    static constexpr int32_t kAheadMarginFrames = 512;
+    // Frames kept ahead beyond the next call's, at least: what a late worker may take. A chunk
+    // now and then takes the worker 10 to 15 ms, and it may have waited a few milliseconds
+    // behind other stretchers' chunks: 1,024 frames are 23 ms at 44.1 kHz.
+    static constexpr int32_t kAheadMarginFrames = 1024;
     // The frames of a pass a start is primed for before this stretcher has played one.
     static constexpr int32_t kFirstPassFrames = 256;
 

@@ -214,9 +214,11 @@ int32_t RubberBandTimeStretcher::process(SourceReader& source, double tempo, dou
     if (staged_) {
         // Taken back before the worker claimed it: the worker may still be on the other
         // stretchers' chunks of the last pass. While the ring holds this call's frames and the
-        // next call's, the chunk goes back to the worker and this pass only copies (the new
-        // ratios wait for the call that holds it); else it is worked here.
-        if (frames > 0 && owed_ == 0 && lendsNow() && aheadAvailable() >= 2 * frames) {
+        // margin, the chunk goes back to the worker and this pass only copies (the new ratios
+        // wait for the call that holds it); else it is worked here. A chunk lent again so leaves
+        // the worker the margin's time at least, however late it claims it.
+        if (frames > 0 && owed_ == 0 && lendsNow() &&
+            aheadAvailable() >= frames + std::max(frames, kAheadMarginFrames)) {
             takeAhead(out, frames);
             StretchAhead::Lend(aheadSlot_);
             return frames;

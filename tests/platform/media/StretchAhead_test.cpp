@@ -229,6 +229,46 @@ TEST(StretchAhead, AChunkTheWorkerHasNotClaimedStaysItsWhileTheRingHoldsTheNextP
     }
 }
 
+TEST(StretchAhead, EveryLendLeavesTheWorkerTheMarginHoweverOftenTheChunkWasLentAgain) {
+    // The worker busy elsewhere while a chunk is taken back and lent again, pass after pass; it
+    // then claims the chunk right after one of those lends and takes long over it. The ring
+    // still plays the margin's passes whole (1,024 frames: four passes) before one comes short.
+    constexpr int kMarginPasses = 4;
+    for (int relends = 0;; ++relends) {
+        SCOPED_TRACE(testing::Message() << relends << " lends again");
+        LendingStretcher lending;
+        auto& [noise, stretcher, reader] = lending;
+        Pass(stretcher, reader, 1.05);
+        WaitForTheWorker(stretcher);
+        StretchAhead::PauseClaimsForTest(true);
+        StretchAhead::HoldClaimedForTest(true);
+        const uint64_t workedBefore = RubberBandTimeStretcher::WorkedInPasses();
+        int lends = -1; // the first pass that leaves it lent lends it; the later ones lend it again
+        for (int pass = 0; lends < relends && RubberBandTimeStretcher::WorkedInPasses() == workedBefore;
+             ++pass) {
+            ASSERT_LT(pass, 20) << "the player never lent a chunk";
+            Pass(stretcher, reader, 1.05);
+            if (StretchAhead::LentForTest(stretcher.aheadSlot()))
+                ++lends;
+        }
+        if (RubberBandTimeStretcher::WorkedInPasses() != workedBefore) {
+            // A pass worked the chunk: it was lent again as often as the ring allowed.
+            StretchAhead::HoldClaimedForTest(false);
+            StretchAhead::PauseClaimsForTest(false);
+            EXPECT_GE(relends, 1) << "never lent again";
+            break;
+        }
+        StretchAhead::PauseClaimsForTest(false);
+        WaitForTheClaim(stretcher);
+        int whole = 0;
+        while (PassMade(stretcher, reader, 1.05).made == kPassFrames && whole <= 20)
+            ++whole;
+        StretchAhead::HoldClaimedForTest(false);
+        stretcher.settle();
+        EXPECT_GE(whole, kMarginPasses);
+    }
+}
+
 TEST(StretchAhead, FramesAChunkTheWorkerHasNotFinishedCannotGiveAreOwedAndSkippedOnceItIsBack) {
     // The ring plays out, then each pass it cannot fill makes what it holds, says so and is
     // counted; once the worker is back the frames owed are skipped: what the stretcher makes is
