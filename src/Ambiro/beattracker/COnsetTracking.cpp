@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -305,13 +306,28 @@ void COnsetTracking::ClusterMarks(CBeatMarks& marks, int mergeDistance) {
         marks.SetTransitionEnergy(i, 0.0f);
         --remaining;
     };
+    // Heads are taken strongest first, the earlier of equals first. A mark is taken as it was
+    // found or not at all: absorbing sets it to 0 and heading to minus its cluster's energy, so
+    // the first untouched one of this order is the strongest left. An hour holds tens of
+    // thousands of marks: one sort, where a scan for each head took the better part of a second.
+    std::vector<int> strongestFirst;
+    strongestFirst.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        if (marks.GetTransitionEnergy(i) > 0.0f)
+            strongestFirst.push_back(i);
+    std::stable_sort(strongestFirst.begin(), strongestFirst.end(), [&marks](int a, int b) {
+        return marks.GetTransitionEnergy(a) > marks.GetTransitionEnergy(b);
+    });
+    size_t next = 0;
     do {
+        while (next < strongestFirst.size() && !(marks.GetTransitionEnergy(strongestFirst[next]) > 0.0f))
+            ++next;
+        // With no positive mark left the last head is taken again, with no energy.
         float e = 0.0f;
-        for (int i = 0; i < n; ++i)
-            if (marks.GetTransitionEnergy(i) > e) {
-                e = marks.GetTransitionEnergy(i);
-                head = i;
-            }
+        if (next < strongestFirst.size()) {
+            head = strongestFirst[next];
+            e = marks.GetTransitionEnergy(head);
+        }
         const int headPosition = marks.GetMark(head);
         for (int i = head - 1; i >= 0 && headPosition - marks.GetMark(i) < mergeDistance; --i)
             absorb(i, e);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -189,6 +191,69 @@ TEST(COnsetTracking, TheMixIsTheSumOfEachChannelDividedByTheCount) {
             for (int c = 0; c < count; ++c)
                 expected += channels[size_t(c)][size_t(3 + i)] / float(count);
             EXPECT_EQ(std::bit_cast<uint32_t>(mix[size_t(i)]), std::bit_cast<uint32_t>(expected)) << i;
+        }
+    }
+}
+
+// The clustering rule stated plainly: each head found by scanning every mark for the strongest
+// left. What ClusterMarks must give, bit for bit, however it finds its heads.
+static void ClusterByScanning(CBeatMarks& marks, int mergeDistance) {
+    const int n = marks.GetNumOfMarks();
+    if (n == 0)
+        return;
+    int remaining = n, head = 0;
+    float largest = 0.0f;
+    const auto absorb = [&](int i, float& e) {
+        e += marks.GetTransitionEnergy(i);
+        marks.SetTransitionEnergy(i, 0.0f);
+        --remaining;
+    };
+    do {
+        float e = 0.0f;
+        for (int i = 0; i < n; ++i)
+            if (marks.GetTransitionEnergy(i) > e) {
+                e = marks.GetTransitionEnergy(i);
+                head = i;
+            }
+        const int position = marks.GetMark(head);
+        for (int i = head - 1; i >= 0 && position - marks.GetMark(i) < mergeDistance; --i)
+            absorb(i, e);
+        for (int i = head + 1; i < n && marks.GetMark(i) - position < mergeDistance; ++i)
+            absorb(i, e);
+        largest = std::max(largest, e);
+        marks.SetTransitionEnergy(head, -e);
+        --remaining;
+    } while (remaining > 0);
+    std::vector<std::pair<int, float>> heads;
+    for (int i = 0; i < n; ++i)
+        if (const float e = marks.GetTransitionEnergy(i); e < 0.0f)
+            heads.emplace_back(marks.GetMark(i), 1.0f - std::exp(3.0f * e / largest));
+    marks.Reset();
+    for (const auto& [position, energy] : heads)
+        marks.AddMark(position, energy);
+}
+
+TEST(COnsetTracking, ClusteringGivesWhatScanningForEachHeadGives) {
+    // Dense and sparse stretches, equal strengths and marks of no strength, as onsets come.
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        CBeatMarks fast, scanned;
+        int position = 0;
+        for (int i = 0; i < 400; ++i) {
+            position += int(random() % (i % 50 < 25 ? 800u : 4000u));
+            const float energy = float(random() % 5) * 0.75f; // 0 now and then, and ties
+            fast.AddMark(position, energy);
+            scanned.AddMark(position, energy);
+        }
+        COnsetTracking::ClusterMarks(fast, 2205);
+        ClusterByScanning(scanned, 2205);
+        ASSERT_EQ(fast.GetNumOfMarks(), scanned.GetNumOfMarks());
+        for (int i = 0; i < fast.GetNumOfMarks(); ++i) {
+            ASSERT_EQ(fast.GetMark(i), scanned.GetMark(i)) << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>(fast.GetTransitionEnergy(i)),
+                      std::bit_cast<uint32_t>(scanned.GetTransitionEnergy(i)))
+                << i;
         }
     }
 }
