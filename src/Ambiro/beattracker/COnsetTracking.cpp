@@ -309,7 +309,7 @@ void COnsetTracking::ClusterMarks(CBeatMarks& marks, int mergeDistance) {
     // Heads are taken strongest first, the earlier of equals first. A mark is taken as it was
     // found or not at all: absorbing sets it to 0 and heading to minus its cluster's energy, so
     // the first untouched one of this order is the strongest left. An hour holds tens of
-    // thousands of marks: one sort, where a scan for each head took the better part of a second.
+    // thousands of marks: one sort, where a scan for each head took about half a second.
     std::vector<int> strongestFirst;
     strongestFirst.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
