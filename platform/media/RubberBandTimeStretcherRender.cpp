@@ -217,8 +217,7 @@ int32_t RubberBandTimeStretcher::process(SourceReader& source, double tempo, dou
         // margin, the chunk goes back to the worker and this pass only copies (the new ratios
         // wait for the call that holds it); else it is worked here. A chunk lent again so leaves
         // the worker the margin's time at least, however late it claims it.
-        if (frames > 0 && owed_ == 0 && lendsNow() &&
-            aheadAvailable() >= frames + std::max(frames, kAheadMarginFrames)) {
+        if (frames > 0 && owed_ == 0 && lendsNow() && aheadAvailable() >= LendMark(frames) - frames) {
             takeAhead(out, frames);
             StretchAhead::Lend(aheadSlot_);
             return frames;
