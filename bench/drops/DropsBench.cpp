@@ -1,12 +1,13 @@
 // Prints the cost of resolving tracks dropped from iTunes: a document of 1,000 tracks and one
 // playlist naming each once (the tracks spread over a library of 20,000), read by the deck's
-// reader and resolved against the iTunes library's song database, against the same 1,000
-// look-ups by persistent ID and row reads through SQLite's own API on a file of the same rows
-// (statements prepared once, every column the deck's record caches read as the record reads it).
-// Target: at most 2 times. Timed in processor time, the two in turns round after round; the
-// figure is the median of the rounds' ratios with its noise margin: the machine is shared.
-// Exits with 1 when the target is missed by more than the margin. Build it without sanitizers
-// (build/release).
+// reader and resolved against the iTunes library's song database, against a baseline doing
+// the same work: expat's bare parse of the same document, plus the same 1,000 look-ups by
+// persistent ID and row reads through SQLite's own API on a file of the same rows, in one read
+// transaction as the drop's look-ups are (statements prepared once, every column the deck's
+// record caches read as the record reads it). Target: at most 2 times their sum. Timed in
+// processor time, the runs in turns round after round; the figure is the median of the rounds'
+// ratios with its noise margin: the machine is shared. Exits with 1 when the target is missed
+// by more than the margin. Build it without sanitizers (build/release).
 #include "library/CDPlayerPlaylist.h"
 #include "library/drops/DropDocument.h"
 #include "library/drops/iTunesXMLDropReader.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <expat.h>
 #include <random>
 
 namespace {
@@ -58,8 +60,10 @@ public:
     RawLookUps(const RawLookUps&) = delete;
     RawLookUps& operator=(const RawLookUps&) = delete;
 
-    // How many of the persistent IDs were found, every found row read whole.
+    // How many of the persistent IDs were found, every found row read whole, in one read
+    // transaction.
     int Resolve(const std::vector<std::string>& persistentIDs) {
+        Check(sqlite3_exec(sqlite3_db_handle(find_), "BEGIN", nullptr, nullptr, nullptr), "begin");
         int found = 0;
         for (const std::string& id : persistentIDs) {
             sqlite3_bind_text(find_, 1, id.c_str(), int(id.size()), SQLITE_STATIC);
@@ -80,6 +84,7 @@ public:
             }
             sqlite3_reset(find_);
         }
+        Check(sqlite3_exec(sqlite3_db_handle(find_), "COMMIT", nullptr, nullptr, nullptr), "commit");
         return found;
     }
 
@@ -90,6 +95,15 @@ private:
     std::array<QString, 32> texts_;
     int64_t numbers_ = 0;
 };
+
+// expat's bare parse of the whole document: true when it reads as well-formed XML.
+bool ExpatParses(const QByteArray& document) {
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    const bool parsed =
+        XML_Parse(parser, document.constData(), int(document.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return parsed;
+}
 
 } // namespace
 
@@ -146,27 +160,32 @@ int main(int argc, char** argv) {
     RawLookUps raw(databases.raw);
     size_t resolved = 0;
     int rawFound = 0;
-    const std::vector<std::vector<double>> seconds =
-        testsupport::ProcessorSecondsInTurns(kRounds, {[&] { rawFound = raw.Resolve(persistentIDs); },
-                                                       [&] {
-                                                           const std::shared_ptr<CDPlayerPlaylist> list =
-                                                               reader.ReadDroppedTracks(document);
-                                                           resolved = list ? list->Tracks.size() - 1 : 0;
-                                                       },
-                                                       [&] { reader.ReadDroppedTracks(unknown); }});
-    if (resolved != size_t(kDropped) || rawFound != kDropped) {
-        std::fprintf(stderr, "not every dropped track was resolved: ours %zu, raw %d of %d\n", resolved,
-                     rawFound, kDropped);
+    bool parsed = true;
+    const std::vector<std::vector<double>> seconds = testsupport::ProcessorSecondsInTurns(
+        kRounds,
+        {[&] { rawFound = raw.Resolve(persistentIDs); },
+         [&] {
+             const std::shared_ptr<CDPlayerPlaylist> list = reader.ReadDroppedTracks(document);
+             resolved = list ? list->Tracks.size() - 1 : 0;
+         },
+         [&] { reader.ReadDroppedTracks(unknown); }, [&] { parsed = ExpatParses(document) && parsed; }});
+    if (resolved != size_t(kDropped) || rawFound != kDropped || !parsed) {
+        std::fprintf(stderr, "not every dropped track was resolved: ours %zu, raw %d of %d, expat %s\n",
+                     resolved, rawFound, kDropped, parsed ? "read the document" : "failed");
         return 2;
     }
-    const testsupport::Figure ratio = testsupport::RatioFigure(seconds[1], seconds[0]);
+    std::vector<double> baseline;
+    for (size_t round = 0; round < seconds[0].size(); ++round)
+        baseline.push_back(seconds[3][round] + seconds[0][round]);
+    const testsupport::Figure ratio = testsupport::RatioFigure(seconds[1], baseline);
     std::printf("dropped document of %.1f kB, %d tracks, %d entries, library of %d tracks\n",
                 double(document.size()) / 1e3, kDropped, kDropped, kLibraryTracks);
-    std::printf("%-44s ours %7.2f ms  raw %7.2f ms (medians)  %s\n", "dropped playlist against raw look-ups",
-                testsupport::Median(seconds[1]) * 1e3, testsupport::Median(seconds[0]) * 1e3,
+    std::printf("%-48s ours %7.2f ms  expat %6.2f + raw %6.2f ms (medians)  %s\n",
+                "dropped playlist against expat and raw look-ups", testsupport::Median(seconds[1]) * 1e3,
+                testsupport::Median(seconds[3]) * 1e3, testsupport::Median(seconds[0]) * 1e3,
                 testsupport::RatioText(ratio, seconds[0].size(), kTarget).c_str());
-    std::printf("%-44s ours %7.2f ms (no target)\n", "the document read, nothing to look up",
-                testsupport::Median(seconds[2]) * 1e3);
+    std::printf("%-48s ours %7.2f ms  expat %6.2f ms (no target)\n", "the document read, nothing to look up",
+                testsupport::Median(seconds[2]) * 1e3, testsupport::Median(seconds[3]) * 1e3);
     Subsystems::Current().iTunes->CloseDatabase();
     return ratio.met(kTarget) ? 0 : 1;
 }
