@@ -56,7 +56,10 @@ private:
     };
 
     std::vector<Field>* FieldsOf(uint8_t reportID);
-    static bool Read(const Field& field, std::span<const uint8_t> report, int32_t& value);
+    // Hidden: bound inside the library, so that Decode's loop can have it inlined where a call
+    // through the symbol table cost each field a tenth of its time.
+    [[gnu::visibility("hidden")]] static bool Read(const Field& field, std::span<const uint8_t> report,
+                                                   int32_t& value);
 
     bool usesReportIDs_;
     std::vector<std::vector<Field>> fieldsByID_;        // [report ID]
