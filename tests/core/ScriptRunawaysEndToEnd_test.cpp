@@ -176,7 +176,9 @@ TEST(ScriptRunawaysEndToEnd, SigtermDuringARunawayQuitsAtOnce) {
         Console console(quendal);
         ASSERT_GE(console.WaitFor("--cccc-- About to run initialise script", 60000), 0)
             << console.All().toStdString();
-        quendal.waitForFinished(1000); // well inside the runaway
+        // Inside every runaway: Hold ends at its memory cap by itself, after half a second on a
+        // machine that allocates fast, and the rack then comes up.
+        quendal.waitForFinished(100);
         ASSERT_EQ(quendal.state(), QProcess::Running);
         QElapsedTimer quitting;
         quitting.start();
