@@ -286,9 +286,13 @@ bool MoviePlayer::primeSpare(const Handover& handover) {
     if (!edits_ || !pitchStretcher_ || handover.rate == 0)
         return false;
     // The audio thread may play the stretcher the last prime displaced until it has dealt with
-    // that prime (a stopped clock plays none).
-    if (primed_.id != 0 && handledPrimed_.load(std::memory_order_acquire) != primed_.id && chainRate() != 0)
-        return false;
+    // that prime. A stopped clock plays none once a pass has seen it stopped, but a pass that
+    // began before the stop may be playing it still: that pass ends first.
+    if (primed_.id != 0 && handledPrimed_.load(std::memory_order_acquire) != primed_.id) {
+        if (chainRate() != 0)
+            return false;
+        device_->mixer().waitForRenderPass();
+    }
     const EnginePlan plan = planEngine(*config_owner_, std::abs(handover.rate), handover.stretching);
     if (plan.plain)
         return false;
