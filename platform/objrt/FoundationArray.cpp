@@ -51,14 +51,14 @@ ClassDefinition ArrayClassDefinition() {
 
 Id NewArray(std::span<const Id> elements) {
     static const Class* arrayClass = LookUpClass("NSArray");
-    auto array = std::make_unique<ArrayObject>();
+    auto array = std::make_shared<ArrayObject>();
     for (Id element : elements) {
         if (element == 0)
             Raise(kInvalidArgumentException, "a nil object cannot stand in an array");
         Retain(element);
         array->elements.push_back(element);
     }
-    const Id id = Insert(std::move(array), *arrayClass);
+    const Id id = InsertShared(std::move(array), *arrayClass);
     Autorelease(id);
     return id;
 }

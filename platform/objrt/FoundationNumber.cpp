@@ -32,9 +32,9 @@ ClassDefinition NumberClassDefinition() {
 
 Id NewNumber(int64_t value) {
     static const Class* numberClass = LookUpClass("NSNumber");
-    auto number = std::make_unique<NumberObject>();
+    auto number = std::make_shared<NumberObject>();
     number->value = value;
-    const Id id = Insert(std::move(number), *numberClass);
+    const Id id = InsertShared(std::move(number), *numberClass);
     Autorelease(id);
     return id;
 }

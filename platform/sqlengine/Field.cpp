@@ -173,11 +173,11 @@ std::pair<RecordSet*, size_t> FieldColumn(objrt::Id field) {
 
 objrt::Id NewFieldObject(std::shared_ptr<RecordSet> owner, size_t column) {
     static const objrt::Class* fieldClass = objrt::LookUpClass("VField");
-    auto field = std::make_unique<FieldObject>();
+    auto field = std::make_shared<FieldObject>();
     field->owner = std::move(owner);
     field->keptByAnswer = field->owner;
     field->column = column;
-    return objrt::Insert(std::move(field), *fieldClass);
+    return objrt::InsertShared(std::move(field), *fieldClass);
 }
 
 } // namespace platform::sqlengine

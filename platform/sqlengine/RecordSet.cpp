@@ -48,9 +48,9 @@ void RecordSet::ReleaseFields() {
 }
 
 objrt::Id NewRecordSetObject(std::shared_ptr<RecordSet> set, const char* className) {
-    auto object = std::make_unique<RecordSetObject>();
+    auto object = std::make_shared<RecordSetObject>();
     object->set = std::move(set);
-    return objrt::Insert(std::move(object), *objrt::LookUpClass(className));
+    return objrt::InsertShared(std::move(object), *objrt::LookUpClass(className));
 }
 
 void BindCell(sqlite3_stmt* statement, int parameter, FieldKind kind, const CellValue& value) {

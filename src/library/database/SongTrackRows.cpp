@@ -109,10 +109,10 @@ FoundTrack SongTrackRows::FindTrack(const QString& persistentID) const {
     const KernelLockHolder lock;
     if (!database_->IsOpen())
         return {};
-    const auto cursor = FirstRecord(*database_,
-                                    QStringLiteral("SELECT UniqueID, ") + kRowColumns +
-                                        QStringLiteral(" FROM Tracks WHERE PersistentID = ? COLLATE BINARY"),
-                                    {persistentID});
+    // A dropped playlist looks up every entry: the text is made once.
+    static const QString sql = QStringLiteral("SELECT UniqueID, ") + kRowColumns +
+                               QStringLiteral(" FROM Tracks WHERE PersistentID = ? COLLATE BINARY");
+    const auto cursor = FirstRecord(*database_, sql, {persistentID});
     if (!cursor)
         return {};
     // The engine passes the unsigned 32 bits as a signed Integer.
