@@ -141,6 +141,44 @@ TEST(EngineThreads, AMovieMakesItsStretchersWithoutHoldingUpOtherMoviesCalls) {
     EXPECT_EQ(media::DisposeMovie(movie), 0);
 }
 
+TEST(EngineThreads, AStoppedDeckPrimesOnlyOnceThePassPlayingItsLastStretcherHasEnded) {
+    // A turn of direction primes the spare stretcher and swaps it in; the pass plays on through
+    // the one it displaced until the handover. Stopped and prerolled before that, the deck primes
+    // the displaced one again: not while a pass that began before the stop still plays it. An
+    // insert holds such a pass; the flags are relaxed, so that they order nothing by themselves.
+    struct Hold {
+        std::atomic<bool> armed{false}, holding{false};
+    } hold;
+    const int32_t deck = OpenOnNull(ToneFile("turning.wav", {440, 550}, 2.0), true);
+    media::TrackInsert insert;
+    insert.userData = &hold;
+    insert.process = [](void* user, uint32_t frames, uint32_t channels, const float* const* in,
+                        float* const* out) {
+        auto& held = *static_cast<Hold*>(user);
+        if (held.armed.exchange(false, std::memory_order_relaxed)) {
+            held.holding.store(true, std::memory_order_relaxed);
+            // Spun, not slept: a render pass may not sleep.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        }
+        for (uint32_t c = 0; c < channels; ++c)
+            std::copy_n(in[c], frames, out[c]);
+        return int32_t(0);
+    };
+    ASSERT_EQ(media::RegisterTrackInsert(deck, 1, insert), 0);
+    ASSERT_EQ(media::SetMovieRate(deck, 60000), 0);
+    testsupport::WaitUntil([&] { return Seconds(deck) > 0.05; }, std::chrono::seconds(10));
+    ASSERT_EQ(media::SetMovieRate(deck, -60000), 0); // primed; the handover is 60 ms ahead
+    hold.armed.store(true, std::memory_order_relaxed);
+    while (!hold.holding.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+    media::StopMovie(deck);
+    media::PrerollMovie(deck, 600, 60000);
+    EXPECT_EQ(media::DisposeMovie(deck), 0);
+    media::MoviesTask();
+}
+
 TEST(EngineThreads, StoppingAllStreamsSilencesEveryDeviceBeforeRelease) {
     const int32_t movie = OpenOnNull(ToneFile("shutdown.wav", {440}, 1.0), false);
     ASSERT_EQ(media::StartMovie(movie), 0);
