@@ -37,8 +37,23 @@ FolderItem iTunesFileReadLibrary::StandardLibraryFile() {
     const QString music = MusicFolder();
     if (music.isEmpty())
         return FolderItem();
-    const QString path = music + QStringLiteral("/iTunes/iTunes Music Library.xml");
-    return QFileInfo(path).isFile() ? FolderItem(path) : FolderItem();
+    // The name looked for first keeps its precedence; iTunes 10 and later write the second.
+    for (const char* name : {"iTunes Music Library.xml", "iTunes Library.xml"}) {
+        const QString path = music + QStringLiteral("/iTunes/") + QLatin1String(name);
+        if (QFileInfo(path).isFile())
+            return FolderItem(path);
+    }
+    return FolderItem();
+}
+
+QString iTunesFileReadLibrary::StandardLibraryFolder() {
+    const QString music = MusicFolder();
+    if (music.isEmpty())
+        return QString();
+    const QString iTunes = music + QStringLiteral("/iTunes");
+    if (QFileInfo(iTunes).isDir())
+        return iTunes;
+    return QFileInfo(music).isDir() ? music : QString();
 }
 
 QString iTunesFileReadLibrary::LastParseMark(const FolderItem& file) {

@@ -9,10 +9,14 @@ class iTunesFileReadLibrary : public iTunesBaseLibrary {
 public:
     iTunesFileReadLibrary();
 
-    // "iTunes Music Library.xml" in the "iTunes" folder of the user's music folder
-    // ($XDG_MUSIC_DIR from the environment, else from user-dirs.dirs); nil when there is no
-    // music folder or no such file.
+    // The library file in the "iTunes" folder of the user's music folder ($XDG_MUSIC_DIR from
+    // the environment, else from user-dirs.dirs): "iTunes Music Library.xml", which iTunes
+    // wrote up to version 9, else "iTunes Library.xml", the name since; nil when there is no
+    // music folder or neither file.
     static FolderItem StandardLibraryFile();
+    // Where a search for a library file starts: the "iTunes" folder of the music folder, else
+    // the music folder itself; empty when there is neither.
+    static QString StandardLibraryFolder();
     // The last-parse mark of a file as it is now: "<modified, UTC, ISO 8601 with nanoseconds>
     // <size in bytes>"; empty when the file cannot be examined.
     static QString LastParseMark(const FolderItem& file);

@@ -4,6 +4,7 @@
 #include "core/ModMsgBox.h"
 #include "core/ModalHost.h"
 #include "library/itunes/ModiTunes.h"
+#include "library/itunes/iTunesFileReadLibrary.h"
 #include "prefs/model/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
@@ -51,10 +52,17 @@ void GeneralPrefsiTunesPane::LoadPreferencesIntoPane() {
     neighbours_.TaskAllChannels();
 }
 
+QString GeneralPrefsiTunesPane::BrowseFolder() const {
+    if (!CurrentiTunesLibraryFolderItem.IsNil()) {
+        const FolderItem folder = CurrentiTunesLibraryFolderItem.Parent();
+        if (folder.IsDirectory())
+            return folder.AbsolutePath();
+    }
+    return iTunesFileReadLibrary::StandardLibraryFolder();
+}
+
 void GeneralPrefsiTunesPane::FindXMLLibraryButton_Action() {
-    const QString folder = CurrentiTunesLibraryFolderItem.IsNil()
-                               ? QString()
-                               : CurrentiTunesLibraryFolderItem.Parent().AbsolutePath();
+    const QString folder = BrowseFolder();
     // Our own dialog rather than the desktop's: it runs through ModalHost like every window.
     QFileDialog dialog(window(), QString(), folder, QStringLiteral("*.xml *.XML"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -16,6 +16,9 @@ public:
     // Asks for an iTunes library file; one that exists and passes the library-file rule
     // becomes the pane's choice, anything else changes nothing and shows nothing.
     void FindXMLLibraryButton_Action();
+    // The folder the dialog opens in: that of the library file chosen before, else the music
+    // folder's "iTunes" folder, else the music folder; empty (the working folder) for none.
+    QString BrowseFolder() const;
     void LoadPreferencesIntoPane() override;
     bool TestSavePreferencesFromPane(GeneralPrefsChangeFlags& flags) override;
     void SavePreferencesFromPane() override;

@@ -274,6 +274,50 @@ TEST_F(GeneralPrefsLibraryPanesTest, BrowseAcceptsOnlyAnExistingXMLFileAndChange
     EXPECT_EQ(LibraryText(), Path(upper));
 }
 
+// The dialog opens where the library is: beside the file chosen before, else in the music
+// folder's iTunes folder, else in the music folder; never in the program's working folder.
+TEST_F(GeneralPrefsLibraryPanesTest, BrowseOpensBesideTheLibrary) {
+    const QString music = Path(folder.path() / "Music");
+    const QByteArray oldMusic = qgetenv("XDG_MUSIC_DIR");
+    const bool hadMusic = qEnvironmentVariableIsSet("XDG_MUSIC_DIR");
+    qputenv("XDG_MUSIC_DIR", QFile::encodeName(music));
+    const QString elsewhere = Path(folder.write("Elsewhere/Library.xml", "<plist/>\n"));
+    const auto opensIn = [this] {
+        QString shown;
+        recorder.SetWindowAnswer([&shown](QDialog& dialog) {
+            shown = dynamic_cast<QFileDialog&>(dialog).directory().absolutePath();
+            return int(QDialog::Rejected);
+        });
+        Control<QPushButton>(kiTunes, "FindXMLLibraryButton").click();
+        return shown;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        FolderItem stored;
+        QString folder;
+    } cases[] = {
+        {"a library chosen before", [] {}, FolderItem(elsewhere), Path(folder.path() / "Elsewhere")},
+        {"none, an iTunes folder", [&] { folder.write("Music/iTunes/iTunes Library.xml", "<plist/>\n"); },
+         FolderItem(), music + QStringLiteral("/iTunes")},
+        {"a library whose folder has gone", [] {}, FolderItem(Path(folder.path() / "Gone/Library.xml")),
+         music + QStringLiteral("/iTunes")},
+        {"no iTunes folder", [&] { std::filesystem::remove_all(folder.path() / "Music" / "iTunes"); },
+         FolderItem(), music},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        each.arrange();
+        ModPrefs::PrefsSongLibraryiTunesLibraryFolderItem = each.stored;
+        Open();
+        EXPECT_EQ(opensIn(), each.folder);
+    }
+    if (hadMusic)
+        qputenv("XDG_MUSIC_DIR", oldMusic);
+    else
+        qunsetenv("XDG_MUSIC_DIR");
+}
+
 // A long path without spaces wraps onto the second line rather than being cut off.
 TEST_F(GeneralPrefsLibraryPanesTest, ALongLibraryPathWrapsOntoTheSecondLine) {
     const std::string folderName(45, 'a');
