@@ -24,10 +24,11 @@ namespace {
 constexpr int kWarmUpPlayMs = 500;
 constexpr int kWarmUpSettleMs = 50;
 
-// A track that can be handed to the song loader: it is in the song database, and its file
-// exists unless it is read from a phone.
+// A track that can be handed to the song loader: it is in the song database, a file stands
+// behind it, and that file exists unless it is read from a phone. Every way of loading (keys,
+// drags, menus, scripts, the next track of the list) comes through here.
 bool Loadable(const CDPlayerTrack& track) {
-    if (!track.ExistsInDatabase())
+    if (!track.ExistsInDatabase() || !track.IsAFileOnThisComputer())
         return false;
     if (dynamic_cast<const iPhoneFileReadLibrary*>(track.myiLibrary.get()))
         return true;

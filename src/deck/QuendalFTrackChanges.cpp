@@ -140,13 +140,18 @@ void QuendalF::RunFailureStep(int followUp) {
 void QuendalF::ShowTrackErrorBox(int index) const {
     // The entry may not exist (an index outside the list): the box then names no title.
     QString title;
+    // A stream or a track kept in the cloud has no file to check: the box says so instead.
+    bool notAFile = false;
     if (props.myPlaylist && index >= 1 && size_t(index) < props.myPlaylist->Tracks.size())
-        if (const std::shared_ptr<CDPlayerTrack>& track = props.myPlaylist->Tracks[size_t(index)])
+        if (const std::shared_ptr<CDPlayerTrack>& track = props.myPlaylist->Tracks[size_t(index)]) {
             title = track->Title();
+            notAFile = !track->IsAFileOnThisComputer();
+        }
     ModMsgBox::ErrorMessageBox(ModLocalisation::Text_UnableToLoadTrack() + QLatin1Char(' ') +
                                QString::number(index) + QStringLiteral(", \"") + title +
                                QStringLiteral("\".") + QLatin1Char('\r') +
-                               ModLocalisation::Text_PleaseCheckFileExists());
+                               (notAFile ? ModLocalisation::Text_TrackIsNotAFileOnThisComputer()
+                                         : ModLocalisation::Text_PleaseCheckFileExists()));
 }
 
 void QuendalF::RunNewAutoTrackStarter() {

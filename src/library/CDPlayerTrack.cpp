@@ -117,6 +117,10 @@ FolderItem CDPlayerTrack::LocationAsFolderItem() const {
     return ModFolderItems::GetFolderItemFromFileURL(location);
 }
 
+bool CDPlayerTrack::IsAFileOnThisComputer() const {
+    return !myiLibrary || myiLibrary->LocationCanBeALocalFile(LocationAsString());
+}
+
 QString CDPlayerTrack::Album() const {
     return CachedValues.Album.value_or(QString());
 }

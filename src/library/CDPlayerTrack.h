@@ -52,6 +52,9 @@ public:
 
     // The track's file; nil for a location that is no "file://" URL or names no file.
     FolderItem LocationAsFolderItem() const;
+    // False for a track of an iTunes library that no file stands behind (a stream, a track kept
+    // in the cloud): it can never be loaded, whatever is on the disk.
+    bool IsAFileOnThisComputer() const;
     // The start point in seconds, never below 0.
     float ValidStartPoint() const;
     // The auto gain as a peak level, 128 (full scale) while not analysed.

@@ -4,6 +4,7 @@
 #include "core/ModalRecorder.h"
 #include "deck/DeckFixture.h"
 #include "support/TempDir.h"
+#include "texts/ModLocalisation.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -138,6 +139,73 @@ TEST_F(DeckTrackChanges, AnEntryThatCannotLoadShowsOneBoxAndKeepsTheOldTrackCued
     EXPECT_EQ(boxes.Messages().value(2), kUnableToLoad.arg(1).arg(QStringLiteral("Gone")));
     EXPECT_FALSE(Deck().props.LockedWhilstLoading);
     EXPECT_EQ(boxes.Messages().size(), 3);
+}
+
+// An iTunes stream (an "http://" location) or a track kept in the cloud (none) has no file:
+// asked for by a move along the list, by a script's go-to or as a new list's first entry, it
+// never reaches the song loader, and its box says it is no file rather than blaming one.
+TEST_F(DeckTrackChanges, ATrackThatIsNoFileNeverReachesTheSongLoader) {
+    struct CountingLoaders : SongLoaderFactory {
+        CountingLoaders() { SongLoaderFactory::Set(this); }
+        ~CountingLoaders() override { SongLoaderFactory::Set(nullptr); }
+        platform::plugin::Result<platform::plugin::PluginObject> NewSongLoader() const override {
+            ++made;
+            return platform::plugin::Status{platform::plugin::kStatusCannotLoad, "counted"};
+        }
+        mutable int made = 0;
+    } loaders;
+    const std::pair<uint32_t, TrackRow> rows[] = {
+        {8,
+         [] {
+             TrackRow row = decktracks::FullRow();
+             row.title = QStringLiteral("Radio Uno");
+             row.location = QStringLiteral("http://radio.example/stream");
+             return row;
+         }()},
+        {9,
+         [] {
+             TrackRow row = decktracks::FullRow();
+             row.title = QStringLiteral("In the cloud");
+             row.location.clear();
+             return row;
+         }()},
+    };
+    for (const auto& [uniqueID, row] : rows)
+        library.rows->Put(uniqueID, row);
+    auto list = std::make_shared<CDPlayerPlaylist>();
+    for (const uint32_t uniqueID : {7u, 8u, 9u})
+        list->Tracks.push_back(CDPlayerTrack::Create(uniqueID, library.library));
+    const auto refused = [](int index, const QString& title) {
+        return ModLocalisation::Text_UnableToLoadTrack() + QStringLiteral(" %1, \"").arg(index) + title +
+               QStringLiteral("\".\r") + ModLocalisation::Text_TrackIsNotAFileOnThisComputer();
+    };
+    const struct {
+        const char* way;
+        std::function<void(QuendalF&)> ask;
+        QString box;
+    } ways[] = {
+        {"the next track", [](QuendalF& d) { d.NextTrack(); }, refused(2, QStringLiteral("Radio Uno"))},
+        {"a script's go-to", [](QuendalF& d) { d.GoToTrack(3); }, refused(3, QStringLiteral("In the cloud"))},
+        {"a new list (a drop, a menu's load)",
+         [](QuendalF& d) {
+             d.props.LoadNewTrack_FollowupMethod = 3;
+             d.LoadNewTrack(2, false);
+         },
+         refused(2, QStringLiteral("Radio Uno"))},
+    };
+    Moving().realLoads = true;
+    env->loaded[1] = true;
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        list->CurrentTrackIndex = 1;
+        Deck().props.myPlaylist = list;
+        const qsizetype before = boxes.Messages().size();
+        w.ask(Deck());
+        EXPECT_EQ(boxes.Messages().mid(before), QStringList{w.box});
+        EXPECT_EQ(loaders.made, 0);
+        EXPECT_FALSE(Deck().props.LockedWhilstLoading);
+        EXPECT_FALSE(Deck().LoadInFlight());
+    }
 }
 
 TEST_F(DeckTrackChanges, ALoaderThatCannotStartEndsInOneBoxAndAnUnlockedDeck) {

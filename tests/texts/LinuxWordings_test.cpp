@@ -28,9 +28,11 @@ const ModLocalisation::LinuxWording* ListedWording(const std::string& name) {
 }
 
 // SHA-256 of the table as shipped before the Linux wordings (name, NUL, UTF-8 text, NUL for
-// each entry in table order). Every text outside the list must still be what it was, and
-// each listed original must be the text it replaced, byte for byte: either fault changes it.
-constexpr char kOriginalTableSha256[] = "3938a1a649065e8a72588c24e2008191b504388c6f67aa8129e806fb3fedf42c";
+// each entry in table order), with the texts added since (the iTunes library's "Library" and
+// the box line for a track that is no file). Every text outside the list must still be what it
+// was, and each listed original must be the text it replaced, byte for byte: either fault
+// changes it.
+constexpr char kOriginalTableSha256[] = "fb84398bd50caa614336febfc30cce8e6d4da0454ead584951c15aa51b8701cf";
 
 TEST(LinuxWordings, EveryOtherTextIsAsItWasAndEachOriginalIsTheReplacedText) {
     QCryptographicHash hash(QCryptographicHash::Sha256);

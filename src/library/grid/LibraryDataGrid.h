@@ -24,6 +24,7 @@
 class LibraryGridModel;
 struct LibraryGridRow;
 class VField;
+class iBaseLibrary;
 class iDatabase;
 
 class LibraryDataGrid : public ColumnResizeReorderDataGrid,
@@ -149,7 +150,7 @@ private:
     // The sort column and direction of a query (-1: the preferences', Name when that is not
     // shown or not usable for this playlist).
     void ChooseSort(int sortColumn, int reversed, int displayType);
-    void BindResult(int displayType);
+    void BindResult(int displayType, const std::shared_ptr<iBaseLibrary>& library);
     void ClearBinding();
     // The result goes (the caller holds the properties lock).
     void DropResult();
@@ -192,6 +193,10 @@ private:
     std::vector<std::unique_ptr<VField>> primaryFields_;
     std::vector<std::unique_ptr<VField>> secondaryFields_;
     std::unique_ptr<VField> thisUniqueID_;
+    // The track's location, bound only while a kind column is shown for a source whose tracks
+    // may have no file (an iTunes library), and that source.
+    std::unique_ptr<VField> location_;
+    std::weak_ptr<iBaseLibrary> resultLibrary_;
     const void* boundCursor_ = nullptr;
     // The database of the current result, and the values stored there since its query.
     std::weak_ptr<iDatabase> resultDatabase_;

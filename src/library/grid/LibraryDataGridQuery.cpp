@@ -25,6 +25,7 @@ namespace {
 constexpr std::string_view kSourcesTree = "RackSourcesTreeView";
 constexpr int kPlaylistIndexPermanentID = 16; // "#", the order of an ordinary playlist
 constexpr int kNamePermanentID = 0;           // Name, which cannot be hidden
+constexpr int kKindPictureDisplayType = 7;    // "!", the kind picture
 
 void TaskAllChannels() {
     if (AudioEnvironment* environment = Subsystems::Current().audioEnvironment.get())
@@ -163,7 +164,7 @@ void LibraryDataGrid::QueryOnce(Rack& rack, int h, int v, bool lockDrawing, int 
     ModLogging::LogInfoEvent(QStringLiteral("Results Cursor is non-nil"));
     if (lockDrawing)
         SetLockDrawing(true);
-    BindResult(displayType);
+    BindResult(displayType, playlist->Library);
     resultDatabase_ = playlist->Library->SongDatabase();
     kernel.reset();
     properties.reset();
@@ -203,7 +204,7 @@ void LibraryDataGrid::ChooseSort(int sortColumn, int reversed, int displayType) 
     ModPrefs::PrefsLibraryColumnOrderByReversed = true;
 }
 
-void LibraryDataGrid::BindResult(int displayType) {
+void LibraryDataGrid::BindResult(int displayType, const std::shared_ptr<iBaseLibrary>& library) {
     VCursor& cursor = *ModV4CC::V4CC_BackgroundQuery_outResultsCursor;
     model_->SetRows(cursor.RecordCount());
     primaryFields_.clear();
@@ -211,11 +212,13 @@ void LibraryDataGrid::BindResult(int displayType) {
     primaryFields_.emplace_back();
     secondaryFields_.emplace_back();
     const int playlistIndexWidth = 4 * ModPrefs::PrefsDisplayFontSizeSongLibrary;
+    bool showsKind = false;
     for (size_t i = 1; i < columnIDs_.size(); ++i) {
         const int c = columnIDs_[i];
         if (!ModPrefs::PrefsLibraryColumnShow.value(c))
             continue;
         const LibraryColumn& column = ModLibraryColumns::Column(c);
+        showsKind = showsKind || column.FieldDisplayType == kKindPictureDisplayType;
         const int k = int(i);
         if (displayType != 2 && column.UseForPlaylistsOnly) {
             // Collapsed: the column means nothing outside an ordinary playlist.
@@ -239,6 +242,10 @@ void LibraryDataGrid::BindResult(int displayType) {
                 : BindField(cursor, column.SecondaryValentinaFieldName, column.SecondaryValentinaFieldType));
     }
     thisUniqueID_ = cursor.GetULongField(QStringLiteral("UniqueID"));
+    if (showsKind && library->IsiTunesLibrary()) {
+        location_ = cursor.GetVarCharField(QStringLiteral("Location"));
+        resultLibrary_ = library;
+    }
     boundCursor_ = &cursor;
 }
 
@@ -248,6 +255,8 @@ void LibraryDataGrid::ClearBinding() {
     primaryFields_.clear();
     secondaryFields_.clear();
     thisUniqueID_.reset();
+    location_.reset();
+    resultLibrary_.reset();
     boundCursor_ = nullptr;
     model_->DropRows();
 }

@@ -12,6 +12,7 @@
 #include "library/grid/LibraryGridCells.h"
 #include "library/grid/LibraryGridModel.h"
 #include "library/grid/LibraryGridPictures.h"
+#include "library/sources/iBaseLibrary.h"
 #include "prefs/model/ModPrefs.h"
 
 #include <QLocale>
@@ -19,7 +20,9 @@
 
 namespace {
 
-LibraryGridCell CellOf(int displayType, VField& primary, VField* secondary, QChar decimalSeparator) {
+// `notAFile`: the track is one of an iTunes library that no file stands behind.
+LibraryGridCell CellOf(int displayType, VField& primary, VField* secondary, bool notAFile,
+                       QChar decimalSeparator) {
     using namespace LibraryGridCells;
     LibraryGridCell cell;
     switch (displayType) {
@@ -46,8 +49,8 @@ LibraryGridCell CellOf(int displayType, VField& primary, VField* secondary, QCha
         cell.text = ModLibraryColumns::NumberOrBlank(primary.ValueAsInteger());
         break;
     case 7:
-        cell.picture = LibraryGridPictures::Kind(
-            KindPictureFor(primary.ValueAsString(), secondary != nullptr && secondary->ValueAsBoolean()));
+        cell.picture = LibraryGridPictures::Kind(KindPictureFor(
+            primary.ValueAsString(), secondary != nullptr && secondary->ValueAsBoolean(), notAFile));
         break;
     case 8:
         cell.text = LibrarySecondsToString(double(primary.ValueAsInteger()) / 1000.0, true, decimalSeparator);
@@ -78,6 +81,9 @@ bool LibraryDataGrid::FillRow(int row, LibraryGridRow& filled) {
         const KernelLockHolder lock;
         cursor->SetPosition(row - 1);
         filled.itemData = thisUniqueID_->ValueAsInteger();
+        const std::shared_ptr<iBaseLibrary> library = resultLibrary_.lock();
+        const bool notAFile =
+            location_ && library && !library->LocationCanBeALocalFile(location_->ValueAsString());
         size_t k = 1;
         for (size_t i = 1; i < columnIDs_.size() && k < primaryFields_.size(); ++i) {
             const int c = columnIDs_[i];
@@ -86,7 +92,7 @@ bool LibraryDataGrid::FillRow(int row, LibraryGridRow& filled) {
             VField* primary = primaryFields_[k].get();
             filled.cells.push_back(
                 primary ? CellOf(ModLibraryColumns::LibraryColumns().at(size_t(c))->FieldDisplayType,
-                                 *primary, secondaryFields_[k].get(), separator)
+                                 *primary, secondaryFields_[k].get(), notAFile, separator)
                         : LibraryGridCell());
             ++k;
         }

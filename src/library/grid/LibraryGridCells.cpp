@@ -65,8 +65,8 @@ QString ElidedCellText(const QFontMetrics& metrics, const QString& text, int wid
     return metrics.elidedText(text.left(end) + QChar(0x2026), Qt::ElideRight, widthPixels);
 }
 
-KindPicture KindPictureFor(const QString& kind, bool hasVideo) {
-    if (kind == ModLibraryColumns::kLibraryKind_ProtectedMPEG4VideoFile())
+KindPicture KindPictureFor(const QString& kind, bool hasVideo, bool notAFile) {
+    if (notAFile || kind == ModLibraryColumns::kLibraryKind_ProtectedMPEG4VideoFile())
         return KindPicture::Unusable;
     if (hasVideo)
         return KindPicture::Video;

@@ -27,9 +27,10 @@ QString CommentText(const QString& comment);
 // a pixel at least, so a text of any length costs what a cell's width of it costs.
 QString ElidedCellText(const QFontMetrics& metrics, const QString& text, int widthPixels);
 
-// The picture of the kind column: a protected video cannot be played, a video shows as one,
+// The picture of the kind column: a track that is no file on this computer (`notAFile`: an
+// iTunes stream or cloud track) and a protected video cannot be played, a video shows as one,
 // protected audio shows the lock.
 enum class KindPicture { None, Unusable, Video, Lock };
-KindPicture KindPictureFor(const QString& kind, bool hasVideo);
+KindPicture KindPictureFor(const QString& kind, bool hasVideo, bool notAFile = false);
 
 } // namespace LibraryGridCells

@@ -10,7 +10,7 @@
 namespace {
 
 // Bytes handed to the parser at a time from the library file.
-constexpr qint64 kBlockBytes = 1 << 20;
+constexpr qint64 kFileBlockBytes = 1 << 20;
 
 } // namespace
 
@@ -124,7 +124,7 @@ bool iTunesBaseLibrary::LibraryEOF() {
 }
 
 QByteArray iTunesBaseLibrary::LibraryReadLine() {
-    QByteArray block = libStream_->read(kBlockBytes);
+    QByteArray block = libStream_->read(kFileBlockBytes);
     if (block.isEmpty() && !libStream_->atEnd())
         InputError = QStringLiteral("Unable to read iTunes Library file: ") + libStream_->errorString();
     return block;

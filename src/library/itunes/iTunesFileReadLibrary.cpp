@@ -3,10 +3,12 @@
 #include "core/AppProgressWindow.h"
 #include "core/CleverProgressBar.h"
 #include "library/database/iDatabase.h"
+#include "library/itunes/WholeLibraryPlaylist.h"
 #include "library/sources/iBaseFileReadPlaylist.h"
 #include "library/sources/iBaseFileReadPlaylistTrack.h"
 #include "library/sources/iBaseFileReadTrack.h"
 #include "prefs/model/ModPrefs.h"
+#include "texts/ModLocalisation.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -101,6 +103,15 @@ void iTunesFileReadLibrary::EmptyTablesOnce() {
 void iTunesFileReadLibrary::LibraryOpen() {
     markAtParse_ = LastParseMark(LibraryFile);
     iTunesBaseLibrary::LibraryOpen();
+}
+
+bool iTunesFileReadLibrary::ParseLibrary(bool skipTracks, bool stopAtPlaylists, bool skipMasterPlaylist) {
+    if (!iTunesBaseLibrary::ParseLibrary(skipTracks, stopAtPlaylists, skipMasterPlaylist))
+        return false;
+    if (SongDatabase() && !skipTracks && !stopAtPlaylists && !skipMasterPlaylist)
+        WholeLibraryPlaylist::AddWhenMissing(*SongDatabase(),
+                                             ModLocalisation::Text_iTunesSourceName_Library());
+    return true;
 }
 
 std::unique_ptr<iBaseTrack> iTunesFileReadLibrary::NewiTrackObject() {

@@ -30,6 +30,9 @@ public:
     void AboutToParsePlaylistsData() override;
     // Takes the file's mark, then opens it: a change from then on counts next time.
     void LibraryOpen() override;
+    // The base parse; after a whole one (every option off), a library without a master
+    // playlist gets one of all its tracks (WholeLibraryPlaylist).
+    bool ParseLibrary(bool skipTracks, bool stopAtPlaylists, bool skipMasterPlaylist) override;
     std::unique_ptr<iBaseTrack> NewiTrackObject() override;
     std::unique_ptr<iBasePlaylist> NewiPlaylistObject() override;
     std::unique_ptr<iBasePlaylistTrack> NewiPlaylistTrackObject() override;

@@ -55,6 +55,14 @@ public:
         return kind_ == LibrarySourceKind::iTunesLibraryFile || kind_ == LibrarySourceKind::DroppediTunesXML;
     }
 
+    // Whether a track of this source stored with this Location can be a file on this computer.
+    // An iTunes library also lists Internet streams (an "http://" location) and tracks kept in
+    // the cloud (none): neither is a file, and no song loader can open one. A device's
+    // locations are its own and always can.
+    bool LocationCanBeALocalFile(const QString& location) const {
+        return !IsiTunesLibrary() || location.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive);
+    }
+
     // A device library's name is the device's.
     QString Name;
     // The song database's tracks as a deck reads them; none while the source has no database.

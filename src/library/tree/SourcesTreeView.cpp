@@ -31,6 +31,9 @@ const QColor kExpander(187, 187, 187);
 
 QString ShownName(const PlaylistRecord& record) {
     switch (record.typeID) {
+    case kMasterPlaylist:
+        // Only the iTunes library shows its master; iTunes itself never shows the stored name.
+        return ModLocalisation::Text_iTunesSourceName_Library();
     case kPodcasts:
         return ModLocalisation::Text_iTunesSourceName_Podcasts();
     case kPurchased:

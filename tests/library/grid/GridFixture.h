@@ -81,6 +81,8 @@ struct Track {
     int bpm1000 = 0;
     int autoGain = -1;
     int year = 0;
+    // A file, unless a test says otherwise: an iTunes track without one cannot be played.
+    QString location = QStringLiteral("file:///music/track.mp3");
 };
 
 // Playlists: the master playlist (type 0) holds every track, an ordinary playlist (type 10,
@@ -190,13 +192,13 @@ protected:
     }
     void insertTrack(const Track& t) {
         execute("INSERT INTO Tracks (UniqueID, Title, Artist, ArtistNoThe, Album, Kind, MyRating, Duration, "
-                "TrackNumber, TrackCount, Comments, HasVideo, StartPoint, BPM, AutoGain, Year, SearchField) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                "TrackNumber, TrackCount, Comments, HasVideo, StartPoint, BPM, AutoGain, Year, SearchField, "
+                "Location) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {int64_t(t.uniqueID), t.title, t.artist, iBaseTrack::ArtistNoThe(t.artist), t.album, t.kind,
                  int64_t(t.rating), int64_t(t.durationMs), int64_t(t.trackNumber), int64_t(t.trackCount),
                  t.comments, int64_t(t.hasVideo), int64_t(t.startPointMs), int64_t(t.bpm1000),
                  int64_t(t.autoGain), int64_t(t.year),
-                 t.title + QLatin1Char(' ') + t.artist + QLatin1Char(' ') + t.album});
+                 t.title + QLatin1Char(' ') + t.artist + QLatin1Char(' ') + t.album, t.location});
     }
     void addToPlaylist(int playlist, int uniqueID, int index) {
         execute("INSERT INTO PlaylistTracks (PlaylistUniqueIDPtr, TrackUniqueIDPtr, PlaylistIndex) VALUES "

@@ -88,6 +88,49 @@ TEST_F(LibraryGridRows, EveryDisplayType) {
         EXPECT_NE(rowOf(uniqueID), 0) << "each row carries its track";
 }
 
+// An iTunes library lists streams and tracks kept in the cloud beside its files: the "!" column
+// marks them unplayable, whatever their kind, and they stay in the rows and their count.
+TEST_F(LibraryGridRows, TracksThatAreNoFileShowTheUnusablePicture) {
+    const struct {
+        int uniqueID;
+        const char* location;
+        const char* kind;
+        bool hasVideo;
+    } tracks[] = {
+        {20, "http://radio.example/stream", "Internet audio stream", false},
+        {21, "", "Apple Music AAC audio file", false},
+        {22, "https://video.example/clip", "MPEG-4 video file", true},
+        {23, "file://localhost/C:/Users/dj/Music/iTunes/iTunes%20Media/a.m4a", "AAC audio file", false},
+        {24, "FILE:///music/b.mp3", "MPEG audio file", false},
+    };
+    int index = int(FixtureTracks().size());
+    for (const auto& t : tracks) {
+        Track track;
+        track.uniqueID = t.uniqueID;
+        track.title = QStringLiteral("Extra %1").arg(t.uniqueID);
+        track.kind = QString::fromLatin1(t.kind);
+        track.hasVideo = t.hasVideo;
+        track.location = QString::fromLatin1(t.location);
+        insertTrack(track);
+        addToPlaylist(kMasterPlaylist, t.uniqueID, ++index);
+    }
+    select(kMasterPlaylist);
+    EXPECT_EQ(grid->Rows(), int(FixtureTracks().size() + std::size(tracks)));
+    using LibraryGridCells::KindPicture;
+    const std::pair<int, KindPicture> expected[] = {{20, KindPicture::Unusable}, {21, KindPicture::Unusable},
+                                                    {22, KindPicture::Unusable}, {23, KindPicture::None},
+                                                    {24, KindPicture::None},     {9, KindPicture::Video}};
+    for (const auto& [uniqueID, kind] : expected)
+        EXPECT_EQ(picture(uniqueID, 13), LibraryGridPictures::Kind(kind)) << uniqueID;
+
+    // A device's locations are its own (a phone keeps paths): none of them is marked.
+    library = std::make_shared<iBaseLibrary>(LibrarySourceKind::iPhone, QStringLiteral("Phone"));
+    library->SetSongDatabase(opened.database);
+    select(kMasterPlaylist);
+    for (const int uniqueID : {20, 21})
+        EXPECT_EQ(picture(uniqueID, 13), LibraryGridPictures::Kind(KindPicture::None)) << uniqueID;
+}
+
 TEST_F(LibraryGridRows, AChangedValueRedrawsTheTracksRowOnlyWhenAColumnShowsIt) {
     select(kMasterPlaylist);
     QList<int> redrawn; // the first row of each redraw

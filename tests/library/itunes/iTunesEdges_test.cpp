@@ -57,6 +57,8 @@ const char* const kPlaylists =
 const char* const kEntries =
     "SELECT PlaylistUniqueIDPtr, TrackUniqueIDPtr, PlaylistIndex FROM PlaylistTracks ORDER BY rowid";
 
+// A library without a master playlist gets one of every track (its UniqueID one above the highest,
+// named "Library"), so that the browser shows its tracks: several edges below show it.
 std::vector<Edge> Edges() {
     const QByteArray oneTrack = Tracks(Track(1, "\t\t\t<key>Name</key><string>One</string>\n"));
     const QByteArray masterAndSet = Playlists(
@@ -72,7 +74,7 @@ std::vector<Edge> Edges() {
                                 "\n\t\t\t<key>Folder</key><true/>\n") +
                        Playlist(8, "\t\t\t<key>Name</key><string>Q</string>\n\t\t\t<key>Music</key><false/>\n"
                                    "\t\t\t<key>Smart Info</key><false/>\n")),
-         {{kPlaylists, {"7|P|9", "8|Q|11"}}}},
+         {{kPlaylists, {"7|P|9", "8|Q|11", "9|Library|0"}}}},
         {"Has Video false is no video",
          Tracks(Track(1, "\t\t\t<key>Has Video</key><false/>\n\t\t\t<key>Name</key><string>A</string>\n") +
                 Track(2, "\t\t\t<key>Has Video</key><true/>\n")),
@@ -97,16 +99,16 @@ std::vector<Edge> Edges() {
          oneTrack + Playlists("\t\t<dict>\n" + Entries({1}) +
                               "\t\t\t<key>Name</key><string>Late name</string>\n"
                               "\t\t\t<key>Playlist ID</key><integer>5</integer>\n\t\t</dict>\n"),
-         {{kPlaylists, {"5|Late name|11"}}, {kEntries, {"5|1|1"}}}},
+         {{kPlaylists, {"5|Late name|11", "6|Library|0"}}, {kEntries, {"5|1|1", "6|1|1"}}}},
         {"playlists before tracks",
          Playlists(Playlist(5, "\t\t\t<key>Name</key><string>Early</string>\n" + Entries({1}))) + oneTrack,
-         {{kTracks, {"1|One"}}, {kPlaylists, {"5|Early|11"}}, {kEntries, {"5|1|1"}}}},
+         {{kTracks, {"1|One"}}, {kPlaylists, {"5|Early|11", "6|Library|0"}}, {kEntries, {"5|1|1", "6|1|1"}}}},
         {"empty playlists are kept",
          oneTrack +
              Playlists(Playlist(6, "\t\t\t<key>Name</key><string>E</string>\n\t\t\t<key>Playlist Items</key>"
                                    "<array/>\n") +
                        Playlist(9, "\t\t\t<key>Name</key><string>F</string>\n")),
-         {{kPlaylists, {"6|E|11", "9|F|11"}}, {kEntries, {}}}},
+         {{kPlaylists, {"6|E|11", "9|F|11", "10|Library|0"}}, {kEntries, {"10|1|1"}}}},
         {"stopAtPlaylists reads the tracks only",
          oneTrack + masterAndSet,
          {{kTracks, {"1|One"}}, {kPlaylists, {}}},
@@ -134,7 +136,7 @@ std::vector<Edge> Edges() {
          {{"SELECT UniqueID, TrackNumber, Year, Duration, MyRating, TrackCount, BPM FROM Tracks ORDER BY "
            "UniqueID",
            {"1|0|0|0|0|0|0", "2147483647|0|0|0|0|42|125000"}},
-          {kEntries, {"3|1|1"}}}},
+          {kEntries, {"3|1|1", "4|1|1", "4|2147483647|2"}}}},
         {"values of other containers are not the record's",
          Tracks(Track(1,
                       "\t\t\t<key>Name</key><string>Own</string>\n\t\t\t<key>Artwork</key>\n\t\t\t<array>\n"

@@ -186,9 +186,11 @@ TEST_F(iTunesFileSource, ALibraryOfManyBlocksImportsWholeOrStopsWhereItIsTold) {
     ASSERT_FALSE(ImportiTunes().importFailed) << itunes->lastError.toStdString();
     EXPECT_EQ(Rows("SELECT count(*), min(UniqueID), max(UniqueID) FROM Tracks"),
               std::vector<std::string>{"9000|1|9000"});
-    EXPECT_EQ(Rows("SELECT count(*), max(PlaylistIndex) FROM PlaylistTracks"),
+    // The playlist "Set"; the file has no master, so the import adds one of every track.
+    EXPECT_EQ(Rows("SELECT count(*), max(PlaylistIndex) FROM PlaylistTracks WHERE PlaylistUniqueIDPtr = 7"),
               std::vector<std::string>{"3000|3000"});
-    EXPECT_EQ(Rows("SELECT TrackUniqueIDPtr FROM PlaylistTracks WHERE PlaylistIndex = 3000"),
+    EXPECT_EQ(Rows("SELECT TrackUniqueIDPtr FROM PlaylistTracks WHERE PlaylistUniqueIDPtr = 7 AND "
+                   "PlaylistIndex = 3000"),
               std::vector<std::string>{"3"});
     const std::vector<std::string> previous = Contents();
 

@@ -57,7 +57,8 @@ Yang
 Ying
 Lost)");
     EXPECT_EQ(Outline(Tree()), expected.split(QLatin1Char('\n')))
-        << "no Party Shuffle, no type 0 under a device; folders in themselves or in each other go to the top";
+        << "no Party Shuffle, no type 0 under a device; folders in themselves or in each other go to the "
+           "top; the master is the Library whatever its stored name";
     EXPECT_EQ(Selected(), "Library");
     EXPECT_EQ(rack->grid.calls, QStringList{"RunQuery 0 0 1 -1 -1"});
 }
@@ -73,7 +74,7 @@ TEST_F(SourcesTreeBuild, NodesCarryTheStoredPlaylistTheirIconAndWhiteText) {
         std::shared_ptr<RecordingSource> library;
     };
     const Case cases[] = {
-        {"Library", "Library", 0, 1, "", iTunesSource},
+        {"Library", "####!####", 0, 1, "", iTunesSource},
         {"Videos", "Stored videos", 4, 5, "", iTunesSource},
         {"Podcasts", "Stored podcasts", 5, 6, "", iTunesSource},
         {"Purchased", "iTunes Store", 7, 8, "", iTunesSource},

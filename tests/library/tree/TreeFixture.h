@@ -202,10 +202,11 @@ protected:
     std::shared_ptr<RecordingSource> iTunesSource, iPod, iPhone;
 
     // The iTunes library with every playlist type, nested folders, a playlist of a missing
-    // folder, a folder in itself and two folders in each other; an iPod and an iPhone.
+    // folder, a folder in itself and two folders in each other; an iPod and an iPhone. The
+    // master bears the name iTunes 12.2 to 12.5 give it.
     void WriteLibraries() {
         iTunesSource = Source(LibrarySourceKind::iTunesLibraryFile, QStringLiteral("iTunes library"));
-        Write(*iTunesSource, {{"Library", 0, 1, "P0", ""},       {"Music", 1, 2, "P1", ""},
+        Write(*iTunesSource, {{"####!####", 0, 1, "P0", ""},     {"Music", 1, 2, "P1", ""},
                               {"Movies", 2, 3, "P2", ""},        {"TV Shows", 3, 4, "P3", ""},
                               {"Stored videos", 4, 5, "P4", ""}, {"Stored podcasts", 5, 6, "P5", ""},
                               {"Audiobooks", 6, 7, "P6", ""},    {"iTunes Store", 7, 8, "P7", ""},

@@ -123,8 +123,9 @@ TEST_F(iTunesStartUp, TheFirstStartImportsAndAnUnchangedFileIsLeftAlone) {
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(LibraryFile()).constData(), later, 0), 0);
     Subsystems::Current().iTunes->UpdateFromFile(3);
     EXPECT_EQ(recorder.Messages(), QStringList());
+    // The file has no master playlist: the import makes one of every track.
     EXPECT_EQ(Rows(Database(), "SELECT PlaylistName FROM Playlists ORDER BY UniqueID"),
-              std::vector<std::string>{"Warm up"});
+              (std::vector<std::string>{"Warm up", "Library"}));
     EXPECT_EQ(Rows(Database(), "SELECT UniqueID, Title FROM Tracks ORDER BY UniqueID"), tracks);
     ModPrefs::CloseApplication();
 }
