@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Road step 2b: a library as today's iTunes writes it. The music folder's iTunes folder holds
+only "iTunes Library.xml" (the name since iTunes 10), whose whole library is named "####!####"
+(iTunes 12.2 to 12.5) and holds, beside the road's files, an Internet stream and a song kept in
+the cloud. The program finds the file at start (no "could not be found" box), lists every track,
+and a deck asked by key to load the stream refuses it with a box and stays empty; a file track
+still loads after."""
+import os
+import plistlib
+import time
+import urllib.parse
+
+from road import (ITUNES_LIBRARY, LOAD_TIMEOUT, SET_UP, Road, check, eventually, open_rack, wait_for)
+
+ROW_HEIGHT, HEADER_HEIGHT = 17, 16
+STREAM, CLOUD = "Radio Uno", "Lecture 2 Slides"
+
+with Road("road2_itunes_shapes") as road:
+    road.make_home(preferences=SET_UP)
+    os.remove(os.path.join(road.home, ITUNES_LIBRARY))
+    entries = {}
+    for track in road.tracks:
+        entries[str(100 + track.number)] = {
+            "Track ID": 100 + track.number, "Name": track.name, "Artist": track.artist,
+            "Kind": "MPEG audio file", "Total Time": int(track.seconds * 1000),
+            "Persistent ID": f"00000000000000{track.number:02X}", "Track Type": "File",
+            "Location": "file://" + urllib.parse.quote(track.path)}
+    entries["301"] = {"Track ID": 301, "Name": STREAM, "Kind": "Internet audio stream", "Track Type": "URL",
+                      "Location": "http://radio.example/stream"}
+    entries["302"] = {"Track ID": 302, "Name": CLOUD, "Kind": "Apple Music AAC audio file",
+                      "Total Time": 200000, "Track Type": "Remote", "Apple Music": True}
+    every = [{"Track ID": int(key)} for key in entries]
+    library = {"Major Version": 1, "Minor Version": 1, "Application Version": "12.4.3.1",
+               "Library Persistent ID": "0123456789ABCDEF", "Tracks": entries,
+               "Playlists": [{"Name": "####!####", "Master": True, "Playlist ID": 900, "Visible": False,
+                              "All Items": True, "Playlist Items": every},
+                             {"Name": "Rentals", "Playlist ID": 901, "Distinguished Kind": 27,
+                              "All Items": True}]}
+    with open(os.path.join(road.home, "Music/iTunes/iTunes Library.xml"), "wb") as out:
+        plistlib.dump(library, out, sort_keys=False)
+
+    rack = open_rack(road)
+    check("could not be found" not in road.console_text(), "the library was not found under its new name")
+    grid_left, grid_top, _, grid_height = rack.rectangle("RackLibraryDataGrid")
+
+    def grid_rows():
+        screen = road.grab()
+        count = 0
+        for n in range((grid_height - HEADER_HEIGHT) // ROW_HEIGHT):
+            top = grid_top + HEADER_HEIGHT + n * ROW_HEIGHT
+            picture = {screen.rgb(x, y) for y in range(top + 2, top + ROW_HEIGHT - 2)
+                       for x in range(grid_left + 40, grid_left + 200)}
+            count += len(picture) > 2
+        return count
+    road.park_pointer()
+    eventually(lambda: grid_rows() == len(entries),
+               lambda: f"the grid shows {grid_rows()} rows, not the library's {len(entries)} tracks")
+    road.screenshot("library")
+
+    # The stream, found by a search, asked for by the keyboard: a box, and the deck stays empty.
+    search_left, search_top, search_width, search_height = rack.rectangle("LibrarySearchField")
+    road.click(search_left + search_width // 2, search_top + search_height // 2)
+    road.type("Radio")
+    road.park_pointer()
+    eventually(lambda: grid_rows() == 1, "the search did not leave the stream alone")
+    time.sleep(1.5)  # the search's timer may query once more, dropping a selection made before
+    shown = road.shown_windows()
+    road.click(*rack.grid_row(0))
+    road.key("ctrl+1")
+    box = road.wait_new_window(shown, timeout=60)
+    road.screenshot("stream-refused")
+    check(rack.light(1, "cue") is None, "deck 1 took the stream")
+    road.key("Return")
+    wait_for("the box to close", lambda: box not in road.shown_windows(), timeout=30)
+
+    # A file still loads.
+    road.click(search_left + search_width // 2, search_top + search_height // 2)
+    road.key("ctrl+a", "BackSpace")
+    road.type("Alpha")
+    road.park_pointer()
+    eventually(lambda: grid_rows() == 1, "the search did not find the file")
+    time.sleep(1.5)
+    road.click(*rack.grid_row(0))
+    road.key("ctrl+1")
+    rack.wait_loaded(1, LOAD_TIMEOUT)
+    road.screenshot("file-loaded")
