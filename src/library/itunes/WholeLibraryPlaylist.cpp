@@ -12,7 +12,7 @@ constexpr int kMasterPlaylistType = 0;
 
 } // namespace
 
-bool AddWhenMissing(iDatabase& database, const QString& name) {
+void AddWhenMissing(iDatabase& database, const QString& name) {
     const KernelLockHolder lock;
     const std::unique_ptr<VCursor> found =
         database.SQLSelect(ModV4CC::NSStr(QStringLiteral(
@@ -21,10 +21,10 @@ bool AddWhenMissing(iDatabase& database, const QString& name) {
                                "(SELECT IFNULL(MAX(UniqueID), 0) + 1 FROM Playlists) AS NextID")),
                            2, 1, 1, {int64_t(kMasterPlaylistType)});
     if (!found || found->IsNil() || found->RecordCount() < 1)
-        return false;
+        return;
     if (found->GetLongField(QStringLiteral("Masters"))->ValueAsInteger() > 0 ||
         found->GetLongField(QStringLiteral("TrackCount"))->ValueAsInteger() == 0)
-        return false;
+        return;
     const int64_t uniqueID = found->GetLongField(QStringLiteral("NextID"))->ValueAsInteger();
     database.SQLExecute(ModV4CC::NSStr(QStringLiteral(
                             "INSERT INTO Playlists (PlaylistName, PlaylistTypeID, UniqueID, PersistentID, "
@@ -36,7 +36,6 @@ bool AddWhenMissing(iDatabase& database, const QString& name) {
             "INSERT INTO PlaylistTracks (PlaylistUniqueIDPtr, TrackUniqueIDPtr, PlaylistIndex) "
             "SELECT ?, UniqueID, ROW_NUMBER() OVER (ORDER BY rowid) FROM Tracks")),
         {uniqueID});
-    return true;
 }
 
 } // namespace WholeLibraryPlaylist

@@ -11,8 +11,7 @@ namespace WholeLibraryPlaylist {
 
 // Adds the playlist `name` of type master, with every track of the database, when its
 // Playlists hold no master and its Tracks hold at least one; its UniqueID is one above the
-// highest of the others. True when it was added. Takes the kernel lock, which the caller must
-// not hold.
-bool AddWhenMissing(iDatabase& database, const QString& name);
+// highest of the others. Takes the kernel lock, which the caller must not hold.
+void AddWhenMissing(iDatabase& database, const QString& name);
 
 } // namespace WholeLibraryPlaylist
