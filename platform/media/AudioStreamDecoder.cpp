@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -16,6 +18,24 @@ namespace {
 // A frame stamped further than this from where the frames before it end follows a break in
 // the stamps (a stream chained after another), not lost frames: it is placed straight after them.
 constexpr int64_t kMaxLostFrames = 1 << 20;
+// A source wider than stereo (5.1, 7.1) is folded to two channels here, before any deck sees
+// it: the decks route two channels, and a centre channel (where a concert's vocals sit)
+// would otherwise be lost.
+constexpr int32_t kMaxDecodedChannels = 2;
+// The standard fold-down: centre and surrounds at -3 dB into both sides, the LFE left out,
+// scaled so that full scale in every channel at once stays within full scale.
+constexpr double kFoldCentreGain = 1 / std::numbers::sqrt2;
+constexpr double kFoldSurroundGain = 1 / std::numbers::sqrt2;
+constexpr double kFoldLfeGain = 0;
+constexpr double kFoldPeak = 1;
+
+// Sets the fold-down's levels on a converter that remixes: false when it refuses them.
+bool SetFoldDown(SwrContext* converter) {
+    return av_opt_set_double(converter, "center_mix_level", kFoldCentreGain, 0) >= 0 &&
+           av_opt_set_double(converter, "surround_mix_level", kFoldSurroundGain, 0) >= 0 &&
+           av_opt_set_double(converter, "lfe_mix_level", kFoldLfeGain, 0) >= 0 &&
+           av_opt_set_double(converter, "rematrix_maxval", kFoldPeak, 0) >= 0;
+}
 } // namespace
 
 AudioStreamDecoder::~AudioStreamDecoder() {
@@ -44,7 +64,8 @@ bool AudioStreamDecoder::openCodec() {
     codec_->pkt_timebase = stream_->time_base;
     if (avcodec_open2(codec_, decoder, nullptr) < 0)
         return false;
-    channels_ = codec_->ch_layout.nb_channels;
+    sourceChannels_ = codec_->ch_layout.nb_channels;
+    channels_ = std::min(sourceChannels_, kMaxDecodedChannels);
     sampleRate_ = codec_->sample_rate;
     if (channels_ <= 0 || sampleRate_ <= 0)
         return false;
@@ -146,21 +167,22 @@ bool AudioStreamDecoder::configureConverter(const AVFrame& frame) {
     swr_free(&converter_);
     av_channel_layout_uninit(&converterLayout_);
     AVChannelLayout inLayout{};
-    if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC && frame.ch_layout.nb_channels == channels_)
-        av_channel_layout_default(&inLayout, channels_); // same count: keep the channels as they are
+    if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) // the usual layout of that many channels
+        av_channel_layout_default(&inLayout, frame.ch_layout.nb_channels);
     else
         av_channel_layout_copy(&inLayout, &frame.ch_layout);
     // Same channels in and out: only the sample format changes, nothing is remixed.
     AVChannelLayout outLayout{};
-    if (inLayout.nb_channels == channels_)
-        av_channel_layout_copy(&outLayout, &inLayout);
-    else
+    const bool remixes = inLayout.nb_channels != channels_;
+    if (remixes)
         av_channel_layout_default(&outLayout, channels_);
+    else
+        av_channel_layout_copy(&outLayout, &inLayout);
     const int made = swr_alloc_set_opts2(&converter_, &outLayout, AV_SAMPLE_FMT_FLTP, sampleRate_, &inLayout,
                                          AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
     av_channel_layout_uninit(&inLayout);
-    if (made < 0 || swr_init(converter_) < 0) {
+    if (made < 0 || (remixes && !SetFoldDown(converter_)) || swr_init(converter_) < 0) {
         swr_free(&converter_);
         return false;
     }
@@ -188,8 +210,8 @@ bool AudioStreamDecoder::convert(const AVFrame& frame) {
 bool AudioStreamDecoder::flush() {
     // A decoder made afresh rather than flushed: some keep state a flush leaves (AAC's noise
     // generator), and a decode from the start must equal the first one.
-    const int32_t channels = channels_, rate = sampleRate_;
-    const bool reopened = openCodec() && channels_ == channels && sampleRate_ == rate;
+    const int32_t channels = sourceChannels_, rate = sampleRate_;
+    const bool reopened = openCodec() && sourceChannels_ == channels && sampleRate_ == rate;
     swr_free(&converter_); // remade for the next frame, with nothing left inside from before
     av_channel_layout_uninit(&converterLayout_);
     discard();

@@ -1,9 +1,9 @@
 #pragma once
 // Decodes the packets of one audio stream into planar float at the stream's own sample
-// rate and channel count, appending to planes that the caller empties as it takes frames.
-// Every frame is placed by its time stamp: a frame the decoder lost (a packet it refused,
-// junk read as a frame) leaves silence as long as itself, so the frames after it stand where
-// a decode that starts after it, from a seek, puts them.
+// rate and channel count (a stream wider than stereo folded down to stereo), appending to planes that the
+// caller empties as it takes frames. Every frame is placed by its time stamp: a frame the decoder lost (a
+// packet it refused, junk read as a frame) leaves silence as long as itself, so the frames after it stand
+// where a decode that starts after it, from a seek, puts them.
 #include "media/FloatPlane.h"
 
 #include <cstdint>
@@ -47,6 +47,7 @@ public:
     // stamp in the stream's time base; false when none did.
     bool stamped(int64_t* frameIndex, int64_t* stamp) const;
 
+    // The channels it delivers: the stream's, or two for a stream of more.
     int32_t channels() const { return channels_; }
     int32_t sampleRate() const { return sampleRate_; }
     // True once memory ran out: the audio is incomplete and must not be used.
@@ -71,7 +72,8 @@ private:
     AVSampleFormat converterFormat_ = AV_SAMPLE_FMT_NONE;
     AVChannelLayout converterLayout_{};
     int converterRate_ = 0;
-    int32_t channels_ = 0;
+    int32_t sourceChannels_ = 0; // the stream's own
+    int32_t channels_ = 0;       // delivered
     int32_t sampleRate_ = 0;
     int64_t frames_ = 0;       // frames written to the planes
     int64_t discarded_ = 0;    // frames discarded from the planes since the last flush

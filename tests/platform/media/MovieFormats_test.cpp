@@ -4,7 +4,10 @@
 #include "media/Tracks.h"
 #include "platform/audio/Status.h"
 #include "support/AudioFixtures.h"
+#include "support/Tones.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace platform::media;
@@ -152,30 +155,83 @@ TEST(MovieTracks, CoverArtIsNoTrack) {
     EXPECT_EQ(DisposeMovie(movie), 0);
 }
 
-TEST(MovieTracks, SixChannelsKeepTheirOrder) {
-    // Channel c of frame f holds 1000 * (c + 1) + f: any remix or reorder shows.
-    constexpr int kSurround = 6, kLength = 3000;
-    std::vector<int16_t> samples;
-    for (int f = 0; f < kLength; ++f)
-        for (int c = 0; c < kSurround; ++c)
-            samples.push_back(int16_t(1000 * (c + 1) + f));
-    const auto wav = mediatest::TheFixtures().path("surround.wav");
-    const auto flac = mediatest::TheFixtures().path("surround.flac");
-    testsupport::WriteWav16(wav, 48000, kSurround, samples);
-    ASSERT_TRUE(testsupport::RunProgram(
-        {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wav.string(), "-c:a", "flac", flac.string()}));
-    for (const auto& file : {wav, flac}) {
+// The level (linear, full scale 1) of a tone of `hz` in `signal`, over whole seconds from
+// `from`: at whole hertz the tones of a fixture are then orthogonal.
+double ToneLevel(const std::vector<float>& signal, int sampleRate, double hz, size_t from) {
+    const size_t count = (signal.size() - from) / size_t(sampleRate) * size_t(sampleRate);
+    double re = 0, im = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double phase = 2 * M_PI * hz * double(i) / sampleRate;
+        re += signal[from + i] * std::cos(phase);
+        im += signal[from + i] * std::sin(phase);
+    }
+    return 2 * std::hypot(re, im) / double(count);
+}
+
+double Decibels(double level) {
+    return 20 * std::log10(std::max(level, 1e-12));
+}
+
+// 5.1 in FFmpeg's order (front left, front right, centre, LFE, surround left, surround right),
+// one tone a channel.
+constexpr int kSurroundRate = 48000;
+const std::vector<double> kSurroundTones{1000, 1500, 500, 60, 2000, 2500};
+// The standard fold-down, normalised: a front channel at 1 / (1 + 2 x 0.7071), the centre and
+// the surrounds at 0.7071 of that, the LFE left out.
+constexpr double kFront = 1 / (1 + M_SQRT2);
+constexpr double kCentre = M_SQRT1_2 * kFront;
+// Each channel's weight in the left and the right output.
+const double kFold[6][2] = {{kFront, 0}, {0, kFront}, {kCentre, kCentre}, {0, 0}, {kCentre, 0}, {0, kCentre}};
+
+TEST(MovieTracks, FiveOneIsFoldedToStereoWithEveryChannelButTheLfeAtItsLevel) {
+    constexpr double kAmplitude = 0.25;
+    const auto wav = mediatest::TheFixtures().path("surround-tones.wav");
+    const auto aac = mediatest::TheFixtures().path("surround-tones.m4a");
+    testsupport::WriteToneWav(wav, kSurroundRate, kSurroundTones, 3, kAmplitude);
+    ASSERT_TRUE(testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-channel_layout", "5.1",
+                                         "-i", wav.string(), "-c:a", "aac", "-b:a", "384k", aac.string()}));
+    struct Case {
+        std::filesystem::path file;
+        double toleranceDB, absentBelowDB;
+    };
+    for (const Case& c : {Case{wav, 0.05, -80}, Case{aac, 0.5, -40}}) {
+        SCOPED_TRACE(c.file.filename().string());
         int32_t movie = 0;
-        ASSERT_EQ(mediatest::OpenFromURL(file, &movie), 0);
+        ASSERT_EQ(mediatest::OpenFromURL(c.file, &movie), 0);
         const auto planes = mediatest::ExtractFloat(movie);
-        ASSERT_EQ(planes.size(), size_t(kSurround)) << file;
-        ASSERT_EQ(planes[0].size(), size_t(kLength));
-        for (int c = 0; c < kSurround; ++c)
-            for (int f = 0; f < kLength; f += 499)
-                EXPECT_EQ(planes[size_t(c)][size_t(f)], float(1000 * (c + 1) + f) / 32768.0f)
-                    << file << " " << c;
+        ASSERT_EQ(planes.size(), 2u);
+        ASSERT_GE(planes[0].size(), size_t(2 * kSurroundRate));
+        for (size_t channel = 0; channel < kSurroundTones.size(); ++channel)
+            for (size_t side = 0; side < 2; ++side) {
+                const double level = ToneLevel(planes[side], kSurroundRate, kSurroundTones[channel], 4096);
+                const double expected = kFold[channel][side] * kAmplitude;
+                if (expected > 0)
+                    EXPECT_NEAR(Decibels(level), Decibels(expected), c.toleranceDB)
+                        << "channel " << channel << " into side " << side;
+                else
+                    EXPECT_LT(Decibels(level), c.absentBelowDB)
+                        << "channel " << channel << " into side " << side;
+            }
         EXPECT_EQ(DisposeMovie(movie), 0);
     }
+}
+
+TEST(MovieTracks, FiveOneAtFullScaleInEveryChannelDoesNotClip) {
+    // One tone in phase in every channel at full scale: the sides' sum is at its largest.
+    const auto wav = mediatest::TheFixtures().path("surround-full.wav");
+    testsupport::WriteToneWav(wav, kSurroundRate, std::vector<double>(6, 1000), 1, 1.0);
+    int32_t movie = 0;
+    ASSERT_EQ(mediatest::OpenFromURL(wav, &movie), 0);
+    const auto planes = mediatest::ExtractFloat(movie);
+    ASSERT_EQ(planes.size(), 2u);
+    for (const auto& plane : planes) {
+        float peak = 0;
+        for (const float sample : plane)
+            peak = std::max(peak, std::abs(sample));
+        EXPECT_LE(peak, 1.0f);
+        EXPECT_GT(peak, 0.99f) << "the fold-down keeps full scale";
+    }
+    EXPECT_EQ(DisposeMovie(movie), 0);
 }
 
 } // namespace
