@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <vector>
@@ -49,8 +50,9 @@ bool FrameLayout(const uint8_t* header, size_t* tagOffset, int64_t* samplesPerFr
     return true;
 }
 
-// The same for bytes that start with the first frame.
-bool LengthFromFirstFrame(std::span<const uint8_t> bytes, int64_t* frames) {
+// The same for bytes that start with the first frame, `available` bytes from it to the end of
+// the data.
+bool LengthFromFirstFrame(std::span<const uint8_t> bytes, uint64_t available, int64_t* frames) {
     size_t tag = 0;
     int64_t samplesPerFrame = 0;
     if (bytes.size() < 4 || !FrameLayout(bytes.data(), &tag, &samplesPerFrame))
@@ -64,8 +66,11 @@ bool LengthFromFirstFrame(std::span<const uint8_t> bytes, int64_t* frames) {
     size_t at = tag + 8;
     const uint32_t count = BigEndian(bytes.data() + at, 4);
     at += 4;
-    if (flags & 2) // byte count
-        at += 4;
+    // The stream's bytes, this frame on: a file cut short of them (a broken download) ends
+    // before the frame count, and its true length is where its packets end.
+    if (!(flags & 2) || at + 4 > bytes.size() || available < BigEndian(bytes.data() + at, 4))
+        return false;
+    at += 4;
     if (flags & 4) // table of contents
         at += 100;
     if (flags & 8) // quality
@@ -95,21 +100,28 @@ bool Mp3GaplessLength(const ContainerData& data, int64_t* frames) {
     if (data.bytes) {
         const std::span bytes(reinterpret_cast<const uint8_t*>(data.bytes->data()), data.bytes->size());
         const size_t start = Id3v2Size(bytes);
-        return start < bytes.size() && LengthFromFirstFrame(bytes.subspan(start), frames);
+        return start < bytes.size() &&
+               LengthFromFirstFrame(bytes.subspan(start), bytes.size() - start, frames);
     }
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(data.path, error);
+    if (error)
+        return false;
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(data.path.c_str(), "rb"), &std::fclose);
     if (!file)
         return false;
     std::vector<uint8_t> head(kFrameBytes);
     head.resize(std::fread(head.data(), 1, head.size(), file.get()));
     const size_t skip = Id3v2Size(head);
+    if (skip >= size)
+        return false;
     if (skip == 0)
-        return LengthFromFirstFrame(head, frames);
+        return LengthFromFirstFrame(head, size, frames);
     if (std::fseek(file.get(), long(skip), SEEK_SET) != 0)
         return false;
     head.assign(kFrameBytes, 0);
     head.resize(std::fread(head.data(), 1, kFrameBytes, file.get()));
-    return LengthFromFirstFrame(head, frames);
+    return LengthFromFirstFrame(head, size - skip, frames);
 }
 
 } // namespace platform::media

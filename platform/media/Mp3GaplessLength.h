@@ -9,8 +9,9 @@
 
 namespace platform::media {
 
-// False when the data carries no such tag (or one that cannot be right): the length must
-// then be found by reading the packets.
+// False when the data carries no such tag (or one that cannot be right), or holds fewer bytes
+// than the tag says its stream has (the file was cut): the length must then be found by
+// reading the packets.
 bool Mp3GaplessLength(const ContainerData& data, int64_t* frames);
 
 } // namespace platform::media

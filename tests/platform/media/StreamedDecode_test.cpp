@@ -25,6 +25,7 @@ struct Container {
     std::vector<std::string> encoder; // ffmpeg arguments
     bool exactAfterSeeks = true;
     mediatest::Damage damage = mediatest::Damage::kNone;
+    bool mono = false;
 };
 
 const std::vector<std::string> kNoHeaderMp3{"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"};
@@ -40,6 +41,18 @@ const Container kContainers[] = {
     {"id3v2-tags.mp3", {"-c:a", "libmp3lame", "-q:a", "4"}, true, mediatest::Damage::kId3v2Tags},
     {"trailing-tags.mp3", kNoHeaderMp3, true, mediatest::Damage::kTrailingTags},
     {"cut.mp3", kNoHeaderMp3, true, mediatest::Damage::kCutMidFrame},
+    // Cut with their header still stating the whole stream (a broken download): they end
+    // where their packets end, not where the header says.
+    {"cut-cbr-header.mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}, true, mediatest::Damage::kCutMidFrame},
+    {"cut-vbr-header.mp3", {"-c:a", "libmp3lame", "-q:a", "4"}, true, mediatest::Damage::kCutMidFrame},
+    {"cut-faststart.m4a",
+     {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "0", "-movflags", "+faststart"},
+     true,
+     mediatest::Damage::kCutMidFrame},
+    {"cut.flac", {"-c:a", "flac"}, true, mediatest::Damage::kCutMidFrame},
+    // One channel stays one channel, bit for bit.
+    {"mono.mp3", {"-c:a", "libmp3lame", "-q:a", "4", "-ac", "1"}, true, mediatest::Damage::kNone, true},
+    {"mono.wav", {"-c:a", "pcm_s16le", "-ac", "1"}, true, mediatest::Damage::kNone, true},
     // Junk the decoder reads as frames and loses: silence where they stand.
     {"junk.mp3", kNoHeaderMp3, true, mediatest::Damage::kJunkBetweenFrames},
     {"aac.m4a", {"-c:a", "aac", "-b:a", "128k", "-aac_pns", "0"}},
@@ -89,21 +102,24 @@ protected:
         float sample = 0;
         while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
             interleaved.push_back(sample);
-        reference_.assign(kChannels, {});
+        reference_.assign(size_t(channels()), {});
         for (size_t i = 0; i < interleaved.size(); ++i)
-            reference_[i % kChannels].push_back(interleaved[i]);
+            reference_[i % size_t(channels())].push_back(interleaved[i]);
         std::atomic<bool> stop{false};
         ASSERT_EQ(StreamDecoder::Open(ContainerData{file_.string(), nullptr, ""}, 0, stop, &decoder_), 0);
     }
 
     int64_t length() const { return int64_t(reference_[0].size()); }
+    int32_t channels() const { return GetParam().mono ? 1 : kChannels; }
 
     // Decodes [first, first + count) and compares it with the reference.
     void expectSame(int64_t first, int64_t count, const char* how) {
-        Planes planes(kChannels, std::vector<float>(size_t(count), -9.0f));
-        float* out[kChannels] = {planes[0].data(), planes[1].data()};
-        EXPECT_TRUE(decoder_->decode(first, count, out, stop_)) << how << " at " << first;
-        for (int c = 0; c < kChannels; ++c)
+        Planes planes(size_t(channels()), std::vector<float>(size_t(count), -9.0f));
+        std::vector<float*> out;
+        for (auto& plane : planes)
+            out.push_back(plane.data());
+        EXPECT_TRUE(decoder_->decode(first, count, out.data(), stop_)) << how << " at " << first;
+        for (int c = 0; c < channels(); ++c)
             for (int64_t i = 0; i < count; ++i) {
                 const int64_t at = first + i;
                 const float expected = at < length() ? reference_[size_t(c)][size_t(at)] : 0.0f;
@@ -124,7 +140,7 @@ protected:
 };
 
 TEST_P(StreamedDecode, EveryFrameEqualsTheWholeFileDecode) {
-    ASSERT_EQ(decoder_->channels(), kChannels);
+    ASSERT_EQ(decoder_->channels(), channels());
     ASSERT_EQ(decoder_->sampleRate(), kRate);
     EXPECT_EQ(decoder_->frames(), length()) << "the exact length";
 
