@@ -234,6 +234,10 @@ private:
     };
     std::optional<LoadRecord> load_;
     uint64_t loadsStarted_ = 0;
+    // The list whose current track the deck's movie plays, from its load on. A list that
+    // replaced it and whose first track failed to load gives way to it again: the deck goes
+    // on showing the track it holds.
+    std::shared_ptr<CDPlayerPlaylist> loadedList_;
     // The warm-up's steps, fired by the clock in use.
     std::unique_ptr<Timer> warmUp_;
     uint64_t warmUpLoad_ = 0;    // the load whose warm-up the timer serves
@@ -274,6 +278,9 @@ private:
     CDPlayerPlaylist& List() const;
     // The deck's current track, or null.
     std::shared_ptr<CDPlayerTrack> CurrentTrack() const;
+    // Where `track`, the deck's current one, ends (seconds): its stored duration, or the end
+    // of the movie's sound where that comes first.
+    double TrackEnd(const CDPlayerTrack& track) const;
     // The deck's movie is loaded, it has a current track and no load is in progress.
     bool ShowsATrack() const;
     // The tempo fader's reading, -1000..1000; the nil-object error without the fader.

@@ -131,6 +131,7 @@ void QuendalF::LoadNewTrack_Succeeded() {
     CalculateDurationOfPreviousTracks(loaded.index);
     CalculateDurationOfRemainingTracks(loaded.index);
     props.myPlaylist->CurrentTrackIndex = loaded.index;
+    loadedList_ = props.myPlaylist;
     rack->Checked<MasterMoviePlayer>(RackControls::MasterCDSoundPlayer, deck)
         .SetMovie(env.MasterMovies[size_t(deck)]);
     if (env.NumberOfMoviesNeeded() == 2)
@@ -219,6 +220,7 @@ void QuendalF::EmptyCDPlayer() {
     }
     if (ModAmbiro::Ambiro)
         ModAmbiro::Ambiro->RemoveMovie(Deck());
+    loadedList_.reset();
     props.IsCued = props.IsPaused = props.IsPlaying = props.IsStuttering = false;
     props.PitchBendMode = 0;
     for (int i = 1; i <= 7; ++i)

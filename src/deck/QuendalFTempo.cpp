@@ -83,7 +83,7 @@ void QuendalF::MoveStutterByAmount(double seconds) {
         throw NilObjectException(QStringLiteral("Deck %1 has no current track").arg(Deck()));
     // A track with no stored duration would change track at every forward move: the movie
     // knows its length.
-    double duration = double(track->Duration());
+    double duration = TrackEnd(*track);
     if (!(duration > 0))
         duration = ModAmbiro::CheckedAmbiro().GetDuration(Deck());
     if (moved < duration)

@@ -37,6 +37,15 @@ const QImage& DigitPicture(int position, int value) {
 
 } // namespace
 
+double QuendalF::TrackEnd(const CDPlayerTrack& track) const {
+    // A file cut short (a broken download) whose header still states its whole length is
+    // stored with that length, but its movie ends where its sound ends: the deck stops there,
+    // and a display counting on to the stored end would count down over silence.
+    const double stored = double(track.Duration());
+    const double sound = ModAmbiro::CheckedAmbiro().GetDuration(Deck());
+    return sound > 0 && sound < stored ? sound : stored;
+}
+
 void QuendalF::DrawTime(bool force) {
     if (!MovieIsLoaded()) {
         Tell(QStringLiteral("ClearTime"));
@@ -47,8 +56,8 @@ void QuendalF::DrawTime(bool force) {
         return;
     AMB_Base& env = ModAmbiro::CheckedAmbiro();
     const double position = env.GetPosition(Deck());
-    // The stored duration, as the track list's totals use it.
-    const double remaining = std::max(0.0, double(track->Duration()) - position);
+    // The stored duration, as the track list's totals use it, unless the sound ends first.
+    const double remaining = std::max(0.0, TrackEnd(*track) - position);
     double t = 0;
     switch (props.TimeMode) {
     case kElapsed:

@@ -118,7 +118,15 @@ void QuendalF::TryAndChangeTrack_Part2Failed() {
 
 void QuendalF::DropObject_Part2Failed() {
     ShowTrackErrorBox(props.LoadNewTrack_TrackIndexInPlaylist);
+    // A new list given to a deck that still holds its track (the library's "Load Selected
+    // Tracks Into…" leaves it loaded) goes with the failed load: the deck's number, time and
+    // indicators go on showing the track it plays, not an entry of a list it never loaded.
+    const bool holdsItsTrack = MovieIsLoaded() && loadedList_ && loadedList_ != props.myPlaylist;
+    if (holdsItsTrack)
+        props.myPlaylist = loadedList_;
     props.LockedWhilstLoading = false;
+    if (holdsItsTrack)
+        DrawAllGraphics();
 }
 
 void QuendalF::RunFailureStep(int followUp) {

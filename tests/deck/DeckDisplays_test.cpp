@@ -18,6 +18,7 @@ struct TimeCase {
     int mode;
     double position, duration, previous, remaining;
     std::array<int, 8> digits; // 1-7
+    double movie = 0;          // the movie's own length (0: not known)
 };
 
 const TimeCase kTimeCases[] = {
@@ -29,6 +30,10 @@ const TimeCase kTimeCases[] = {
     {"duration 0 remaining", 1, 12, 0, 0, 0, {0, 1, 10, 0, 0, 0, 0, 0}},
     {"duration 0 total remaining", 3, 12, 0, 0, 125.5, {0, 1, 10, 2, 0, 5, 5, 0}},
     {"mode out of range", 7, 12, 100, 0, 0, {0, 0, 10, 0, 0, 0, 0, 0}},
+    // A file cut short of its stored length counts down to where its sound ends.
+    {"cut file remaining", 1, 4, 20, 0, 0, {0, 1, 10, 0, 0, 6, 0, 0}, 10},
+    {"cut file total remaining", 3, 4, 20, 0, 100, {0, 1, 10, 1, 4, 6, 0, 0}, 10},
+    {"movie longer than stored", 1, 4, 20, 0, 0, {0, 1, 10, 0, 1, 6, 0, 0}, 25},
 };
 
 struct TimePlaces {
@@ -61,6 +66,7 @@ TEST_F(DeckDisplays, TheTimeShowsItsDigitsInBothLayoutsAndSendsThem) {
         const TimePlaces& places = minimised ? kMinimised : kNormal;
         for (const TimeCase& c : kTimeCases) {
             Load(1, 1, 1, c.position, c.duration);
+            env->movieDuration[1] = c.movie;
             Deck().props.TimeMode = c.mode;
             Deck().props.PreviousTracksDuration = c.previous;
             Deck().props.RemainingTracksDuration = c.remaining;

@@ -2,6 +2,9 @@
 // WAV files, its messages on the main event queue, the environment of output mode 2 (one
 // movie a deck) or 1 (two, with the warm-up) on the virtual device, the test rack's controls.
 #include "deck/DeckLoadingFixture.h"
+#include "support/AudioFixtures.h"
+
+#include <fstream>
 
 namespace {
 
@@ -173,6 +176,49 @@ TEST_F(DeckLoading, AfterAFailedAutomaticMoveTheOldTrackStillEnds) {
         movies, [&] { return boxes.Dialogs().size() == 2; }, 20))
         << "the end of the old track is watched again";
     EXPECT_FALSE(Deck().props.IsPlaying);
+}
+
+TEST_F(DeckLoading, ANewListWhoseFirstTrackFailsGivesWayToTheTrackTheDeckHolds) {
+    // The library's "Load Selected Tracks Into…" gives a cued deck its new list before the
+    // load, and the deck's track stays loaded when that load fails: at once (a missing file)
+    // or in the song loader (a file that holds no sound).
+    const auto broken = folder.path() / "broken.mp3";
+    std::ofstream(broken) << "no sound here";
+    for (const QString& location : {QStringLiteral("file:///no/such/track.mp3"),
+                                    QString::fromStdString(testsupport::FileURL(broken))}) {
+        SCOPED_TRACE(location.toStdString());
+        ASSERT_TRUE(LoadAsADrop(2));
+        const std::shared_ptr<CDPlayerPlaylist> held = Deck().props.myPlaylist;
+        auto fresh = std::make_shared<CDPlayerPlaylist>();
+        fresh->Tracks.push_back(list.Track(list.Add(location)));
+        Deck().props.myPlaylist = fresh;
+        const qsizetype boxesBefore = boxes.Dialogs().size();
+        TakeCalls();
+        ASSERT_TRUE(LoadAsADrop(1));
+        EXPECT_EQ(boxes.Dialogs().size(), boxesBefore + 1);
+        EXPECT_TRUE(ModAmbiro::Ambiro->MovieIsLoaded(1));
+        EXPECT_EQ(Deck().props.myPlaylist, held);
+        EXPECT_EQ(held->CurrentTrackIndex, 2);
+        // Its number and time are drawn again, and go on being drawn as it plays.
+        const QStringList calls = TakeCalls();
+        EXPECT_TRUE(calls.filter(QStringLiteral("c:DrawTrack(inPlayer,1,theHundreds,0,theTens,0,theUnits,2,"))
+                        .size() == 1)
+            << calls.join('\n').toStdString();
+        EXPECT_EQ(calls.filter(QStringLiteral("c:DrawTime(inPlayer,1,")).size(), 1);
+        Deck().PlayPauseSong();
+        ASSERT_TRUE(PlayOnUntil(movies, [&] { return ModAmbiro::Ambiro->GetPosition(1) > 0.5; }));
+        TakeCalls();
+        Deck().DrawTime(false);
+        EXPECT_EQ(TakeCalls().filter(QStringLiteral("c:DrawTime(inPlayer,1,")).size(), 1);
+        Deck().CueSong();
+    }
+    // A deck that holds no track keeps the new list, as before.
+    Deck().EmptyCDPlayer();
+    auto fresh = std::make_shared<CDPlayerPlaylist>();
+    fresh->Tracks.push_back(list.Track(list.Add(QStringLiteral("file:///no/such/other.mp3"))));
+    Deck().props.myPlaylist = fresh;
+    ASSERT_TRUE(LoadAsADrop(1));
+    EXPECT_EQ(Deck().props.myPlaylist, fresh);
 }
 
 struct DeckLoadingMode1 : DeckLoading {
