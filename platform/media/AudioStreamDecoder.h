@@ -1,9 +1,10 @@
 #pragma once
 // Decodes the packets of one audio stream into planar float at the stream's own sample
-// rate and channel count (a stream wider than stereo folded down to stereo), appending to planes that the
-// caller empties as it takes frames. Every frame is placed by its time stamp: a frame the decoder lost (a
-// packet it refused, junk read as a frame) leaves silence as long as itself, so the frames after it stand
-// where a decode that starts after it, from a seek, puts them.
+// rate and channel count (a stream wider than stereo folded down to stereo), appending to
+// planes that the caller empties as it takes frames. Every frame is placed by its time
+// stamp: a frame the decoder lost (a packet it refused, junk read as a frame) leaves silence
+// as long as itself, so the frames after it stand where a decode that starts after it, from
+// a seek, puts them.
 #include "media/FloatPlane.h"
 
 #include <cstdint>
