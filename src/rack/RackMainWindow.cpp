@@ -392,9 +392,11 @@ void RackMainWindow::Event_Resized() {
     } else {
         ModLogging::LogInfoEvent(QStringLiteral("RackScrollBar is in the correct place"));
     }
-    if (!isFullScreen()) {
-        ModPrefs::PrefsDisplayPreviousRackWidth = w;
-        ModPrefs::PrefsDisplayPreviousRackHeight = height();
+    // As the moved handler: not the size a closing window is given.
+    if (!isFullScreen() && isVisible()) {
+        const QSize shown = ShownPlacement().size;
+        ModPrefs::PrefsDisplayPreviousRackWidth = shown.width();
+        ModPrefs::PrefsDisplayPreviousRackHeight = shown.height();
     }
     RackGeometry::SetHeight(background, h);
     SetRackScrollBarAfterResize();

@@ -7,10 +7,12 @@
 // positions in pixels of the content area. Main thread only.
 #include "controls/ControlRegistry.h"
 #include "core/MenuItemEnabler.h"
+#include "rack/RackPlacement.h"
 #include "rack/RackScreens.h"
 #include "rack/roles/Rack.h"
 
 #include <QMainWindow>
+#include <QMargins>
 
 #include <array>
 #include <map>
@@ -100,14 +102,15 @@ public:
     bool _SwitchToCurrentCDPlayerMenuItem_Action();
     bool _FullScreenMenuItem_Action();
 
-    // --- Placement on the screens (RackWindowPlacement.cpp); Left, Top, Width and Height are
-    // the window's client geometry in global pixels, the menu bar included -------------------
+    // --- Placement on the screens (RackWindowPlacement.cpp); Left and Top are those of the
+    // window manager's frame, Width and Height the client area's, the menu bar included, in
+    // global pixels (RackPlacement.h) ------------------------------------------------------------
     // Places the window on `screen` from the stored placement (a first placement when none
     // is stored), keeping it on that screen, then applies the stored full-screen state.
     void SetRackPosition(int screen);
-    // The screen holding the window's top-left corner; 0 when none does.
+    // The screen holding the frame's top-left corner; 0 when none does.
     int CurrentScreen() const;
-    // The screen showing the largest part of the window; 0 when none shows any.
+    // The screen showing the largest part of the frame; 0 when none shows any.
     int PredominantScreen() const;
     // Full screen on or off, on the predominant screen; the menu bar hides only in full
     // screen on the main screen. Never shows the window. The choice is kept in the
@@ -142,6 +145,18 @@ private:
     // The first placement's library height: what the other shown devices leave of the
     // content area, never less than its minimum.
     void SizeLibraryForFirstPlacement();
+    // Whether the window manager's frame around the window is known: the window has one, or
+    // is shown without one.
+    bool FrameIsKnown() const;
+    // The frame's extents around the client area; none until the frame is known.
+    QMargins FrameExtents() const;
+    // Makes the first placement again in the window manager's frame, now known, and sizes
+    // the library for it.
+    void PlaceFirstInFrame();
+    // Where the window stands, as the stored placement keeps it. A maximised window fills
+    // its screen's available area: the next start fills it again in the window's usual
+    // frame (the extents around a maximised window are the window manager's own).
+    RackPlacement::Placement ShownPlacement() const;
 
     const RackScreens* screens_ = &RackScreens::System();
     ContentArea* content_ = nullptr;
@@ -152,4 +167,9 @@ private:
     std::array<RackDeviceCanvas*, 6> rackDevices_{};
     int currentCDPlayer_ = 1;
     bool initialised_ = false;
+    // The first placement was made for an assumed frame: it is made again once the real one
+    // is known.
+    bool firstPlacementAwaitsFrame_ = false;
+    // The frame around the window when it is neither maximised nor in full screen.
+    QMargins normalFrame_ = RackPlacement::kAssumedFrame;
 };

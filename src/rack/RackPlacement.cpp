@@ -7,30 +7,50 @@
 
 namespace RackPlacement {
 
-QRect First(const QRect& available, int minWidth) {
-    return QRect(available.left(), available.top() + kTitleBar, minWidth, available.height() - kTitleBar);
+QRect Frame(const Placement& placement, const QMargins& frame) {
+    return QRect(placement.frameTopLeft, placement.size.grownBy(frame));
 }
 
-QRect KeptOnScreen(QRect stored, const QRect& whole, const QRect& available, int minWidth) {
-    int left = stored.left();
-    int top = stored.top();
-    int width = stored.width();
-    int height = stored.height();
-    if (top < available.top() + kTitleBar)
-        top = available.top() + kTitleBar;
+Placement First(const QRect& available, int minWidth, const QMargins& frame) {
+    return {available.topLeft(), QSize(minWidth, available.height() - frame.top() - frame.bottom())};
+}
+
+Placement KeptOnScreen(Placement stored, const QRect& whole, const QRect& available, int minWidth,
+                       const QMargins& frame) {
+    int left = stored.frameTopLeft.x();
+    int top = stored.frameTopLeft.y();
+    int width = stored.size.width();
+    int height = stored.size.height();
+    const int sides = frame.left() + frame.right();
+    const int ends = frame.top() + frame.bottom();
+    if (top < available.top())
+        top = available.top();
     if (whole.left() + whole.width() - kMargin < left)
         left = available.left();
-    if (whole.top() + whole.height() - kMargin < top - kTitleBar)
-        top = available.top() + kTitleBar;
-    if (available.width() < width)
-        width = std::max(available.width(), minWidth);
+    if (whole.top() + whole.height() - kMargin < top)
+        top = available.top();
+    if (available.width() < width + sides)
+        width = std::max(available.width() - sides, minWidth);
     // A screen removed or moved can leave the window left of every screen: the same
     // margin as on the right, for the width the window will really have.
-    if (left + std::max(width, minWidth) - available.left() < kMargin)
+    if (left + std::max(width, minWidth) + sides - available.left() < kMargin)
         left = available.left();
-    if (available.height() < height + kTitleBar)
-        height = available.height() - kTitleBar;
-    return QRect(left, top, width, height);
+    if (available.height() < height + ends)
+        height = available.height() - ends;
+    return {QPoint(left, top), QSize(width, height)};
+}
+
+Placement Moved(const RackScreens& screens, Placement moved, const QMargins& frame) {
+    const auto available = [&] { return screens.Available(ScreenHolding(screens, moved.frameTopLeft)); };
+    if (moved.frameTopLeft.y() < available().top())
+        moved.frameTopLeft.setY(available().top());
+    const int sides = frame.left() + frame.right();
+    if (available().width() < moved.size.width() + sides)
+        moved.size.setWidth(available().width() - sides);
+    const int ends = frame.top() + frame.bottom();
+    if (available().height() < moved.size.height() + ends)
+        moved.size.setHeight(available().height() - ends);
+    return moved;
 }
 
 int ScreenHolding(const RackScreens& screens, const QPoint& corner) {

@@ -10,13 +10,13 @@
 #include <QLayout>
 #include <QMenuBar>
 
-using RackPlacement::kTitleBar;
+using RackPlacement::Placement;
 
 namespace {
 
-QRect StoredPlacement() {
-    return QRect(ModPrefs::PrefsDisplayPreviousRackXPosition, ModPrefs::PrefsDisplayPreviousRackYPosition,
-                 ModPrefs::PrefsDisplayPreviousRackWidth, ModPrefs::PrefsDisplayPreviousRackHeight);
+Placement StoredPlacement() {
+    return {QPoint(ModPrefs::PrefsDisplayPreviousRackXPosition, ModPrefs::PrefsDisplayPreviousRackYPosition),
+            QSize(ModPrefs::PrefsDisplayPreviousRackWidth, ModPrefs::PrefsDisplayPreviousRackHeight)};
 }
 
 void StoreSize(const QSize& size) {
@@ -24,10 +24,10 @@ void StoreSize(const QSize& size) {
     ModPrefs::PrefsDisplayPreviousRackHeight = size.height();
 }
 
-void StorePlacement(const QRect& placement) {
-    ModPrefs::PrefsDisplayPreviousRackXPosition = placement.left();
-    ModPrefs::PrefsDisplayPreviousRackYPosition = placement.top();
-    StoreSize(placement.size());
+void StorePlacement(const Placement& placement) {
+    ModPrefs::PrefsDisplayPreviousRackXPosition = placement.frameTopLeft.x();
+    ModPrefs::PrefsDisplayPreviousRackYPosition = placement.frameTopLeft.y();
+    StoreSize(placement.size);
 }
 
 } // namespace
@@ -45,25 +45,43 @@ void RackMainWindow::SetRackPosition(int screen) {
         if (screen < 0 || screen >= screens.Count())
             screen = 0;
         const QRect available = screens.Available(screen);
+        // A stored placement fitted the frame it was stored in; until the window manager
+        // frames the window it is taken as stored, and the moved handler fits it to the frame
+        // once known. A first placement leaves room for a title bar till then, and is made
+        // again in the real frame.
+        const QMargins frame = FrameExtents();
         if (ModPrefs::PrefsDisplayPreviousRackWidth == -1 || ModPrefs::PrefsDisplayPreviousRackHeight == -1) {
-            StorePlacement(RackPlacement::First(available, minimumWidth()));
+            firstPlacementAwaitsFrame_ = !FrameIsKnown();
+            StorePlacement(
+                RackPlacement::First(available, minimumWidth(),
+                                     firstPlacementAwaitsFrame_ ? RackPlacement::kAssumedFrame : frame));
             SizeLibraryForFirstPlacement();
         }
-        const QRect kept =
-            RackPlacement::KeptOnScreen(StoredPlacement(), screens.Whole(screen), available, minimumWidth());
+        const Placement kept = RackPlacement::KeptOnScreen(StoredPlacement(), screens.Whole(screen),
+                                                           available, minimumWidth(), frame);
         if (screens.CanPlaceWindows())
-            setGeometry(kept);
-        else
-            resize(kept.size());
+            move(kept.frameTopLeft);
+        resize(kept.size);
         // Qt keeps the window at its minimum size: store the size it really has.
         if (screens.CanPlaceWindows())
-            StorePlacement(geometry());
+            StorePlacement({pos(), size()});
         else
             StoreSize(size());
         // Hidden until start-up shows it: lay the content area out for the new size now.
         layout()->activate();
     }
     SetIsFullScreen(ModPrefs::PrefsDisplayFullScreen);
+}
+
+bool RackMainWindow::FrameIsKnown() const {
+    return frameGeometry() != geometry() || testAttribute(Qt::WA_Mapped);
+}
+
+QMargins RackMainWindow::FrameExtents() const {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
 }
 
 void RackMainWindow::SizeLibraryForFirstPlacement() {
@@ -87,11 +105,20 @@ void RackMainWindow::SizeLibraryForFirstPlacement() {
 }
 
 int RackMainWindow::CurrentScreen() const {
-    return RackPlacement::ScreenHolding(*screens_, geometry().topLeft());
+    // The window manager's extents around a maximised window are its own, and Qt may not
+    // have read them yet: its client area's corner is on the same screen.
+    return RackPlacement::ScreenHolding(*screens_, isMaximized() ? geometry().topLeft() : pos());
+}
+
+Placement RackMainWindow::ShownPlacement() const {
+    if (!isMaximized())
+        return {pos(), size()};
+    const QRect available = screens_->Available(CurrentScreen());
+    return {available.topLeft(), available.size().shrunkBy(normalFrame_)};
 }
 
 int RackMainWindow::PredominantScreen() const {
-    return RackPlacement::Predominant(*screens_, geometry());
+    return RackPlacement::Predominant(*screens_, frameGeometry());
 }
 
 void RackMainWindow::SetIsFullScreen(bool on) {
@@ -114,24 +141,44 @@ void RackMainWindow::Event_Moved() {
     ModLogging::LogInfoEvent(QStringLiteral("In myRack.Moved"));
     const RackScreens& screens = *screens_;
     if (screens.CanPlaceWindows() && screens.Count() > 0) {
-        // A full-screen window's size is the window system's, and its available area
-        // (without the panels) is smaller than the screen: only its screen is stored.
-        if (!isFullScreen()) {
-            const int top = screens.Available(CurrentScreen()).top() + kTitleBar;
-            if (y() < top)
-                move(x(), top);
-            const QRect available = screens.Available(CurrentScreen());
-            if (available.width() < width())
-                resize(available.width(), height());
-            const int usableHeight = screens.Available(CurrentScreen()).height() - kTitleBar;
-            if (usableHeight < height())
-                resize(width(), usableHeight);
+        // A full-screen or maximised window's place is the window manager's (a full-screen
+        // one's available area, without the panels, is smaller than the screen), and moving
+        // it would take it out of that state: only its screen is stored, and a maximised
+        // window's place for the next start.
+        const bool managed = isFullScreen() || isMaximized();
+        if (!managed && firstPlacementAwaitsFrame_ && FrameIsKnown()) {
+            // The window manager has framed the window where the first placement put it
+            // (unless it was moved on since): place it again in the frame it has.
+            firstPlacementAwaitsFrame_ = false;
+            if (pos() == StoredPlacement().frameTopLeft)
+                PlaceFirstInFrame();
         }
+        if (!managed) {
+            const Placement kept = RackPlacement::Moved(screens, {pos(), size()}, FrameExtents());
+            if (kept.frameTopLeft != pos())
+                move(kept.frameTopLeft);
+            if (kept.size != size())
+                resize(kept.size);
+        }
+        if (!managed && FrameIsKnown())
+            normalFrame_ = FrameExtents();
         ModPrefs::PrefsDisplayPreferredScreen = CurrentScreen();
-        if (!isFullScreen())
-            StorePlacement(geometry());
+        // A closed window is moved by the window manager letting go of it (openbox gives a
+        // maximised one back its earlier size): not the user's placement.
+        if (!isFullScreen() && isVisible())
+            StorePlacement(ShownPlacement());
     }
     ModLogging::LogInfoEvent(QStringLiteral("Done myRack.Moved"));
+}
+
+void RackMainWindow::PlaceFirstInFrame() {
+    const Placement first =
+        RackPlacement::First(screens_->Available(CurrentScreen()), minimumWidth(), FrameExtents());
+    move(first.frameTopLeft);
+    resize(first.size);
+    StorePlacement({pos(), size()});
+    SizeLibraryForFirstPlacement();
+    SetRackDeviceTops(0);
 }
 
 void RackMainWindow::moveEvent(QMoveEvent* event) {

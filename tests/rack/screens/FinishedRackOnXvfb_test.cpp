@@ -24,9 +24,10 @@ namespace {
 
 constexpr int kScreenWidth = 1440;
 constexpr int kScreenHeight = 900;
-// The first placement on a screen without panels: below the 22-pixel title allowance, at
-// the rack's minimum width, as high as the rest of the screen.
-constexpr int kTop = 22;
+// The first placement on a screen without panels: at the rack's minimum width, its top at
+// the screen's, as high as the screen less the title bar it was placed for while hidden; no
+// window manager runs here to frame it, so that room stays free below it.
+constexpr int kTop = 0;
 constexpr int kWidth = 1024;
 constexpr int kHeight = kScreenHeight - 22;
 

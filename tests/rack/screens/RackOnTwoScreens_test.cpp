@@ -72,8 +72,8 @@ TEST_F(RackOnTwoScreens, FullScreenGoesToTheScreenShowingMostOfTheWindowAndKeeps
     QApplication::processEvents();
     EXPECT_FALSE(rack->isFullScreen());
     // Back from full screen the moved handler fits the window to the main screen again.
-    EXPECT_EQ(rack->geometry(), QRect(900, 22, 1024, 878));
-    EXPECT_EQ(Stored(), QRect(900, 22, 1024, 878));
+    EXPECT_EQ(rack->geometry(), QRect(900, 0, 1024, 900));
+    EXPECT_EQ(Stored(), QRect(900, 0, 1024, 900));
     EXPECT_EQ(ModPrefs::PrefsDisplayPreferredScreen, 0);
     EXPECT_TRUE(MenuBarShown());
     EXPECT_FALSE(ModPrefs::PrefsDisplayFullScreen);

@@ -1,21 +1,141 @@
-// The rack's placement on screen lists of any shape: where the stored placement puts the
-// window, what it stores, the first placement's library height, which screen holds the
-// window, and the moved handler.
+// The rack's placement on screen lists of any shape: the arithmetic of frames on screens
+// (first placements, stored placements kept on their screen, moved windows), where the
+// stored placement puts the window and what it stores, the first placement's library
+// height, which screen holds the window, and the moved handler.
 #include "rack/RackFixture.h"
 #include "rack/RackPlacement.h"
 #include "rack/devices/RackDeviceLibrary.h"
 
 #include <QMenuBar>
 
+#include <optional>
+
 namespace {
 
 using Area = FakeScreens::Area;
+using RackPlacement::Placement;
 
 // A main screen with a 22-pixel menu bar and a 22-pixel dock.
 const Area kMain{QRect(0, 0, 1440, 900), QRect(0, 22, 1440, 856)};
 const Area kSecond{QRect(1440, 0, 1920, 1200), QRect(1440, 0, 1920, 1200)};
 const Area kNarrow{QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)};
 const Area kShort{QRect(0, 0, 1440, 350), QRect(0, 0, 1440, 350)};
+// A desktop without panels, and one with a 30-pixel panel at the bottom.
+const Area kDesktop{QRect(0, 0, 1600, 1200), QRect(0, 0, 1600, 1200)};
+const Area kPanel{QRect(0, 0, 1600, 1200), QRect(0, 0, 1600, 1170)};
+
+// Window managers' frames: openbox's title bar, border and bottom handle; a thick one; none.
+const QMargins kOpenbox(1, 20, 1, 5);
+const QMargins kThick(4, 30, 4, 4);
+const QMargins kNone;
+
+Placement At(int left, int top, int width, int height) {
+    return {QPoint(left, top), QSize(width, height)};
+}
+
+bool Inside(const QRect& frame, const Area& area) {
+    return area.available.contains(frame);
+}
+
+TEST(RackPlacementArithmetic, TheWholeFrameStandsInTheAvailableAreaAtTheFirstPlacement) {
+    const struct {
+        const char* name;
+        Area screen;
+        QMargins frame;
+        Placement expected;
+        QRect expectedFrame;
+    } rows[] = {
+        {"openbox on 1600 x 1200", kDesktop, kOpenbox, At(0, 0, 1024, 1175), QRect(0, 0, 1026, 1200)},
+        {"openbox above a panel", kPanel, kOpenbox, At(0, 0, 1024, 1145), QRect(0, 0, 1026, 1170)},
+        {"a thick frame", kDesktop, kThick, At(0, 0, 1024, 1166), QRect(0, 0, 1032, 1200)},
+        {"not yet framed: room for a title bar", kMain, RackPlacement::kAssumedFrame, At(0, 22, 1024, 834),
+         QRect(0, 22, 1024, 856)},
+        {"no frame", kMain, kNone, At(0, 22, 1024, 856), QRect(0, 22, 1024, 856)},
+        {"on a second screen", kSecond, kOpenbox, At(1440, 0, 1024, 1175), QRect(1440, 0, 1026, 1200)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Placement first = RackPlacement::First(row.screen.available, 1024, row.frame);
+        EXPECT_EQ(first, row.expected);
+        EXPECT_EQ(RackPlacement::Frame(first, row.frame), row.expectedFrame);
+        EXPECT_TRUE(Inside(RackPlacement::Frame(first, row.frame), row.screen));
+        // Started again, it stays exactly there.
+        EXPECT_EQ(RackPlacement::KeptOnScreen(first, row.screen.whole, row.screen.available, 1024, row.frame),
+                  first);
+    }
+}
+
+TEST(RackPlacementArithmetic, AStoredPlacementIsKeptOnItsScreenByItsFrame) {
+    const struct {
+        const char* name;
+        Area screen;
+        QMargins frame;
+        Placement stored;
+        Placement expected;
+    } rows[] = {
+        {"maximised by openbox, started again", kDesktop, kOpenbox, At(0, 0, 1598, 1175),
+         At(0, 0, 1598, 1175)},
+        {"moved by the user", kDesktop, kOpenbox, At(300, 100, 1024, 900), At(300, 100, 1024, 900)},
+        {"the frame's top above the available area", kPanel, kOpenbox, At(10, -5, 1024, 900),
+         At(10, 0, 1024, 900)},
+        {"the frame's top under the menu bar", kMain, kNone, At(100, 10, 1024, 700), At(100, 22, 1024, 700)},
+        {"a client area as high as the screen", kDesktop, kOpenbox, At(0, 0, 1024, 1200),
+         At(0, 0, 1024, 1175)},
+        {"the frame one pixel too high", kDesktop, kOpenbox, At(0, 0, 1024, 1176), At(0, 0, 1024, 1175)},
+        {"a frame as wide as the screen stays", kDesktop, kOpenbox, At(0, 0, 1598, 900), At(0, 0, 1598, 900)},
+        {"the frame wider than the screen", kDesktop, kOpenbox, At(0, 0, 1600, 900), At(0, 0, 1598, 900)},
+        {"a screen narrower than the minimum width", kNarrow, kOpenbox, At(0, 100, 1200, 400),
+         At(0, 100, 1024, 400)},
+        {"stored left 1500 on a 1440 screen", kMain, kNone, At(1500, 100, 1024, 700), At(0, 100, 1024, 700)},
+        {"left 40 from the right edge stays", kMain, kNone, At(1400, 100, 1024, 700),
+         At(1400, 100, 1024, 700)},
+        {"40 pixels of the frame on the screen stay", kMain, kOpenbox, At(-986, 100, 1024, 700),
+         At(-986, 100, 1024, 700)},
+        {"39 do not", kMain, kOpenbox, At(-987, 100, 1024, 700), At(0, 100, 1024, 700)},
+        {"the frame's top 40 above the bottom stays", kMain, kNone, At(100, 860, 1024, 300),
+         At(100, 860, 1024, 300)},
+        {"39 above it does not", kMain, kNone, At(100, 861, 1024, 300), At(100, 22, 1024, 300)},
+        {"stored on the main screen, placed on the second", kSecond, kOpenbox, At(100, 100, 1024, 700),
+         At(1440, 100, 1024, 700)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Placement kept =
+            RackPlacement::KeptOnScreen(row.stored, row.screen.whole, row.screen.available, 1024, row.frame);
+        EXPECT_EQ(kept, row.expected);
+        const QRect frame = RackPlacement::Frame(kept, row.frame);
+        EXPECT_GE(frame.top(), row.screen.available.top());
+        EXPECT_LE(frame.height(), row.screen.available.height());
+        EXPECT_LE(frame.width(),
+                  std::max(row.screen.available.width(), 1024 + row.frame.left() + row.frame.right()));
+    }
+}
+
+TEST(RackPlacementArithmetic, AMovedWindowIsCorrectedByItsFrameOnTheScreenHoldingIt) {
+    FakeScreens screens;
+    screens.areas = {kPanel, {QRect(1600, 0, 1200, 700), QRect(1600, 30, 1200, 620)}};
+    const struct {
+        const char* name;
+        QMargins frame;
+        Placement moved;
+        Placement expected;
+    } rows[] = {
+        {"maximised by openbox: the frame fills the available area", kOpenbox, At(0, 0, 1598, 1145),
+         At(0, 0, 1598, 1145)},
+        {"moved by the user", kOpenbox, At(200, 50, 1024, 900), At(200, 50, 1024, 900)},
+        {"the title bar above the second's available area: back at once", kOpenbox, At(1700, 10, 1024, 500),
+         At(1700, 30, 1024, 500)},
+        {"the frame higher than the second's available area", kOpenbox, At(1700, 30, 1024, 600),
+         At(1700, 30, 1024, 595)},
+        {"the frame wider than the second's available area", kOpenbox, At(1650, 30, 1200, 500),
+         At(1650, 30, 1198, 500)},
+        {"no frame", kNone, At(1650, 30, 1200, 620), At(1650, 30, 1200, 620)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(RackPlacement::Moved(screens, row.moved, row.frame), row.expected);
+    }
+}
 
 constexpr int kMinimum = -2; // the window's minimum (width or height)
 
@@ -51,55 +171,34 @@ public:
     }
 };
 
+// The window of this folder's screens has no frame: its frame's corner is its client
+// area's, and the arithmetic's frame rows above say the rest.
 TEST_F(RackPlacementOnFakeScreens, TheStoredPlacementIsKeptOnItsScreen) {
     const int minWidth = rack->minimumWidth();
     ASSERT_EQ(minWidth, 1024);
     const QRect before(300, 200, 1100, 700);
     const std::vector<Row> rows = {
-        {"first start", {kMain}, 0, QRect(0, 0, -1, -1), QRect(0, 44, 1024, 834)},
-        {"first start, height only never stored", {kMain}, 0, QRect(5, 5, 1200, -1), QRect(0, 44, 1024, 834)},
+        {"first start", {kMain}, 0, QRect(0, 0, -1, -1), QRect(0, 22, 1024, 856)},
+        {"first start, height only never stored", {kMain}, 0, QRect(5, 5, 1200, -1), QRect(0, 22, 1024, 856)},
         {"first start on the second screen",
          {kMain, kSecond},
          1,
          QRect(0, 0, -1, -1),
-         QRect(1440, 22, 1024, 1178)},
+         QRect(1440, 0, 1024, 1200)},
         {"stored left 1500 on a 1440 screen",
          {kMain},
          0,
          QRect(1500, 100, 1024, 700),
          QRect(0, 100, 1024, 700)},
-        {"left 40 from the right edge stays",
-         {kMain},
-         0,
-         QRect(1400, 100, 1024, 700),
-         QRect(1400, 100, 1024, 700)},
         {"a screen narrower than the minimum width",
          {kNarrow},
          0,
          QRect(0, 100, 1200, 400),
          QRect(0, 100, 1024, 400)},
-        {"wider than the screen", {kMain}, 0, QRect(0, 100, 1600, 700), QRect(0, 100, 1440, 700)},
-        {"stored left -3000", {kMain}, 0, QRect(-3000, 100, 1024, 700), QRect(0, 100, 1024, 700)},
-        {"40 pixels on the screen stay",
-         {kMain},
-         0,
-         QRect(-984, 100, 1024, 700),
-         QRect(-984, 100, 1024, 700)},
-        {"39 pixels do not", {kMain}, 0, QRect(-985, 100, 1024, 700), QRect(0, 100, 1024, 700)},
         {"stored height 50", {kMain}, 0, QRect(100, 100, 1024, 50), QRect(100, 100, 1024, kMinimum)},
         {"stored width 0", {kMain}, 0, QRect(100, 100, 0, 700), QRect(100, 100, 1024, 700)},
-        {"top above the menu bar and title",
-         {kMain},
-         0,
-         QRect(100, 30, 1024, 700),
-         QRect(100, 44, 1024, 700)},
-        {"top near the bottom edge", {kMain}, 0, QRect(100, 883, 1024, 300), QRect(100, 44, 1024, 300)},
-        {"taller than the available area", {kMain}, 0, QRect(100, 44, 1024, 1000), QRect(100, 44, 1024, 834)},
-        {"stored on the main screen, placed on the second",
-         {kMain, kSecond},
-         1,
-         QRect(100, 100, 1024, 700),
-         QRect(1440, 100, 1024, 700)},
+        {"top under the menu bar", {kMain}, 0, QRect(100, 10, 1024, 700), QRect(100, 22, 1024, 700)},
+        {"taller than the available area", {kMain}, 0, QRect(100, 44, 1024, 1000), QRect(100, 44, 1024, 856)},
         {"a preferred screen that is gone",
          {kMain},
          3,
@@ -110,7 +209,7 @@ TEST_F(RackPlacementOnFakeScreens, TheStoredPlacementIsKeptOnItsScreen) {
          {kMain},
          0,
          QRect(-3000, 100, 1024, 1000),
-         QRect(before.topLeft(), QSize(1024, 834)),
+         QRect(before.topLeft(), QSize(1024, 856)),
          false},
     };
     for (const Row& row : rows) {
@@ -127,7 +226,7 @@ TEST_F(RackPlacementOnFakeScreens, TheStoredPlacementIsKeptOnItsScreen) {
         QRect expected = row.expected;
         if (expected.height() == kMinimum)
             expected.setHeight(rack->minimumHeight());
-        EXPECT_EQ(rack->geometry(), expected);
+        EXPECT_EQ(QRect(rack->pos(), rack->size()), expected);
         // What is stored is where the window stands; a platform that places windows itself
         // keeps the stored position.
         const QRect stored = Stored();
@@ -166,7 +265,8 @@ TEST_F(RackPlacementOnFakeScreens, TheFirstPlacementGivesTheLibraryWhatTheOtherD
         Store(QRect(0, 0, -1, -1));
         rack->SetRackPosition(0);
         QApplication::processEvents();
-        const int height = row.screen.available.height() - 22;
+        // The window has no frame here: it takes the available area's whole height.
+        const int height = row.screen.available.height();
         EXPECT_EQ(rack->height(), height);
         const int library = row.others < 0 ? 120 : height - MenuBar() - row.others;
         EXPECT_EQ(Device(2).height(), library);
@@ -218,12 +318,11 @@ TEST_F(RackPlacementOnFakeScreens, TheMovedHandlerKeepsTheWindowOnItsScreenAndSt
         QRect expected;
         int screen;
     } rows[] = {
-        {"top above the available top and title: back at once", QRect(100, 5, 1024, 700),
-         QRect(100, 44, 1024, 700), 0},
+        {"top above the available top: back at once", QRect(100, 5, 1024, 700), QRect(100, 22, 1024, 700), 0},
         {"on the second screen", QRect(1500, 100, 1024, 500), QRect(1500, 100, 1024, 500), 1},
         {"wider than the second's available area", QRect(1450, 100, 1300, 500), QRect(1450, 100, 1200, 500),
          1},
-        {"taller than the second's available area", QRect(1450, 100, 1100, 700), QRect(1450, 100, 1100, 598),
+        {"taller than the second's available area", QRect(1450, 100, 1100, 700), QRect(1450, 100, 1100, 620),
          1},
     };
     for (const auto& row : rows) {

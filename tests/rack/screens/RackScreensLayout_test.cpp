@@ -19,9 +19,11 @@ struct State {
 class RackScreensLayout : public RackFixture {};
 
 TEST_F(RackScreensLayout, FirstPlacementAndFullScreenOnEachScreen) {
+    // Placed while hidden, the window leaves room for a title bar; here no window manager
+    // frames it, so it keeps that room, below it.
     const State states[] = {
-        {"first-placement-screen-0", 0, false, QRect(0, 22, 1024, 878), true},
-        {"first-placement-screen-1", 1, false, QRect(1440, 22, 1024, 1178), true},
+        {"first-placement-screen-0", 0, false, QRect(0, 0, 1024, 878), true},
+        {"first-placement-screen-1", 1, false, QRect(1440, 0, 1024, 1178), true},
         {"full-screen-screen-0", 0, true, QRect(0, 0, 1440, 900), false},
         {"full-screen-screen-1", 1, true, QRect(1440, 0, 1920, 1200), true},
     };
