@@ -10,6 +10,7 @@
 #include "controls/CurrentTrackText.h"
 #include "controls/JogWheel.h"
 #include "controls/RackGeometry.h"
+#include "controls/RackScrollBar.h"
 #include "controls/SkinPictures.h"
 #include "controls/StartStopTimer.h"
 #include "controls/StaticText.h"
@@ -88,7 +89,7 @@ QWidget* MakeWidget(Kind kind) {
     case Kind::ScrollCanvas:
         return new QWidget;
     case Kind::ScrollBar:
-        return new QScrollBar(Qt::Vertical);
+        return new RackScrollBar;
     case Kind::DeckPair:
         return new RackDeviceCDPlayerPair;
     case Kind::Library:

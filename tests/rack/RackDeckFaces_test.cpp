@@ -4,12 +4,15 @@
 // the same state show the same pixels there. The grabs are kept as test output.
 #include "RackFixture.h"
 
+#include "controls/RackScrollBar.h"
 #include "deck/DeckButtons.h"
 #include "deck/DeckFixture.h"
+#include "support/qt/Contrast.h"
 #include "support/qt/SteppedClock.h"
 
 #include <QMenu>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -177,7 +180,22 @@ TEST_F(RackDeckFaces, WithFourDecksEveryButtonShowsItsFaceAndTheStackScrollsToTh
     ScrollBar().setValue(ScrollBar().maximum());
     QApplication::processEvents();
     EXPECT_EQ(WindowRect(QStringLiteral("RackDeviceCrossfaders"), 1).bottom(), kHeight - 1);
-    Grab(QStringLiteral("faces-four-decks-scrolled"));
+    const QImage scrolled = Grab(QStringLiteral("faces-four-decks-scrolled"));
+
+    // The scroll bar is how the DJ gets there: its thumb stands out from its track and from
+    // the black rack beside it by 3:1 or more, as painted.
+    const QRect bar = WindowRect(QStringLiteral("RackScrollBar"));
+    std::map<QRgb, int> column;
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+        ++column[scrolled.pixel(bar.center().x(), y)];
+    const QColor thumb = RackScrollBar::kThumb;
+    const QColor track = RackScrollBar::kTrack;
+    // The thumb is a page of the window's height in the whole stack's, at the end of the
+    // track scrolled to the end.
+    EXPECT_GT(column[thumb.rgb()], bar.height() * kHeight / stack / 2);
+    EXPECT_GT(column[track.rgb()], 10);
+    EXPECT_GE(testsupport::ContrastRatio(thumb, track), 3.0);
+    EXPECT_GE(testsupport::ContrastRatio(thumb, QColor(Qt::black)), 3.0);
 }
 
 } // namespace
