@@ -3,6 +3,7 @@
 #include "core/ModLogging.h"
 #include "core/SystemConsole.h"
 #include "library/ModLibraryColumns.h"
+#include "library/SelectionColour.h"
 #include "library/database/VField.h"
 #include "library/grid/LibraryGridCellDelegate.h"
 #include "library/grid/LibraryGridModel.h"
@@ -57,7 +58,8 @@ LibraryDataGrid::LibraryDataGrid(QWidget* parent)
     colours.setColor(QPalette::Base, Qt::black);
     colours.setColor(QPalette::Window, Qt::black);
     colours.setColor(QPalette::Text, kCellColour);
-    colours.setColor(QPalette::Highlight, QColor(0x3D, 0x80, 0xDF));
+    colours.setColor(QPalette::Highlight, kLibrarySelection);
+    colours.setColor(QPalette::HighlightedText, Qt::white);
     setPalette(colours);
     setAutoFillBackground(true);
     setFrameShape(QFrame::NoFrame);

@@ -15,7 +15,8 @@ LibraryGridCellDelegate::LibraryGridCellDelegate(const LibraryGridModel& model, 
 
 void LibraryGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
-    if (option.state & QStyle::State_Selected)
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected)
         painter->fillRect(option.rect, option.palette.highlight());
     const LibraryGridRow& row = model_.Row(index.row() + 1);
     const size_t column = size_t(index.column());
@@ -33,7 +34,7 @@ void LibraryGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         return;
     const QRect area = option.rect.adjusted(kSideIndent, kTopIndent, -kSideIndent, 0);
     painter->setFont(model_.CellFont());
-    painter->setPen(model_.CellColour());
+    painter->setPen(selected ? option.palette.color(QPalette::HighlightedText) : model_.CellColour());
     const QString shown = LibraryGridCells::ElidedCellText(painter->fontMetrics(), cell.text, area.width());
     painter->drawText(area,
                       int(LibraryGridModel::QtAlignment(model_.Column(index.column() + 1).alignment) |

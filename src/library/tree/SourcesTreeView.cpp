@@ -2,6 +2,7 @@
 
 #include "core/ModLogging.h"
 #include "core/subsystems/Subsystems.h"
+#include "library/SelectionColour.h"
 #include "library/database/iDatabase.h"
 #include "library/sources/iBaseLibrary.h"
 #include "library/tree/SourcesTreeIcons.h"
@@ -25,7 +26,6 @@ constexpr int kPodcasts = 5;
 constexpr int kPurchased = 7;
 
 const QColor kBackground(34, 34, 34);
-const QColor kSelection(61, 128, 223);
 const QColor kInactiveSelection(122, 135, 153);
 const QColor kExpander(187, 187, 187);
 
@@ -83,7 +83,7 @@ SourcesTreeView::SourcesTreeView(QWidget* parent) : TreeView(parent) {
     colours.setColor(QPalette::Text, Qt::white);
     colours.setColor(QPalette::WindowText, kExpander); // the expanders' arrows
     colours.setColor(QPalette::HighlightedText, Qt::white);
-    colours.setColor(QPalette::Active, QPalette::Highlight, kSelection);
+    colours.setColor(QPalette::Active, QPalette::Highlight, kLibrarySelection);
     colours.setColor(QPalette::Inactive, QPalette::Highlight, kInactiveSelection);
     setPalette(colours);
     setAutoFillBackground(true);

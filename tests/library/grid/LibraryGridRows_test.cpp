@@ -2,11 +2,15 @@
 // its track, the redraw of one track's row after its values changed, and a look at the grid.
 #include "GridFixture.h"
 #include "support/BuildTree.h"
+#include "support/qt/Contrast.h"
 
 #include "library/grid/LibraryGridPictures.h"
 
 #include <QDir>
 #include <QLocale>
+#include <QMap>
+
+#include <algorithm>
 
 namespace {
 
@@ -191,6 +195,23 @@ TEST_F(LibraryGridRows, LooksLikeTheLibrary) {
     EXPECT_TRUE(ink);
     EXPECT_EQ(shot.pixelColor(shot.width() / 2, top + 12 * grid->DefaultRowHeight()), QColor(Qt::black))
         << "below the rows";
+
+    // The selected (third) row: its text reads against the highlight at 4.5:1 or better. The
+    // highlight is the colour of most of the row's pixels, the text's the one farthest from it.
+    const int selectedTop = top + 2 * grid->DefaultRowHeight();
+    QMap<QRgb, int> counts;
+    for (int y = selectedTop; y < selectedTop + grid->DefaultRowHeight(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y)];
+    const QColor highlight =
+        QColor::fromRgb(std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](auto a, auto b) {
+                            return a.second < b.second;
+                        })->first);
+    EXPECT_EQ(highlight, QColor(37, 112, 219));
+    double contrast = 1;
+    for (auto it = counts.keyBegin(); it != counts.keyEnd(); ++it)
+        contrast = std::max(contrast, testsupport::ContrastRatio(QColor::fromRgb(*it), highlight));
+    EXPECT_GE(contrast, 4.5);
 }
 
 } // namespace

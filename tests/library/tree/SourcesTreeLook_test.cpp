@@ -97,7 +97,7 @@ TEST_F(SourcesTreeLook, ColoursIconsAndHeaderAsTheRackShowsThem) {
     EXPECT_EQ(grab.pixelColor(180, headerHeight + library.center().y()), QColor(34, 34, 34));
     const QRect friday = Tree().visualRect(Tree().currentIndex());
     const QColor highlight = grab.pixelColor(2, headerHeight + friday.center().y());
-    EXPECT_TRUE(highlight == QColor(61, 128, 223) || highlight == QColor(122, 135, 153))
+    EXPECT_TRUE(highlight == QColor(37, 112, 219) || highlight == QColor(122, 135, 153))
         << "the selection across the whole row: " << highlight.name().toStdString();
     const Ink text = InkOf(grab.copy(friday.translated(0, headerHeight)), [](const QColor& c) {
         return c.red() > 230 && c.green() > 230 && c.blue() > 230;
