@@ -88,6 +88,25 @@ SoundSystemDevices::CardIDs AlsaCardIDs() {
     return ids;
 }
 
+// The descriptions ALSA's name hints give its PCMs ("hint { description ... }" of a PCM in
+// the configuration, the card and device names of a hardware PCM).
+SoundSystemDevices::Descriptions AlsaDescriptions() {
+    SoundSystemDevices::Descriptions descriptions;
+    void** hints = nullptr;
+    if (snd_device_name_hint(-1, "pcm", &hints) < 0)
+        return descriptions;
+    for (void** hint = hints; *hint != nullptr; ++hint) {
+        char* name = snd_device_name_get_hint(*hint, "NAME");
+        char* description = snd_device_name_get_hint(*hint, "DESC");
+        if (name && description)
+            descriptions.emplace(name, SoundSystemDevices::ShortDescription(description));
+        std::free(name);
+        std::free(description);
+    }
+    snd_device_name_free_hint(hints);
+    return descriptions;
+}
+
 std::vector<SoundSystemDevices::ListedDevice> PortAudioOutputDevices() {
     std::vector<SoundSystemDevices::ListedDevice> listed;
     const PaDeviceIndex defaultIndex = Pa_GetDefaultOutputDevice();
@@ -132,7 +151,7 @@ int32_t ScanOutputDevices(std::vector<AudioDevice>* out, int32_t* outDefaultInde
     if (!state.initialised)
         return status::kNoErr;
     const std::vector<SoundSystemDevices::ListedDevice> listed = PortAudioOutputDevices();
-    *out = SoundSystemDevices::Arrange(listed, AlsaCardIDs());
+    *out = SoundSystemDevices::Arrange(listed, AlsaCardIDs(), AlsaDescriptions());
     const auto isDefault = [&](const AudioDevice& device) {
         return std::any_of(listed.begin(), listed.end(), [&](const SoundSystemDevices::ListedDevice& l) {
             return l.isDefault && l.backendIndex == device.backendIndex;

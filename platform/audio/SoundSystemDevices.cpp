@@ -51,6 +51,32 @@ bool IsHardware(const ListedDevice& device) {
     return device.host == "alsa" && HardwarePCMOf(device.name).has_value();
 }
 
+// The ALSA PCM a unique ID names ("default", "hw:CARD=PCH,DEV=0"); empty for JACK.
+std::string_view AlsaPCMOf(std::string_view uniqueID) {
+    constexpr std::string_view prefix = "alsa:";
+    return uniqueID.starts_with(prefix) ? uniqueID.substr(prefix.size()) : std::string_view();
+}
+
+// Gives the devices ALSA describes their descriptions as names; where two devices would
+// show the same text, each described one adds its PCM's name.
+void Describe(std::vector<AudioDevice>& devices, const Descriptions& descriptions) {
+    std::vector<bool> described(devices.size(), false);
+    for (size_t i = 0; i < devices.size(); ++i) {
+        const std::string_view pcm = AlsaPCMOf(devices[i].uniqueID);
+        const auto found = pcm.empty() ? descriptions.end() : descriptions.find(pcm);
+        if (found == descriptions.end() || found->second.empty())
+            continue;
+        devices[i].name = found->second;
+        described[i] = true;
+    }
+    std::map<std::string, int> shown;
+    for (const AudioDevice& device : devices)
+        ++shown[device.name];
+    for (size_t i = 0; i < devices.size(); ++i)
+        if (described[i] && shown[devices[i].name] > 1)
+            devices[i].name += " (" + std::string(AlsaPCMOf(devices[i].uniqueID)) + ")";
+}
+
 } // namespace
 
 std::string UniqueID(const ListedDevice& device, const CardIDs& cards) {
@@ -66,7 +92,16 @@ std::string UniqueID(const ListedDevice& device, const CardIDs& cards) {
     return prefix + "hw:CARD=" + card->second + ",DEV=" + std::to_string(pcm->device);
 }
 
-std::vector<AudioDevice> Arrange(const std::vector<ListedDevice>& listed, const CardIDs& cards) {
+std::string ShortDescription(std::string_view hintDescription) {
+    const std::string_view line = hintDescription.substr(0, hintDescription.find('\n'));
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(line.substr(first, line.find_last_not_of(" \t\r") - first + 1));
+}
+
+std::vector<AudioDevice> Arrange(const std::vector<ListedDevice>& listed, const CardIDs& cards,
+                                 const Descriptions& descriptions) {
     // Earlier versions numbered a repeated name in PortAudio's order.
     std::map<std::string, int> repeats;
     std::vector<std::string> oldIDs;
@@ -99,6 +134,7 @@ std::vector<AudioDevice> Arrange(const std::vector<ListedDevice>& listed, const 
         out.oldUniqueID = oldIDs[i];
         devices.push_back(std::move(out));
     }
+    Describe(devices, descriptions);
     return devices;
 }
 

@@ -85,6 +85,54 @@ TEST(SoundSystemDevices, RepeatsAndDevicesOfVanishedCardsAreLeftOutAndOldIDsAreK
     EXPECT_EQ(devices[1].oldUniqueID, "alsa:USB Audio: - (hw:1,0)");
 }
 
+TEST(SoundSystemDevices, DevicesAreShownByALSAsDescriptionsWithTheNameWhereTwoAreAlike) {
+    // As ALSA's name hints describe the machine's PCMs (aplay -L), the user's own plug-ins
+    // included.
+    const SoundSystemDevices::Descriptions descriptions{
+        {"default", "Default"},      {"pipewire", "PipeWire Sound Server"},
+        {"pulse", "Sound Server"},   {"qcue", "Cue"},
+        {"qmaster", "Sound Server"}, {"hw:CARD=PCH,DEV=0", "HDA Intel PCH, ALC892 Analog"},
+        {"hw:CARD=PCH,DEV=3", ""},   {"sysdefault:CARD=PCH", "HDA Intel PCH, ALC892 Analog"},
+    };
+    std::vector<ListedDevice> listed = Machine(0, 1);
+    listed.insert(listed.begin() + 3, {Alsa("qcue", 7), Alsa("qmaster", 8), Alsa("sysdefault", 9)});
+    const auto devices = SoundSystemDevices::Arrange(listed, {{0, "PCH"}, {1, "Device"}}, descriptions);
+    const struct {
+        std::string uniqueID;
+        std::string shown;
+    } expected[] = {
+        {"alsa:default", "Default"},
+        {"alsa:qcue", "Cue"},
+        {"alsa:qmaster", "Sound Server (qmaster)"},
+        {"alsa:sysdefault", "sysdefault"}, // no hint of its own: its hints name a card
+        {"alsa:pipewire", "PipeWire Sound Server"},
+        {"alsa:pulse", "Sound Server (pulse)"},
+        {"jack:system", "system"},
+        {"alsa:hw:CARD=PCH,DEV=0", "HDA Intel PCH, ALC892 Analog"},
+        {"alsa:hw:CARD=PCH,DEV=3", "HDA Intel PCH: HDMI 0 (hw:0,3)"}, // an empty description
+        {"alsa:hw:CARD=Device,DEV=0", "USB Audio: -  (hw:1,0)"},
+    };
+    ASSERT_EQ(devices.size(), std::size(expected));
+    for (size_t i = 0; i < devices.size(); ++i) {
+        EXPECT_EQ(devices[i].uniqueID, expected[i].uniqueID);
+        EXPECT_EQ(devices[i].name, expected[i].shown) << devices[i].uniqueID;
+    }
+    // The IDs do not follow the descriptions: what was stored before still names the device.
+    EXPECT_EQ(devices[0].oldUniqueID, "alsa:default");
+    EXPECT_EQ(devices[7].oldUniqueID, "alsa:HDA Intel PCH: ALC892 Analog (hw:0,0)");
+}
+
+TEST(SoundSystemDevices, TheShortDescriptionIsTheHintsFirstLine) {
+    using SoundSystemDevices::ShortDescription;
+    EXPECT_EQ(
+        ShortDescription("HDA Intel PCH, ALC892 Analog\nDirect hardware device without any conversions"),
+        "HDA Intel PCH, ALC892 Analog");
+    EXPECT_EQ(ShortDescription("  Cue \t"), "Cue");
+    EXPECT_EQ(ShortDescription("\nSecond line only"), "");
+    EXPECT_EQ(ShortDescription(""), "");
+    EXPECT_EQ(ShortDescription("Default\r\n"), "Default");
+}
+
 TEST(SoundSystemDevices, OldIDsMatchWhateverCardNumberOrRepeatTheyWereStoredWith) {
     using SoundSystemDevices::OldUniqueIDKey;
     EXPECT_EQ(OldUniqueIDKey("alsa:USB Audio: - (hw:2,0)"), OldUniqueIDKey("alsa:USB Audio: - (hw:1,0)"));

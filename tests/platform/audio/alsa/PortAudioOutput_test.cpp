@@ -82,6 +82,12 @@ protected:
                "  slave { pcm \"quendalfile\" format FLOAT_LE channels 2 "
                "rate 44100 }\n"
                "}\n"
+               // The same, with a description for the device lists.
+               "pcm.quendalcue {\n"
+               "  type plug\n"
+               "  slave.pcm \"quendaltest\"\n"
+               "  hint { show on description \"Quendal Cue\" }\n"
+               "}\n"
                // A device whose samples go down a pipe to a command, which notes its nice value.
                "pcm.quendalpipe {\n"
                "  type plug\n"
@@ -113,7 +119,10 @@ protected:
 
 TEST_F(PortAudioOutput, ListsTheSoundSystemsDevicesWithStableIDs) {
     EXPECT_EQ(device_.kind, audio::DeviceKind::PortAudio);
-    EXPECT_EQ(device_.name, "quendaltest");
+    EXPECT_EQ(device_.name, "quendaltest") << "without a description: the PCM's name";
+    audio::AudioDevice described;
+    ASSERT_EQ(audio::DeviceRegistry::FindDevice("alsa:quendalcue", &described), 0);
+    EXPECT_EQ(described.name, "Quendal Cue") << "the description ALSA gives it";
     EXPECT_EQ(device_.outputChannels, 2) << "a plug PCM takes any count: it is a stereo output";
     EXPECT_EQ(audio::DeviceRegistry::DefaultDevice().kind, audio::DeviceKind::PortAudio)
         << "a real device takes the null device's place as the default";
