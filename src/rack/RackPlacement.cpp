@@ -7,10 +7,6 @@
 
 namespace RackPlacement {
 
-QRect Frame(const Placement& placement, const QMargins& frame) {
-    return QRect(placement.frameTopLeft, placement.size.grownBy(frame));
-}
-
 Placement First(const QRect& available, int minWidth, const QMargins& frame) {
     return {available.topLeft(), QSize(minWidth, available.height() - frame.top() - frame.bottom())};
 }

@@ -24,9 +24,6 @@ struct Placement {
     bool operator==(const Placement&) const = default;
 };
 
-// The window's whole frame for a placement.
-QRect Frame(const Placement& placement, const QMargins& frame);
-
 // The first placement on a screen's available area: the frame at its top left and as high
 // as the area, the client area at the window's minimum width.
 Placement First(const QRect& available, int minWidth, const QMargins& frame);

@@ -33,6 +33,11 @@ Placement At(int left, int top, int width, int height) {
     return {QPoint(left, top), QSize(width, height)};
 }
 
+// The window's whole frame for a placement.
+QRect Frame(const Placement& placement, const QMargins& frame) {
+    return QRect(placement.frameTopLeft, placement.size.grownBy(frame));
+}
+
 bool Inside(const QRect& frame, const Area& area) {
     return area.available.contains(frame);
 }
@@ -57,8 +62,8 @@ TEST(RackPlacementArithmetic, TheWholeFrameStandsInTheAvailableAreaAtTheFirstPla
         SCOPED_TRACE(row.name);
         const Placement first = RackPlacement::First(row.screen.available, 1024, row.frame);
         EXPECT_EQ(first, row.expected);
-        EXPECT_EQ(RackPlacement::Frame(first, row.frame), row.expectedFrame);
-        EXPECT_TRUE(Inside(RackPlacement::Frame(first, row.frame), row.screen));
+        EXPECT_EQ(Frame(first, row.frame), row.expectedFrame);
+        EXPECT_TRUE(Inside(Frame(first, row.frame), row.screen));
         // Started again, it stays exactly there.
         EXPECT_EQ(RackPlacement::KeptOnScreen(first, row.screen.whole, row.screen.available, 1024, row.frame),
                   first);
@@ -103,7 +108,7 @@ TEST(RackPlacementArithmetic, AStoredPlacementIsKeptOnItsScreenByItsFrame) {
         const Placement kept =
             RackPlacement::KeptOnScreen(row.stored, row.screen.whole, row.screen.available, 1024, row.frame);
         EXPECT_EQ(kept, row.expected);
-        const QRect frame = RackPlacement::Frame(kept, row.frame);
+        const QRect frame = Frame(kept, row.frame);
         EXPECT_GE(frame.top(), row.screen.available.top());
         EXPECT_LE(frame.height(), row.screen.available.height());
         EXPECT_LE(frame.width(),
