@@ -7,9 +7,9 @@
 // positions in pixels of the content area. Main thread only.
 #include "controls/ControlRegistry.h"
 #include "core/MenuItemEnabler.h"
+#include "rack/RackContextualMenus.h"
 #include "rack/RackPlacement.h"
 #include "rack/RackScreens.h"
-#include "rack/roles/Rack.h"
 
 #include <QMainWindow>
 #include <QMargins>
@@ -24,7 +24,7 @@ class iBaseLibrary;
 class QuendalF;
 class RackDeviceCanvas;
 
-class RackMainWindow : public QMainWindow, public Rack, public MenuItemEnabler {
+class RackMainWindow : public QMainWindow, public RackWithContextualMenus, public MenuItemEnabler {
 public:
     // Creates the window hidden, with every control, at its stored size.
     RackMainWindow();

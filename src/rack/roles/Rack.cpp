@@ -1,5 +1,13 @@
 #include "rack/roles/Rack.h"
 
+bool Rack::NoCDPlayerIsLockedWhilstLoading() const {
+    for (int deck = 1; deck <= 4; ++deck)
+        if (const RackDeck* player = Find<RackDeck>(RackControls::CDPlayer, deck);
+            player != nullptr && player->LockedWhilstLoading())
+            return false;
+    return true;
+}
+
 namespace ModPrefs {
 
 namespace {

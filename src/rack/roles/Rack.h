@@ -335,13 +335,14 @@ public:
     // Makes `deck` the current deck and gives it the keyboard focus.
     virtual void SetCurrentTabbableControl(int deck) = 0;
 
-    // --- A deck's contextual menus (RackContextualMenus.cpp) ---------------------------------
+    // --- A deck's contextual menus, which its title line and the controllers open -----------
     // The deck whose contextual menu is being built and acted upon.
     int lastContextualMenuIndex = 0;
-    // Pops deck `deck`'s track menu up at the mouse and loads the entry chosen.
-    void DisplaySelectTrackFromPlaylistContextualMenu(int deck);
+    // Pops deck `deck`'s track menu up at the mouse and loads the entry chosen (the rack
+    // window's, rack/RackContextualMenus.h); a rack without the decks' menus opens none.
+    virtual void DisplaySelectTrackFromPlaylistContextualMenu(int) {}
     // Pops deck `deck`'s start-point menu up at the mouse and carries out the choice.
-    void DisplaySetStartTimeContextualMenu(int deck);
+    virtual void DisplaySetStartTimeContextualMenu(int) {}
     // No deck of 1-4 is locked while it loads (a deck the rack lacks counts as unlocked).
     bool NoCDPlayerIsLockedWhilstLoading() const;
 

@@ -4,7 +4,7 @@
 // call on a control is written to one log ("CDPlayer 2 CueSong"); a test may hook a deck's
 // or jog wheel's calls to act on them. While a FakeRack lives it is ModPrefs::myRack().
 #include "audio/environment/MoviePlayerControl.h"
-#include "rack/roles/Rack.h"
+#include "rack/RackContextualMenus.h"
 
 #include <functional>
 #include <map>
@@ -243,7 +243,7 @@ public:
     }
 };
 
-class FakeRack : public Rack {
+class FakeRack : public RackWithContextualMenus {
 public:
     // Every control of the rack's table; installed as ModPrefs::myRack().
     FakeRack();

@@ -13,7 +13,7 @@
 #include "controls/RackDeviceLayout.h"
 #include "controls/StartStopTimer.h"
 #include "deck/QuendalF.h"
-#include "rack/roles/Rack.h"
+#include "rack/RackContextualMenus.h"
 
 #include <QWidget>
 
@@ -89,7 +89,7 @@ public:
     void Refresh() override { ++refreshes; }
 };
 
-class TestRack : public Rack {
+class TestRack : public RackWithContextualMenus {
 public:
     using Make = std::function<DrawnCanvas*(const QString& name, int index, QWidget* parent)>;
 
