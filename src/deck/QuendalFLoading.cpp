@@ -70,7 +70,7 @@ void QuendalF::LoadNewTrack(int index, bool toEnd) {
         rack->Checked<RackText>(RackControls::CDCurrentTrackText, Deck()).Text();
     props.LoadNewTrack_CDPlayerTrack = track;
     if (const std::shared_ptr<CDPlayerTrack> outgoing = playlist->CurrentTrack())
-        outgoing->UpdateiTunesWithDirtyValues();
+        outgoing->UpdateiTunesWithDirtyValues(ModSongLoader::RuniTunesHelper);
     // The record is the deck's before the hand-over: a start that fails reports through
     // LoadNewTrack_Failed before the call returns.
     load_ = LoadRecord{++loadsStarted_, props.LoadNewTrack_FollowupMethod, index, toEnd};
@@ -233,6 +233,6 @@ void QuendalF::EmptyCDPlayer() {
     Tell(QStringLiteral("ClearTrackPosition"));
     if (props.myPlaylist)
         if (const std::shared_ptr<CDPlayerTrack> track = props.myPlaylist->CurrentTrack())
-            track->UpdateiTunesWithDirtyValues();
+            track->UpdateiTunesWithDirtyValues(ModSongLoader::RuniTunesHelper);
     props.myPlaylist.reset();
 }

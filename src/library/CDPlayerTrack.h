@@ -63,8 +63,8 @@ public:
     bool ExistsInDatabase() const;
     // Hands the dirty values to the iTunes helper when the library's preferences ask for
     // them, and clears the flags once it has started. A helper that fails sets the flags of
-    // the values it carried again.
-    void UpdateiTunesWithDirtyValues();
+    // the values it carried again. `run` starts the helper: ModSongLoader::RuniTunesHelper,
+    // or a test's.
     void UpdateiTunesWithDirtyValues(const iTunesHelperRunner& run);
 
     QString Album() const;

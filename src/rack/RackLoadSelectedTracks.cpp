@@ -2,6 +2,7 @@
 // "Load Selected Tracks Into…" and "Append Selected Tracks To…".
 #include "audio/environment/AMB_Base.h"
 #include "audio/environment/ModAmbiro.h"
+#include "audio/songloading/ModSongLoader.h"
 #include "deck/QuendalF.h"
 #include "library/CDPlayerPlaylist.h"
 #include "library/iPlaylistInfoHolder.h"
@@ -67,7 +68,7 @@ bool RackMainWindow::LoadOrAppendSelectedTracks(int deck, bool append) {
     // The outgoing list's current track keeps its changed analysis values, as emptying does.
     if (current)
         if (const std::shared_ptr<CDPlayerTrack> outgoing = current->CurrentTrack())
-            outgoing->UpdateiTunesWithDirtyValues();
+            outgoing->UpdateiTunesWithDirtyValues(ModSongLoader::RuniTunesHelper);
     props.myPlaylist = selection;
     SetCurrentTabbableControl(deck);
     props.LoadNewTrack_FollowupMethod = 3;

@@ -277,7 +277,7 @@ TEST_F(WriteBackThroughTheHelper, TheHelperGetsTheTwelveArgumentsAndNothingElseR
     const QString previousFolder = QDir::currentPath();
     QDir::setCurrent(stub.Folder());
     const auto track = DirtyTrack();
-    track->UpdateiTunesWithDirtyValues();
+    track->UpdateiTunesWithDirtyValues(ModSongLoader::RuniTunesHelper);
     EXPECT_EQ(FlagsOf(*track), (Flags{false, false, false}));
     ASSERT_TRUE(WaitForiTunesHelpers());
     QDir::setCurrent(previousFolder);
@@ -295,12 +295,12 @@ TEST_F(WriteBackThroughTheHelper, WithNoHelperOrAFailingOneTheFlagsAreSetAfterwa
         const iTunesHelperStub stub;
         QFile::remove(stub.HelperPath());
         const auto track = DirtyTrack();
-        track->UpdateiTunesWithDirtyValues();
+        track->UpdateiTunesWithDirtyValues(ModSongLoader::RuniTunesHelper);
         EXPECT_EQ(FlagsOf(*track), (Flags{true, true, true})) << "none installed";
     }
     const iTunesHelperStub failing(1);
     const auto track = DirtyTrack();
-    track->UpdateiTunesWithDirtyValues();
+    track->UpdateiTunesWithDirtyValues(ModSongLoader::RuniTunesHelper);
     ASSERT_TRUE(WaitForiTunesHelpers());
     EXPECT_TRUE(failing.Arguments().has_value()) << "it ran";
     EXPECT_EQ(FlagsOf(*track), (Flags{true, true, true})) << "and exited 1";

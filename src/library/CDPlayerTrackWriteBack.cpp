@@ -1,5 +1,4 @@
 // Handing a track's changed analysis values to the iTunes helper when it leaves its deck.
-#include "audio/songloading/ModSongLoader.h"
 #include "library/CDPlayerTrack.h"
 #include "prefs/model/ModPrefs.h"
 
@@ -47,10 +46,6 @@ double AsDecimal(float value) {
 }
 
 } // namespace
-
-void CDPlayerTrack::UpdateiTunesWithDirtyValues() {
-    UpdateiTunesWithDirtyValues(ModSongLoader::RuniTunesHelper);
-}
 
 void CDPlayerTrack::UpdateiTunesWithDirtyValues(const iTunesHelperRunner& run) {
     if (!StartPointIsDirty && !AutoGainIsDirty && !BPMIsDirty)
