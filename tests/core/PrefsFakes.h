@@ -4,10 +4,10 @@
 #include "core/LibraryColumnDefaults.h"
 #include "core/LoadedControllers.h"
 #include "core/OutputDeviceList.h"
-#include "core/PrefsWindows.h"
 #include "core/iTunesLibrarySource.h"
 #include "prefs/model/EasyPrefs.h"
 #include "prefs/model/ModPrefs.h"
+#include "prefs/roles/PreferenceWindows.h"
 
 #include <QStringList>
 #include <array>
@@ -140,7 +140,7 @@ public:
     std::vector<ControllerOption*> Options() const override { return options; }
 };
 
-class FakeWindows : public PrefsWindows {
+class FakeWindows : public PreferenceWindows {
 public:
     QStringList shown;
     // Run while the output preferences window is "up": what the user chooses there.
@@ -154,6 +154,11 @@ public:
     void ShowGeneralPreferencesOnITunesPaneWithoutCancel() override {
         shown << QStringLiteral("general preferences, iTunes pane");
     }
+    // Loading the preferences opens none of these.
+    void CreateOutputPreferencesWindow() override {}
+    void CreateGeneralPreferencesWindowIfNone() override {}
+    void ShowOutputPreferences() override {}
+    void ShowGeneralPreferences() override {}
 };
 
 } // namespace prefstest

@@ -129,7 +129,7 @@ bool LoadPrefsiTunes() {
         PrefBindings::Load(group);
     if (!LoadPrefsiTunesLibrary()) {
         PrefsDialogs::ShowiTunesLibraryMissing();
-        if (PrefsWindows* windows = Neighbours().windows)
+        if (PreferenceWindows* windows = Neighbours().windows)
             windows->ShowGeneralPreferencesOnITunesPaneWithoutCancel();
     }
     return true;

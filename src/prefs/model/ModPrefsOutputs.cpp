@@ -152,7 +152,7 @@ void LoadPrefsOutputs() {
     if (!aDeviceIsMissing())
         return;
     PrefsDialogs::ShowOutputDeviceMissing(OutputMode);
-    if (PrefsWindows* windows = Neighbours().windows)
+    if (PreferenceWindows* windows = Neighbours().windows)
         windows->ShowOutputPreferencesWithoutCancel();
 }
 

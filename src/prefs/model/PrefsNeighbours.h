@@ -5,8 +5,8 @@
 #include "core/LibraryColumnDefaults.h"
 #include "core/LoadedControllers.h"
 #include "core/OutputDeviceList.h"
-#include "core/PrefsWindows.h"
 #include "core/iTunesLibrarySource.h"
+#include "prefs/roles/PreferenceWindows.h"
 
 #include <functional>
 
@@ -15,7 +15,7 @@ struct PrefsNeighbours {
     const OutputDeviceList* outputDevices = nullptr;
     iTunesLibrarySource* iTunesLibrary = nullptr;
     const LoadedControllers* controllers = nullptr;
-    PrefsWindows* windows = nullptr;
+    PreferenceWindows* windows = nullptr;
     // The number of screens; the system's when empty.
     std::function<int()> screenCount;
 };
