@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
     App app(argc, argv);
+    Subsystems::Install(Subsystems::Standard());
     platform::tasks::StartReturningFreeMemory();
     // The menu bar exists before start-up, so that every window can show it.
     Menu::Instance();

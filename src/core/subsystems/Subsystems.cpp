@@ -1,5 +1,6 @@
 #include "core/subsystems/Subsystems.h"
 
+#include <QtGlobal>
 #include <optional>
 
 namespace {
@@ -14,7 +15,8 @@ std::optional<Subsystems>& Installed() {
 Subsystems& Subsystems::Current() {
     std::optional<Subsystems>& installed = Installed();
     if (!installed)
-        installed = Standard();
+        qFatal("Subsystems::Current(): no subsystems are installed (main() installs the program's, a test "
+               "its own)");
     return *installed;
 }
 

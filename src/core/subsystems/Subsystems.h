@@ -35,9 +35,11 @@ struct Subsystems {
     std::unique_ptr<RackWindow> rackWindow;
 
     // The program's own: the real subsystems, or the stand-ins of those not built yet. Made
-    // at the top of the program (app/StandardSubsystems.cpp), where every folder is in reach.
+    // at the top of the program (app/StandardSubsystems.cpp), where every folder is in reach;
+    // main() installs them.
     static Subsystems Standard();
-    // The subsystems in use: the standard ones unless others were installed.
+    // The subsystems installed. With none installed (before main() installs the program's, or
+    // in a test that installed none) it ends the program with a message.
     static Subsystems& Current();
     static void Install(Subsystems subsystems);
     // Ends the subsystems in use, windows included. The program calls it once its event loop
