@@ -17,6 +17,7 @@
 #include "audio/environment/ModAmbiro.h"
 #include "controls/ModGraphics.h"
 #include "controls/VUCanvas.h"
+#include "core/subsystems/Subsystems.h"
 #include "core/time/Clock.h"
 #include "deck/QuendalF.h"
 #include "deck/SoundTimer.h"
@@ -170,6 +171,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own subsystems, as its main() installs them.
+    Subsystems::Install(Subsystems::Standard());
     const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
     ModGraphicsLoader().LoadAllGraphics();
     testsupport::TempDir folder;

@@ -26,6 +26,7 @@
 #include "audio/ModQuicktimeExtensions.h"
 #include "audio/QTAudioContextInsert.h"
 #include "audio/environment/ModAmbiro.h"
+#include "core/subsystems/Subsystems.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
 #include "media/RubberBandTimeStretcher.h"
@@ -539,6 +540,8 @@ bool NullDevice(const std::string& file, double seconds) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own subsystems, as its main() installs them.
+    Subsystems::Install(Subsystems::Standard());
     const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
     testsupport::TempDir dir;
     const std::string file = (dir.path() / "deck.wav").string();

@@ -12,6 +12,7 @@
 #include "controllers/midi/DJControllerMIDIHardwareControlInputPort.h"
 #include "controllers/midi/DJControllerMIDISupport.h"
 #include "core/App.h"
+#include "core/subsystems/Subsystems.h"
 #include "midi/FakeMidiBackend.h"
 #include "support/qt/FakeRack.h"
 
@@ -45,6 +46,8 @@ double PercentileMs(std::vector<int64_t> ns, double fraction) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The program's own subsystems, as its main() installs them.
+    Subsystems::Install(Subsystems::Standard());
     App app; // the main event queue's wake-up in this loop
 
     testsupport::FakeRack rack;

@@ -14,6 +14,7 @@
 // figure misses its target by more than the margin. Build it without sanitizers.
 #include "audio/FakeAudioHardware.h"
 #include "audio/ModOutputs.h"
+#include "core/subsystems/Subsystems.h"
 #include "prefs/assistant/SetupAssistantLayout.h"
 #include "prefs/assistant/SetupAssistantWindow.h"
 #include "support/Medians.h"
@@ -227,6 +228,8 @@ std::optional<testsupport::Figure> RescanRatio() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own subsystems, as its main() installs them.
+    Subsystems::Install(Subsystems::Standard());
     bool met = true;
     {
         const FakeAudioHardware hardware(

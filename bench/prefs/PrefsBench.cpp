@@ -12,6 +12,7 @@
 #include "app/AmbiroEnvironment.h"
 #include "audio/FakeAudioHardware.h"
 #include "audio/ModOutputs.h"
+#include "core/subsystems/Subsystems.h"
 #include "prefs/controllers/DJControllerIdentity.h"
 #include "prefs/controllers/DJControllerPreferenceCheckbox.h"
 #include "prefs/controllers/DJControllerPreferencePopupMenu.h"
@@ -193,6 +194,8 @@ bool MeetsTarget(const char* name, void (*plain)(), void (*window)()) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own subsystems, as its main() installs them.
+    Subsystems::Install(Subsystems::Standard());
     const FakeAudioHardware hardware(
         {FakeAudioHardware::Device(1, "A", 2), FakeAudioHardware::Device(2, "B", 4),
          FakeAudioHardware::Device(3, "C", 6), FakeAudioHardware::Device(4, "D", 8)});

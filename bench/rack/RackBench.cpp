@@ -11,6 +11,7 @@
 #include "RackPrefs.h"
 #include "controls/SkinPictures.h"
 #include "core/Menu.h"
+#include "core/subsystems/Subsystems.h"
 #include "prefs/model/ModPrefs.h"
 #include "rack/RackLayout.h"
 #include "rack/RackMainWindow.h"
@@ -129,6 +130,8 @@ void Repeat(void (*open)()) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own subsystems, as its main() installs them.
+    Subsystems::Install(Subsystems::Standard());
     // As at start-up: the menu bar exists before the rack, which takes it on.
     Menu::Instance();
     rackbench::SetRackPrefs();

@@ -22,6 +22,7 @@
 #include "controls/StartStopTimer.h"
 #include "core/App.h"
 #include "core/Menu.h"
+#include "core/subsystems/Subsystems.h"
 #include "deck/QuendalF.h"
 #include "platform/audio/DeviceRegistry.h"
 #include "prefs/model/ModPrefs.h"
@@ -126,6 +127,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     CountingApplication qtApp(argc, argv);
+    // The program's own subsystems, as its main() installs them.
+    Subsystems::Install(Subsystems::Standard());
     App app;
     const double seconds = rackbench::SecondsArgument(argc, argv, 5);
     ModGraphicsLoader().LoadAllGraphics();

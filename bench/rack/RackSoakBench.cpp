@@ -263,6 +263,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApp(argc, argv);
+    // The program's own subsystems, as its main() installs them.
+    Subsystems::Install(Subsystems::Standard());
     App app;
     const double seconds = rackbench::SecondsArgument(argc, argv, 60);
     ModGraphicsLoader().LoadAllGraphics();

@@ -30,6 +30,7 @@
 #include "audio/environment/ModAmbiro.h"
 #include "audio/songloading/ModSongLoader.h"
 #include "core/App.h"
+#include "core/subsystems/Subsystems.h"
 #include "fourcc/FourCC.h"
 #include "media/Movies.h"
 #include "media/StreamedSound.h"
@@ -253,6 +254,8 @@ Options ReadOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The program's own subsystems, as its main() installs them.
+    Subsystems::Install(Subsystems::Standard());
     App app;
     loadtest::SavedLoadPrefs prefs;
     testsupport::TempDir dir;
