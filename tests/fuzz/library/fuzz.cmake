@@ -51,10 +51,9 @@ quendal_fuzz_target(fuzz_itunes_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/iTunesI
                     ${PROJECT_SOURCE_DIR}/tests/fuzz/support/QuietWindows.cpp
                     LIBRARIES fuzz-library fuzz-files fuzz-song-engine fuzz-events Qt6::Widgets)
 set_target_properties(fuzz_itunes_import PROPERTIES AUTOMOC ON)
-# Named by the objects and never called: the program's own subsystems (the target installs
-# none), its engine module's folder (the target registers the engine itself) and the question
-# before an import (asked only when the import was not asked for from the menu).
-foreach(symbol _ZN10Subsystems8StandardEv _ZN9BuildInfo12PluginFolderEv
-               _ZN9ModalHost17ShowMessageDialogERK13MessageDialog)
+# Named by the objects and never called: the program's engine module's folder (the target
+# registers the engine itself) and the question before an import (asked only when the import was
+# not asked for from the menu).
+foreach(symbol _ZN9BuildInfo12PluginFolderEv _ZN9ModalHost17ShowMessageDialogERK13MessageDialog)
   target_link_options(fuzz_itunes_import PRIVATE -Wl,--defsym=${symbol}=QuendalFuzzUnreached)
 endforeach()
