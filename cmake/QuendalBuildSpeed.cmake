@@ -59,7 +59,7 @@ set(QUENDAL_UNITY_EXCLUDED
     platform/audio/GraphicEQVector.cpp
     src/Ambiro/CalculateBPM.cpp
     src/Ambiro/CalculateStartPoint.cpp
-    src/prefs/model/ModPrefsOutputs.cpp
+    src/prefs/ModPrefsOutputs.cpp
     tests/Ambiro/CalculateBPM_test.cpp
     tests/Ambiro/CalculateStartPoint_test.cpp
     tests/Ambiro/OnsetLookAhead_test.cpp
@@ -67,12 +67,12 @@ set(QUENDAL_UNITY_EXCLUDED
     tests/Ambiro/beattracker/CBeatTracker_test.cpp
     tests/Ambiro/beattracker/COnsetTracking_test.cpp
     tests/audio/QuicktimeChannelMapping_test.cpp
-    tests/audio/songloading/SongLoaderMessages_test.cpp
+    tests/songloading/SongLoaderMessages_test.cpp
     tests/controllers/ControllerStartUp_test.cpp
     tests/controllers/HIDScriptAPI_test.cpp
     tests/platform/media/TimeBase_test.cpp
-    tests/prefs/assistant/SetupAssistantLayout_test.cpp
-    tests/prefs/assistant/SetupAssistantStartUp_test.cpp
+    tests/prefswindows/assistant/SetupAssistantLayout_test.cpp
+    tests/prefswindows/assistant/SetupAssistantStartUp_test.cpp
     tests/rack/RackLayout_test.cpp)
 
 # Marks the listed sources in the folders of the given targets (a source's properties belong to

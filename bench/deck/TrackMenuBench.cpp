@@ -4,7 +4,7 @@
 #include "core/ModalHost.h"
 #include "deck/DeckTrackFixtures.h"
 #include "deck/ModConMenus.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "support/Medians.h"
 #include "support/qt/TestRack.h"
 

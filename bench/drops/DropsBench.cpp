@@ -17,7 +17,7 @@
 #include "library/drops/iTunesXMLDropReader.h"
 #include "library/itunes/ModiTunes.h"
 #include "libraryimport/GeneratedLibrary.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "support/Medians.h"
 #include "support/TempDir.h"
 

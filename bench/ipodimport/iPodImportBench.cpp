@@ -13,7 +13,7 @@
 #include "libraryimport/GeneratedLibrary.h"
 #include "phone/FakePhoneBackend.h"
 #include "phone/PhoneFileService.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "support/Medians.h"
 #include "support/TempDir.h"
 #include "writer/iTunesDBWriter.h"

@@ -30,7 +30,7 @@
 #include "library/grid/LibraryGridQuery.h"
 #include "library/iPlaylistInfoHolder.h"
 #include "library/sources/iBaseLibrary.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "support/AtTaskWeight.h"
 #include "support/Medians.h"
 #include "support/OneCore.h"

@@ -12,8 +12,8 @@
 #include "controllers/midi/DJControllerMIDIHardwareControlInputPort.h"
 #include "controllers/midi/DJControllerMIDISupport.h"
 #include "core/App.h"
-#include "core/subsystems/Subsystems.h"
 #include "midi/FakeMidiBackend.h"
+#include "subsystems/Subsystems.h"
 #include "support/qt/FakeRack.h"
 
 #include <QApplication>

@@ -14,9 +14,9 @@
 // figure misses its target by more than the margin. Build it without sanitizers.
 #include "audio/FakeAudioHardware.h"
 #include "audio/ModOutputs.h"
-#include "core/subsystems/Subsystems.h"
-#include "prefs/assistant/SetupAssistantLayout.h"
-#include "prefs/assistant/SetupAssistantWindow.h"
+#include "prefswindows/assistant/SetupAssistantLayout.h"
+#include "prefswindows/assistant/SetupAssistantWindow.h"
+#include "subsystems/Subsystems.h"
 #include "support/Medians.h"
 
 #include <QApplication>

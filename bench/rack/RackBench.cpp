@@ -11,10 +11,10 @@
 #include "RackPrefs.h"
 #include "controls/SkinPictures.h"
 #include "core/Menu.h"
-#include "core/subsystems/Subsystems.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "rack/RackLayout.h"
 #include "rack/RackMainWindow.h"
+#include "subsystems/Subsystems.h"
 #include "support/Medians.h"
 
 #include <QApplication>

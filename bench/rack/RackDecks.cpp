@@ -1,9 +1,9 @@
 #include "RackDecks.h"
 
 #include "audio/environment/ModAmbiro.h"
-#include "audio/songloading/LoadFixtures.h"
-#include "audio/songloading/ModSongLoader.h"
 #include "deck/QuendalF.h"
+#include "songloading/LoadFixtures.h"
+#include "songloading/ModSongLoader.h"
 #include "tasks/EventQueue.h"
 
 #include <cstring>

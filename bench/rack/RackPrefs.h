@@ -2,7 +2,7 @@
 // The preferences the rack benches open the rack with: every device shown and maximised, so
 // that the rack paints all its controls, and the text sizes the program starts with (the
 // benches load no preferences, and a text of size 0 is no text).
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 namespace rackbench {
 

@@ -6,7 +6,7 @@ target_link_libraries(bench_rack PRIVATE quendal-core quendal-test-support quend
 # The main thread's CPU while four decks play in the rack window, with each display timer's share.
 # Loads run through libAmbiro.so, found beside the executable as the program finds it.
 add_executable(bench_rack_playback ${CMAKE_CURRENT_LIST_DIR}/RackPlaybackBench.cpp ${CMAKE_CURRENT_LIST_DIR}/RackDecks.cpp
-                                   ${PROJECT_SOURCE_DIR}/tests/audio/songloading/LoadFixtures.cpp)
+                                   ${PROJECT_SOURCE_DIR}/tests/songloading/LoadFixtures.cpp)
 target_include_directories(bench_rack_playback PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(bench_rack_playback PRIVATE quendal-core quendal-test-support quendal_compile_options)
 add_dependencies(bench_rack_playback Ambiro)
@@ -16,7 +16,7 @@ add_custom_command(TARGET bench_rack_playback POST_BUILD
 # A soak inside one process: four decks playing and looping while every control moves, for as
 # long as asked; missed buffers, memory growth and main-thread stalls. Not a CI step.
 add_executable(bench_rack_soak ${CMAKE_CURRENT_LIST_DIR}/RackSoakBench.cpp ${CMAKE_CURRENT_LIST_DIR}/RackDecks.cpp
-                               ${PROJECT_SOURCE_DIR}/tests/audio/songloading/LoadFixtures.cpp
+                               ${PROJECT_SOURCE_DIR}/tests/songloading/LoadFixtures.cpp
                                ${PROJECT_SOURCE_DIR}/tests/controllers/ControllerFixture.cpp)
 target_include_directories(bench_rack_soak PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(bench_rack_soak PRIVATE quendal-core quendal-test-support quendal_compile_options)

@@ -1,8 +1,8 @@
 #include "app/AmbiroEnvironment.h"
 
 #include "audio/environment/ModAmbiro.h"
-#include "audio/songloading/ModSongLoader.h"
 #include "platform/audio/DeviceOutputs.h"
+#include "songloading/ModSongLoader.h"
 
 void AmbiroEnvironment::InitialiseAmbiro(bool initialiseMoviePlayers) {
     ModAmbiro::InitialiseAmbiro(initialiseMoviePlayers);

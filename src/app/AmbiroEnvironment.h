@@ -1,7 +1,7 @@
 #pragma once
 // The audio environment as start-up, shutdown and the rest of the program reach it: every
 // operation acts on the environment in ModAmbiro::Ambiro.
-#include "audio/roles/AudioEnvironment.h"
+#include "roles/audio/AudioEnvironment.h"
 
 class AmbiroEnvironment : public AudioEnvironment {
 public:

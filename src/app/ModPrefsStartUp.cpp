@@ -6,11 +6,11 @@
 #include "core/ModLogging.h"
 #include "core/ModMsgBox.h"
 #include "core/ModSystemChecks.h"
-#include "core/subsystems/Subsystems.h"
 #include "library/LibraryColumnTableDefaults.h"
 #include "library/ModLibraryColumns.h"
-#include "prefs/model/EasyPrefs.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/EasyPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "subsystems/Subsystems.h"
 #include "texts/ModLocalisation.h"
 
 #include <functional>

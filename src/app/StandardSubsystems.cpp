@@ -1,20 +1,20 @@
 // The program's own subsystems. Subsystems itself sits low, so that every folder reaches the
 // others through their interfaces; only the top of the program sees every implementation.
-#include "core/subsystems/Subsystems.h"
+#include "subsystems/Subsystems.h"
 
 #include "app/AmbiroEnvironment.h"
+#include "audio/AmbiroHelpBook.h"
+#include "audio/AmbiroPlugin.h"
 #include "audio/FoundOutputDevices.h"
 #include "controllers/DJControllerSubsystem.h"
 #include "controls/ModGraphics.h"
-#include "core/AmbiroHelpBook.h"
-#include "core/AmbiroPlugin.h"
 #include "library/ConnectedDevices.h"
 #include "library/RackLibraryBrowser.h"
 #include "library/database/V4CCSongDatabase.h"
 #include "library/drops/iTunesXMLDropReader.h"
 #include "library/itunes/ModiTunes.h"
-#include "prefs/AppPreferenceWindows.h"
-#include "prefs/assistant/ModalSetupAssistant.h"
+#include "prefswindows/AppPreferenceWindows.h"
+#include "prefswindows/assistant/ModalSetupAssistant.h"
 #include "rack/RackWindowOwner.h"
 
 Subsystems Subsystems::Standard() {

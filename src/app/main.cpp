@@ -1,7 +1,7 @@
 #include "ModPrefsStartUp.h"
 #include "core/App.h"
 #include "core/Menu.h"
-#include "core/subsystems/Subsystems.h"
+#include "subsystems/Subsystems.h"
 #include "tasks/FreeMemoryReturn.h"
 
 int main(int argc, char** argv) {

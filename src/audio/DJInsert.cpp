@@ -1,6 +1,6 @@
 #include "audio/DJInsert.h"
 
-#include "core/AmbiroPlugin.h"
+#include "audio/AmbiroPlugin.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // The output devices of the hardware, as start-up finds them and the preferences model
 // asks for them (the device list of ModOutputs). Unique IDs compare exactly, letter case
 // included, as the device lookup that plays them does.
-#include "audio/roles/OutputDevices.h"
+#include "roles/audio/OutputDevices.h"
 
 class FoundOutputDevices : public OutputDevices {
 public:

@@ -2,7 +2,7 @@
 
 #include "audio/CAAudioDevice.h"
 #include "audio/environment/ModAmbiro.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 namespace ModOutputs {
 

@@ -3,7 +3,7 @@
 // on-screen mixer and the crossfader take part in the sound. The settings they are chosen
 // by (output mode, devices and channels per mode) are in ModOutputsSettings.h.
 #include "audio/GenericAudioDevice.h"
-#include "audio/roles/ModOutputsSettings.h"
+#include "roles/audio/ModOutputsSettings.h"
 
 #include <QString>
 #include <array>

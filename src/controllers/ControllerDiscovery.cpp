@@ -5,7 +5,7 @@
 #include "controllers/DJControllerRegistry.h"
 #include "core/BuildInfo.h"
 #include "core/ModLogging.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 #include <system_error>
 

@@ -3,11 +3,11 @@
 #include "controllers/DJController.h"
 #include "controllers/DJControllerKeyboardKeyCodes.h"
 #include "controllers/DJControllerRegistry.h"
-#include "controllers/roles/HeldBackKeys.h"
 #include "core/App.h"
 #include "core/MacModifiers.h"
 #include "core/ModLogging.h"
 #include "rack/RackMainWindow.h"
+#include "roles/controllers/HeldBackKeys.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,5 +1,6 @@
 #include "controllers/DJController.h"
 
+#include "controllerprefs/DJControllerPreference.h"
 #include "controllers/BitHelpers.h"
 #include "controllers/ControllerInterface.h"
 #include "controllers/DJControllerRegistry.h"
@@ -7,7 +8,6 @@
 #include "controllers/ScriptValues.h"
 #include "core/BuildInfo.h"
 #include "core/ModLogging.h"
-#include "prefs/controllers/DJControllerPreference.h"
 #include "script/RunBudget.h"
 
 #include <QStringList>

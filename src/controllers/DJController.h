@@ -10,13 +10,13 @@
 // refused, queued or answered neutrally, never waited on.
 //
 // Make controllers with std::make_shared: registering one shares it with the registries.
+#include "controllerprefs/DJControllerIdentity.h"
 #include "controllers/DJControllerActions.h"
 #include "controllers/DJControllerObjectWithInterfaceScripts.h"
 #include "controllers/DJControllerRegistry.h"
 #include "controllers/DJControllerScript.h"
 #include "controllers/ScriptMemoryBlockRegistry.h"
-#include "controllers/roles/DJControllers.h"
-#include "prefs/controllers/DJControllerIdentity.h"
+#include "roles/controllers/DJControllers.h"
 
 #include <QImage>
 #include <QString>

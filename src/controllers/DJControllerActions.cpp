@@ -5,7 +5,7 @@
 #include "controllers/DJControllerKeyRepeatActions.h"
 #include "controllers/DJControllerMixerActions.h"
 #include "controllers/DJControllerTempoActions.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 using namespace platform::script;
 

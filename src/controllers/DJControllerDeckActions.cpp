@@ -3,7 +3,7 @@
 #include "audio/environment/ModAmbiro.h"
 #include "controllers/DJController.h"
 #include "controllers/DJControllerDeckFrame.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 using namespace platform::script;
 

@@ -5,7 +5,7 @@
 // outside the environment's tables (below 0, above 4) raises the out-of-bounds error where the
 // environment is asked first. Main thread only.
 #include "controllers/ControllerInterface.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class DJControllerActions;
 

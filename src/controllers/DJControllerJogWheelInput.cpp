@@ -5,7 +5,7 @@
 #include "controllers/DJControllerJogWheelTimer.h"
 #include "core/Exceptions.h"
 #include "core/time/Clock.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 #include <cmath>
 #include <cstdlib>

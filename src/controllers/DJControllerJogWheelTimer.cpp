@@ -1,10 +1,10 @@
 #include "controllers/DJControllerJogWheelTimer.h"
 
 #include "controllers/DJControllerActions.h"
-#include "controllers/roles/ModDJControllers.h"
 #include "core/ModLogging.h"
 #include "core/RuntimeException.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
+#include "subsystems/ModDJControllers.h"
 
 #include <algorithm>
 #include <limits>

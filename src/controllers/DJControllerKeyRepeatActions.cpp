@@ -4,8 +4,8 @@
 #include "controllers/ControllerInterface.h"
 #include "controllers/DJController.h"
 #include "controllers/DJControllerTimerKinds.h"
-#include "prefs/model/ModPrefs.h"
-#include "rack/roles/Rack.h"
+#include "prefs/ModPrefs.h"
+#include "roles/rack/Rack.h"
 
 #include <array>
 

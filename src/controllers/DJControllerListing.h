@@ -3,7 +3,7 @@
 // interface scripts, answered by the controller itself. It keeps the controller alive, so a
 // listing held by a preferences window stays sound however long the window lives.
 #include "controllers/DJControllerRegistry.h"
-#include "controllers/roles/DJControllers.h"
+#include "roles/controllers/DJControllers.h"
 
 #include <memory>
 #include <optional>

@@ -4,8 +4,8 @@
 #include "controllers/ActionRows.h"
 #include "controllers/DJControllerActions.h"
 #include "core/ModLogging.h"
-#include "prefs/model/ModPrefs.h"
-#include "rack/roles/Rack.h"
+#include "prefs/ModPrefs.h"
+#include "roles/rack/Rack.h"
 
 #include <array>
 #include <string>

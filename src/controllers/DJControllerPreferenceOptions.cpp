@@ -2,9 +2,9 @@
 #include "controllers/DJController.h"
 
 #include "bundle/Bundle.h"
+#include "controllerprefs/DJControllerPreferenceCheckbox.h"
+#include "controllerprefs/DJControllerPreferencePopupMenu.h"
 #include "controllers/ScriptValues.h"
-#include "prefs/controllers/DJControllerPreferenceCheckbox.h"
-#include "prefs/controllers/DJControllerPreferencePopupMenu.h"
 
 #include <algorithm>
 

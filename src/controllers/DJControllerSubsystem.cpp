@@ -1,5 +1,6 @@
 #include "controllers/DJControllerSubsystem.h"
 
+#include "controllerprefs/DJControllerPreference.h"
 #include "controllers/DJController.h"
 #include "controllers/DJControllerJogWheelTimer.h"
 #include "controllers/DJControllerListing.h"
@@ -9,7 +10,6 @@
 #include "controllers/hid/DJControllerHID.h"
 #include "controllers/midi/DJControllerMIDI.h"
 #include "core/ModLogging.h"
-#include "prefs/controllers/DJControllerPreference.h"
 
 void DJControllerSubsystem::LoadAllDJControllers() {
     ModDJControllers::LoadAllDJControllers(

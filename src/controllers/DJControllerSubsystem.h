@@ -4,7 +4,7 @@
 // controllers, and shutting them down at quit.
 #include "controllers/ControllerDiscovery.h"
 #include "controllers/DJControllerRegistry.h"
-#include "controllers/roles/DJControllers.h"
+#include "roles/controllers/DJControllers.h"
 
 #include <optional>
 

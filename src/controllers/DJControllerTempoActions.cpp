@@ -1,8 +1,8 @@
 #include "controllers/DJControllerTempoActions.h"
 
 #include "controllers/ActionRows.h"
-#include "prefs/model/ModPrefs.h"
-#include "rack/roles/Rack.h"
+#include "prefs/ModPrefs.h"
+#include "roles/rack/Rack.h"
 
 #include <string>
 

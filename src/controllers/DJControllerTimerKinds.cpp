@@ -2,9 +2,9 @@
 
 #include "audio/ModOutputs.h"
 #include "controllers/DJControllerActions.h"
-#include "controllers/roles/ModDJControllers.h"
 #include "core/time/Clock.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "subsystems/ModDJControllers.h"
 
 #include <algorithm>
 #include <cstdint>

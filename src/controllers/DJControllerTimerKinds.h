@@ -5,7 +5,7 @@
 // and crossfader kinds tell every controller of each step and of the release through its
 // interface scripts ("TempoSliderHasChanged", "PitchBendHasFinished", ...).
 #include "controllers/DJControllerTimerGeneric.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 #include <string_view>
 

@@ -1,12 +1,12 @@
 // Deck selection, the switch to iTunes, a deck's two popup menus and the current track's
 // values for a controller's display.
 #include "audio/environment/ModAmbiro.h"
-#include "audio/songloading/ModSongLoader.h"
 #include "controllers/DJController.h"
 #include "controllers/DJControllerDeckFrame.h"
 #include "controllers/ScriptValues.h"
 #include "core/ExternalCommand.h"
 #include "rack/RackMainWindow.h"
+#include "songloading/ModSongLoader.h"
 #include "texts/ModLocalisation.h"
 
 #include <QProcess>

@@ -1,9 +1,9 @@
 #include "controls/CrossfadeSlider.h"
 
 #include "audio/environment/ModAmbiro.h"
-#include "controllers/roles/ModDJControllers.h"
 #include "controls/SkinPictures.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "subsystems/ModDJControllers.h"
 
 void CrossfadeSlider::SetKnobPic() {
     knobPic = SkinPictures::Named(QStringLiteral("crossfadeknob"));

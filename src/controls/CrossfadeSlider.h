@@ -4,7 +4,7 @@
 // the centre, which is also its saved position. A move has the audio environment recompute
 // every deck's volumes and tells the controllers.
 #include "controls/GenericSlider.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class CrossfadeSlider : public GenericSlider, public RackCrossfader {
 public:

@@ -1,10 +1,10 @@
 #include "controls/CueSwitch.h"
 
 #include "audio/environment/ModAmbiro.h"
-#include "controllers/roles/ModDJControllers.h"
 #include "controls/SkinPictures.h"
-#include "rack/roles/Rack.h"
-#include "rack/roles/RackDeckControls.h"
+#include "roles/rack/Rack.h"
+#include "roles/rack/RackDeckControls.h"
+#include "subsystems/ModDJControllers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // environment to the channel's volumes. Switching cue off also clears the channel's meter.
 // Main thread only.
 #include "controls/PressButtonCanvas.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class CueSwitch : public PressButtonCanvas, public RackCueSwitch {
 public:

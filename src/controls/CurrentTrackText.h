@@ -3,7 +3,7 @@
 // the framework's labels want them; it shows "&&" as "&" and never reads a text as markup.
 // A click opens the deck's track menu.
 #include "controls/StaticText.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class CurrentTrackText : public StaticText, public RackText {
 public:

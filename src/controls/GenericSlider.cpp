@@ -3,7 +3,7 @@
 #include "controls/ControlScales.h"
 #include "core/Exceptions.h"
 #include "core/ModLogging.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 #include <algorithm>
 

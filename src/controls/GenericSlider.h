@@ -8,7 +8,7 @@
 // the pixel position and moves in steps finer than a pixel. Subclasses give the knob
 // picture, the limits and the reaction to a move. Main thread only.
 #include "controls/DrawnCanvas.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 #include <cstdint>
 

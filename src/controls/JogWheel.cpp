@@ -3,7 +3,7 @@
 #include "audio/environment/ModAmbiro.h"
 #include "controls/SkinPictures.h"
 #include "core/ModLogging.h"
-#include "rack/roles/RackDeckControls.h"
+#include "roles/rack/RackDeckControls.h"
 
 #include <QPainter>
 

@@ -10,7 +10,7 @@
 // Angles are degrees clockwise from 12 o'clock (0 up, 90 right, 180 down, -90 left) about
 // the centre (51, 51); control y grows downwards. Main thread only.
 #include "controls/DrawnCanvas.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class RackJoggedDeck;
 

@@ -3,7 +3,7 @@
 // window's toolbar pictures, loaded once at start-up and read by every control that
 // draws them. An empty element (a null QImage) is a picture that could not be read; it
 // draws nothing. Main thread only.
-#include "controls/roles/SkinGraphics.h"
+#include "roles/controls/SkinGraphics.h"
 
 #include <QImage>
 #include <QString>

@@ -4,7 +4,7 @@
 // them with a clean-up step, and a hook through which callers suggest a stop. The rack
 // creates them switched off with their periods; Start leaves the period alone.
 #include "core/time/Timer.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class StartStopTimer : public Timer, public RackTimer {
 public:

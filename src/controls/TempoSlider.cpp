@@ -1,7 +1,7 @@
 #include "controls/TempoSlider.h"
 
 #include "controls/SkinPictures.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 void TempoSlider::SetKnobPic() {
     knobPic = SkinPictures::Named(QStringLiteral("pitchknob"));

@@ -4,7 +4,7 @@
 // the bottom, exactly 0 at the centre outside precise mode; a precise step is 0.01 %.
 // A move has the deck apply its new rate.
 #include "controls/GenericSlider.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class TempoSlider : public GenericSlider, public RackTempoFader {
 public:

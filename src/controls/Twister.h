@@ -6,7 +6,7 @@
 // 0-512 and 0-N. What a move means is left to the subclasses' hooks (ResetValues sets the
 // range and reset angle, MovedAction applies the value). Main thread only.
 #include "controls/DrawnCanvas.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 #include <array>
 #include <cstdint>

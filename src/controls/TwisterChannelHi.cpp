@@ -1,7 +1,7 @@
 #include "controls/TwisterChannelHi.h"
 
 #include "audio/environment/AMB_Base.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 namespace {
 

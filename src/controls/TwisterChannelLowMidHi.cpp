@@ -4,7 +4,7 @@
 #include "audio/environment/ModAmbiro.h"
 #include "controls/SkinPictures.h"
 #include "controls/TwisterRange.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 #include <QPainter>
 

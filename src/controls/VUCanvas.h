@@ -5,7 +5,7 @@
 // once to the level of the moment. It measures nothing: the VU timer passes it levels, and
 // its callers clear it (peak 0, then level 0). Main thread only.
 #include "controls/DrawnCanvas.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "controls/VolumeSlider.h"
 
 #include "audio/environment/ModAmbiro.h"
-#include "controllers/roles/ModDJControllers.h"
 #include "controls/SkinPictures.h"
+#include "subsystems/ModDJControllers.h"
 
 namespace {
 constexpr int kMaster = 0;

@@ -3,7 +3,7 @@
 // decks 1-4, 0 the master): full level (255) at the top, 0 at the bottom. A move has the
 // audio environment apply the new level and tells the controllers.
 #include "controls/GenericSlider.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class VolumeSlider : public GenericSlider, public RackFader {
 public:

@@ -1,7 +1,7 @@
 #include "deck/AutoNextTrackThread.h"
 
 #include "deck/QuendalF.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 #include <QCoreApplication>
 

@@ -6,7 +6,7 @@
 #include "core/ModalHost.h"
 #include "deck/ModConMenus.h"
 #include "deck/QuendalF.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <QCursor>

@@ -2,7 +2,7 @@
 #include "controls/popup/HCMenu.h"
 #include "deck/ModConMenus.h"
 #include "deck/QuendalF.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <QCursor>

@@ -1,14 +1,14 @@
 #include "deck/QuendalF.h"
 
 #include "audio/environment/ModAmbiro.h"
-#include "controllers/roles/HeldBackKeys.h"
-#include "controllers/roles/ModDJControllers.h"
 #include "controls/SkinPictures.h"
 #include "core/ModLogging.h"
-#include "core/subsystems/Subsystems.h"
 #include "core/time/Timer.h"
 #include "deck/DeckButtons.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "roles/controllers/HeldBackKeys.h"
+#include "subsystems/ModDJControllers.h"
+#include "subsystems/Subsystems.h"
 
 #include <QFocusEvent>
 

@@ -12,9 +12,9 @@
 #include "controls/RackDeviceLayout.h"
 #include "core/DragItems.h"
 #include "library/CDPlayerPlaylist.h"
-#include "rack/roles/Rack.h"
-#include "rack/roles/RackDeckControls.h"
-#include "rack/roles/RackTabbableControl.h"
+#include "roles/rack/Rack.h"
+#include "roles/rack/RackDeckControls.h"
+#include "roles/rack/RackTabbableControl.h"
 
 #include <QDateTime>
 #include <QString>

@@ -5,11 +5,11 @@
 #include "core/DragService.h"
 #include "core/MacModifiers.h"
 #include "core/ModLogging.h"
-#include "core/subsystems/Subsystems.h"
 #include "deck/QuendalF.h"
 #include "library/iPlaylistInfoHolder.h"
-#include "prefs/model/ModPrefs.h"
-#include "rack/roles/LibraryBrowserControls.h"
+#include "prefs/ModPrefs.h"
+#include "roles/rack/LibraryBrowserControls.h"
+#include "subsystems/Subsystems.h"
 
 #include <QDropEvent>
 #include <QMimeData>

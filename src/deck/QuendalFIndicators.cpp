@@ -2,7 +2,7 @@
 #include "audio/environment/ModAmbiro.h"
 #include "controls/SkinPictures.h"
 #include "deck/QuendalF.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 namespace {
 

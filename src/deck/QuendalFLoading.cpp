@@ -7,14 +7,14 @@
 #include "audio/ModOutputs.h"
 #include "audio/environment/ModAmbiro.h"
 #include "audio/environment/MoviePlayerControl.h"
-#include "audio/songloading/ModSongLoader.h"
-#include "controllers/roles/HeldBackKeys.h"
-#include "controllers/roles/ModDJControllers.h"
 #include "core/ModLogging.h"
 #include "core/time/Timer.h"
 #include "deck/QuendalF.h"
 #include "library/iPhoneFileReadLibrary.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "roles/controllers/HeldBackKeys.h"
+#include "songloading/ModSongLoader.h"
+#include "subsystems/ModDJControllers.h"
 #include "texts/ModLocalisation.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "controls/ControlRegistry.h"
 #include "controls/SkinPictures.h"
 #include "deck/QuendalF.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 #include <algorithm>
 #include <limits>

@@ -8,7 +8,7 @@
 #include "deck/AutoNextTrackThread.h"
 #include "deck/ModConMenus.h"
 #include "deck/QuendalF.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 namespace {

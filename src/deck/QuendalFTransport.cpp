@@ -4,7 +4,7 @@
 #include "audio/environment/ModAmbiro.h"
 #include "core/time/Clock.h"
 #include "deck/QuendalF.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 namespace {
 

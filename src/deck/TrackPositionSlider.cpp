@@ -1,11 +1,11 @@
 #include "deck/TrackPositionSlider.h"
 
 #include "audio/environment/ModAmbiro.h"
-#include "controllers/roles/ModDJControllers.h"
 #include "controls/ControlScales.h"
 #include "controls/SkinPictures.h"
 #include "deck/QuendalF.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "subsystems/ModDJControllers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // end; dragging it seeks at every step (on a stuttering deck it moves the stutter point).
 // Main thread only.
 #include "controls/GenericSlider.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class TrackPositionSlider : public GenericSlider, public RackTrackPosition {
 public:

@@ -1,6 +1,6 @@
 // Handing a track's changed analysis values to the iTunes helper when it leaves its deck.
 #include "library/CDPlayerTrack.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 #include <array>
 #include <charconv>

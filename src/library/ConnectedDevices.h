@@ -2,7 +2,7 @@
 // The device libraries of the program: the iPods of ModiPod and the phones of ModiPhone.
 #include "library/iphone/ModiPhone.h"
 #include "library/ipod/ModiPod.h"
-#include "library/roles/DeviceLibraries.h"
+#include "roles/library/DeviceLibraries.h"
 
 class ConnectedDevices : public DeviceLibraries {
 public:

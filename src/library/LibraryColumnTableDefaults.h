@@ -1,6 +1,6 @@
 #pragma once
 // The column table's defaults, as the library-column preferences read them.
-#include "core/LibraryColumnDefaults.h"
+#include "roles/library/LibraryColumnDefaults.h"
 
 class LibraryColumnTableDefaults : public LibraryColumnDefaults {
 public:

@@ -1,7 +1,7 @@
 #include "library/ModLibraryColumns.h"
 
 #include "core/Menu.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <array>

@@ -2,9 +2,9 @@
 
 #include "library/iPlaylistInfoHolder.h"
 #include "library/sources/iBaseLibrary.h"
-#include "rack/roles/LibraryBrowserControls.h"
-#include "rack/roles/Rack.h"
-#include "rack/roles/RackLibraryViews.h"
+#include "roles/rack/LibraryBrowserControls.h"
+#include "roles/rack/Rack.h"
+#include "roles/rack/RackLibraryViews.h"
 
 namespace {
 

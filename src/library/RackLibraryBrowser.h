@@ -3,7 +3,7 @@
 // and sources tree ("RackSourcesTreeView"), found through the rack lookup at each call. The
 // grid is locked and unlocked before the tree. Without a rack window, or a control, the
 // calls do nothing for it.
-#include "library/roles/LibraryBrowser.h"
+#include "roles/library/LibraryBrowser.h"
 
 class RackLibraryBrowser : public LibraryBrowser {
 public:

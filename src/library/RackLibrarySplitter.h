@@ -5,7 +5,7 @@
 // SplitterMoved(change, 0). Its Position is its left edge in window coordinates plus 2:
 // 212, the default, is the rack's stored layout.
 #include "controls/DrawnCanvas.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 #include <functional>
 #include <vector>

@@ -4,7 +4,7 @@
 // ("PlayerNumberCanvas" 1-4, a click makes the deck current). Without a rack window they
 // do nothing and leave a click unhandled.
 #include "controls/DrawnCanvas.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class Minimiser : public DrawnCanvas, public RackControl {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // A rack whose decks' contextual menus open: the rack window (and the tests' racks that show
 // the menus).
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class RackWithContextualMenus : public Rack {
 public:

@@ -2,12 +2,12 @@
 // "Load Selected Tracks Into…" and "Append Selected Tracks To…".
 #include "audio/environment/AMB_Base.h"
 #include "audio/environment/ModAmbiro.h"
-#include "audio/songloading/ModSongLoader.h"
 #include "deck/QuendalF.h"
 #include "library/CDPlayerPlaylist.h"
 #include "library/iPlaylistInfoHolder.h"
 #include "rack/RackMainWindow.h"
-#include "rack/roles/LibraryBrowserControls.h"
+#include "roles/rack/LibraryBrowserControls.h"
+#include "songloading/ModSongLoader.h"
 
 namespace {
 // Playing decks are tasked after this many selected rows, so long selections do not starve them.

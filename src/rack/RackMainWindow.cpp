@@ -3,7 +3,6 @@
 #include "audio/environment/AMB_Base.h"
 #include "audio/environment/ModAmbiro.h"
 #include "audio/environment/MoviePlayerControl.h"
-#include "controllers/roles/DJControllers.h"
 #include "controls/ControlRegistry.h"
 #include "controls/CrossfadeSlider.h"
 #include "controls/CueSwitch.h"
@@ -28,7 +27,6 @@
 #include "core/MenuItem.h"
 #include "core/ModLogging.h"
 #include "core/ModalHost.h"
-#include "core/subsystems/Subsystems.h"
 #include "deck/QuendalF.h"
 #include "deck/SoundTimer.h"
 #include "deck/TrackPositionSlider.h"
@@ -38,7 +36,7 @@
 #include "library/search/SearchNotifyingEditField.h"
 #include "library/tree/SourcesTreeView.h"
 #include "library/tree/SourcesTreeViewHeader.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "rack/RackButtons.h"
 #include "rack/RackLayout.h"
 #include "rack/VUTimer.h"
@@ -48,6 +46,8 @@
 #include "rack/devices/RackDeviceCrossfader.h"
 #include "rack/devices/RackDeviceInternalMixer.h"
 #include "rack/devices/RackDeviceLibrary.h"
+#include "roles/controllers/DJControllers.h"
+#include "subsystems/Subsystems.h"
 #include "texts/ModLocalisation.h"
 
 #include <QCloseEvent>

@@ -2,15 +2,15 @@
 // to be used: the menu bar disables every command item first, so an item whose condition
 // fails stays disabled. Also retitles the two library update items after the selected source
 // and ticks the shown devices and full screen.
-#include "audio/roles/AudioEnvironment.h"
 #include "core/Menu.h"
 #include "core/MenuItem.h"
-#include "core/subsystems/Subsystems.h"
 #include "deck/QuendalF.h"
 #include "library/sources/iBaseLibrary.h"
 #include "rack/RackMainWindow.h"
 #include "rack/devices/RackDeviceCanvas.h"
-#include "rack/roles/LibraryBrowserControls.h"
+#include "roles/audio/AudioEnvironment.h"
+#include "roles/rack/LibraryBrowserControls.h"
+#include "subsystems/Subsystems.h"
 #include "texts/ModLocalisation.h"
 
 namespace {

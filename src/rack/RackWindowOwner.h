@@ -2,7 +2,7 @@
 // The rack window as start-up, quit and the preference windows reach it: creates the one
 // rack, initialises and shows it, closes it at quit, and carries out the follow-ups of a
 // change of preferences while it exists.
-#include "rack/roles/RackWindow.h"
+#include "roles/rack/RackWindow.h"
 
 #include <QPointer>
 

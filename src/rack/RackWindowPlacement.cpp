@@ -2,7 +2,7 @@
 // is moved or the screens change, and full screen.
 #include "controls/RackGeometry.h"
 #include "core/ModLogging.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "rack/RackMainWindow.h"
 #include "rack/RackPlacement.h"
 #include "rack/devices/RackDeviceLibrary.h"

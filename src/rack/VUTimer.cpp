@@ -3,7 +3,7 @@
 #include "audio/ModOutputs.h"
 #include "audio/environment/ModAmbiro.h"
 #include "controls/RackDeviceLayout.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 #include <algorithm>
 

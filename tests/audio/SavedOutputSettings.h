@@ -2,7 +2,7 @@
 // Every output setting and stutter preference the audio environment reads, saved when made
 // and put back when it goes, so that a test may change them.
 #include "audio/ModOutputs.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 #include <QString>
 #include <array>

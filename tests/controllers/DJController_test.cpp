@@ -3,8 +3,8 @@
 #include "ControllerFixture.h"
 
 #include "controllers/DJControllerSubsystem.h"
-#include "controllers/roles/ModDJControllers.h"
-#include "core/subsystems/Subsystems.h"
+#include "subsystems/ModDJControllers.h"
+#include "subsystems/Subsystems.h"
 
 #include <gtest/gtest.h>
 

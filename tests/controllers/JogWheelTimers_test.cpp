@@ -5,7 +5,7 @@
 
 #include "controllers/ControllerDiscovery.h"
 #include "controllers/DJControllerJogWheelTimer.h"
-#include "core/subsystems/Subsystems.h"
+#include "subsystems/Subsystems.h"
 #include "support/qt/FakeRack.h"
 #include "support/qt/RecordingControllers.h"
 #include "support/qt/SteppedClock.h"

@@ -6,7 +6,7 @@
 #include "controllers/DJControllerSubsystem.h"
 #include "controllers/DJControllerTimerGeneric.h"
 #include "core/Exceptions.h"
-#include "core/subsystems/Subsystems.h"
+#include "subsystems/Subsystems.h"
 #include "support/qt/ControllerActionCalls.h"
 #include "support/qt/FakeRack.h"
 #include "support/qt/RecordingControllers.h"

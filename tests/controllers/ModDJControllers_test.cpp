@@ -1,5 +1,5 @@
-#include "controllers/roles/ModDJControllers.h"
-#include "core/subsystems/Subsystems.h"
+#include "subsystems/ModDJControllers.h"
+#include "subsystems/Subsystems.h"
 #include "support/qt/RecordingControllers.h"
 
 #include <gtest/gtest.h>

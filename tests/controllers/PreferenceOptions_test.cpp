@@ -3,11 +3,11 @@
 #include "BundleFixture.h"
 #include "ControllerFixture.h"
 
+#include "controllerprefs/DJControllerPreferenceCheckbox.h"
+#include "controllerprefs/DJControllerPreferencePopupMenu.h"
 #include "controllers/DJControllerSubsystem.h"
 #include "core/PrefsTestFiles.h"
-#include "prefs/controllers/DJControllerPreferenceCheckbox.h"
-#include "prefs/controllers/DJControllerPreferencePopupMenu.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "controls/TwisterChannelHi.h"
 #include "controls/TwisterChannelLow.h"
 #include "controls/TwisterChannelMid.h"
-#include "prefs/general/AppGeneralPrefsNeighbours.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "prefswindows/general/AppGeneralPrefsNeighbours.h"
 #include "support/qt/MouseEvents.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The fader's scales, moves and reading modes on a fader of the worked example: a knob 20
 // pixels long on a 120-pixel control (minZ 0, maxZ 100), whose hooks are recorded.
 #include "controls/GenericSlider.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "support/qt/MouseEvents.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // controller that records the scripts it is sent, all in one list in the order of the calls.
 #include "audio/environment/ModAmbiro.h"
 #include "controls/ModGraphics.h"
-#include "core/subsystems/Subsystems.h"
+#include "subsystems/Subsystems.h"
 #include "support/qt/RecordingControllers.h"
 #include "support/qt/SteppedClock.h"
 #include "support/qt/TestRack.h"

@@ -4,7 +4,7 @@
 #include "controls/MixerControlsFixture.h"
 #include "controls/TempoSlider.h"
 #include "controls/VolumeSlider.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "support/qt/MouseEvents.h"
 
 #include <array>

@@ -1,5 +1,5 @@
-#include "core/AmbiroHelpBook.h"
-#include "core/AmbiroPlugin.h"
+#include "audio/AmbiroHelpBook.h"
+#include "audio/AmbiroPlugin.h"
 
 #include <gtest/gtest.h>
 

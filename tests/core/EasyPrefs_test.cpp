@@ -1,4 +1,4 @@
-#include "prefs/model/EasyPrefs.h"
+#include "prefs/EasyPrefs.h"
 
 #include "PrefsTestFiles.h"
 

@@ -1,4 +1,4 @@
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 #include "ModalRecorder.h"
 #include "PrefsFakes.h"

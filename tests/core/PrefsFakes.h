@@ -1,13 +1,13 @@
 #pragma once
 // Stand-ins for the parts of the program that loading and saving the preferences reach.
-#include "core/ControllerOption.h"
-#include "core/LibraryColumnDefaults.h"
-#include "core/LoadedControllers.h"
-#include "core/OutputDeviceList.h"
-#include "core/iTunesLibrarySource.h"
-#include "prefs/model/EasyPrefs.h"
-#include "prefs/model/ModPrefs.h"
-#include "prefs/roles/PreferenceWindows.h"
+#include "prefs/EasyPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "roles/audio/OutputDeviceList.h"
+#include "roles/controllerprefs/ControllerOption.h"
+#include "roles/controllers/LoadedControllers.h"
+#include "roles/library/LibraryColumnDefaults.h"
+#include "roles/library/iTunesLibrarySource.h"
+#include "roles/prefswindows/PreferenceWindows.h"
 
 #include <QStringList>
 #include <array>

@@ -2,7 +2,7 @@
 // Helpers for tests of the preferences store and model: a temporary pair of
 // preferences folders and byte-exact file reads.
 #include "core/FolderItem.h"
-#include "prefs/model/EasyPrefs.h"
+#include "prefs/EasyPrefs.h"
 #include "support/TempDir.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // Subsystems for the start-up and shutdown tests: each records every call it receives,
 // in order, into one shared trace; a few answers can be set.
-#include "core/subsystems/Subsystems.h"
+#include "subsystems/Subsystems.h"
 
 #include <QStringList>
 #include <functional>

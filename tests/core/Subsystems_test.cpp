@@ -1,7 +1,7 @@
 // The subsystems in use are those installed: the program installs its own in main(), a test
 // those its code reaches; none installed is a fault that ends the program at once, where a
 // lower folder would otherwise have reached the program's own subsystems by itself.
-#include "core/subsystems/Subsystems.h"
+#include "subsystems/Subsystems.h"
 
 #include <gtest/gtest.h>
 

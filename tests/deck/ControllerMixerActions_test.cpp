@@ -6,7 +6,6 @@
 #include "audio/VirtualDeviceMovies.h"
 #include "audio/environment/AMB_Mode1.h"
 #include "audio/environment/ModAmbiro.h"
-#include "audio/songloading/ModSongLoader.h"
 #include "controllers/DJControllerActions.h"
 #include "controls/ControlScales.h"
 #include "controls/CrossfadeSlider.h"
@@ -17,6 +16,7 @@
 #include "core/Exceptions.h"
 #include "core/ModalRecorder.h"
 #include "rack/RackFixture.h"
+#include "songloading/ModSongLoader.h"
 #include "support/qt/ControllerActionCalls.h"
 
 #include <climits>

@@ -3,9 +3,9 @@
 // reader of dropped iTunes tracks, as a test sets them.
 #include "library/CDPlayerPlaylist.h"
 #include "library/iPlaylistInfoHolder.h"
-#include "library/roles/iTunesDropReader.h"
-#include "rack/roles/LibraryBrowserControls.h"
-#include "rack/roles/Rack.h"
+#include "roles/library/iTunesDropReader.h"
+#include "roles/rack/LibraryBrowserControls.h"
+#include "roles/rack/Rack.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // Moving within a deck's track list on the test rack: which entry each move loads, the
 // failure steps with their one error box, and the automatic move at a track's end.
-#include "audio/songloading/SongLoaderFactory.h"
 #include "core/ModalRecorder.h"
 #include "deck/DeckFixture.h"
+#include "songloading/SongLoaderFactory.h"
 #include "support/TempDir.h"
 #include "texts/ModLocalisation.h"
 

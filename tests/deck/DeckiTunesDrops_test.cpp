@@ -5,7 +5,7 @@
 #include "library/drops/DropDocument.h"
 #include "library/drops/iTunesXMLDropReader.h"
 #include "library/tree/TreeFixture.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Handing a leaving track's changed values to the iTunes helper: which values go, for which
 // kind of library and which preferences, and what becomes of the dirty flags.
-#include "audio/songloading/ModSongLoader.h"
 #include "deck/DeckTrackFixtures.h"
 #include "library/CDPlayerTrack.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "songloading/ModSongLoader.h"
 #include "support/qt/iTunesHelperStub.h"
 
 #include <QDir>

@@ -17,11 +17,11 @@ with Road("road5_quit") as road:
 
     # Each preferences window comes up in front of the rack and goes with Escape.
     # Each window's size is its layout's (the General window's pane area below its toolbar).
-    general = (source_constant("prefs/general/MacGeneralPreferencesWindow.h", "kWidth"),
-               source_constant("prefs/general/MacGeneralPreferencesWindow.h", "kHeight") +
-               source_constant("prefs/general/MacGeneralPreferencesWindow.h", "kToolbarHeight"))
-    output = (source_constant("prefs/output/OutputPreferencesWindow.h", "kWidth"),
-              source_constant("prefs/output/OutputPreferencesWindow.h", "kHeight"))
+    general = (source_constant("prefswindows/general/MacGeneralPreferencesWindow.h", "kWidth"),
+               source_constant("prefswindows/general/MacGeneralPreferencesWindow.h", "kHeight") +
+               source_constant("prefswindows/general/MacGeneralPreferencesWindow.h", "kToolbarHeight"))
+    output = (source_constant("prefswindows/output/OutputPreferencesWindow.h", "kWidth"),
+              source_constant("prefswindows/output/OutputPreferencesWindow.h", "kHeight"))
     for keys, title, size in (("ctrl+comma", "^General Preferences", general),
                               ("ctrl+shift+comma", "^Output Preferences$", output)):
         road.key(keys)

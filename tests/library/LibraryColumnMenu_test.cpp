@@ -1,6 +1,6 @@
 #include "core/Menu.h"
 #include "library/ModLibraryColumns.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 #include <QMenu>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "library/ModLibraryColumns.h"
 
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 // test's), initialised and shown, at a content size the test chooses. Open places it on a
 // screen of its own, roomy enough for the rack's full 1024 x 1125 content area.
 #include "controls/RackGeometry.h"
-#include "core/subsystems/Subsystems.h"
 #include "deck/QuendalF.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "rack/RackMainWindow.h"
 #include "rack/RackScreens.h"
 #include "rack/devices/RackDeviceCanvas.h"
+#include "subsystems/Subsystems.h"
 #include "support/BuildTree.h"
 #include "support/qt/CountingEnvironment.h"
 #include "support/qt/RecordingControllers.h"

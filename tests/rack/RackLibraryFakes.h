@@ -8,8 +8,8 @@
 #include "controls/ControlRegistry.h"
 #include "library/iPlaylistInfoHolder.h"
 #include "rack/RackMainWindow.h"
-#include "rack/roles/LibraryBrowserControls.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/LibraryBrowserControls.h"
+#include "roles/rack/Rack.h"
 
 #include <QWidget>
 

@@ -4,8 +4,6 @@
 #include "audio/ModOutputs.h"
 #include "audio/SavedOutputSettings.h"
 #include "audio/environment/ModAmbiro.h"
-#include "audio/songloading/LoadFixtures.h"
-#include "audio/songloading/ModSongLoader.h"
 #include "controls/CurrentTrackText.h"
 #include "core/App.h"
 #include "library/grid/GridFixture.h"
@@ -13,6 +11,8 @@
 #include "platform/audio/DeviceRegistry.h"
 #include "rack/MenuChoice.h"
 #include "rack/RackFixture.h"
+#include "songloading/LoadFixtures.h"
+#include "songloading/ModSongLoader.h"
 #include "tasks/EventQueue.h"
 
 #include <QItemSelectionModel>

@@ -2,7 +2,7 @@
 // Level meters of a test's own for the test rack: each keeps the last level and held peak it
 // was given, so that a test reads what the VU meter timer drew.
 #include "controls/DrawnCanvas.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 #include "support/qt/TestRack.h"
 
 #include <array>

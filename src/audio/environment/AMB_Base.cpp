@@ -3,7 +3,7 @@
 
 #include "audio/environment/DeckIndex.h"
 #include "audio/environment/MovieTasking.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 #include <QObject>
 

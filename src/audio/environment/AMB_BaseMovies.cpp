@@ -10,7 +10,7 @@
 #include "audio/environment/DeckIndex.h"
 #include "audio/environment/ModAmbiro.h"
 #include "fourcc/FourCC.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 using platform::FourCC;
 

@@ -4,7 +4,7 @@
 #include "audio/ModQuicktimeExtensions.h"
 #include "audio/environment/AMB_Base.h"
 #include "audio/environment/DeckIndex.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <algorithm>

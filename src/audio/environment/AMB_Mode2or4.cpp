@@ -5,7 +5,7 @@
 #include "audio/ModQuicktimeExtensions.h"
 #include "audio/environment/DeckIndex.h"
 #include "core/ModLogging.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 #include "texts/ModLocalisation.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "audio/environment/DeckIndex.h"
 #include "audio/environment/ModAmbiro.h"
 #include "core/ModLogging.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 #include "texts/ModLocalisation.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 #include "audio/environment/DeckIndex.h"
 #include "core/ModLogging.h"
 #include "fourcc/FourCC.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/App.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 namespace ModAmbiro {
 

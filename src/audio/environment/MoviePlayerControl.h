@@ -3,7 +3,7 @@
 // shows, with its position, looping, play and stop. The rack window makes twelve, one of
 // each class per deck. Main thread only.
 #include "audio/environment/Movie.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class MoviePlayerControl : public RackControl {
 public:

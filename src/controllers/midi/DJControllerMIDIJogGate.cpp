@@ -4,7 +4,7 @@
 #include "controllers/DJControllerJogWheelTimer.h"
 #include "controllers/midi/DJControllerMIDI.h"
 #include "core/Exceptions.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 namespace {
 

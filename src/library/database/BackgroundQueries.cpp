@@ -4,10 +4,10 @@
 #include "core/ModLogging.h"
 #include "core/ModMsgBox.h"
 #include "core/SystemConsole.h"
-#include "core/subsystems/Subsystems.h"
 #include "fourcc/FourCC.h"
 #include "library/database/ModV4CC.h"
 #include "library/database/NSString.h"
+#include "subsystems/Subsystems.h"
 #include "tasks/EventQueue.h"
 #include "tasks/TaskStatus.h"
 

@@ -7,7 +7,7 @@
 #include "library/database/DatabaseFileAside.h"
 #include "library/database/KernelLockHolder.h"
 #include "library/database/NSException.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 // The song database engine as start-up and shutdown see it: ModV4CC.
-#include "library/roles/SongDatabase.h"
+#include "roles/library/SongDatabase.h"
 
 class V4CCSongDatabase : public SongDatabase {
 public:

@@ -1,14 +1,14 @@
 #include "library/drops/iTunesXMLDropLibrary.h"
 
 #include "core/ModLogging.h"
-#include "core/subsystems/Subsystems.h"
 #include "library/CDPlayerPlaylist.h"
 #include "library/database/KernelLockHolder.h"
 #include "library/database/ModV4CC.h"
 #include "library/drops/iTunesXMLDropPlaylist.h"
 #include "library/drops/iTunesXMLDropPlaylistTrack.h"
 #include "library/drops/iTunesXMLDropTrack.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "subsystems/Subsystems.h"
 
 namespace {
 

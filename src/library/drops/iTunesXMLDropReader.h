@@ -1,6 +1,6 @@
 #pragma once
 // The deck's reader of dropped iTunes tracks: one iTunesXMLDropLibrary per drop.
-#include "library/roles/iTunesDropReader.h"
+#include "roles/library/iTunesDropReader.h"
 
 class iTunesXMLDropReader : public iTunesDropReader {
 public:

@@ -7,7 +7,7 @@
 #include "library/database/VField.h"
 #include "library/grid/LibraryGridCellDelegate.h"
 #include "library/grid/LibraryGridModel.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -10,9 +10,9 @@
 // the running query has given its locks back; an import lock or a close reached there drops
 // the running query's result when it returns.
 #include "library/grid/ColumnResizeReorderDataGrid.h"
-#include "rack/roles/LibraryBrowserControls.h"
-#include "rack/roles/Rack.h"
-#include "rack/roles/RackLibraryViews.h"
+#include "roles/rack/LibraryBrowserControls.h"
+#include "roles/rack/Rack.h"
+#include "roles/rack/RackLibraryViews.h"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "core/ModLogging.h"
 #include "library/ModLibraryColumns.h"
 #include "library/grid/LibraryDataGrid.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 // the selected tracks (their UniqueIDs as decimal text, in selection order) through the drag
 // service. Presses on the rows reach the grid here before the view's own handling, which they
 // may cancel.
-#include "audio/roles/AudioEnvironment.h"
 #include "core/App.h"
 #include "core/DragItems.h"
 #include "core/DragService.h"
 #include "core/MacModifiers.h"
 #include "core/ModLogging.h"
-#include "core/subsystems/Subsystems.h"
 #include "library/grid/LibraryDataGrid.h"
 #include "library/grid/LibraryGridDragPictures.h"
+#include "roles/audio/AudioEnvironment.h"
+#include "subsystems/Subsystems.h"
 
 #include <QApplication>
 #include <QHeaderView>

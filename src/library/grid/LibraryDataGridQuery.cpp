@@ -4,7 +4,6 @@
 // it holds (scoped guards), and neither lock is held while the decks are served.
 #include "core/Exceptions.h"
 #include "core/ModLogging.h"
-#include "core/subsystems/Subsystems.h"
 #include "library/ModLibraryColumns.h"
 #include "library/database/BackgroundQueries.h"
 #include "library/database/KernelLockHolder.h"
@@ -15,7 +14,8 @@
 #include "library/iPlaylistInfoHolder.h"
 #include "library/itunes/ModiTunes.h"
 #include "library/sources/iBaseLibrary.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "subsystems/Subsystems.h"
 
 #include <QScrollBar>
 #include <optional>

@@ -2,7 +2,6 @@
 // cursor positioning, one read per shown column, two for the track number and kind), and
 // one track's row drawn again after its stored values changed.
 #include "core/ModLogging.h"
-#include "core/subsystems/Subsystems.h"
 #include "library/ModLibraryColumns.h"
 #include "library/database/BackgroundQueries.h"
 #include "library/database/KernelLockHolder.h"
@@ -13,7 +12,8 @@
 #include "library/grid/LibraryGridModel.h"
 #include "library/grid/LibraryGridPictures.h"
 #include "library/sources/iBaseLibrary.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "subsystems/Subsystems.h"
 
 #include <QLocale>
 #include <algorithm>

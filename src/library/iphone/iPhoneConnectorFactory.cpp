@@ -1,6 +1,6 @@
 #include "library/iphone/iPhoneConnectorFactory.h"
 
-#include "core/AmbiroPlugin.h"
+#include "audio/AmbiroPlugin.h"
 
 #include <variant>
 

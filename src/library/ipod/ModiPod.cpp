@@ -3,7 +3,6 @@
 #include "core/AppProgressWindow.h"
 #include "core/ModLogging.h"
 #include "core/SystemConsole.h"
-#include "core/subsystems/Subsystems.h"
 #include "core/time/Timer.h"
 #include "library/DeviceDatabaseName.h"
 #include "library/database/KernelLockHolder.h"
@@ -12,8 +11,9 @@
 #include "library/ipod/VolumeNotices.h"
 #include "library/ipod/iPodFileReadLibrary.h"
 #include "library/ipod/iPodVolumeTest.h"
-#include "library/roles/LibraryBrowser.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "roles/library/LibraryBrowser.h"
+#include "subsystems/Subsystems.h"
 #include "volumes/BlockDevices.h"
 
 #include <QApplication>

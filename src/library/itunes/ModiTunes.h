@@ -1,7 +1,7 @@
 #pragma once
 // The program's iTunes library: the one iTunesFileReadLibrary over the song database
 // "iTunes library", as start-up, the preferences, the menu and the library browser use it.
-#include "library/roles/iTunesLibrary.h"
+#include "roles/library/iTunesLibrary.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "library/sources/iBaseFileReadPlaylist.h"
 #include "library/sources/iBaseFileReadPlaylistTrack.h"
 #include "library/sources/iBaseFileReadTrack.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "texts/ModLocalisation.h"
 
 #include <QDateTime>

@@ -7,7 +7,7 @@
 // No exception of the program leaves an operation: each reports its failure through
 // ExceptionRaised with the operation's name. Main thread only.
 #include "library/search/EditFieldEventReceiver.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 #include <QImage>
 #include <QPointer>

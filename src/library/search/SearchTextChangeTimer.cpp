@@ -1,7 +1,7 @@
 #include "library/search/SearchTextChangeTimer.h"
 
-#include "rack/roles/LibraryBrowserControls.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/LibraryBrowserControls.h"
+#include "roles/rack/Rack.h"
 
 #include <QScopedValueRollback>
 

@@ -5,7 +5,7 @@
 #include "library/sources/PreciseBPMTags.h"
 #include "library/sources/UniqueIndexRefusal.h"
 #include "library/sources/iBaseLibrary.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 
 namespace {
 

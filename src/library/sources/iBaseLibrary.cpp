@@ -2,10 +2,10 @@
 
 #include "core/AppProgressWindow.h"
 #include "core/CleverProgressBar.h"
-#include "core/subsystems/Subsystems.h"
 #include "library/database/KernelLockHolder.h"
 #include "library/database/SongTrackRows.h"
 #include "library/database/iDatabase.h"
+#include "subsystems/Subsystems.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,13 +4,13 @@
 #include "core/ModMsgBox.h"
 #include "core/ModalHost.h"
 #include "core/SystemConsole.h"
-#include "core/subsystems/Subsystems.h"
 #include "library/database/KernelLockHolder.h"
 #include "library/database/ModV4CC.h"
 #include "library/database/iDatabase.h"
 #include "library/sources/AnalysedValues.h"
 #include "library/sources/iBaseLibrary.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "subsystems/Subsystems.h"
 #include "texts/ModLocalisation.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include "library/tree/SourcesTreeView.h"
 
 #include "core/ModLogging.h"
-#include "core/subsystems/Subsystems.h"
 #include "library/SelectionColour.h"
 #include "library/database/iDatabase.h"
 #include "library/sources/iBaseLibrary.h"
 #include "library/tree/SourcesTreeIcons.h"
 #include "library/tree/SourcesTreePlaylists.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "subsystems/Subsystems.h"
 #include "texts/ModLocalisation.h"
 
 #include <QHash>

@@ -5,9 +5,9 @@
 // tells the grid's query, the decks and the library commands which tracks are meant. Around
 // an import the tree is emptied and locked, then rebuilt. Main thread only.
 #include "library/tree/TreeView.h"
-#include "rack/roles/LibraryBrowserControls.h"
-#include "rack/roles/Rack.h"
-#include "rack/roles/RackLibraryViews.h"
+#include "roles/rack/LibraryBrowserControls.h"
+#include "roles/rack/Rack.h"
+#include "roles/rack/RackLibraryViews.h"
 
 #include <array>
 

@@ -2,11 +2,11 @@
 // collapsed folder takes the selection, the focus flag, and the contextual menu that checks
 // or imports again the source of the node under the pointer.
 #include "core/ModLogging.h"
-#include "core/subsystems/Subsystems.h"
 #include "library/RackLibrarySplitter.h"
 #include "library/sources/iBaseLibrary.h"
 #include "library/tree/SourcesTreeView.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "subsystems/Subsystems.h"
 #include "texts/ModLocalisation.h"
 
 namespace {

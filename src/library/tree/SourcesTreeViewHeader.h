@@ -3,7 +3,7 @@
 // black with a light grey copy one pixel lower, centred on the middle of the tree, which is
 // 16 pixels wider than this control. A title wider than that is cut at both edges.
 #include "controls/DrawnCanvas.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class SourcesTreeViewHeader : public DrawnCanvas, public RackControl {
 public:

@@ -2,12 +2,12 @@
 
 #include "audio/environment/AMB_Base.h"
 #include "audio/environment/ModAmbiro.h"
-#include "controllers/roles/ModDJControllers.h"
 #include "controls/ControlRegistry.h"
 #include "controls/CrossfadeSlider.h"
 #include "controls/SkinPictures.h"
-#include "prefs/model/ModPrefs.h"
-#include "rack/roles/Rack.h"
+#include "prefs/ModPrefs.h"
+#include "roles/rack/Rack.h"
+#include "subsystems/ModDJControllers.h"
 
 #include <QMouseEvent>
 

@@ -5,7 +5,7 @@
 // A plain click toggles; Alt (Option) makes the channel the only one on its side; Ctrl
 // (Command) gives the whole side the opposite of the clicked selector's state.
 #include "controls/PressButtonCanvas.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class CrossfaderSelecterCanvas : public PressButtonCanvas, public RackCrossfaderSelecter {
 public:

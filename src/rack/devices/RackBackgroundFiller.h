@@ -3,7 +3,7 @@
 // down to the window's bottom, each row showing the rails' rows at the same height of the
 // window (tiled, for any window height), with the devices' shadow at the top.
 #include "controls/DrawnCanvas.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class RackBackgroundFiller : public DrawnCanvas, public RackControl {
 public:

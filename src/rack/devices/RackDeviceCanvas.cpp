@@ -2,7 +2,7 @@
 
 #include "controls/SkinPictures.h"
 #include "core/MenuItem.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "rack/RackMainWindow.h"
 #include "rack/devices/VUTimerPause.h"
 

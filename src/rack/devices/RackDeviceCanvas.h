@@ -6,7 +6,7 @@
 // happens without a rack window. Main thread only.
 #include "controls/RackDeviceLayout.h"
 #include "rack/devices/ResizableCanvas.h"
-#include "rack/roles/Rack.h"
+#include "roles/rack/Rack.h"
 
 class MenuItem;
 

@@ -1,9 +1,9 @@
 #include "rack/devices/RackDeviceLibrary.h"
 
 #include "controls/SkinPictures.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "rack/RackMainWindow.h"
-#include "rack/roles/LibraryBrowserControls.h"
+#include "roles/rack/LibraryBrowserControls.h"
 
 namespace {
 

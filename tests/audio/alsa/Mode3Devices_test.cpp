@@ -7,7 +7,7 @@
 #include "audio/environment/AMB_Mode3.h"
 #include "core/ModalRecorder.h"
 #include "media/MoviePlayback.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "support/qt/FakeRack.h"
 
 #include <vector>

@@ -6,7 +6,7 @@
 #include "audio/alsa/TwoCards.h"
 #include "audio/environment/AMB_Mode2or4.h"
 #include "core/ModalRecorder.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "support/qt/FakeRack.h"
 
 using moviereadback::DeviceOf;

@@ -1,11 +1,11 @@
 // Ambiro's EQ insert, made through the plug-in host from libAmbiro.so, registered on a movie's
 // sound track through the track's insert registry ('audi'/'regt').
+#include "audio/AmbiroPlugin.h"
 #include "audio/DJInsert.h"
 #include "audio/ModQuicktimeExtensions.h"
 #include "audio/MovieProperties.h"
 #include "audio/QTAudioContextInsert.h"
 #include "audio/environment/EnvironmentFixtures.h"
-#include "core/AmbiroPlugin.h"
 #include "fourcc/FourCC.h"
 #include "media/MoviePlayback.h"
 #include "support/Tones.h"

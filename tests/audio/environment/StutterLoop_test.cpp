@@ -3,7 +3,7 @@
 #include "audio/environment/ExternalMixer.h"
 #include "media/MoviePlayback.h"
 #include "media/Movies.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "support/AudioFixtures.h"
 #include "support/Tones.h"
 

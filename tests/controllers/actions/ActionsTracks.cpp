@@ -6,9 +6,9 @@
 #include "audio/environment/AMB_Mode1.h"
 #include "audio/environment/AMB_Mode2or4.h"
 #include "audio/environment/ModAmbiro.h"
-#include "audio/songloading/LoadFixtures.h"
-#include "audio/songloading/ModSongLoader.h"
 #include "core/App.h"
+#include "songloading/LoadFixtures.h"
+#include "songloading/ModSongLoader.h"
 #include "tasks/EventQueue.h"
 
 namespace actions {

@@ -7,11 +7,11 @@
 
 #include "audio/environment/ModAmbiro.h"
 #include "audio/environment/MoviePlayerControl.h"
-#include "audio/songloading/LoadFixtures.h"
 #include "controllers/CustomCarbonEvents.h"
 #include "controllers/DJControllerSubsystem.h"
 #include "deck/QuendalF.h"
 #include "media/MoviePlayback.h"
+#include "songloading/LoadFixtures.h"
 #include "support/PlistFixtures.h"
 #include "support/TempDir.h"
 #include "texts/ModLocalisation.h"

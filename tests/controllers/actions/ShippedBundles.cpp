@@ -1,12 +1,12 @@
 #include "ShippedBundles.h"
 
-#include "audio/songloading/LoadFixtures.h"
 #include "controllers/ControllerDiscovery.h"
 #include "controllers/DJControllerKeyboardKeyCodes.h"
 #include "controllers/DJControllerSubsystem.h"
 #include "core/BuildInfo.h"
 #include "deck/QuendalF.h"
 #include "library/CDPlayerPlaylist.h"
+#include "songloading/LoadFixtures.h"
 #include "support/qt/MouseEvents.h"
 
 #include <QApplication>

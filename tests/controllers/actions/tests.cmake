@@ -3,7 +3,7 @@
 target_sources(${test_target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../ControllerFixture.cpp
                                       ${CMAKE_CURRENT_LIST_DIR}/../../audio/VirtualDeviceMovies.cpp
                                       ${CMAKE_CURRENT_LIST_DIR}/../../audio/environment/EnvironmentFixtures.cpp
-                                      ${CMAKE_CURRENT_LIST_DIR}/../../audio/songloading/LoadFixtures.cpp)
+                                      ${CMAKE_CURRENT_LIST_DIR}/../../songloading/LoadFixtures.cpp)
 add_dependencies(${test_target} Ambiro)
 add_custom_command(TARGET ${test_target} POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Ambiro> $<TARGET_FILE_DIR:${test_target}>)

@@ -40,12 +40,12 @@ file(GLOB fuzz_song_database_sources CONFIGURE_DEPENDS ${library_dir}/database/*
 list(FILTER fuzz_song_database_sources EXCLUDE REGEX
      "/sources/iBase(Library|Track)\\.cpp$|/(BackgroundQueries|V4CCBackgroundQuery|V4CCSongDatabase|NSBundle|NSBundleClass|NSThreadClass)\\.cpp$")
 set(core_dir ${PROJECT_SOURCE_DIR}/src/core)
-set(prefs_model_dir ${PROJECT_SOURCE_DIR}/src/prefs/model)
+set(prefs_model_dir ${PROJECT_SOURCE_DIR}/src/prefs)
 quendal_fuzz_target(fuzz_itunes_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/iTunesImport_fuzz.cpp
                     ${fuzz_song_database_sources} ${library_dir}/itunes/iTunesBaseLibrary.cpp
                     ${library_dir}/itunes/iTunesFileReadLibrary.cpp ${core_dir}/CleverProgressBar.cpp
                     ${core_dir}/AppProgressWindow.h ${prefs_model_dir}/ModPrefs.cpp ${prefs_model_dir}/ModPrefsLibraries.cpp
-                    ${prefs_model_dir}/PrefBinding.cpp ${core_dir}/subsystems/Subsystems.cpp ${core_dir}/SystemConsole.cpp
+                    ${prefs_model_dir}/PrefBinding.cpp ${PROJECT_SOURCE_DIR}/src/subsystems/Subsystems.cpp ${core_dir}/SystemConsole.cpp
                     ${core_dir}/time/Clock.cpp ${core_dir}/time/Timer.cpp
                     ${PROJECT_SOURCE_DIR}/src/texts/ModLocalisation.cpp
                     ${PROJECT_SOURCE_DIR}/tests/fuzz/support/QuietWindows.cpp

@@ -3,7 +3,7 @@
 // getter must answer each name the file holds, and the file written back must read back as
 // the same entries (writing it again gives the same bytes).
 #include "FuzzSeeds.h"
-#include "prefs/model/EasyPrefs.h"
+#include "prefs/EasyPrefs.h"
 #include "support/FuzzFolder.h"
 
 #include <QFile>

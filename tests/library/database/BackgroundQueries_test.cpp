@@ -3,10 +3,10 @@
 // the main thread waits.
 #include "LibraryFixtures.h"
 #include "core/SystemConsole.h"
-#include "core/subsystems/Subsystems.h"
 #include "fourcc/FourCC.h"
 #include "library/database/BackgroundQueries.h"
 #include "objrt/Runtime.h"
+#include "subsystems/Subsystems.h"
 #include "support/qt/CountingEnvironment.h"
 
 #include <QFileInfo>

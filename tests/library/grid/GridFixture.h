@@ -5,7 +5,6 @@
 // apostrophes, accents, every rating edge, durations, track numbers with and without counts,
 // a comment with a line feed, protected kinds with and without video, and blank fields.
 #include "core/SystemConsole.h"
-#include "core/subsystems/Subsystems.h"
 #include "library/ModLibraryColumns.h"
 #include "library/database/BackgroundQueries.h"
 #include "library/database/KernelLockHolder.h"
@@ -15,7 +14,8 @@
 #include "library/iPlaylistInfoHolder.h"
 #include "library/sources/iBaseLibrary.h"
 #include "library/sources/iBaseTrack.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "subsystems/Subsystems.h"
 #include "support/qt/CountingEnvironment.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "../ipod/iPodFixtures.h"
 #include "phone/FakePhoneBackend.h"
 #include "phone/PhoneFileService.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
 #include "tasks/EventQueue.h"
 
 #include <QCoreApplication>

@@ -4,15 +4,15 @@
 // what the import asks of it; and a started database layer around them.
 #include "core/AppProgressWindow.h"
 #include "core/SystemConsole.h"
-#include "core/subsystems/Subsystems.h"
 #include "library/database/LibraryFixtures.h"
 #include "library/database/iDatabase.h"
-#include "library/roles/LibraryBrowser.h"
 #include "library/sources/iBaseFileReadPlaylist.h"
 #include "library/sources/iBaseFileReadPlaylistTrack.h"
 #include "library/sources/iBaseFileReadTrack.h"
 #include "library/sources/iBaseLibrary.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "roles/library/LibraryBrowser.h"
+#include "subsystems/Subsystems.h"
 #include "support/qt/CountingEnvironment.h"
 
 #include <QApplication>

@@ -4,15 +4,15 @@
 // each source recording the change tests and parses an import asks of it. Playlists are
 // written straight into a source's Playlists table.
 #include "core/AppProgressWindow.h"
-#include "core/subsystems/Subsystems.h"
 #include "library/RackLibraryBrowser.h"
 #include "library/RackLibrarySplitter.h"
 #include "library/database/LibraryFixtures.h"
 #include "library/database/iDatabase.h"
-#include "library/roles/iTunesLibrary.h"
 #include "library/sources/iBaseLibrary.h"
 #include "library/tree/SourcesTreeView.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "roles/library/iTunesLibrary.h"
+#include "subsystems/Subsystems.h"
 #include "support/qt/CountingEnvironment.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // An audio environment that only counts how often a long job on the main thread let the
 // decks play (TaskAllChannels).
-#include "audio/roles/AudioEnvironment.h"
+#include "roles/audio/AudioEnvironment.h"
 
 class CountingEnvironment : public AudioEnvironment {
 public:

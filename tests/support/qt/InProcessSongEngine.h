@@ -3,13 +3,13 @@
 // lock), for a benchmark or fuzz target that uses the song databases without the program's
 // subsystems: none are installed (no decks to serve, no browser to lock), and the engine's
 // classes are registered from this binary instead of being loaded from its module.
-#include "core/subsystems/Subsystems.h"
 #include "library/database/KernelLockHolder.h"
 #include "library/database/ModV4CC.h"
 #include "library/database/NSObject.h"
 #include "library/database/NSStringClass.h"
 #include "library/database/ValentinaClass.h"
 #include "sqlengine/Engine.h"
+#include "subsystems/Subsystems.h"
 
 #include <memory>
 

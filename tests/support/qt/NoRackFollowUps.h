@@ -1,6 +1,6 @@
 #pragma once
 // Follow-ups of a change of preferences for tests without a rack window: nothing happens.
-#include "rack/roles/RackFollowUps.h"
+#include "roles/rack/RackFollowUps.h"
 
 class NoRackFollowUps : public RackFollowUps {
 public:

@@ -2,7 +2,7 @@
 // platform, so that widgets, timers and translations work without a display. A test
 // folder may give the offscreen platform options (its screens, say). The subsystems start
 // empty: a test installs those its code reaches (fakes, or the program's own).
-#include "core/subsystems/Subsystems.h"
+#include "subsystems/Subsystems.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

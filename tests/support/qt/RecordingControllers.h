@@ -1,7 +1,7 @@
 #pragma once
 // Controllers that write every interface-script call to one list as
 // "<name>:<script>(<values>)", and the controllers subsystem that holds them.
-#include "controllers/roles/DJControllers.h"
+#include "roles/controllers/DJControllers.h"
 
 #include <QStringList>
 

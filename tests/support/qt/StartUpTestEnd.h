@@ -4,8 +4,8 @@
 // preferences' loaded flag as the test found it.
 #include "audio/ModOutputs.h"
 #include "core/AppProgressWindow.h"
-#include "core/subsystems/Subsystems.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "subsystems/Subsystems.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "support/qt/iTunesHelperStub.h"
 
-#include "audio/songloading/ModSongLoader.h"
+#include "songloading/ModSongLoader.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

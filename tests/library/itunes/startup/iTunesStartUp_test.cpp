@@ -5,10 +5,10 @@
 #include "audio/FakeAudioHardware.h"
 #include "core/App.h"
 #include "core/ModalRecorder.h"
-#include "core/subsystems/Subsystems.h"
 #include "library/database/LibraryFixtures.h"
 #include "library/sources/iBaseLibrary.h"
-#include "prefs/model/ModPrefs.h"
+#include "prefs/ModPrefs.h"
+#include "subsystems/Subsystems.h"
 #include "support/qt/HomeOfItsOwn.h"
 #include "support/qt/StartUpTestEnd.h"
 

@@ -1,8 +1,0 @@
-# Loads run through libAmbiro.so, found beside the executable as the program finds it, on
-# the audio environment's virtual device with the environment tests' fixtures.
-add_dependencies(${test_target} Ambiro)
-add_custom_command(TARGET ${test_target} POST_BUILD
-                   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Ambiro> $<TARGET_FILE_DIR:${test_target}>)
-target_sources(${test_target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../VirtualDeviceMovies.cpp
-                                      ${CMAKE_CURRENT_LIST_DIR}/../environment/EnvironmentFixtures.cpp
-                                      ${CMAKE_CURRENT_LIST_DIR}/../environment/InternalMixer.cpp)
