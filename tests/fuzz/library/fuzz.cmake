@@ -43,7 +43,8 @@ set(core_dir ${PROJECT_SOURCE_DIR}/src/core)
 set(prefs_model_dir ${PROJECT_SOURCE_DIR}/src/prefs)
 quendal_fuzz_target(fuzz_itunes_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/iTunesImport_fuzz.cpp
                     ${fuzz_song_database_sources} ${library_dir}/itunes/iTunesBaseLibrary.cpp
-                    ${library_dir}/itunes/iTunesFileReadLibrary.cpp ${core_dir}/CleverProgressBar.cpp
+                    ${library_dir}/itunes/iTunesFileReadLibrary.cpp ${library_dir}/itunes/WholeLibraryPlaylist.cpp
+                    ${core_dir}/CleverProgressBar.cpp
                     ${core_dir}/AppProgressWindow.h ${prefs_model_dir}/ModPrefs.cpp ${prefs_model_dir}/ModPrefsLibraries.cpp
                     ${prefs_model_dir}/PrefBinding.cpp ${PROJECT_SOURCE_DIR}/src/subsystems/Subsystems.cpp ${core_dir}/SystemConsole.cpp
                     ${core_dir}/time/Clock.cpp ${core_dir}/time/Timer.cpp
