@@ -72,9 +72,10 @@ void TrackConMenuAction_Part2Failed() {
     if (!rack)
         return;
     QuendalF& deck = rack->Checked<QuendalF>(RackControls::CDPlayer, TrackConMenuAction_ChIndex);
-    // The title as stored; an entry the list no longer has names no title.
-    deck.ShowTrackErrorBox(TrackConMenuAction_PotentialNewTrackIndex);
     deck.props.LockedWhilstLoading = false;
+    // Last, with the deck unlocked: it repaints its track while the box is up. The title as
+    // stored; an entry the list no longer has names no title.
+    deck.ShowTrackErrorBox(TrackConMenuAction_PotentialNewTrackIndex);
 }
 
 } // namespace ModConMenus

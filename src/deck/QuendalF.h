@@ -185,6 +185,8 @@ public:
     // The one error box for a track that cannot load, naming entry `index` and its title (no
     // title for an entry the list does not have).
     void ShowTrackErrorBox(int index) const;
+    // The same box for entry `index` of `list` (null: no list).
+    static void ShowTrackErrorBox(const CDPlayerPlaylist* list, int index);
     void RunNewAutoTrackStarter() override;
     // The automatic move at a track's end: NextTrack, unless a load of the deck is in flight.
     virtual void AutoNextTrack();

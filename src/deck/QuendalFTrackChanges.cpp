@@ -105,8 +105,11 @@ void QuendalF::TryAndChangeTrack_Part2Succeeded() {
         PlayPauseSong();
 }
 
+// Each failure step puts the deck back first and shows its box last: the box takes the focus,
+// and the deck repaints while it is up, showing what it holds only once it is unlocked and
+// holds its own list again.
+
 void QuendalF::TryAndChangeTrack_Part2Failed() {
-    ShowTrackErrorBox(props.TryAndChangeTrack_PotentialNewTrackIndex);
     if (props.myPlaylist)
         props.myPlaylist->CurrentTrackIndex = props.TryAndChangeTrack_PreviousTrackIndex;
     props.LockedWhilstLoading = false;
@@ -114,10 +117,12 @@ void QuendalF::TryAndChangeTrack_Part2Failed() {
     // played again it would run past its end with the deck still playing.
     if (MovieIsLoaded())
         RearmEndOfTrack();
+    ShowTrackErrorBox(props.TryAndChangeTrack_PotentialNewTrackIndex);
 }
 
 void QuendalF::DropObject_Part2Failed() {
-    ShowTrackErrorBox(props.LoadNewTrack_TrackIndexInPlaylist);
+    // The box names the entry of the new list, which may give way below.
+    const std::shared_ptr<CDPlayerPlaylist> failed = props.myPlaylist;
     // A new list given to a deck that still holds its track (the library's "Load Selected
     // Tracks Into…" leaves it loaded) goes with the failed load: the deck's number, time and
     // indicators go on showing the track it plays, not an entry of a list it never loaded.
@@ -127,6 +132,7 @@ void QuendalF::DropObject_Part2Failed() {
     props.LockedWhilstLoading = false;
     if (holdsItsTrack)
         DrawAllGraphics();
+    ShowTrackErrorBox(failed.get(), props.LoadNewTrack_TrackIndexInPlaylist);
 }
 
 void QuendalF::RunFailureStep(int followUp) {
@@ -146,12 +152,16 @@ void QuendalF::RunFailureStep(int followUp) {
 }
 
 void QuendalF::ShowTrackErrorBox(int index) const {
+    ShowTrackErrorBox(props.myPlaylist.get(), index);
+}
+
+void QuendalF::ShowTrackErrorBox(const CDPlayerPlaylist* list, int index) {
     // The entry may not exist (an index outside the list): the box then names no title.
     QString title;
     // A stream or a track kept in the cloud has no file to check: the box says so instead.
     bool notAFile = false;
-    if (props.myPlaylist && index >= 1 && size_t(index) < props.myPlaylist->Tracks.size())
-        if (const std::shared_ptr<CDPlayerTrack>& track = props.myPlaylist->Tracks[size_t(index)]) {
+    if (list && index >= 1 && size_t(index) < list->Tracks.size())
+        if (const std::shared_ptr<CDPlayerTrack>& track = list->Tracks[size_t(index)]) {
             title = track->Title();
             notAFile = !track->IsAFileOnThisComputer();
         }

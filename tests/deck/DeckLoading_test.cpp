@@ -194,17 +194,28 @@ TEST_F(DeckLoading, ANewListWhoseFirstTrackFailsGivesWayToTheTrackTheDeckHolds) 
         Deck().props.myPlaylist = fresh;
         const qsizetype boxesBefore = boxes.Dialogs().size();
         TakeCalls();
+        // While the box is up the deck repaints (the box takes its focus): it is already
+        // unlocked and back on the list it plays, so the repaint shows its track.
+        QStringList calls, repaint;
+        boxes.SetWhileShown([&](const MessageDialog&) {
+            calls = TakeCalls();
+            EXPECT_FALSE(Deck().props.LockedWhilstLoading);
+            EXPECT_EQ(Deck().props.myPlaylist, held);
+            Deck().Refresh();
+            repaint = TakeCalls();
+        });
         ASSERT_TRUE(LoadAsADrop(1));
+        boxes.SetWhileShown(nullptr);
         EXPECT_EQ(boxes.Dialogs().size(), boxesBefore + 1);
         EXPECT_TRUE(ModAmbiro::Ambiro->MovieIsLoaded(1));
         EXPECT_EQ(Deck().props.myPlaylist, held);
         EXPECT_EQ(held->CurrentTrackIndex, 2);
         // Its number and time are drawn again, and go on being drawn as it plays.
-        const QStringList calls = TakeCalls();
-        EXPECT_TRUE(calls.filter(QStringLiteral("c:DrawTrack(inPlayer,1,theHundreds,0,theTens,0,theUnits,2,"))
-                        .size() == 1)
-            << calls.join('\n').toStdString();
-        EXPECT_EQ(calls.filter(QStringLiteral("c:DrawTime(inPlayer,1,")).size(), 1);
+        const QString entry2 = QStringLiteral("c:DrawTrack(inPlayer,1,theHundreds,0,theTens,0,theUnits,2,");
+        for (const QStringList* drawn : {&calls, &repaint}) {
+            EXPECT_EQ(drawn->filter(entry2).size(), 1) << drawn->join('\n').toStdString();
+            EXPECT_EQ(drawn->filter(QStringLiteral("c:DrawTime(inPlayer,1,")).size(), 1);
+        }
         Deck().PlayPauseSong();
         ASSERT_TRUE(PlayOnUntil(movies, [&] { return ModAmbiro::Ambiro->GetPosition(1) > 0.5; }));
         TakeCalls();
