@@ -258,14 +258,15 @@ private:
     // Writes `text` into the title line and repaints its box.
     void ShowTitleLine(const QString& text) const;
     // A dropped library row: its track, from the library of the sources tree's selected
-    // playlist, into `newList` or (appending) the deck's list; the deck is emptied before the
-    // first usable row of a replacing drop.
-    void DropLibraryRow(const QByteArray& uniqueID, bool append, CDPlayerPlaylist& newList, bool& emptied);
-    // Dropped iTunes tracks: appended to the deck's list, or the deck emptied and their list
-    // put in `newList`'s place.
+    // playlist, into `newList` or (appending) the deck's list.
+    void DropLibraryRow(const QByteArray& uniqueID, bool append, CDPlayerPlaylist& newList);
+    // Dropped iTunes tracks: appended to the deck's list, or their list put in `newList`'s
+    // place.
     void DropiTunesTracks(const QByteArray& document, bool append,
                           std::shared_ptr<CDPlayerPlaylist>& newList);
-    // The end of a drop: load the new list, show the appended entries or unlock.
+    // The end of a drop: empty the deck and load the new list (or refuse it, the deck
+    // untouched, when the library says its first entry is no file here), show the appended
+    // entries, or unlock.
     void FinishDrop(bool append, const std::shared_ptr<CDPlayerPlaylist>& newList);
     // Arms the end-of-track callback of the movie the deck holds again.
     void RearmEndOfTrack() const;

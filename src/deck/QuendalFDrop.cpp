@@ -1,7 +1,9 @@
 // Tracks dropped on the deck: library rows and iTunes tracks become its track list, whose
 // first entry is loaded, or are appended to its list (Option held, or the deck playing: a
 // playing deck is never interrupted). The deck is locked from the start of the drop until its
-// end, and while a load it started runs.
+// end, and while a load it started runs. A new list is looked at before the deck gives up what
+// it holds: a first entry the library itself says is no file here is refused with the deck
+// untouched.
 #include "core/DragService.h"
 #include "core/MacModifiers.h"
 #include "core/ModLogging.h"
@@ -75,11 +77,10 @@ void QuendalF::Event_DropObject(const std::vector<DragItem>& items) {
         return;
     props.LockedWhilstLoading = true;
     const bool append = option || props.IsPlaying;
-    bool emptied = false;
     int itemCount = 0;
     for (const DragItem& item : items) {
         if (item.type == DragItems::kLibraryRow)
-            DropLibraryRow(item.data, append, *newList, emptied);
+            DropLibraryRow(item.data, append, *newList);
         else if (item.type == DragItems::kiTunesTracks)
             DropiTunesTracks(item.data, append, newList);
         // Tested before the count grows: at the first item, then at every tenth.
@@ -90,8 +91,7 @@ void QuendalF::Event_DropObject(const std::vector<DragItem>& items) {
     FinishDrop(append, newList);
 }
 
-void QuendalF::DropLibraryRow(const QByteArray& uniqueID, bool append, CDPlayerPlaylist& newList,
-                              bool& emptied) {
+void QuendalF::DropLibraryRow(const QByteArray& uniqueID, bool append, CDPlayerPlaylist& newList) {
     // Looked up again for every row. Without a selected playlist the row has no library and
     // is skipped, as a row that is not in the database is.
     std::shared_ptr<iBaseLibrary> library = SelectedLibrary(ModPrefs::CheckedRack());
@@ -102,11 +102,6 @@ void QuendalF::DropLibraryRow(const QByteArray& uniqueID, bool append, CDPlayerP
     const std::shared_ptr<CDPlayerTrack> track = CDPlayerTrack::Create(id, std::move(library));
     if (!track->ExistsInDatabase())
         return;
-    if (!append && !emptied) {
-        // The old track goes only once a usable row is found.
-        EmptyCDPlayer();
-        emptied = true;
-    }
     if (append) {
         if (!props.myPlaylist)
             props.myPlaylist = std::make_shared<CDPlayerPlaylist>();
@@ -138,13 +133,22 @@ void QuendalF::DropiTunesTracks(const QByteArray& document, bool append,
                 TaskAllChannels();
         }
     } else {
-        EmptyCDPlayer();
         newList = dropped;
     }
 }
 
 void QuendalF::FinishDrop(bool append, const std::shared_ptr<CDPlayerPlaylist>& newList) {
     if (!append && newList->Tracks.size() > 1) {
+        // A stream or a track kept in the cloud could never load: the deck keeps its track,
+        // position and list rather than be emptied for it. A file found missing only when it
+        // is opened still costs the deck its track, as any failed load of a new list does.
+        if (!newList->Tracks[1]->IsAFileOnThisComputer()) {
+            props.LockedWhilstLoading = false;
+            ShowTrackErrorBox(newList.get(), 1);
+            return;
+        }
+        // The old track goes only once the new list has an entry to load.
+        EmptyCDPlayer();
         props.myPlaylist = newList;
         ModPrefs::CheckedRack().SetCurrentTabbableControl(Deck());
         props.LoadNewTrack_FollowupMethod = kNewTrackListFollowUp;

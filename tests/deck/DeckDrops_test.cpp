@@ -174,6 +174,71 @@ TEST_F(DeckDrops, AFirstEntryThatCannotLoadShowsTheBoxAndKeepsTheList) {
     EXPECT_EQ(IDs(Deck().props.myPlaylist), (std::vector<uint32_t>{ID(4), ID(1)}));
 }
 
+// A stream (an "http://" location) or a track kept in the cloud (none) dropped first on a deck
+// that holds a track, cued or paused, by row or from iTunes: the library says it is no file
+// here, so the deck is refused it before it gives anything up. Its track, list, position and
+// state stay, and the box names the dropped entry.
+TEST_F(DeckDrops, AFirstEntryThatIsNoFileIsRefusedBeforeTheDeckIsTouched) {
+    const int stream = list.Add(QStringLiteral("http://radio.example/stream"));
+    const int cloud = list.Add(QString());
+    const auto refusal = [this](int entry) {
+        return ModLocalisation::Text_UnableToLoadTrack() + QStringLiteral(" 1, \"") +
+               list.Track(entry)->Title() + QStringLiteral("\".\r") +
+               ModLocalisation::Text_TrackIsNotAFileOnThisComputer();
+    };
+    const struct {
+        const char* what;
+        int first;
+        bool paused;
+        bool fromiTunes;
+    } drops[] = {
+        {"a stream row on a cued deck", stream, false, false},
+        {"a cloud row on a paused deck", cloud, true, false},
+        {"a stream from iTunes on a paused deck", stream, true, true},
+    };
+    for (const auto& d : drops) {
+        SCOPED_TRACE(d.what);
+        ASSERT_TRUE(LoadAsADrop(2));
+        if (d.paused) {
+            Deck().PlayPauseSong();
+            ModAmbiro::Ambiro->SetPosition(1, 1.25);
+            Deck().PlayPauseSong();
+        }
+        ASSERT_EQ(Deck().props.IsPaused, d.paused);
+        const std::shared_ptr<CDPlayerPlaylist> held = Deck().props.myPlaylist;
+        const double position = ModAmbiro::Ambiro->GetPosition(1);
+        const QString title = Title();
+        const qsizetype boxesBefore = boxes.Dialogs().size();
+        TakeCalls();
+        std::vector<DragItem> items{Row(ID(d.first)), Row(ID(1))};
+        if (d.fromiTunes) {
+            reader->answers.push_back(iTunesList({d.first, 1}));
+            items = {iTunesDocument()};
+        }
+        Deck().Event_DropObject(items);
+        EXPECT_EQ(boxes.Messages().mid(boxesBefore), QStringList{refusal(d.first)});
+        EXPECT_FALSE(Deck().props.LockedWhilstLoading);
+        EXPECT_FALSE(Deck().LoadInFlight());
+        EXPECT_EQ(ClearPlayStates(), 0) << "not emptied";
+        EXPECT_TRUE(ModAmbiro::Ambiro->MovieIsLoaded(1));
+        EXPECT_EQ(Deck().props.myPlaylist, held);
+        EXPECT_EQ(held->CurrentTrackIndex, 2);
+        EXPECT_EQ(IDs(held), (std::vector<uint32_t>{ID(1), ID(2), ID(3), ID(4)}));
+        EXPECT_EQ(ModAmbiro::Ambiro->GetPosition(1), position);
+        EXPECT_EQ(Deck().props.IsPaused, d.paused);
+        EXPECT_EQ(Deck().props.IsCued, !d.paused);
+        EXPECT_EQ(Title(), title);
+        Deck().CueSong();
+    }
+    // A file found missing only when it is opened still empties the deck, as before.
+    TakeCalls();
+    Deck().Event_DropObject({Row(ID(4)), Row(ID(stream))});
+    ASSERT_TRUE(RunUntilUnlocked());
+    EXPECT_EQ(ClearPlayStates(), 1);
+    EXPECT_FALSE(ModAmbiro::Ambiro->MovieIsLoaded(1));
+    EXPECT_EQ(IDs(Deck().props.myPlaylist), (std::vector<uint32_t>{ID(4), ID(stream)}));
+}
+
 TEST_F(DeckDrops, TheDeckTakesTheProgramsOwnDragsOnly) {
     Deck().props.myPlaylist.reset();
     DropOnWidget onTheDeck(Deck());
