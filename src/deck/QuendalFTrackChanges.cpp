@@ -16,6 +16,16 @@ namespace {
 // The follow-up methods of a load: which caller's step ends it.
 enum FollowUp { kTrackChange = 1, kTrackMenu = 2, kNewTrackList = 3 };
 
+// The box's second line: why the track cannot load. What the library knows comes first: a
+// location that is no file (a stream; a cloud track that names one) or no location at all (a
+// cloud track, or a library file trimmed of it) has nothing to check on the disk.
+QString WhyItCannotLoad(const CDPlayerTrack* track) {
+    if (!track || track->IsAFileOnThisComputer())
+        return ModLocalisation::Text_PleaseCheckFileExists();
+    return track->LocationAsString().isEmpty() ? ModLocalisation::Text_LibraryNamesNoFileForTrack()
+                                               : ModLocalisation::Text_TrackIsNotAFileOnThisComputer();
+}
+
 } // namespace
 
 CDPlayerPlaylist& QuendalF::List() const {
@@ -157,19 +167,13 @@ void QuendalF::ShowTrackErrorBox(int index) const {
 
 void QuendalF::ShowTrackErrorBox(const CDPlayerPlaylist* list, int index) {
     // The entry may not exist (an index outside the list): the box then names no title.
-    QString title;
-    // A stream or a track kept in the cloud has no file to check: the box says so instead.
-    bool notAFile = false;
-    if (list && index >= 1 && size_t(index) < list->Tracks.size())
-        if (const std::shared_ptr<CDPlayerTrack>& track = list->Tracks[size_t(index)]) {
-            title = track->Title();
-            notAFile = !track->IsAFileOnThisComputer();
-        }
+    const CDPlayerTrack* track = list && index >= 1 && size_t(index) < list->Tracks.size()
+                                     ? list->Tracks[size_t(index)].get()
+                                     : nullptr;
     ModMsgBox::ErrorMessageBox(ModLocalisation::Text_UnableToLoadTrack() + QLatin1Char(' ') +
-                               QString::number(index) + QStringLiteral(", \"") + title +
-                               QStringLiteral("\".") + QLatin1Char('\r') +
-                               (notAFile ? ModLocalisation::Text_TrackIsNotAFileOnThisComputer()
-                                         : ModLocalisation::Text_PleaseCheckFileExists()));
+                               QString::number(index) + QStringLiteral(", \"") +
+                               (track ? track->Title() : QString()) + QStringLiteral("\".") +
+                               QLatin1Char('\r') + WhyItCannotLoad(track));
 }
 
 void QuendalF::RunNewAutoTrackStarter() {

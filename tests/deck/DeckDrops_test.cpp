@@ -181,10 +181,11 @@ TEST_F(DeckDrops, AFirstEntryThatCannotLoadShowsTheBoxAndKeepsTheList) {
 TEST_F(DeckDrops, AFirstEntryThatIsNoFileIsRefusedBeforeTheDeckIsTouched) {
     const int stream = list.Add(QStringLiteral("http://radio.example/stream"));
     const int cloud = list.Add(QString());
-    const auto refusal = [this](int entry) {
+    const auto refusal = [&](int entry) {
         return ModLocalisation::Text_UnableToLoadTrack() + QStringLiteral(" 1, \"") +
                list.Track(entry)->Title() + QStringLiteral("\".\r") +
-               ModLocalisation::Text_TrackIsNotAFileOnThisComputer();
+               (entry == cloud ? ModLocalisation::Text_LibraryNamesNoFileForTrack()
+                               : ModLocalisation::Text_TrackIsNotAFileOnThisComputer());
     };
     const struct {
         const char* what;

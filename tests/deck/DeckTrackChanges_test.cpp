@@ -143,7 +143,8 @@ TEST_F(DeckTrackChanges, AnEntryThatCannotLoadShowsOneBoxAndKeepsTheOldTrackCued
 
 // An iTunes stream (an "http://" location) or a track kept in the cloud (none) has no file:
 // asked for by a move along the list, by a script's go-to or as a new list's first entry, it
-// never reaches the song loader, and its box says it is no file rather than blaming one.
+// never reaches the song loader, and its box says why rather than blaming a file: a location
+// that is no file, or no location at all (a cloud track, or a library file trimmed of it).
 TEST_F(DeckTrackChanges, ATrackThatIsNoFileNeverReachesTheSongLoader) {
     struct CountingLoaders : SongLoaderFactory {
         CountingLoaders() { SongLoaderFactory::Set(this); }
@@ -177,7 +178,9 @@ TEST_F(DeckTrackChanges, ATrackThatIsNoFileNeverReachesTheSongLoader) {
         list->Tracks.push_back(CDPlayerTrack::Create(uniqueID, library.library));
     const auto refused = [](int index, const QString& title) {
         return ModLocalisation::Text_UnableToLoadTrack() + QStringLiteral(" %1, \"").arg(index) + title +
-               QStringLiteral("\".\r") + ModLocalisation::Text_TrackIsNotAFileOnThisComputer();
+               QStringLiteral("\".\r") +
+               (index == 3 ? ModLocalisation::Text_LibraryNamesNoFileForTrack()
+                           : ModLocalisation::Text_TrackIsNotAFileOnThisComputer());
     };
     const struct {
         const char* way;

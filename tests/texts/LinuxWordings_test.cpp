@@ -29,10 +29,10 @@ const ModLocalisation::LinuxWording* ListedWording(const std::string& name) {
 
 // SHA-256 of the table as shipped before the Linux wordings (name, NUL, UTF-8 text, NUL for
 // each entry in table order), with the texts added since (the iTunes library's "Library" and
-// the box line for a track that is no file). Every text outside the list must still be what it
-// was, and each listed original must be the text it replaced, byte for byte: either fault
+// the two box lines for a track that is no file). Every text outside the list must still be what
+// it was, and each listed original must be the text it replaced, byte for byte: either fault
 // changes it.
-constexpr char kOriginalTableSha256[] = "fb84398bd50caa614336febfc30cce8e6d4da0454ead584951c15aa51b8701cf";
+constexpr char kOriginalTableSha256[] = "878b4c01902b0f54bce858eb6e623f10bdf5f7e226f5afa2d885a34e345257e9";
 
 TEST(LinuxWordings, EveryOtherTextIsAsItWasAndEachOriginalIsTheReplacedText) {
     QCryptographicHash hash(QCryptographicHash::Sha256);

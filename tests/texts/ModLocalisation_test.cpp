@@ -55,7 +55,7 @@ TEST(ModLocalisation, KeysAreUniqueQualifiedAsciiNames) {
         EXPECT_FALSE(keys.contains(key)) << entry.name;
         keys.insert(key);
     }
-    EXPECT_EQ(keys.size(), 323);
+    EXPECT_EQ(keys.size(), 324);
 }
 
 // Hand-written expectations for the texts whose exact characters are easy to get wrong.
