@@ -4,7 +4,9 @@ only "iTunes Library.xml" (the name since iTunes 10), whose whole library is nam
 (iTunes 12.2 to 12.5) and holds, beside the road's files, an Internet stream and a song kept in
 the cloud. The program finds the file at start (no "could not be found" box), lists every track,
 and a deck asked by key to load the stream refuses it with a box and stays empty; a file track
-still loads after."""
+still loads after. The stream dragged onto the deck that holds the file cued is refused with the
+box too, and the deck goes on showing the same track, time, tempo and lights while the box is up
+and after it."""
 import os
 import plistlib
 import time
@@ -84,3 +86,36 @@ with Road("road2_itunes_shapes") as road:
     road.key("ctrl+1")
     rack.wait_loaded(1, LOAD_TIMEOUT)
     road.screenshot("file-loaded")
+
+    # The stream dragged onto deck 1, which holds the file cued: refused, the deck untouched.
+    road.click(search_left + search_width // 2, search_top + search_height // 2)
+    road.key("ctrl+a", "BackSpace")
+    road.type("Radio")
+    road.park_pointer()
+    eventually(lambda: grid_rows() == 1, "the search did not leave the stream alone")
+    time.sleep(1.5)
+    deck_left, deck_top, _, _ = rack.rectangle("CDPlayer", 1)
+    title_line = rack.rectangle("CDCurrentTrackText", 1)
+    # The display's track number, time, tempo and BPM, from the deck's top-left corner.
+    readouts = (deck_left + 125, deck_top + 25, 275, 50)
+
+    def deck_as_before(screen, before):
+        """The deck cued, its time lit, its display and title line as they were."""
+        return (rack.light(1, "cue", screen) == "red" and rack.light(1, "play", screen) is None and
+                rack.shows_times(1, screen) and not screen.changed(before, *readouts) and
+                not screen.changed(before, *title_line))
+    before = road.screenshot("file-cued")
+    shown = road.shown_windows()
+    # Small steps: the first move must stay on the row (the grid's top row lies 8 pixels below
+    # its header), or the grid reads the move as one over its header and starts no drag.
+    road.drag(rack.grid_row(0), (deck_left + 200, deck_top + 45), steps=40)
+    box = road.wait_new_window(shown, timeout=60)
+    road.park_pointer()
+    time.sleep(1.5)  # the box has taken the focus and the deck has repainted
+    during = road.screenshot("stream-drop-refused")
+    check(deck_as_before(during, before), "deck 1 did not show its track while the box was up")
+    road.key("Return")
+    wait_for("the box to close", lambda: box not in road.shown_windows(), timeout=30)
+    time.sleep(1.5)
+    after = road.screenshot("stream-drop-after")
+    check(deck_as_before(after, before), "deck 1 lost its track to the refused stream")
