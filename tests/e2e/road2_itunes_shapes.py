@@ -6,7 +6,7 @@ the cloud. The program finds the file at start (no "could not be found" box), li
 and a deck asked by key to load the stream refuses it with a box and stays empty; a file track
 still loads after. The stream dragged onto the deck that holds the file cued is refused with the
 box too, and the deck goes on showing the same track, time, tempo and lights while the box is up
-and after it."""
+and after it; so does the deck paused, its play light flashing, when the stream is asked for by key."""
 import os
 import plistlib
 import time
@@ -119,3 +119,29 @@ with Road("road2_itunes_shapes") as road:
     time.sleep(1.5)
     after = road.screenshot("stream-drop-after")
     check(deck_as_before(after, before), "deck 1 lost its track to the refused stream")
+
+    # Deck 1 paused, the stream asked for by key: while the box is up the deck shows its track
+    # and its play light goes on flashing, as a paused deck's does.
+    rack.click_button(1, "play")
+    rack.wait_light(1, "play", "green")
+    rack.click_button(1, "play")
+    road.park_pointer()
+    time.sleep(1)
+    paused = road.screenshot("file-paused")
+    shown = road.shown_windows()
+    road.click(*rack.grid_row(0))
+    road.key("ctrl+1")
+    box = road.wait_new_window(shown, timeout=60)
+    road.park_pointer()
+    time.sleep(1)
+    flashes = set()
+    for _ in range(12):  # three seconds: the light changes every whole second
+        screen = road.grab()
+        flashes.add(rack.light(1, "play", screen))
+        check(rack.shows_times(1, screen) and not screen.changed(paused, *title_line),
+              "deck 1 did not show its track while the box was up")
+        time.sleep(0.25)
+    road.screenshot("stream-key-refused-paused")
+    check(flashes == {"green", None}, f"deck 1's play light did not flash while the box was up: {flashes}")
+    road.key("Return")
+    wait_for("the box to close", lambda: box not in road.shown_windows(), timeout=30)
