@@ -139,9 +139,10 @@ void QuendalF::DropiTunesTracks(const QByteArray& document, bool append,
 
 void QuendalF::FinishDrop(bool append, const std::shared_ptr<CDPlayerPlaylist>& newList) {
     if (!append && newList->Tracks.size() > 1) {
-        // A stream or a track kept in the cloud could never load: the deck keeps its track,
-        // position and list rather than be emptied for it. A file found missing only when it
-        // is opened still costs the deck its track, as any failed load of a new list does.
+        // A track the library itself says is no file here (a stream, a cloud track, one with
+        // no location) could never load: the deck keeps its track, position and list rather
+        // than be emptied for it. A file found missing only when it is opened still costs the
+        // deck its track, as any failed load of a new list does.
         if (!newList->Tracks[1]->IsAFileOnThisComputer()) {
             props.LockedWhilstLoading = false;
             ShowTrackErrorBox(newList.get(), 1);
