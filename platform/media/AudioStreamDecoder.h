@@ -63,6 +63,11 @@ private:
     void appendSilence(int64_t frames);
     bool convert(const AVFrame& frame);
     bool configureConverter(const AVFrame& frame);
+    // True when frames of `channels` channels are folded to the two delivered (StereoFold.h).
+    bool folds(int32_t channels) const { return channels_ == 2 && channels > 2; }
+    // Makes a converter of the frame's sample format and rate with the standard remix, if any:
+    // the same channels, or one channel from more, or more from one.
+    bool convertsAlike(const AVFrame& frame);
     // Room for `frames` more frames after those written, or null when memory ran out.
     float* const* tail(int64_t frames);
 
