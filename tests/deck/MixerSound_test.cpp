@@ -220,6 +220,7 @@ struct BassOfAFile {
     const char* name;          // the test's
     std::vector<double> tones; // Hz by channel, 0 for silence
     bool names51;              // written with the 5.1 channel mask
+    friend void PrintTo(const BassOfAFile& file, std::ostream* out) { *out << file.name; }
 };
 
 struct MixerBassMode3 : MixerOnTestRack, testing::WithParamInterface<BassOfAFile> {
