@@ -30,7 +30,8 @@ public:
     AudioStreamDecoder(const AudioStreamDecoder&) = delete;
     AudioStreamDecoder& operator=(const AudioStreamDecoder&) = delete;
 
-    // False when FFmpeg has no decoder for the stream or refuses to open it.
+    // False when FFmpeg has no decoder for the stream or refuses to open it, or when no fold
+    // to stereo takes its channels (StereoFold.h).
     bool open(const AVStream& stream);
     // Decodes one packet, or drains the decoder when `packet` is null. A packet the
     // decoder rejects is skipped: a damaged frame must not cost the rest of the track.
