@@ -1,14 +1,14 @@
 #include "media/AudioStreamDecoder.h"
 
+#include "media/StereoFold.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <numbers>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -18,24 +18,10 @@ namespace {
 // A frame stamped further than this from where the frames before it end follows a break in
 // the stamps (a stream chained after another), not lost frames: it is placed straight after them.
 constexpr int64_t kMaxLostFrames = 1 << 20;
-// A source wider than stereo (5.1, 7.1) is folded to two channels here, before any deck sees
-// it: the decks route two channels, and a centre channel (where a concert's vocals sit)
-// would otherwise be lost.
+// A source wider than stereo (5.1, 7.1) is folded to two channels here (StereoFold.h), before
+// any deck sees it: the decks route two channels, and a centre channel (where a concert's
+// vocals sit) would otherwise be lost.
 constexpr int32_t kMaxDecodedChannels = 2;
-// The standard fold-down: centre and surrounds at -3 dB into both sides, the LFE left out,
-// scaled so that full scale in every channel at once stays within full scale.
-constexpr double kFoldCentreGain = 1 / std::numbers::sqrt2;
-constexpr double kFoldSurroundGain = 1 / std::numbers::sqrt2;
-constexpr double kFoldLfeGain = 0;
-constexpr double kFoldPeak = 1;
-
-// Sets the fold-down's levels on a converter that remixes: false when it refuses them.
-bool SetFoldDown(SwrContext* converter) {
-    return av_opt_set_double(converter, "center_mix_level", kFoldCentreGain, 0) >= 0 &&
-           av_opt_set_double(converter, "surround_mix_level", kFoldSurroundGain, 0) >= 0 &&
-           av_opt_set_double(converter, "lfe_mix_level", kFoldLfeGain, 0) >= 0 &&
-           av_opt_set_double(converter, "rematrix_maxval", kFoldPeak, 0) >= 0;
-}
 } // namespace
 
 AudioStreamDecoder::~AudioStreamDecoder() {
@@ -52,6 +38,8 @@ bool AudioStreamDecoder::open(const AVStream& stream) {
 
 bool AudioStreamDecoder::openCodec() {
     avcodec_free_context(&codec_);
+    swr_free(&converter_); // made again, with nothing left inside from before
+    av_channel_layout_uninit(&converterLayout_);
     const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
     if (!decoder)
         return false;
@@ -71,6 +59,19 @@ bool AudioStreamDecoder::openCodec() {
         return false;
     planes_.resize(size_t(channels_));
     tailPointers_.resize(size_t(channels_));
+    // The fold is made now, so that a source no fold can take is refused as it is opened
+    // rather than played as silence. A decoder that names its sample format only with its
+    // first frame is tried with planar float; its frames then make their own converter.
+    if (folds(sourceChannels_)) {
+        const auto format =
+            codec_->sample_fmt != AV_SAMPLE_FMT_NONE ? codec_->sample_fmt : AV_SAMPLE_FMT_FLTP;
+        converter_ = NewStereoFold(codec_->ch_layout, format, sampleRate_, sampleRate_);
+        if (!converter_)
+            return false;
+        converterFormat_ = format;
+        converterRate_ = sampleRate_;
+        av_channel_layout_copy(&converterLayout_, &codec_->ch_layout);
+    }
     return true;
 }
 
@@ -166,6 +167,21 @@ bool AudioStreamDecoder::configureConverter(const AVFrame& frame) {
         return true;
     swr_free(&converter_);
     av_channel_layout_uninit(&converterLayout_);
+    if (folds(frame.ch_layout.nb_channels)) {
+        converter_ =
+            NewStereoFold(frame.ch_layout, AVSampleFormat(frame.format), frame.sample_rate, sampleRate_);
+        if (!converter_)
+            return false;
+    } else if (!convertsAlike(frame)) {
+        return false;
+    }
+    converterFormat_ = AVSampleFormat(frame.format);
+    converterRate_ = frame.sample_rate;
+    av_channel_layout_copy(&converterLayout_, &frame.ch_layout);
+    return true;
+}
+
+bool AudioStreamDecoder::convertsAlike(const AVFrame& frame) {
     AVChannelLayout inLayout{};
     if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) // the usual layout of that many channels
         av_channel_layout_default(&inLayout, frame.ch_layout.nb_channels);
@@ -173,8 +189,7 @@ bool AudioStreamDecoder::configureConverter(const AVFrame& frame) {
         av_channel_layout_copy(&inLayout, &frame.ch_layout);
     // Same channels in and out: only the sample format changes, nothing is remixed.
     AVChannelLayout outLayout{};
-    const bool remixes = inLayout.nb_channels != channels_;
-    if (remixes)
+    if (inLayout.nb_channels != channels_)
         av_channel_layout_default(&outLayout, channels_);
     else
         av_channel_layout_copy(&outLayout, &inLayout);
@@ -182,13 +197,10 @@ bool AudioStreamDecoder::configureConverter(const AVFrame& frame) {
                                          AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
     av_channel_layout_uninit(&inLayout);
-    if (made < 0 || (remixes && !SetFoldDown(converter_)) || swr_init(converter_) < 0) {
+    if (made < 0 || swr_init(converter_) < 0) {
         swr_free(&converter_);
         return false;
     }
-    converterFormat_ = AVSampleFormat(frame.format);
-    converterRate_ = frame.sample_rate;
-    av_channel_layout_copy(&converterLayout_, &frame.ch_layout);
     return true;
 }
 
@@ -212,8 +224,6 @@ bool AudioStreamDecoder::flush() {
     // generator), and a decode from the start must equal the first one.
     const int32_t channels = sourceChannels_, rate = sampleRate_;
     const bool reopened = openCodec() && sourceChannels_ == channels && sampleRate_ == rate;
-    swr_free(&converter_); // remade for the next frame, with nothing left inside from before
-    av_channel_layout_uninit(&converterLayout_);
     discard();
     discarded_ = 0;
     anchorFrame_ = -1;

@@ -30,7 +30,8 @@ public:
     AudioStreamDecoder(const AudioStreamDecoder&) = delete;
     AudioStreamDecoder& operator=(const AudioStreamDecoder&) = delete;
 
-    // False when FFmpeg has no decoder for the stream or refuses to open it.
+    // False when FFmpeg has no decoder for the stream or refuses to open it, or when no fold
+    // to stereo takes its channels (StereoFold.h).
     bool open(const AVStream& stream);
     // Decodes one packet, or drains the decoder when `packet` is null. A packet the
     // decoder rejects is skipped: a damaged frame must not cost the rest of the track.
@@ -63,6 +64,11 @@ private:
     void appendSilence(int64_t frames);
     bool convert(const AVFrame& frame);
     bool configureConverter(const AVFrame& frame);
+    // True when frames of `channels` channels are folded to the two delivered (StereoFold.h).
+    bool folds(int32_t channels) const { return channels_ == 2 && channels > 2; }
+    // Makes a converter of the frame's sample format and rate with the standard remix, if any:
+    // the same channels, or one channel from more, or more from one.
+    bool convertsAlike(const AVFrame& frame);
     // Room for `frames` more frames after those written, or null when memory ran out.
     float* const* tail(int64_t frames);
 

@@ -22,8 +22,6 @@ std::shared_ptr<const Media> MediaOf(const TrackStream& stream) {
     media->duration = stream.duration;
     media->layout = stream.layout;
     media->channels = int32_t(ChannelCount(stream.layout));
-    if (stream.sound && stream.sound->channels() > 0)
-        media->channels = stream.sound->channels();
     return media;
 }
 

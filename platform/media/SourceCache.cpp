@@ -89,6 +89,11 @@ int32_t OpenContainer(const DataRef& ref, const std::atomic<bool>* cancel, Track
                 return err;
             entry.timeScale = sound->sampleRate();
             entry.duration = sound->frames(); // exact: the container's figure may be short
+            // The track's layout is that of the channels the sound delivers (a wider source is
+            // folded to stereo as it is decoded): the EQ, the meters and every other reader of
+            // the layout get what they are given.
+            if (ChannelCount(entry.layout) != uint32_t(sound->channels()))
+                entry.layout = LayoutForChannels(uint32_t(sound->channels()), 0);
             entry.sound = std::move(sound);
         }
         out->streams.push_back(std::move(entry));

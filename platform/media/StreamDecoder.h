@@ -22,7 +22,7 @@ namespace platform::media {
 class StreamDecoder {
 public:
     // Opens its own demuxer on `data` and a decoder for stream `streamIndex` (Demuxer.h's
-    // errors; kNoMovieFound when the stream cannot be decoded), and finds the stream's
+    // errors; kNoMovieFound when the stream cannot be decoded or folded to stereo), and finds the stream's
     // exact length: from an MP3's first frame where it says it, by decoding the tail where
     // the container says roughly where it ends and seeks exactly (or the frame headers of a
     // raw stream say it), else by reading the packets once. Every seek then lands at once.

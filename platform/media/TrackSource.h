@@ -16,7 +16,7 @@ struct TrackStream {
     uint32_t formatCode = 0; // the sample description's data format: 'mp4a', 'alac', 'drms', ...
     int32_t timeScale = 0;   // media units per second; the sample rate for sound
     int64_t duration = 0;    // media units; frames for sound
-    ChannelLayout layout;    // sound only
+    ChannelLayout layout;    // sound only: the channels `sound` delivers, else the container's
     // Sound only; null when the audio cannot be decoded (protected).
     std::shared_ptr<const SoundSource> sound;
 };

@@ -3,6 +3,7 @@
 // movie a deck) or 1 (two, with the warm-up) on the virtual device, the test rack's controls.
 #include "deck/DeckLoadingFixture.h"
 #include "support/AudioFixtures.h"
+#include "support/Tones.h"
 
 #include <fstream>
 
@@ -90,6 +91,17 @@ TEST_F(DeckLoading, AMissingFileShowsOneBoxAndTheOldTrackStaysCued) {
     EXPECT_TRUE(Deck().props.IsCued);
     EXPECT_EQ(Deck().props.myPlaylist->CurrentTrackIndex, 3);
     EXPECT_TRUE(ModAmbiro::Ambiro->MovieIsLoaded(1));
+}
+
+TEST_F(DeckLoading, AFileOfMoreChannelsThanAnyFoldTakesShowsTheBoxRatherThanPlayingSilence) {
+    const auto file = folder.path() / "seventy-channels.wav";
+    testsupport::WriteToneWav(file, 44100, std::vector<double>(70, 440), 0.5, 0.25);
+    const int index = list.Add(QString::fromStdString(testsupport::FileURL(file)));
+    Deck().props.myPlaylist = std::make_shared<CDPlayerPlaylist>(list.playlist);
+    ASSERT_TRUE(LoadAsADrop(index));
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    EXPECT_TRUE(boxes.Messages().value(0).startsWith(QStringLiteral("Unable to load track %1, ").arg(index)));
+    EXPECT_FALSE(ModAmbiro::Ambiro->MovieIsLoaded(1));
 }
 
 TEST_F(DeckLoading, EmptyingTheDeckCancelsItsLoadAndDropsTheLateOutcome) {

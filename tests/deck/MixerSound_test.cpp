@@ -69,18 +69,21 @@ struct MixerSettings {
         ModPrefs::PrefsPitchLockUsePitchLock = false;
         ModPrefs::PrefsAutoGainUseAutoGain = false;
         ModPrefs::PrefsEQLowRangeAttenuation = -20;
+        ModPrefs::PrefsEQLowRangeGain = 6;
         for (int i = 1; i <= 8; ++i)
             ModPrefs::PrefsCrossfaderChannelActive[size_t(i)] = ((i - 1) % 4 % 2 == 0) == (i <= 4);
     }
     ~MixerSettings() {
         ModPrefs::PrefsAutoGainUseAutoGain = autoGain;
         ModPrefs::PrefsEQLowRangeAttenuation = lowAttenuation;
+        ModPrefs::PrefsEQLowRangeGain = lowGain;
         ModPrefs::PrefsCrossfaderChannelActive = assignments;
     }
     SavedLoadPrefs prefs;
     SavedOutputSettings outputs;
     bool autoGain = ModPrefs::PrefsAutoGainUseAutoGain;
     int lowAttenuation = ModPrefs::PrefsEQLowRangeAttenuation;
+    int lowGain = ModPrefs::PrefsEQLowRangeGain;
     std::array<bool, 9> assignments = ModPrefs::PrefsCrossfaderChannelActive;
 };
 
@@ -97,6 +100,10 @@ struct ToneLoads {
         const std::function<void()>& step = [] {}) {
         const auto file = folder.path() / ("tone" + std::to_string(++files) + ".wav");
         testsupport::WriteToneWav(file, VirtualDeviceMovies::kRate, frequencies, 10, amplitude);
+        return LoadFile(deck, file, step);
+    }
+    // Loads `file` into the deck the same way.
+    bool LoadFile(QuendalF& deck, const std::filesystem::path& file, const std::function<void()>& step) {
         const int index = list.Add(QString::fromStdString(testsupport::FileURL(file)));
         deck.props.myPlaylist = std::make_shared<CDPlayerPlaylist>(list.playlist);
         deck.props.LoadNewTrack_FollowupMethod = 3;
@@ -206,6 +213,54 @@ TEST_F(MixerSoundMode1, TheLowKnobFullyLeftCutsTheBassByTheAttenuationAndLeavesT
     EXPECT_NEAR(Decibels(ToneAmplitude(after, 50), ToneAmplitude(before, 50)), -20, 1.5);
     EXPECT_NEAR(Decibels(ToneAmplitude(after, 10000), ToneAmplitude(before, 10000)), 0, 0.5);
 }
+
+// The same bass tone in a stereo file and in a 5.1 file's front pair (one that names its layout,
+// and one that names none: WAVE's order), each played alone on deck 1 in output mode 3.
+struct BassOfAFile {
+    const char* name;          // the test's
+    std::vector<double> tones; // Hz by channel, 0 for silence
+    bool names51;              // written with the 5.1 channel mask
+    friend void PrintTo(const BassOfAFile& file, std::ostream* out) { *out << file.name; }
+};
+
+struct MixerBassMode3 : MixerOnTestRack, testing::WithParamInterface<BassOfAFile> {
+    MixerBassMode3() : MixerOnTestRack(3) {}
+    // The bass tone's amplitude on the master's left side with the deck's low knob at `fraction`.
+    double BassAt(double fraction) {
+        rack.Control<TwisterChannelLow>(QStringLiteral("ChannelLow"), 1).AutoSetTwister(fraction, true);
+        PlayOn(movies);
+        return ToneAmplitude(movies.Render(kFrames)[0], 60);
+    }
+};
+
+TEST_P(MixerBassMode3, TheLowKnobMovesTheBassOfEveryFileAlike) {
+    const BassOfAFile& c = GetParam();
+    auto file = tones.folder.path() / "plain.wav";
+    testsupport::WriteToneWav(file, VirtualDeviceMovies::kRate, c.tones, 10, 0.25);
+    if (c.names51) {
+        const auto named = tones.folder.path() / "named.wav";
+        ASSERT_TRUE(
+            testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-channel_layout", "5.1",
+                                     "-i", file.string(), "-c:a", "pcm_s16le", named.string()}));
+        file = named;
+    }
+    ASSERT_TRUE(tones.LoadFile(Deck(1), file, [this] { clock.AdvanceMs(10); }));
+    Deck(1).PlayPauseSong();
+    const double centre = BassAt(0.5), bottom = BassAt(0.0), top = BassAt(1.0);
+    ASSERT_GT(centre, 0.02);
+    const double kill = Decibels(bottom, centre), range = Decibels(top, bottom);
+    RecordProperty("bass_kill_dB", std::to_string(kill));
+    RecordProperty("low_knob_range_dB", std::to_string(range));
+    EXPECT_NEAR(kill, -20, 1.5) << "the attenuation set";
+    EXPECT_NEAR(range, 26, 1.5) << "from the attenuation to the gain set";
+    EXPECT_TRUE(boxes.Dialogs().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MixerBassMode3,
+                         testing::Values(BassOfAFile{"stereo", {60, 60}, false},
+                                         BassOfAFile{"named_5_1", {60, 60, 0, 0, 0, 0}, true},
+                                         BassOfAFile{"plain_6_channels", {60, 60, 0, 0, 0, 0}, false}),
+                         [](const testing::TestParamInfo<BassOfAFile>& file) { return file.param.name; });
 
 // The real rack window in output mode 1 with four decks of four tones, cue switches on.
 struct CrossfaderSound : RackFixture {

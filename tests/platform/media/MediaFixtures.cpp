@@ -1,9 +1,13 @@
 #include "MediaFixtures.h"
 
+#include "fourcc/FourCC.h"
 #include "media/AudioExtraction.h"
 #include "media/DataRef.h"
+#include "media/Tracks.h"
 #include "support/AudioFixtures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -174,6 +178,31 @@ std::vector<std::vector<float>> ExtractFloat(int32_t movie, uint32_t blockFrames
 
 float SignalAt(int frame, int channel) {
     return float(TheFixtures().signal[size_t(frame) * kChannels + size_t(channel)]) / 32768.0f;
+}
+
+int32_t SoundTrack(int32_t movie) {
+    int32_t track = 0;
+    EXPECT_EQ(platform::media::GetMovieIndTrackType(movie, 1, platform::FourCC("ears"),
+                                                    platform::media::kMovieTrackCharacteristic |
+                                                        platform::media::kMovieTrackEnabledOnly,
+                                                    &track),
+              0);
+    return track;
+}
+
+double ToneLevel(const std::vector<float>& signal, int sampleRate, double hz, size_t from) {
+    const size_t count = (signal.size() - from) / size_t(sampleRate) * size_t(sampleRate);
+    double re = 0, im = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double phase = 2 * M_PI * hz * double(i) / sampleRate;
+        re += signal[from + i] * std::cos(phase);
+        im += signal[from + i] * std::sin(phase);
+    }
+    return 2 * std::hypot(re, im) / double(count);
+}
+
+double Decibels(double level) {
+    return 20 * std::log10(std::max(level, 1e-12));
 }
 
 } // namespace mediatest

@@ -41,4 +41,14 @@ std::vector<std::vector<float>> ExtractFloat(int32_t movie, uint32_t blockFrames
 // Sample `frame` of `channel` of the fixture signal, as float.
 float SignalAt(int frame, int channel);
 
+// The movie's first enabled sound track (0 when it has none).
+int32_t SoundTrack(int32_t movie);
+
+// The level (linear, full scale 1) of a tone of `hz` in `signal`, over whole seconds from
+// `from`: at whole hertz the tones of a fixture are then orthogonal.
+double ToneLevel(const std::vector<float>& signal, int sampleRate, double hz, size_t from = 0);
+
+// A level in decibels (full scale 0 dB); -240 for silence.
+double Decibels(double level);
+
 } // namespace mediatest

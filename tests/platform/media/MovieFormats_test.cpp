@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 using namespace platform::media;
+using mediatest::Decibels;
+using mediatest::SoundTrack;
+using mediatest::ToneLevel;
 using platform::FourCC;
 
 namespace {
@@ -29,14 +32,6 @@ const Format kFormats[] = {
 };
 
 class MovieFormats : public testing::TestWithParam<Format> {};
-
-int32_t SoundTrack(int32_t movie) {
-    int32_t track = 0;
-    EXPECT_EQ(GetMovieIndTrackType(movie, 1, FourCC("ears"),
-                                   kMovieTrackCharacteristic | kMovieTrackEnabledOnly, &track),
-              0);
-    return track;
-}
 
 TEST_P(MovieFormats, OpensFromURLAndMemoryWithTheSameSound) {
     const Format& format = GetParam();
@@ -155,23 +150,6 @@ TEST(MovieTracks, CoverArtIsNoTrack) {
     EXPECT_EQ(DisposeMovie(movie), 0);
 }
 
-// The level (linear, full scale 1) of a tone of `hz` in `signal`, over whole seconds from
-// `from`: at whole hertz the tones of a fixture are then orthogonal.
-double ToneLevel(const std::vector<float>& signal, int sampleRate, double hz, size_t from) {
-    const size_t count = (signal.size() - from) / size_t(sampleRate) * size_t(sampleRate);
-    double re = 0, im = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const double phase = 2 * M_PI * hz * double(i) / sampleRate;
-        re += signal[from + i] * std::cos(phase);
-        im += signal[from + i] * std::sin(phase);
-    }
-    return 2 * std::hypot(re, im) / double(count);
-}
-
-double Decibels(double level) {
-    return 20 * std::log10(std::max(level, 1e-12));
-}
-
 // 5.1 in FFmpeg's order (front left, front right, centre, LFE, surround left, surround right),
 // one tone a channel.
 constexpr int kSurroundRate = 48000;
@@ -185,11 +163,15 @@ const double kFold[6][2] = {{kFront, 0}, {0, kFront}, {kCentre, kCentre}, {0, 0}
 
 TEST(MovieTracks, FiveOneIsFoldedToStereoWithEveryChannelButTheLfeAtItsLevel) {
     constexpr double kAmplitude = 0.25;
-    const auto wav = mediatest::TheFixtures().path("surround-tones.wav");
+    // Files that name their layout (a WAV without a channel mask names none: ChannelFolds_test).
+    const auto plain = mediatest::TheFixtures().path("surround-tones.wav");
+    const auto wav = mediatest::TheFixtures().path("surround-tones-5.1.wav");
     const auto aac = mediatest::TheFixtures().path("surround-tones.m4a");
-    testsupport::WriteToneWav(wav, kSurroundRate, kSurroundTones, 3, kAmplitude);
-    ASSERT_TRUE(testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-channel_layout", "5.1",
-                                         "-i", wav.string(), "-c:a", "aac", "-b:a", "384k", aac.string()}));
+    testsupport::WriteToneWav(plain, kSurroundRate, kSurroundTones, 3, kAmplitude);
+    for (const auto& [file, codec] : {std::pair{wav, "pcm_s16le"}, std::pair{aac, "aac"}})
+        ASSERT_TRUE(
+            testsupport::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-channel_layout", "5.1",
+                                     "-i", plain.string(), "-c:a", codec, "-b:a", "384k", file.string()}));
     struct Case {
         std::filesystem::path file;
         double toleranceDB, absentBelowDB;
