@@ -3,7 +3,7 @@ while other work keeps the machine busy. The home has two cards ("default" and "
 each taking sound at a card's pace and listening for dropouts: runs of exact digital
 silence of 0.2 ms or more, where the tracks played have none of their own.
 
-- Deck 1 and deck 2 each hold a steady tone and no silence, 40 s long, deck 1's a 48 kHz FLAC
+- Deck 1 and deck 2 each hold a steady tone and no silence, 55 s long, deck 1's a 48 kHz FLAC
   (the rate of most video soundtracks: converted to the card's 44.1 kHz as it plays); deck 1
   plays at +10 % and deck 2 at -10 %, both with their pitch kept (Rubber Band), deck 1 on the
   cue where the mode has one;
@@ -62,8 +62,8 @@ DECK1_OUTPUTS = {1: 2, 2: 1, 3: 2, 4: 1}
 CHANNEL = {"left": 0, "right": 1, "both": 0}
 
 TRACKS = [
-    Track(1, "Steady One", "Road Artist", 440.0, 120.0, "flac", seconds=40.0, rate=48000, clicks=False),
-    Track(2, "Steady Two", "Road Artist", 660.0, 126.0, "wav", seconds=40.0, clicks=False),
+    Track(1, "Steady One", "Road Artist", 440.0, 120.0, "flac", seconds=55.0, rate=48000, clicks=False),
+    Track(2, "Steady Two", "Road Artist", 660.0, 126.0, "wav", seconds=55.0, clicks=False),
 ]
 TONES = [track.tone for track in TRACKS]  # what every output holds: the pitch is kept
 
