@@ -7,7 +7,11 @@
 //            hop to the next, beyond the tone's own) at tempo 0.9 and 1.1 (target: no more than
 //            the tool's);
 //   level  = how far the tone falls, at its lowest, below its level in the source, in dB, at the
-//            same tempos (target: no further than the tool's, within 0.5 dB).
+//            same tempos (target: no further than the tool's, within 0.5 dB);
+//   rate   = the processor time a pitch-kept deck at tempo 1.05 takes to play a 192 kHz file /
+//            the same for a 44.1 kHz file (target <= 1.5: the stretch works at the device's rate
+//            whatever the file's, only the decode and the conversion to the device's rate grow),
+//            the median of the rounds' ratios with its noise margin.
 // Played as a deck plays a track: a pitch-kept movie on the virtual device, at the render
 // quality of each pitch-lock preference, rendered in 256-frame buffers. Exits with 1 when a
 // figure misses its target, with 2 when the tool cannot be run. Build it without sanitizers.
@@ -18,6 +22,7 @@
 #include "platform/audio/DeviceRegistry.h"
 #include "support/AudioFixtures.h"
 #include "support/DeckMovies.h"
+#include "support/Medians.h"
 #include "support/TempDir.h"
 #include "support/Tones.h"
 
@@ -44,6 +49,11 @@ constexpr int kHop = 256;          // frames between looks
 constexpr double kJump = M_PI / 4; // a phase turn larger than this between looks is a jump
 constexpr double kPitchTarget = 0.001;
 constexpr double kLevelMargin = 0.5; // dB
+constexpr int kHighRate = 192000;
+constexpr double kRateTempo = 1.05;
+constexpr double kRateSeconds = 8; // played of each file per round
+constexpr int kRateRounds = 7;
+constexpr double kRateCostTarget = 1.5;
 // The render quality of each pitch-lock preference (1 to 5), as a loaded track gets it.
 constexpr uint32_t kQualities[] = {media::kRenderQualityMin, media::kRenderQualityLow,
                                    media::kRenderQualityMedium, media::kRenderQualityHigh,
@@ -101,6 +111,26 @@ std::vector<float> PlayKept(const std::string& file, uint32_t quality, double te
     return out;
 }
 
+// Processor seconds to play `kRateSeconds` of the file on a pitch-kept deck at kRateTempo, the
+// decode worker's included; the movie's opening (its stretchers are made there) left out.
+double PlayCost(const std::string& file) {
+    media::SetStartRenderQuality(media::kRenderQualityMedium);
+    const int32_t movie =
+        testsupport::OpenDeckMovie(audio::DeviceRegistry::kVirtualDeviceUniqueID, file, true);
+    const auto rate = int32_t(std::lround(kRateTempo * 65536));
+    media::SetMoviePreferredRate(movie, rate);
+    media::PrerollMovie(movie, 0, rate);
+    media::StartMovie(movie);
+    std::vector<float> left(kBuffer), right(kBuffer);
+    float* planes[] = {left.data(), right.data()};
+    const double seconds = testsupport::ProcessorSeconds([&] {
+        for (int b = 0; b < int(kRateSeconds * kRate / kBuffer); ++b)
+            audio::DeviceOutputs::RenderVirtualDevice(kBuffer, 2, planes);
+    });
+    media::DisposeMovie(movie);
+    return seconds;
+}
+
 // The tool's default on the file at `tempo`: the left channel, or nothing when it did not run.
 std::vector<float> ToolStretch(const testsupport::TempDir& dir, const std::string& file, double tempo) {
     const std::string out = (dir.path() / "tool.wav").string();
@@ -121,6 +151,20 @@ int main() {
     const std::string file = (dir.path() / "tone.wav").string();
     testsupport::WriteToneWav(file, kRate, {kTone, kTone}, kSeconds, kAmplitude);
     bool ok = true;
+
+    // The cost of a file's rate, before the tool is needed.
+    const std::string high = (dir.path() / "tone-192k.wav").string(),
+                      low = (dir.path() / "tone-44k.wav").string();
+    testsupport::WriteToneWav(high, kHighRate, {kTone, kTone}, kRateSeconds * kRateTempo + 1, kAmplitude);
+    testsupport::WriteToneWav(low, kRate, {kTone, kTone}, kRateSeconds * kRateTempo + 1, kAmplitude);
+    const auto costs =
+        testsupport::InTurns(kRateRounds, {[&] { return PlayCost(high); }, [&] { return PlayCost(low); }});
+    const testsupport::Figure cost = testsupport::RatioFigure(costs[0], costs[1]);
+    std::printf("rate: a 192 kHz file costs %.2f times a 44.1 kHz one (+/- %.2f; %.3f s against %.3f s of "
+                "processor for %.0f s played; target <= %.1f): %s\n",
+                cost.median, cost.noise, testsupport::Median(costs[0]), testsupport::Median(costs[1]),
+                kRateSeconds, kRateCostTarget, cost.verdict(kRateCostTarget));
+    ok = cost.met(kRateCostTarget);
 
     // The tool, once per tempo measured for phase and level.
     const double tempos[] = {0.9, 1.1};

@@ -1,6 +1,8 @@
 // Part of the render path: reset and process run on the audio thread.
 #include "media/CubicStretcher.h"
 
+#include "media/CatmullRom.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,14 +57,8 @@ void CubicStretcher::interpolate(int32_t channels, double tempo, float* const* o
     for (int32_t c = 0; c < channels; ++c) {
         const float* y = planes_[size_t(c)];
         float* target = out[c] + offset;
-        for (int32_t i = 0; i < frames; ++i) {
-            const float* p = y + index_[size_t(i)];
-            const float f = fraction_[size_t(i)];
-            const float c1 = 0.5f * (p[2] - p[0]);
-            const float c2 = p[0] - 2.5f * p[1] + 2.0f * p[2] - 0.5f * p[3];
-            const float c3 = 0.5f * (p[3] - p[0]) + 1.5f * (p[1] - p[2]);
-            target[i] = ((c3 * f + c2) * f + c1) * f + p[1];
-        }
+        for (int32_t i = 0; i < frames; ++i)
+            target[i] = CatmullRom(y + index_[size_t(i)], fraction_[size_t(i)]);
     }
 }
 

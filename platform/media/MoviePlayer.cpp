@@ -139,13 +139,13 @@ void MoviePlayer::updatePitchStretcher() {
 }
 
 std::unique_ptr<RubberBandTimeStretcher> MoviePlayer::makeStretcher() const {
-    const double toDevice = clockRate_ / deviceRate_;
+    // It works at the device's rate: the reader converts the sound to it first.
     StretchRange range;
-    range.slowestTempo = kSlowestStretchSpeed * toDevice / kCatchUpMargin;
-    range.fastestTempo = kFastestStretchSpeed * toDevice * kCatchUpMargin;
-    range.lowestPitch = toDevice / kPitchSpan;
-    range.highestPitch = toDevice * kPitchSpan;
-    auto stretcher = std::make_unique<RubberBandTimeStretcher>(clockRate_, channels_, quality_, range);
+    range.slowestTempo = kSlowestStretchSpeed / kCatchUpMargin;
+    range.fastestTempo = kFastestStretchSpeed * kCatchUpMargin;
+    range.lowestPitch = 1.0 / kPitchSpan;
+    range.highestPitch = kPitchSpan;
+    auto stretcher = std::make_unique<RubberBandTimeStretcher>(deviceRate_, channels_, quality_, range);
     stretcher->setLendsAhead(pacedDevice_);
     return stretcher;
 }
@@ -309,8 +309,8 @@ bool MoviePlayer::primeSpare(const Handover& handover) {
     // does for any change no prime was made for.
     if (!spareStretcher_->tryHold())
         return false;
-    startStream(edits_.get(), channels(), handover.frames, primed.direction, primed.looping, primed.reader,
-                *spareStretcher_);
+    startStream(edits_.get(), channels(), handover.frames, clockRate_ / deviceRate_, primed.direction,
+                primed.looping, primed.reader, *spareStretcher_);
     spareStretcher_->primeStart(primed.reader, plan.tempo, plan.pitchScale);
     primed.id = ++primedCount_;
     primed.seekCount = handover.seekCount;

@@ -1,8 +1,10 @@
 #pragma once
 // The playback engine of one movie: a voice of the device its audio context names. It reads
-// the movie's sound timeline at the movie's rate (CubicStretcher, or RubberBandTimeStretcher
-// when the pitch is kept or shifted), runs the track inserts, meters, applies the movie and
-// track volumes and adds the result into the device channels its channel labels name.
+// the movie's sound timeline converted to the device's rate (SourceReader::convertRate), then
+// plays it at the movie's speed (CubicStretcher, or RubberBandTimeStretcher when the pitch is
+// kept or shifted): one chain for every file rate, speed and engine. It runs the track
+// inserts, meters, applies the movie and track volumes and adds the result into the device
+// channels its channel labels name.
 //
 // Threads: the main side (everything but renderAdd) is used by one caller at a time, the
 // media registry's lock; renderAdd runs on the device's audio thread. Values cross through
@@ -56,7 +58,7 @@ public:
     // The speeds (|rate|) and pitch factors Rubber Band plays; outside them a movie plays by
     // plain resampling, its pitch moving with its speed (its stretcher's buffers would
     // otherwise grow on the audio thread; 1 / kSlowestStretchSpeed costs a quarter of a
-    // megabyte per channel per device-to-source rate ratio).
+    // megabyte per channel).
     static constexpr double kSlowestStretchSpeed = 0.25;
     static constexpr double kFastestStretchSpeed = 4.0;
     static constexpr double kPitchSpan = 4.0; // two octaves either way
@@ -200,7 +202,7 @@ private:
     // How a pass plays at `speed` (|rate|): tempo and pitch for the stretcher, and whether a
     // plain resample does (the pitch moves with the tempo). Any thread.
     struct EnginePlan {
-        double tempo = 1;
+        double tempo = 1; // frames of the sound at the device's rate per output frame
         double pitchScale = 1;
         bool covered = false; // the pitch stretcher plays these ratios without allocating
         bool plain = true;
@@ -246,8 +248,13 @@ private:
     void restart(const Config& config, TimeStretcher* engine, int direction) noexcept;
     // Starts `reader` at `position` (frames at the source rate) in `direction` and resets
     // `engine` on it. The audio thread's restart, and a preroll's on the spare stretcher.
-    static void startStream(const EditList* edits, int32_t channels, double position, int direction,
-                            bool looping, SourceReader& reader, TimeStretcher& engine) noexcept;
+    // `toSource`: timeline frames per device frame; the reader gives the engine the sound at the
+    // device's rate, so that every engine, and every change between them, plays one chain.
+    static void startStream(const EditList* edits, int32_t channels, double position, double toSource,
+                            int direction, bool looping, SourceReader& reader,
+                            TimeStretcher& engine) noexcept;
+    // Timeline frames per device frame: the file's rate over the device's.
+    double toSource(const Config& config) const noexcept;
     void takeOverPrimed(const Config& config) noexcept;
     // Source frames from pos_ to a pending handover's position in the direction of play (< 0:
     // past it).

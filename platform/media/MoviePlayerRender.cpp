@@ -35,8 +35,11 @@ constexpr double kLostSeconds = 0.5;
 // Meter ballistics: the average settles in about 300 ms, the peak falls 20 dB in about 1.7 s.
 constexpr double kAverageSeconds = 0.1;
 constexpr double kPeakFallSeconds = 0.75;
-// Two pitch scales this close are the same: the stretch is a plain resample.
-constexpr double kSamePitch = 1e-9;
+// A pitch scale this close to the tempo (relative) follows it: the stretch is a plain resample.
+// A deck without pitch lock sets its pitch in cents (a float) to its rate, and its rate as a
+// 16.16 number: the two differ by up to half a 16.16 step (7.6e-6 at normal speed), and Rubber
+// Band would otherwise play them, its resampler's delay with them.
+constexpr double kSamePitch = 1.0 / 65536;
 
 static_assert(audio::DeviceMixer::kMaxRenderFrames <= TimeStretcher::kMaxFrames,
               "a pass's stretch is kept whole for the clocks that share it");
@@ -152,17 +155,23 @@ const MoviePlayer* MoviePlayer::sharingMaster(const Config& config, const audio:
     return alike ? master : nullptr;
 }
 
-void MoviePlayer::startStream(const EditList* edits, int32_t channels, double position, int direction,
-                              bool looping, SourceReader& reader, TimeStretcher& engine) noexcept {
+void MoviePlayer::startStream(const EditList* edits, int32_t channels, double position, double toSource,
+                              int direction, bool looping, SourceReader& reader,
+                              TimeStretcher& engine) noexcept {
     const double stream = direction * position;
     const double head = std::floor(stream);
     reader.start(edits, channels, int64_t(head), direction, looping);
-    engine.reset(reader, stream - head);
+    if (toSource == 1) { // the timeline's rate is the device's: the engine takes the fraction
+        engine.reset(reader, stream - head);
+        return;
+    }
+    reader.convertRate(toSource, stream - head);
+    engine.reset(reader, 0);
 }
 
 void MoviePlayer::restart(const Config& config, TimeStretcher* engine, int direction) noexcept {
     const bool looping = looping_.load(std::memory_order_relaxed);
-    startStream(config.edits, config.channels, pos_, direction, looping, reader_, *engine);
+    startStream(config.edits, config.channels, pos_, toSource(config), direction, looping, reader_, *engine);
     engine_ = engine;
     direction_ = direction;
     readyLooping_ = looping;
@@ -183,6 +192,10 @@ void MoviePlayer::takeOverPrimed(const Config& config) noexcept {
     ready_ = true;
 }
 
+double MoviePlayer::toSource(const Config& config) const noexcept {
+    return config.sourceRate / deviceRate_;
+}
+
 double MoviePlayer::framesToHandover(const Config& config) const noexcept {
     return (config.primed.position - pos_) * direction_;
 }
@@ -190,10 +203,11 @@ double MoviePlayer::framesToHandover(const Config& config) const noexcept {
 MoviePlayer::EnginePlan MoviePlayer::planEngine(const Config& config, double speed,
                                                 bool stretching) const noexcept {
     EnginePlan plan;
-    plan.tempo = speed * config.sourceRate / deviceRate_;
-    const double pitchFactor = (preservesPitch_ ? 1.0 : speed) *
-                               std::exp2(double(pitchCents_.load(std::memory_order_relaxed)) / 1200.0);
-    plan.pitchScale = pitchFactor * config.sourceRate / deviceRate_;
+    // The engines read the sound at the device's rate (startStream): the tempo and pitch are
+    // the speed's and the pitch's own, whatever the file's rate.
+    plan.tempo = speed;
+    plan.pitchScale = (preservesPitch_ ? 1.0 : speed) *
+                      std::exp2(double(pitchCents_.load(std::memory_order_relaxed)) / 1200.0);
     // Once playing through Rubber Band it stays there until the next start: switching engines
     // restarts the stretch, which costs a burst of work and a seam in the sound (a tempo slider
     // passing through normal speed with the pitch kept would do that).
@@ -319,8 +333,8 @@ void MoviePlayer::standIn(const Config& config, double tempo, double position, i
     if (!standingIn_) {
         if (fadeEngine_ == &standIn_) // late again while the last stand-in still fades out
             fadeLeft_ = 0;
-        startStream(config.edits, config.channels, position, direction_, readyLooping_, standInReader_,
-                    standIn_);
+        startStream(config.edits, config.channels, position, toSource(config), direction_, readyLooping_,
+                    standInReader_, standIn_);
         standingIn_ = true;
         standInFrames_ = 0;
     }
@@ -491,11 +505,12 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         if (stale || !ready_)
             restart(config, engine, direction);
         const auto length = double(config.edits ? config.edits->frames() : 0);
-        double step = direction * tempo; // frames of position per output frame
+        const double sourceTempo = tempo * toSource(config); // timeline frames per output frame
+        double step = direction * sourceTempo;               // frames of position per output frame
         while (done < pass.frames) {
             int32_t count = std::min(pass.frames - done, TimeStretcher::kMaxFrames);
             if (handover) {
-                const auto until = int32_t(std::ceil(framesToHandover(config) / tempo - 1e-9));
+                const auto until = int32_t(std::ceil(framesToHandover(config) / sourceTempo - 1e-9));
                 if (until <= 0) {
                     // There: the primed stretcher goes on from its position, the engine it
                     // replaces fading out beside it (the two may differ by a few frames).
@@ -506,7 +521,7 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
                     engine = engine_;
                     direction = direction_;
                     looping = readyLooping_;
-                    step = direction * tempo;
+                    step = direction * sourceTempo;
                     handover = false;
                 } else {
                     count = std::min(count, until);
@@ -519,7 +534,7 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
                     stopped = true;
                     break;
                 }
-                count = std::min(count, std::max(1, int32_t(std::ceil(room / tempo - 1e-9))));
+                count = std::min(count, std::max(1, int32_t(std::ceil(room / sourceTempo - 1e-9))));
             }
             const int32_t made = engine->process(reader_, tempo, pitchScale, workPlanes_.data(), count);
             if (made < count)

@@ -40,7 +40,11 @@ int32_t StreamedSound::Open(const ContainerData& data, int streamIndex, const st
 StreamedSound::StreamedSound(const ContainerData& data, int streamIndex,
                              std::unique_ptr<StreamDecoder> decoder)
     : data_(data), streamIndex_(streamIndex), channels_(decoder->channels()),
-      sampleRate_(decoder->sampleRate()), frames_(decoder->frames()), decoder_(std::move(decoder)) {
+      sampleRate_(decoder->sampleRate()), frames_(decoder->frames()),
+      blocksAhead_(
+          std::clamp(int32_t((int64_t(kBlocksAhead) * sampleRate_ + kBlocksAheadRate - 1) / kBlocksAheadRate),
+                     kBlocksAhead, (kCacheBlocks - kStartBlocks) / 2 - kBlocksBehind - 1)),
+      decoder_(std::move(decoder)) {
     const int64_t blocks = blockCount();
     const auto slots = int32_t(std::min<int64_t>(blocks, kCacheBlocks));
     pool_ = std::make_unique_for_overwrite<float[]>(size_t(slots) * size_t(channels_) * size_t(kBlockFrames));
@@ -213,8 +217,8 @@ bool StreamedSound::inWindow(int64_t block) const {
         const int64_t frame = reader.frame.load(std::memory_order_relaxed);
         const int64_t at = frame / kBlockFrames;
         const bool forwards = reader.direction.load(std::memory_order_relaxed) > 0;
-        const int64_t low = at - (forwards ? kBlocksBehind : kBlocksAhead);
-        const int64_t high = at + (forwards ? kBlocksAhead : kBlocksBehind);
+        const int64_t low = at - (forwards ? kBlocksBehind : blocksAhead_);
+        const int64_t high = at + (forwards ? blocksAhead_ : kBlocksBehind);
         if (block >= low && block <= high)
             return true;
     }
@@ -233,7 +237,7 @@ int64_t StreamedSound::wantedBlock() {
     }
     // Nearest first, for every reader: ahead in its direction, then behind it.
     const int64_t blocks = blockCount();
-    for (int32_t step = 0; step <= kBlocksAhead; ++step)
+    for (int32_t step = 0; step <= blocksAhead_; ++step)
         for (int side = 0; side < 2; ++side) {
             if (side == 1 && (step == 0 || step > kBlocksBehind))
                 continue;

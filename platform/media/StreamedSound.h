@@ -27,7 +27,11 @@ class StreamedSound final : public SoundSource {
 public:
     static constexpr int64_t kBlockFrames = 8192;
     static constexpr int32_t kCacheBlocks = 64; // at most 127: a slot's number fits a byte
-    static constexpr int32_t kBlocksAhead = 6;  // decoded ahead of a reader, in its direction
+    // Decoded ahead of a reader, in its direction: this many blocks of a 44.1 kHz sound (1.1 s),
+    // as long in time at any rate (blocksAhead): a 192 kHz sound goes through its blocks four
+    // times as fast, and a worker held up as long as at 44.1 kHz must still be ahead of it.
+    static constexpr int32_t kBlocksAhead = 6;
+    static constexpr int32_t kBlocksAheadRate = 44100;
     static constexpr int32_t kBlocksBehind = 2; // kept behind it (a scratch back, a short loop)
     static constexpr int32_t kReaders = 6;      // readers followed at once (players, extraction)
     // A waiting reader that has not read while the others read this many times is gone: its
@@ -57,6 +61,8 @@ public:
     // Decoding lanes for the waiting readers (SoundLanes), shared by every hold while one lives.
     std::shared_ptr<void> holdLanes(const std::atomic<bool>& cancel) const override;
 
+    // Whether the block holding `frame` is decoded now. For tests.
+    bool decodedForTest(int64_t frame) const { return resident(frame / kBlockFrames); }
     // Blocks an audio thread found not decoded, this sound's and every sound's.
     uint64_t missedBlocks() const { return missed_.load(std::memory_order_relaxed); }
     static uint64_t MissedBlocksOfAll();
@@ -108,6 +114,9 @@ private:
     const int32_t channels_;
     const int32_t sampleRate_;
     const int64_t frames_;
+    // Blocks decoded ahead of a reader: kBlocksAhead's time at this rate, as many as leave the
+    // cache room for the windows of two readers apart.
+    const int32_t blocksAhead_;
     std::unique_ptr<StreamDecoder> decoder_; // worker only
     std::unique_ptr<float[]> pool_;          // kCacheBlocks slots of channels_ planes
     std::unique_ptr<Slot[]> slots_;

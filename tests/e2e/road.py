@@ -86,14 +86,16 @@ class Track:
     nothing, `seconds` long in all, at `level` (peak, 0-1), stored as `kind` (wav, mp3, m4a).
     A `low` tone (Hz) may sound under it; a `glide` (Hz per second) makes the tone rise all
     through the song, so that no stretch of it sounds like another. With `end_marker`, the song
-    ends on the marker tone that tells its end in a recording (track_ends)."""
+    ends on the marker tone that tells its end in a recording (track_ends). `rate`: the file's
+    frames per second; without `clicks` the song is its tones alone, which a recording can be
+    fitted with block by block (soundcard.damaged_blocks)."""
 
     def __init__(self, number, name, artist, tone, bpm, kind, seconds=40.0, silence=0.0, level=0.5,
-                 low=None, glide=0.0, end_marker=False):
+                 low=None, glide=0.0, end_marker=False, rate=RATE, clicks=True):
         self.number, self.name, self.artist = number, name, artist
         self.tone, self.bpm, self.kind = tone, bpm, kind
         self.seconds, self.silence, self.level, self.low = seconds, silence, level, low
-        self.glide, self.end_marker = glide, end_marker
+        self.glide, self.end_marker, self.rate, self.clicks = glide, end_marker, rate, clicks
         self.path = None
 
     def tone_at(self, seconds):
@@ -102,21 +104,22 @@ class Track:
 
     def samples(self):
         """The song's 16-bit samples."""
-        frames = int(self.seconds * RATE)
-        marker_from = frames - int(track_ends.MARKER_SECONDS * RATE) if self.end_marker else frames
-        start = int(self.silence * RATE)
+        rate = self.rate
+        frames = int(self.seconds * rate)
+        marker_from = frames - int(track_ends.MARKER_SECONDS * rate) if self.end_marker else frames
+        start = int(self.silence * rate)
         beat = 60.0 / self.bpm
-        click_length = int(0.012 * RATE)
+        click_length = int(0.012 * rate) if self.clicks else 0
         samples = array.array("h", bytes(2 * frames))
-        step = 2 * math.pi * self.tone / RATE
-        glide_step = math.pi * self.glide / (RATE * RATE)  # the phase's growth from the glide
-        low_step = 2 * math.pi * self.low / RATE if self.low else 0.0
+        step = 2 * math.pi * self.tone / rate
+        glide_step = math.pi * self.glide / (rate * rate)  # the phase's growth from the glide
+        low_step = 2 * math.pi * self.low / rate if self.low else 0.0
         for i in range(start, frames):
-            t = (i - start) / RATE
+            t = (i - start) / rate
             value = 0.6 * math.sin(step * i + glide_step * i * i)
             if self.low:
                 value = 0.35 * value + 0.35 * math.sin(low_step * i)
-            into_beat = int(((t % beat) * RATE))
+            into_beat = int(((t % beat) * rate))
             if into_beat < click_length:
                 # A short 3 kHz burst: far above the tones, with a sharp onset.
                 value += 0.4 * (1 - into_beat / click_length) * math.sin(2 * math.pi * 3000 * t)
@@ -131,13 +134,14 @@ class Track:
         with open(wav, "wb") as out:
             data = self.samples().tobytes()
             out.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt ")
-            out.write(struct.pack("<IHHIIHH", 16, 1, 1, RATE, RATE * 2, 2, 16))
+            out.write(struct.pack("<IHHIIHH", 16, 1, 1, self.rate, self.rate * 2, 2, 16))
             out.write(b"data" + struct.pack("<I", len(data)) + data)
         if self.kind == "wav":
             self.path = wav
             return
         self.path = wav[:-3] + self.kind
-        codec = ["-c:a", "libmp3lame", "-b:a", "192k"] if self.kind == "mp3" else ["-c:a", "aac", "-b:a", "160k"]
+        codec = {"mp3": ["-c:a", "libmp3lame", "-b:a", "192k"], "flac": ["-c:a", "flac"]}.get(
+            self.kind, ["-c:a", "aac", "-b:a", "160k"])
         subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-i", wav, *codec, self.path], check=True)
         os.remove(wav)
 

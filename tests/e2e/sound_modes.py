@@ -3,9 +3,12 @@ while other work keeps the machine busy. The home has two cards ("default" and "
 each taking sound at a card's pace and listening for dropouts: runs of exact digital
 silence of 0.2 ms or more, where the tracks played have none of their own.
 
-- Deck 1 and deck 2 each hold a tone with clicks and no silence, 40 s long; deck 1 plays
-  at +10 % and deck 2 at -10 %, both with their pitch kept (Rubber Band), deck 1 on the cue
-  where the mode has one;
+- Deck 1 and deck 2 each hold a steady tone and no silence, 55 s long, deck 1's a 48 kHz FLAC
+  (the rate of most video soundtracks: converted to the card's 44.1 kHz as it plays); deck 1
+  plays at +10 % and deck 2 at -10 %, both with their pitch kept (Rubber Band), deck 1 on the
+  cue where the mode has one;
+- for JUDGED s before the load, each output is judged block by block: every 20 ms block must
+  hold the decks' tones whole (soundcard.damaged_blocks), no jump, gap or burst in it;
 - for 30 s, while `stress-ng` keeps every core but one busy, both outputs of the mode are
   recorded: no run of silence may begin on either, and each sounds all through;
 - each card plays at least KEPT_UP of the stretch: a program that cannot keep up holds the
@@ -27,8 +30,10 @@ import time
 
 from road import (RATE, SET_UP, SKIPPED, WINDOW, Rack, Road, StepFailed, Track, check, level, open_rack,
                   wait_for)
+from soundcard import damaged_blocks
 
 SECONDS = 30  # the recorded stretch
+JUDGED = 10  # seconds judged block by block, on a machine doing nothing else
 LOAD_TIMEOUT = 240  # seconds: the two loads' analysis, on a busy machine
 END_TIMEOUT = 120  # seconds for deck 1 to reach its end after the recorded stretch
 HEARD = 0.01  # the level above which an output sounds
@@ -57,9 +62,10 @@ DECK1_OUTPUTS = {1: 2, 2: 1, 3: 2, 4: 1}
 CHANNEL = {"left": 0, "right": 1, "both": 0}
 
 TRACKS = [
-    Track(1, "Steady One", "Road Artist", 440.0, 120.0, "mp3", seconds=40.0),
-    Track(2, "Steady Two", "Road Artist", 660.0, 126.0, "wav", seconds=40.0),
+    Track(1, "Steady One", "Road Artist", 440.0, 120.0, "flac", seconds=55.0, rate=48000, clicks=False),
+    Track(2, "Steady Two", "Road Artist", 660.0, 126.0, "wav", seconds=55.0, clicks=False),
 ]
+TONES = [track.tone for track in TRACKS]  # what every output holds: the pitch is kept
 
 
 class ExternalMixerRack(Rack):
@@ -140,6 +146,22 @@ def play_mode(mode):
             hear_sound(output, "the decks")
         road.screenshot("playing")
 
+        # A stretch judged block by block: the tones whole in every block of every output.
+        start = {card: recording.frames() for card, (recording, _) in cards.items()}
+        time.sleep(JUDGED)
+        damage = []
+        damaged = 0
+        for name, card, which in outputs:
+            recording = cards[card][0]
+            count = recording.frames() - start[card]
+            blocks = damaged_blocks(recording.channel(start[card], count, CHANNEL[which]), TONES)
+            damaged += len(blocks)
+            damage.append(f"mode {mode} {name}: {len(blocks)} damaged 20 ms blocks in {count / RATE:.1f} s"
+                          + (" (at s, residue: " + ", ".join(f"{(start[card] + first) / RATE:.2f} {residue:.2f}"
+                                                               for first, residue in blocks[:10]) + ")"
+                             if blocks else ""))
+        print("\n".join(damage))
+
         # The recorded stretch, on a busy machine.
         start = {card: recording.frames() for card, (recording, _) in cards.items()}
         missed_before = {card: card_counts(statistics).get("missed", 0) for card, (_, statistics) in cards.items()}
@@ -166,7 +188,7 @@ def play_mode(mode):
                 report.append(f"mode {mode} {card} card: {missed:.0f} missed buffers")
         print("\n".join(report))
         with open(os.path.join(road.output, "sound.txt"), "w") as out:
-            out.write("\n".join(report) + "\n")
+            out.write("\n".join(damage + report) + "\n")
 
         # Deck 1 to its end, and again: every output of it sounds.
         rack.wait_light(1, "play", None, timeout=END_TIMEOUT)
@@ -179,6 +201,7 @@ def play_mode(mode):
             except StepFailed:
                 raise StepFailed(f"the {output[0]} output stays silent after deck 1 played to its end")
         road.screenshot("deck1-again")
+        check(damaged == 0, "damaged blocks while the decks played: " + "; ".join(damage))
         check(gaps == 0, f"{gaps} dropouts while the decks played: " + "; ".join(report))
         check(not short_cards, f"the {' and '.join(short_cards)} card played less than {KEPT_UP:.0%} of"
               f" {SECONDS} s: " + "; ".join(report))

@@ -19,10 +19,14 @@ It listens as a DJ does, for dropouts: every run of exact digital silence of at 
 the silence log (the capture file's name and ".silences") as it ends, one a line:
 "<left|right|both> <first frame> <frames>", frames counted from the capture file's start.
 
+Its ear for damage (damaged_blocks) judges a capture after the fact, as the road's sound steps
+do: every 20 ms block fitted with the steady tones the tracks hold.
+
 Usage: soundcard.py CAPTURE_FILE STATISTICS_FILE
 """
 import array
 import fcntl
+import math
 import os
 import select
 import sys
@@ -63,6 +67,54 @@ class SilenceRuns:
                     self.start = first_frame + i
                 elif not quiet:
                     self.end(first_frame + i)
+
+
+BLOCK_FRAMES = 882  # 20 ms
+# A block whose residue after the fit is this far below its tones is whole (-26 dB): a jump of
+# the sound by a fraction of a period, a gap or a burst leaves far more, a time stretcher's
+# colouring of a steady tone far less.
+BLOCK_RESIDUE = 0.05
+
+
+def damaged_blocks(samples, frequencies):
+    """The 20 ms blocks of `samples` (and the blocks half way between two, so that a fault on
+    a block's edge is inside another) that the sines of `frequencies` (Hz), at any level and
+    phase each, do not fit: a list of (first frame, residue relative to the fitted tones)."""
+    n = BLOCK_FRAMES
+    basis = []
+    for frequency in frequencies:
+        w = 2 * math.pi * frequency / RATE
+        basis += [[math.sin(w * i) for i in range(n)], [math.cos(w * i) for i in range(n)]]
+    size = len(basis)
+    gram = [[sum(a * b for a, b in zip(basis[r], basis[c])) for c in range(size)] for r in range(size)]
+    inverse = _inverse(gram)
+    damaged = []
+    for first in range(0, len(samples) - n + 1, n // 2):
+        block = samples[first:first + n]
+        projections = [sum(b * y for b, y in zip(row, block)) for row in basis]
+        coefficients = [sum(inverse[r][c] * projections[c] for c in range(size)) for r in range(size)]
+        tones = sum(c * p for c, p in zip(coefficients, projections))  # the fit's energy
+        residue = max(0.0, sum(y * y for y in block) - tones)
+        ratio = math.sqrt(residue / tones) if tones > 0 else math.inf
+        if ratio > BLOCK_RESIDUE:
+            damaged.append((first, ratio))
+    return damaged
+
+
+def _inverse(matrix):
+    """The inverse of a small square matrix (Gauss-Jordan with partial pivoting)."""
+    size = len(matrix)
+    rows = [list(row) + [1.0 if r == c else 0.0 for c in range(size)] for r, row in enumerate(matrix)]
+    for c in range(size):
+        pivot = max(range(c, size), key=lambda r: abs(rows[r][c]))
+        rows[c], rows[pivot] = rows[pivot], rows[c]
+        lead = rows[c][c]
+        rows[c] = [x / lead for x in rows[c]]
+        for r in range(size):
+            if r != c and rows[r][c] != 0:
+                factor = rows[r][c]
+                rows[r] = [x - factor * y for x, y in zip(rows[r], rows[c])]
+    return [row[size:] for row in rows]
 
 
 def silent_frames(samples):

@@ -10,6 +10,7 @@
 #include "media/Tracks.h"
 #include "platform/audio/Status.h"
 #include "support/AudioFixtures.h"
+#include "support/WaitUntil.h"
 
 #include <algorithm>
 #include <atomic>
@@ -170,6 +171,23 @@ TEST(StreamedSound, AReaderGoingOnFindsItsBlocksDecodedAhead) {
             position += direction * 1024;
             sound->prefetch(position); // the waits a test takes instead of real time passing
         }
+}
+
+// The window decoded ahead of a player is as long in time at any rate: a 192 kHz sound goes
+// through its blocks four times as fast as a 44.1 kHz one, and a second ahead of a player must
+// be decoded all the same, or a worker held up for a quarter of a second leaves a gap.
+TEST(StreamedSound, AHighRateSoundIsDecodedASecondAheadOfItsPlayer) {
+    constexpr int kHighRate = 192000;
+    const auto file = mediatest::TheFixtures().path("stream-192k.wav");
+    const int frames = int(StreamedSound::kBlockFrames) * (StreamedSound::kCacheBlocks + 40);
+    testsupport::WriteWav16(file, kHighRate, 2, testsupport::TestSignal(frames, 2, kHighRate));
+    std::shared_ptr<const StreamedSound> sound;
+    ASSERT_EQ(StreamedSound::Open(ContainerData{file.string(), nullptr, ""}, 0, nullptr, &sound), 0);
+    const int64_t position = 20 * StreamedSound::kBlockFrames;
+    sound->prefetch(position);
+    Frames(position, 256, [&](int64_t f, int64_t n, float* const* out) { sound->read(f, n, 2, out); });
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return sound->decodedForTest(position + kHighRate); },
+                                       std::chrono::seconds(10)));
 }
 
 // A WAV's header says how long it is, so its open decodes only the start and the tail; a
