@@ -393,6 +393,8 @@ void RackMainWindow::Event_Resized() {
     } else {
         ModLogging::LogInfoEvent(QStringLiteral("RackScrollBar is in the correct place"));
     }
+    // A maximise need not move the window: the size it is given is noted here too.
+    PlacedByWindowManager();
     // As the moved handler: not the size a closing window is given.
     if (!isFullScreen() && isVisible()) {
         const QSize shown = ShownPlacement().size;
@@ -547,6 +549,8 @@ void RackMainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && Current() == this)
         Event_Activate();
+    if (event->type() == QEvent::WindowStateChange)
+        NoteWindowState(static_cast<QWindowStateChangeEvent*>(event)->oldState());
 }
 
 void RackMainWindow::closeEvent(QCloseEvent* event) {

@@ -150,6 +150,12 @@ private:
     bool FrameIsKnown() const;
     // The frame's extents around the client area; none until the frame is known.
     QMargins FrameExtents() const;
+    // A window state change: a maximised window given back to its own size is the window
+    // manager's to place until it has that size.
+    void NoteWindowState(Qt::WindowStates old);
+    // Whether the window manager is placing the window: full screen, maximised, or restored
+    // from maximised and not yet given back its own size. Notes the size a maximised window has.
+    bool PlacedByWindowManager();
     // Makes the first placement again in the window manager's frame, now known, and sizes
     // the library for it.
     void PlaceFirstInFrame();
@@ -172,4 +178,8 @@ private:
     bool firstPlacementAwaitsFrame_ = false;
     // The frame around the window when it is neither maximised nor in full screen.
     QMargins normalFrame_ = RackPlacement::kAssumedFrame;
+    // The client area's size while maximised, and whether the window was restored from that
+    // and still has it (openbox sends the restored state before the restored size).
+    QSize maximisedSize_;
+    bool restoring_ = false;
 };

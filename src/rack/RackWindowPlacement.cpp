@@ -84,6 +84,18 @@ QMargins RackMainWindow::FrameExtents() const {
                     frame.bottom() - client.bottom());
 }
 
+void RackMainWindow::NoteWindowState(Qt::WindowStates old) {
+    restoring_ = (old & Qt::WindowMaximized) && windowState() == Qt::WindowNoState;
+}
+
+bool RackMainWindow::PlacedByWindowManager() {
+    if (isMaximized())
+        maximisedSize_ = size();
+    else if (restoring_ && size() != maximisedSize_)
+        restoring_ = false;
+    return isFullScreen() || isMaximized() || restoring_;
+}
+
 void RackMainWindow::SizeLibraryForFirstPlacement() {
     auto& library = Get<RackDeviceLibrary>(QStringLiteral("RackDeviceLibraries"), 1);
     int others = 0;
@@ -144,8 +156,9 @@ void RackMainWindow::Event_Moved() {
         // A full-screen or maximised window's place is the window manager's (a full-screen
         // one's available area, without the panels, is smaller than the screen), and moving
         // it would take it out of that state: only its screen is stored, and a maximised
-        // window's place for the next start.
-        const bool managed = isFullScreen() || isMaximized();
+        // window's place for the next start. So is a window being restored: fitting its
+        // maximised size to the screen would replace the window manager's restore.
+        const bool managed = PlacedByWindowManager();
         if (!managed && firstPlacementAwaitsFrame_ && FrameIsKnown()) {
             // The window manager has framed the window where the first placement put it
             // (unless it was moved on since): place it again in the frame it has.
