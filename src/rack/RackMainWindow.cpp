@@ -530,6 +530,9 @@ bool RackMainWindow::Event_CancelClose(bool) {
 
 void RackMainWindow::Event_Close() {
     ModLogging::LogInfoEvent(QStringLiteral("In myRack.Close"));
+    // The last move handled may not be the last change the window manager made (a frame it
+    // changed after moving the window): the frame as it stands is what the next start shows.
+    StoreShownPlacement();
     for (int deck = 1; deck <= 4; ++deck)
         Deck(deck).EmptyCDPlayer();
     ModLogging::LogInfoEvent(QStringLiteral("Emptied all CD Players"));

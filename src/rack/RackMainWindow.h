@@ -75,7 +75,8 @@ public:
     // --- Life -----------------------------------------------------------------------------
     void Initialise();
     bool Event_CancelClose(bool appQuitting);
-    // Empties the decks and leaves ModPrefs::myRack(); the window goes later.
+    // Stores the placement the window has on the screen, empties the decks and leaves
+    // ModPrefs::myRack(); the window goes later.
     void Event_Close();
     void Event_Activate();
     void Event_EnableMenuItems(Menu& menu) override;
@@ -150,6 +151,8 @@ private:
     bool FrameIsKnown() const;
     // The frame's extents around the client area; none until the frame is known.
     QMargins FrameExtents() const;
+    // The frame's top-left corner on the screen, in global pixels.
+    QPoint FrameTopLeft() const;
     // A window state change: a maximised window given back to its own size is the window
     // manager's to place until it has that size.
     void NoteWindowState(Qt::WindowStates old);
@@ -163,6 +166,8 @@ private:
     // its screen's available area: the next start fills it again in the window's usual
     // frame (the extents around a maximised window are the window manager's own).
     RackPlacement::Placement ShownPlacement() const;
+    // Stores where the window stands while it shows and is not in full screen.
+    void StoreShownPlacement();
 
     const RackScreens* screens_ = &RackScreens::System();
     ContentArea* content_ = nullptr;
