@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Road step: the rack window under a window manager (openbox) leaves every state it can be in,
-on screens of 1366 x 768 and 1920 x 1080. Moved by its title bar, then five maximise and
-restore cycles, by the title bar's maximise button and by the desktop's command (wmctrl), each
-give back the frame from before (within 4 pixels); what Ctrl+Q stores is the frame on the
-screen, and the next start shows that frame, wholly on the screen. A start in full screen leaves it by Escape and quits by Ctrl+Q with
-status 0. Each frame measured is printed; a screenshot of each step is saved. Skips (77) where
-openbox or wmctrl is missing."""
+on screens of 1366 x 768 and 1920 x 1080. Moved by its title bar, then through five maximise
+and restore cycles, by the title bar's maximise button and by the desktop's command (wmctrl),
+it comes back to the frame from before each time (within 4 pixels); what Ctrl+Q stores is the
+frame on the screen, and the next start shows that frame, wholly on the screen. A start in full
+screen leaves it by Escape and quits by Ctrl+Q with status 0. Each frame measured is printed and
+each step's screenshot saved. Skips (77) where openbox, wmctrl or x11-utils is missing."""
+import os
 import shutil
 import subprocess
 import sys
@@ -79,7 +80,8 @@ def settled_frame(road, window):
 
 def stored_placement(road):
     stored = road.preferences()
-    return tuple(int(stored[f"PrefsDisplayPreviousRack{key}"]) for key in ("XPosition", "YPosition", "Width", "Height"))
+    keys = ("XPosition", "YPosition", "Width", "Height")
+    return tuple(int(stored[f"PrefsDisplayPreviousRack{key}"]) for key in keys)
 
 
 def quit_by_keys(road, window, what):
@@ -122,7 +124,8 @@ def maximise_and_restore(road, width, height):
         wait_for("the window to be restored", lambda: not maximised(road, window))
         after = settled_frame(road, window)
         road.screenshot(f"cycle{cycle}-restored-by-{how}")
-        print(f"{width}x{height}: cycle {cycle} by {how}: maximised {big} (extents {big_extents}), restored {after}")
+        print(f"{width}x{height}: cycle {cycle} by {how}: maximised {big} (extents {big_extents}), "
+              f"restored {after}")
         if big[2] < width - TOLERANCE:
             wrong.append(f"cycle {cycle}: the maximised frame {big} does not fill the screen")
         if not close_to(after, before):
@@ -171,7 +174,7 @@ class ManagedRoad(Road):
     """The road with openbox managing the display's windows."""
 
     def x_environment(self):
-        return {**road.os.environ, "DISPLAY": self.display}
+        return {**os.environ, "DISPLAY": self.display}
 
     def start_display(self):
         super().start_display()
@@ -190,8 +193,8 @@ class ManagedRoad(Road):
         """Starts the program and waits for its rack to come up; the rack's window id."""
         # Each start's console of its own: the rack's "up" line of an earlier start is there.
         self.starts = getattr(self, "starts", 0) + 1
-        if road.os.path.exists(self.console_path):
-            road.os.rename(self.console_path, self.console_path.replace(".txt", f"-{self.starts - 1}.txt"))
+        if os.path.exists(self.console_path):
+            os.rename(self.console_path, self.console_path.replace(".txt", f"-{self.starts - 1}.txt"))
         self.start_program()
         self.wait_console("-iiiiiiii- Done Rack")
         window = self.wait_window("^Quendal$")
