@@ -107,6 +107,26 @@ SoundSystemDevices::Descriptions AlsaDescriptions() {
     return descriptions;
 }
 
+// Whether the PCM's hint hides it ("hint { show off }"): ALSA's own list leaves it out, a
+// helper PCM of the configuration, not a device to offer. PortAudio lists every PCM it can
+// open. A hint given by a function of the configuration is evaluated on a copy.
+bool HintHides(const char* pcmName) {
+    snd_config_t* pcm = nullptr;
+    const std::string key = std::string("pcm.") + pcmName;
+    if (snd_config == nullptr || snd_config_search(snd_config, key.c_str(), &pcm) < 0)
+        return false;
+    snd_config_t* show = nullptr;
+    if (snd_config_search(pcm, "hint.show", &show) < 0)
+        return false;
+    snd_config_t* value = nullptr;
+    if (snd_config_copy(&value, show) < 0)
+        return false;
+    const bool hides =
+        snd_config_evaluate(value, snd_config, nullptr, nullptr) >= 0 && snd_config_get_bool(value) == 0;
+    snd_config_delete(value);
+    return hides;
+}
+
 std::vector<SoundSystemDevices::ListedDevice> PortAudioOutputDevices() {
     std::vector<SoundSystemDevices::ListedDevice> listed;
     const PaDeviceIndex defaultIndex = Pa_GetDefaultOutputDevice();
@@ -115,6 +135,8 @@ std::vector<SoundSystemDevices::ListedDevice> PortAudioOutputDevices() {
         const PaHostApiInfo* host = info ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
         const char* hostName = host ? HostNameOf(host->type) : nullptr;
         if (!hostName || !info->name || info->maxOutputChannels < 1)
+            continue;
+        if (host->type == paALSA && HintHides(info->name))
             continue;
         SoundSystemDevices::ListedDevice device;
         device.host = hostName;

@@ -359,9 +359,27 @@ bool Menu::HasShortcut(const QKeySequence& keys) const {
     return false;
 }
 
+QWidget* Menu::HoldingWindow() const {
+    return parentWidget() ? parentWidget()->window() : nullptr;
+}
+
+void Menu::setVisible(bool visible) {
+    QMenuBar::setVisible(visible);
+    if (!visible)
+        LendShortcutsTo(HoldingWindow());
+}
+
+bool Menu::event(QEvent* event) {
+    const bool handled = QMenuBar::event(event);
+    // A bar only hidden with a window not yet shown shows with it: one hidden on purpose.
+    if (event->type() == QEvent::ParentChange && isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+        LendShortcutsTo(HoldingWindow());
+    return handled;
+}
+
 void Menu::hideEvent(QHideEvent* event) {
     QMenuBar::hideEvent(event);
-    LendShortcutsTo(parentWidget() ? parentWidget()->window() : nullptr);
+    LendShortcutsTo(HoldingWindow());
 }
 
 void Menu::showEvent(QShowEvent* event) {

@@ -58,9 +58,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Qt ignores the shortcuts of a hidden menu bar's items (a window in full screen hides
     // its bar): while the bar is hidden its window holds them, so they and their enabling
-    // keep working.
+    // keep working. A bar hidden before its window is first shown gets no hide event: hiding
+    // it lends them too, and so does a hidden bar put into a window.
+    void setVisible(bool visible) override;
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+    bool event(QEvent* event) override;
 
 private:
     Menu();
@@ -90,6 +94,8 @@ private:
     };
     // Each item that has a shortcut, to `window` or from the window that holds them.
     void LendShortcutsTo(QWidget* window);
+    // The window the bar lies in, or null.
+    QWidget* HoldingWindow() const;
     QPointer<QWidget> shortcutWindow_;
     QMenu* applicationMenu_ = nullptr;
     // Per item name, in the order they were bound.

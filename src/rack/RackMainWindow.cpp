@@ -393,6 +393,8 @@ void RackMainWindow::Event_Resized() {
     } else {
         ModLogging::LogInfoEvent(QStringLiteral("RackScrollBar is in the correct place"));
     }
+    // A maximise need not move the window: the size it is given is noted here too.
+    PlacedByWindowManager();
     // As the moved handler: not the size a closing window is given.
     if (!isFullScreen() && isVisible()) {
         const QSize shown = ShownPlacement().size;
@@ -528,6 +530,9 @@ bool RackMainWindow::Event_CancelClose(bool) {
 
 void RackMainWindow::Event_Close() {
     ModLogging::LogInfoEvent(QStringLiteral("In myRack.Close"));
+    // The last move handled may not be the last change the window manager made (a frame it
+    // changed after moving the window): the frame as it stands is what the next start shows.
+    StoreShownPlacement();
     for (int deck = 1; deck <= 4; ++deck)
         Deck(deck).EmptyCDPlayer();
     ModLogging::LogInfoEvent(QStringLiteral("Emptied all CD Players"));
@@ -547,6 +552,8 @@ void RackMainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && Current() == this)
         Event_Activate();
+    if (event->type() == QEvent::WindowStateChange)
+        NoteWindowState(static_cast<QWindowStateChangeEvent*>(event)->oldState());
 }
 
 void RackMainWindow::closeEvent(QCloseEvent* event) {

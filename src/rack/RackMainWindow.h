@@ -75,7 +75,8 @@ public:
     // --- Life -----------------------------------------------------------------------------
     void Initialise();
     bool Event_CancelClose(bool appQuitting);
-    // Empties the decks and leaves ModPrefs::myRack(); the window goes later.
+    // Stores the placement the window has on the screen, empties the decks and leaves
+    // ModPrefs::myRack(); the window goes later.
     void Event_Close();
     void Event_Activate();
     void Event_EnableMenuItems(Menu& menu) override;
@@ -150,6 +151,14 @@ private:
     bool FrameIsKnown() const;
     // The frame's extents around the client area; none until the frame is known.
     QMargins FrameExtents() const;
+    // The frame's top-left corner on the screen, in global pixels.
+    QPoint FrameTopLeft() const;
+    // A window state change: a maximised window given back to its own size is the window
+    // manager's to place until it has that size.
+    void NoteWindowState(Qt::WindowStates old);
+    // Whether the window manager is placing the window: full screen, maximised, or restored
+    // from maximised and not yet given back its own size. Notes the size a maximised window has.
+    bool PlacedByWindowManager();
     // Makes the first placement again in the window manager's frame, now known, and sizes
     // the library for it.
     void PlaceFirstInFrame();
@@ -157,6 +166,8 @@ private:
     // its screen's available area: the next start fills it again in the window's usual
     // frame (the extents around a maximised window are the window manager's own).
     RackPlacement::Placement ShownPlacement() const;
+    // Stores where the window stands while it shows and is not in full screen.
+    void StoreShownPlacement();
 
     const RackScreens* screens_ = &RackScreens::System();
     ContentArea* content_ = nullptr;
@@ -172,4 +183,8 @@ private:
     bool firstPlacementAwaitsFrame_ = false;
     // The frame around the window when it is neither maximised nor in full screen.
     QMargins normalFrame_ = RackPlacement::kAssumedFrame;
+    // The client area's size while maximised, and whether the window was restored from that
+    // and still has it (openbox sends the restored state before the restored size).
+    QSize maximisedSize_;
+    bool restoring_ = false;
 };

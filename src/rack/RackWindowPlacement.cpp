@@ -9,6 +9,7 @@
 
 #include <QLayout>
 #include <QMenuBar>
+#include <QWindow>
 
 using RackPlacement::Placement;
 
@@ -78,10 +79,33 @@ bool RackMainWindow::FrameIsKnown() const {
 }
 
 QMargins RackMainWindow::FrameExtents() const {
+    // The window system's own: Qt's copy behind frameGeometry() and pos() is brought up to date
+    // only when the window moves, and openbox changes the frame around a restored window after
+    // moving it (a maximised window's has no border: (0, 0, 19, 0) where it was (1, 1, 20, 5)),
+    // which left pos() one pixel right of and below the frame.
+    if (const QWindow* window = windowHandle())
+        return window->frameMargins();
     const QRect frame = frameGeometry();
     const QRect client = geometry();
     return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                     frame.bottom() - client.bottom());
+}
+
+QPoint RackMainWindow::FrameTopLeft() const {
+    const QMargins frame = FrameExtents();
+    return geometry().topLeft() - QPoint(frame.left(), frame.top());
+}
+
+void RackMainWindow::NoteWindowState(Qt::WindowStates old) {
+    restoring_ = (old & Qt::WindowMaximized) && windowState() == Qt::WindowNoState;
+}
+
+bool RackMainWindow::PlacedByWindowManager() {
+    if (isMaximized())
+        maximisedSize_ = size();
+    else if (restoring_ && size() != maximisedSize_)
+        restoring_ = false;
+    return isFullScreen() || isMaximized() || restoring_;
 }
 
 void RackMainWindow::SizeLibraryForFirstPlacement() {
@@ -107,12 +131,12 @@ void RackMainWindow::SizeLibraryForFirstPlacement() {
 int RackMainWindow::CurrentScreen() const {
     // The window manager's extents around a maximised window are its own, and Qt may not
     // have read them yet: its client area's corner is on the same screen.
-    return RackPlacement::ScreenHolding(*screens_, isMaximized() ? geometry().topLeft() : pos());
+    return RackPlacement::ScreenHolding(*screens_, isMaximized() ? geometry().topLeft() : FrameTopLeft());
 }
 
 Placement RackMainWindow::ShownPlacement() const {
     if (!isMaximized())
-        return {pos(), size()};
+        return {FrameTopLeft(), size()};
     const QRect available = screens_->Available(CurrentScreen());
     return {available.topLeft(), available.size().shrunkBy(normalFrame_)};
 }
@@ -144,18 +168,19 @@ void RackMainWindow::Event_Moved() {
         // A full-screen or maximised window's place is the window manager's (a full-screen
         // one's available area, without the panels, is smaller than the screen), and moving
         // it would take it out of that state: only its screen is stored, and a maximised
-        // window's place for the next start.
-        const bool managed = isFullScreen() || isMaximized();
+        // window's place for the next start. So is a window being restored: fitting its
+        // maximised size to the screen would replace the window manager's restore.
+        const bool managed = PlacedByWindowManager();
         if (!managed && firstPlacementAwaitsFrame_ && FrameIsKnown()) {
             // The window manager has framed the window where the first placement put it
             // (unless it was moved on since): place it again in the frame it has.
             firstPlacementAwaitsFrame_ = false;
-            if (pos() == StoredPlacement().frameTopLeft)
+            if (FrameTopLeft() == StoredPlacement().frameTopLeft)
                 PlaceFirstInFrame();
         }
         if (!managed) {
-            const Placement kept = RackPlacement::Moved(screens, {pos(), size()}, FrameExtents());
-            if (kept.frameTopLeft != pos())
+            const Placement kept = RackPlacement::Moved(screens, {FrameTopLeft(), size()}, FrameExtents());
+            if (kept.frameTopLeft != FrameTopLeft())
                 move(kept.frameTopLeft);
             if (kept.size != size())
                 resize(kept.size);
@@ -163,12 +188,16 @@ void RackMainWindow::Event_Moved() {
         if (!managed && FrameIsKnown())
             normalFrame_ = FrameExtents();
         ModPrefs::PrefsDisplayPreferredScreen = CurrentScreen();
-        // A closed window is moved by the window manager letting go of it (openbox gives a
-        // maximised one back its earlier size): not the user's placement.
-        if (!isFullScreen() && isVisible())
-            StorePlacement(ShownPlacement());
+        StoreShownPlacement();
     }
     ModLogging::LogInfoEvent(QStringLiteral("Done myRack.Moved"));
+}
+
+void RackMainWindow::StoreShownPlacement() {
+    // A closed window is moved by the window manager letting go of it (openbox gives a
+    // maximised one back its earlier size): not the user's placement.
+    if (!isFullScreen() && isVisible() && screens_->CanPlaceWindows() && screens_->Count() > 0)
+        StorePlacement(ShownPlacement());
 }
 
 void RackMainWindow::PlaceFirstInFrame() {

@@ -1,5 +1,6 @@
 // The five rack devices' operations from each state, a deck pair's refusals, the library's
 // drag, the crossfader's selectors, the buttons, and the VU timer around it all.
+#include "MenuChoice.h"
 #include "RackFixture.h"
 
 #include "controls/SkinPictures.h"
@@ -182,6 +183,50 @@ TEST_F(RackFixture, MinimiseButtonsShowTheirPictureAtOnceAndFlipTheirDevice) {
     EXPECT_EQ(hider.Backdrop().cacheKey(), before);
     SendMouse(hider, QEvent::MouseButtonPress, QPoint(3, 3));
     EXPECT_TRUE(Device(5).Hidden());
+}
+
+TEST_F(RackFixture, EachMinimiseButtonShowsItsDevicesStateHoweverItWasChanged) {
+    Open();
+    const QImage open = SkinPictures::Named(QStringLiteral("minimiseropen"));
+    const QImage closed = SkinPictures::Named(QStringLiteral("minimiserclosed"));
+    // A pixel where the two pictures differ.
+    QPoint telling(-1, -1);
+    for (int y = 0; y < open.height() && telling.x() < 0; ++y)
+        for (int x = 0; x < open.width() && telling.x() < 0; ++x)
+            if (open.pixel(x, y) != closed.pixel(x, y))
+                telling = QPoint(x, y);
+    ASSERT_GE(telling.x(), 0);
+    enum class Way { Button, MinimisedItem, HideItem, ShowItem, Minimise, Maximise };
+    const Way ways[] = {Way::Button,   Way::MinimisedItem, Way::MinimisedItem, Way::Button,
+                        Way::HideItem, Way::ShowItem,      Way::MinimisedItem, Way::Button,
+                        Way::Minimise, Way::Button,        Way::Maximise,      Way::MinimisedItem};
+    for (int i = 1; i <= 5; ++i) {
+        auto& button = rack->Get<DrawnCanvas>(QStringLiteral("RackMinimiser"), i);
+        for (size_t step = 0; step < std::size(ways); ++step) {
+            SCOPED_TRACE(testing::Message() << "device " << i << " step " << step);
+            switch (ways[step]) {
+            case Way::Button:
+                SendDrag(button, QPoint(3, 3), {});
+                break;
+            case Way::MinimisedItem:
+                ASSERT_TRUE(menutest::Choose("ViewDeviceMinimisedMenuItem", i));
+                break;
+            case Way::HideItem:
+            case Way::ShowItem:
+                ASSERT_TRUE(menutest::Choose("ViewDeviceMenuItem", i));
+                break;
+            case Way::Minimise:
+                Device(i).Minimise();
+                break;
+            case Way::Maximise:
+                Device(i).Maximise();
+                break;
+            }
+            QApplication::processEvents();
+            const QImage& shows = Device(i).Minimised() ? closed : open;
+            EXPECT_EQ(button.Surface().pixel(telling), shows.pixel(telling));
+        }
+    }
 }
 
 TEST_F(RackFixture, TheLibraryDragsBetween120And1200FromInsideItsGripOnly) {

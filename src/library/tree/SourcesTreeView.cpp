@@ -26,7 +26,9 @@ constexpr int kPodcasts = 5;
 constexpr int kPurchased = 7;
 
 const QColor kBackground(34, 34, 34);
-const QColor kInactiveSelection(122, 135, 153);
+// The selection while the list has no focus: a grey blue under which white text reads at
+// 4.74:1.
+const QColor kInactiveSelection(105, 116, 132);
 const QColor kExpander(187, 187, 187);
 
 QString ShownName(const PlaylistRecord& record) {

@@ -1,5 +1,7 @@
 #include "library/tree/TreeView.h"
 
+#include "library/tree/FlatSelectionDelegate.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -11,6 +13,7 @@ TreeView::TreeView(QWidget* parent) : QTreeView(parent), model_(this) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setUniformRowHeights(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new FlatSelectionDelegate(this));
     model_.SetExpandedHandler = [this](TreeViewNode& node, bool expanded, bool refresh) {
         setExpanded(model_.IndexOf(&node), expanded);
         if (refresh)

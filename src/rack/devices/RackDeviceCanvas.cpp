@@ -78,6 +78,9 @@ void RackDeviceCanvas::SetMinimisedState(bool minimised) {
     SetFlag(ModPrefs::PrefsDisplayRackDeviceMinimised, RackDeviceIndex, minimised);
     pause.Restore();
     Refresh();
+    // Its button draws the state it shows only when refreshed: the View menu changes it too.
+    if (auto* button = rack->Lookup<DrawnCanvas>(QStringLiteral("RackMinimiser"), RackDeviceIndex))
+        button->Refresh();
 }
 
 void RackDeviceCanvas::DrawPanel(const QString& maximisedEnds) {

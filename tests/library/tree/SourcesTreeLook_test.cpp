@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <cmath>
+
 namespace {
 
 using namespace treetest;
@@ -97,12 +99,57 @@ TEST_F(SourcesTreeLook, ColoursIconsAndHeaderAsTheRackShowsThem) {
     EXPECT_EQ(grab.pixelColor(180, headerHeight + library.center().y()), QColor(34, 34, 34));
     const QRect friday = Tree().visualRect(Tree().currentIndex());
     const QColor highlight = grab.pixelColor(2, headerHeight + friday.center().y());
-    EXPECT_TRUE(highlight == QColor(37, 112, 219) || highlight == QColor(122, 135, 153))
+    EXPECT_TRUE(highlight == QColor(37, 112, 219) || highlight == QColor(105, 116, 132))
         << "the selection across the whole row: " << highlight.name().toStdString();
     const Ink text = InkOf(grab.copy(friday.translated(0, headerHeight)), [](const QColor& c) {
         return c.red() > 230 && c.green() > 230 && c.blue() > 230;
     });
     EXPECT_GE(text.right, 0) << "white text on the selected row";
+}
+
+// The contrast of white text on `background` (WCAG's ratio of relative luminances).
+double ContrastWithWhite(const QColor& background) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(background.redF()) + 0.7152 * linear(background.greenF()) +
+                             0.0722 * linear(background.blueF());
+    return 1.05 / (luminance + 0.05);
+}
+
+TEST_F(SourcesTreeLook, TheSelectedRowReadsAtFourAndAHalfToOneFocusedOrNot) {
+    WriteLibraries();
+    rack->window.resize(186, 400);
+    rack->tree->setGeometry(0, 0, 186, 400);
+    rack->window.show();
+    Tree().Initialise();
+    Tree().LoadAllPlaylists(iTunesSource->SongDatabase().get(), 19);
+    auto* elsewhere = new QWidget(&rack->window);
+    elsewhere->setFocusPolicy(Qt::StrongFocus);
+    elsewhere->show();
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(focused ? "focused" : "not focused");
+        (focused ? static_cast<QWidget*>(&Tree()) : elsewhere)->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(Tree().hasFocus(), focused);
+        const QImage grab = Tree().viewport()->grab().toImage();
+        grab.save(QString::fromStdString(testsupport::BuildPath("test-output")) +
+                  (focused ? QStringLiteral("/sources-tree-focused.png")
+                           : QStringLiteral("/sources-tree-unfocused.png")));
+        const QRect row = Tree().visualRect(Tree().currentIndex());
+        const QRect whole(0, row.top(), grab.width(), row.height());
+        // The text is white and its edges blend into the row, and the icon has colours of its
+        // own: the rest of the row, the expanders' area and right of the text, focus frame and
+        // shading included, is the background the text is read on.
+        const Ink text = InkOf(grab.copy(whole), [](const QColor& c) { return c.lightness() > 200; });
+        ASSERT_GE(text.right, 0) << "white text on the selected row";
+        double lowest = 21;
+        for (int y = whole.top(); y <= whole.bottom(); ++y)
+            for (int x = 0; x < grab.width(); ++x)
+                if (x < row.left() || x > text.right + 1)
+                    lowest = std::min(lowest, ContrastWithWhite(grab.pixelColor(x, y)));
+        EXPECT_GE(lowest, 4.5);
+    }
 }
 
 } // namespace

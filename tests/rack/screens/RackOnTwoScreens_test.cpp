@@ -1,8 +1,10 @@
 // The rack on the two offscreen screens of this folder (the main 1440 x 900 at 0,0, a
 // second 1920 x 1200 at 1440,0): full screen on the screen showing most of the window,
 // the menu bar hidden only on the main one, Esc leaving full screen, moves in full screen,
-// and a start in full screen.
+// and a start in full screen, whose hidden menu bar's keys still work.
 #include "rack/RackFixture.h"
+
+#include "core/Menu.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -37,6 +39,25 @@ public:
     QRect Stored() const {
         return QRect(ModPrefs::PrefsDisplayPreviousRackXPosition, ModPrefs::PrefsDisplayPreviousRackYPosition,
                      ModPrefs::PrefsDisplayPreviousRackWidth, ModPrefs::PrefsDisplayPreviousRackHeight);
+    }
+
+    // Esc as the window system delivers it (the Full Screen item's shortcut) to the window in
+    // full screen on the main screen: back at `placed` with the bar shown, then full screen
+    // again with the bar hidden.
+    void EscLeavesFullScreenAndTakesItBack(const QRect& placed) {
+        rack->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(rack.get()));
+        QTest::keyClick(rack->windowHandle(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(rack->isFullScreen());
+        EXPECT_TRUE(MenuBarShown());
+        EXPECT_EQ(rack->geometry(), placed);
+        EXPECT_FALSE(ModPrefs::PrefsDisplayFullScreen);
+        QTest::keyClick(rack->windowHandle(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(rack->isFullScreen());
+        EXPECT_FALSE(MenuBarShown());
+        rack->SetIsFullScreen(false);
     }
 };
 
@@ -91,21 +112,7 @@ TEST_F(RackOnTwoScreens, OnTheMainScreenTheBarHidesAndEscLeavesFullScreen) {
     EXPECT_EQ(Stored(), QRect(100, 100, 1024, 700));
     EXPECT_EQ(ModPrefs::PrefsDisplayPreferredScreen, 0);
 
-    // Esc as the window system delivers it: the Full Screen item's shortcut.
-    rack->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(rack.get()));
-    QTest::keyClick(rack->windowHandle(), Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_FALSE(rack->isFullScreen());
-    EXPECT_TRUE(MenuBarShown());
-    EXPECT_EQ(rack->geometry(), QRect(100, 100, 1024, 700));
-    EXPECT_FALSE(ModPrefs::PrefsDisplayFullScreen);
-    // And Esc takes it back into full screen, the bar hidden again.
-    QTest::keyClick(rack->windowHandle(), Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_TRUE(rack->isFullScreen());
-    EXPECT_FALSE(MenuBarShown());
-    rack->SetIsFullScreen(false);
+    ASSERT_NO_FATAL_FAILURE(EscLeavesFullScreenAndTakesItBack(QRect(100, 100, 1024, 700)));
 }
 
 TEST_F(RackOnTwoScreens, MovesInFullScreenStoreTheScreenButNotTheSize) {
@@ -167,6 +174,27 @@ TEST_F(RackOnTwoScreens, AStartInFullScreenOpensFullScreenWithoutShowingTheWindo
         EXPECT_EQ(rack->geometry(), row.stored);
         TearDown();
     }
+}
+
+TEST_F(RackOnTwoScreens, AStartInFullScreenOnTheMainScreenKeepsTheMenusKeys) {
+    OpenAt(QRect(100, 100, 1024, 700), 0, true);
+    ASSERT_TRUE(rack->isFullScreen());
+    ASSERT_FALSE(MenuBarShown());
+    // The quit and preferences commands as the rack's own would take them, without their boxes.
+    QStringList chosen;
+    QObject inTheRack(rack.get());
+    for (const char* name : {"FileQuit", "GeneralPreferencesMenuItem"})
+        Menu::Instance()->AddMenuHandler(&inTheRack, QString::fromLatin1(name), [&chosen, name](int) {
+            chosen << QString::fromLatin1(name);
+            return true;
+        });
+    rack->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rack.get()));
+    QTest::keyClick(rack->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(rack->windowHandle(), Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(chosen,
+              QStringList({QStringLiteral("FileQuit"), QStringLiteral("GeneralPreferencesMenuItem")}));
+    ASSERT_NO_FATAL_FAILURE(EscLeavesFullScreenAndTakesItBack(QRect(100, 100, 1024, 700)));
 }
 
 } // namespace

@@ -88,6 +88,19 @@ protected:
                "  slave.pcm \"quendaltest\"\n"
                "  hint { show on description \"Quendal Cue\" }\n"
                "}\n"
+               // A helper whose hint hides it from device lists, and one hidden by a value
+               // of the configuration: neither is listed.
+               "pcm.quendalhidden {\n"
+               "  type plug\n"
+               "  slave.pcm \"quendaltest\"\n"
+               "  hint { show off description \"Quendal Hidden\" }\n"
+               "}\n"
+               "quendal.listed off\n"
+               "pcm.quendalreferred {\n"
+               "  type plug\n"
+               "  slave.pcm \"quendaltest\"\n"
+               "  hint.show { @func refer name quendal.listed }\n"
+               "}\n"
                // A device whose samples go down a pipe to a command, which notes its nice value.
                "pcm.quendalpipe {\n"
                "  type plug\n"
@@ -123,6 +136,11 @@ TEST_F(PortAudioOutput, ListsTheSoundSystemsDevicesWithStableIDs) {
     audio::AudioDevice described;
     ASSERT_EQ(audio::DeviceRegistry::FindDevice("alsa:quendalcue", &described), 0);
     EXPECT_EQ(described.name, "Quendal Cue") << "the description ALSA gives it";
+    for (const char* hidden : {"alsa:quendalhidden", "alsa:quendalreferred"}) {
+        audio::AudioDevice device;
+        EXPECT_NE(audio::DeviceRegistry::FindDevice(hidden, &device), 0)
+            << hidden << " is listed as " << device.name;
+    }
     EXPECT_EQ(device_.outputChannels, 2) << "a plug PCM takes any count: it is a stereo output";
     EXPECT_EQ(audio::DeviceRegistry::DefaultDevice().kind, audio::DeviceKind::PortAudio)
         << "a real device takes the null device's place as the default";
