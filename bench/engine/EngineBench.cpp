@@ -17,7 +17,7 @@
 //                  with Rubber Band's chunks worked inline, then lent ahead to the worker (the
 //                  target's, each the median of five runs taken by turns with the idle
 //                  device's windows), with the blocks the worker had not finished in time
-//                  (target 0);
+//                  (target 0) and the lent chunks worked inside a pass (no target);
 //   start        = device buffers from StartMovie to the first buffer that plays the movie
 //                  (target <= 1: the next one), the worst of 50 prerolled starts on the null
 //                  device; with the time it took.
@@ -302,6 +302,7 @@ bool NullDevice(const Fixture& fixture, double seconds) {
     for (const bool ahead : {false, true}) {
         media::StretchAhead::SetEnabled(ahead);
         const uint64_t primedBefore = media::RubberBandTimeStretcher::PrimedInPasses();
+        const uint64_t workedBefore = media::RubberBandTimeStretcher::WorkedInPasses();
         std::vector<audio::NullDeviceStatistics> mastersRuns, allWindows, jumpsRuns;
         // The blocks the worker had not finished in time, in each kind of run.
         uint64_t mastersLate = 0, allLate = 0, jumpsLate = 0;
@@ -323,6 +324,7 @@ bool NullDevice(const Fixture& fixture, double seconds) {
         const auto jumps = testsupport::MedianNullDeviceRun(jumpsRuns);
         const uint64_t late = mastersLate + allLate + jumpsLate;
         const uint64_t primed = media::RubberBandTimeStretcher::PrimedInPasses() - primedBefore;
+        const uint64_t worked = media::RubberBandTimeStretcher::WorkedInPasses() - workedBefore;
         // The inline figures are for comparison: the targets apply to the chunks lent ahead.
         const char* const passTarget = ahead ? " (target <= 0.5)" : "";
         std::printf("null device, chunks %s:\n",
@@ -346,11 +348,12 @@ bool NullDevice(const Fixture& fixture, double seconds) {
             std::min(seconds, 20.0), (unsigned long long)jumps.missed, (unsigned long long)jumps.buffers,
             buffers(jumps.longestRenderCpuSeconds), passTarget, buffers(jumps.longestRenderSeconds));
         std::printf("  blocks the worker had not finished in time: %llu, %llu and %llu in the three kinds of "
-                    "run%s; stretchers primed inside a pass: %llu; longest wake-up delays %.2f and %.2f "
-                    "buffers\n",
+                    "run%s; stretchers primed inside a pass: %llu; lent chunks worked inside a pass: %llu; "
+                    "longest wake-up delays %.2f and %.2f buffers\n",
                     (unsigned long long)mastersLate, (unsigned long long)allLate,
                     (unsigned long long)jumpsLate, ahead ? " (target 0)" : "", (unsigned long long)primed,
-                    buffers(masters.longestWakeUpDelaySeconds), buffers(all.longestWakeUpDelaySeconds));
+                    (unsigned long long)worked, buffers(masters.longestWakeUpDelaySeconds),
+                    buffers(all.longestWakeUpDelaySeconds));
         if (!ahead)
             continue;
         const auto idle = testsupport::MedianNullDeviceRun(idleWindows);

@@ -1,5 +1,6 @@
-// Prints the cost of importing an iTunes library file of 50,000 tracks (about 93 MB; 200
-// playlists, 200,000 entries, written as iTunes writes it) through the reader, the record
+// Prints the cost of importing an iTunes library file of 50,000 tracks (about 110 MB; written as
+// iTunes writes it: its master playlist "Library" of every track first, then 200 playlists of
+// 1,000 entries, 250,000 entries in all) through the reader, the record
 // writers and the import driver into a database file, against two baselines measured in this
 // run on the same file, each doing the same work, a parse and the rows written:
 //   - libplist's plist_from_xml, which builds the whole tree, then SQLite's raw insert of the
@@ -41,6 +42,9 @@ constexpr int kTracks = 50'000;
 constexpr int kPlaylists = 200;
 constexpr int kEntriesPerPlaylist = 1'000;
 constexpr int kRounds = 9;
+// iTunes numbers its playlists as it likes; the master's is one above the others here.
+constexpr int32_t kMasterID = kPlaylists + 1;
+constexpr int64_t kEntries = int64_t(kPlaylists) * kEntriesPerPlaylist + kTracks;
 constexpr double kMaxGrowthMiB = 64.0;
 
 QByteArray Escaped(const QString& text) {
@@ -123,8 +127,12 @@ QByteArray LibraryXml(const Library& library) {
     for (const Playlist& p : library.playlists) {
         xml += "\t\t<dict>\n";
         Key(xml, in, "Name", "string", Escaped(p.name));
+        if (p.id == kMasterID)
+            xml += "\t\t\t<key>Master</key><true/>\n";
         Key(xml, in, "Playlist ID", "integer", QByteArray::number(p.id));
         Key(xml, in, "Playlist Persistent ID", "string", p.persistentID.toUtf8());
+        if (p.id == kMasterID)
+            xml += "\t\t\t<key>Visible</key><false/>\n";
         xml += "\t\t\t<key>All Items</key><true/>\n\t\t\t<key>Playlist Items</key>\n\t\t\t<array>\n";
         for (const int32_t entry : p.entries)
             xml += "\t\t\t\t<dict>\n\t\t\t\t\t<key>Track ID</key><integer>" + QByteArray::number(entry) +
@@ -190,7 +198,12 @@ int main(int argc, char** argv) {
     const testsupport::TempDir folder;
     BenchDatabases databases(folder.path().string());
 
-    const Library library = MakeLibrary(kTracks, kPlaylists, kEntriesPerPlaylist);
+    // iTunes writes its whole library first, as the master playlist "Library" of every track.
+    Library library = MakeLibrary(kTracks, kPlaylists, kEntriesPerPlaylist);
+    Playlist master{kMasterID, QStringLiteral("Library"), QStringLiteral("MASTER0000000001"), {}};
+    for (const Track& track : library.tracks)
+        master.entries.push_back(track.id);
+    library.playlists.insert(library.playlists.begin(), std::move(master));
     const std::vector<RawTrack> rawRows = RawRows(library);
     const QString file = QString::fromStdString(folder.path().string()) + QStringLiteral("/library.xml");
     qsizetype fileBytes = 0;
@@ -257,15 +270,31 @@ int main(int argc, char** argv) {
     const uint32_t plistTracks = root ? plist_dict_get_size(plist_dict_get_item(root, "Tracks")) : 0;
     const uint32_t plistPlaylists = root ? plist_array_get_size(plist_dict_get_item(root, "Playlists")) : 0;
     plist_free(root);
-    if (plistTracks != uint32_t(kTracks) || plistPlaylists != uint32_t(kPlaylists)) {
+    if (plistTracks != uint32_t(kTracks) || plistPlaylists != uint32_t(kPlaylists + 1)) {
         std::fprintf(stderr, "libplist did not read the library: %u tracks, %u playlists\n", plistTracks,
                      plistPlaylists);
         return 2;
     }
     const auto [tracks, entries] = databases.CloseAndCountTracksAndEntries();
-    if (failed || tracks != kTracks || entries != int64_t(kPlaylists) * kEntriesPerPlaylist) {
-        std::fprintf(stderr, "the import did not write the library: %lld tracks, %lld entries\n",
-                     static_cast<long long>(tracks), static_cast<long long>(entries));
+    // The file's master is kept as the one master, with every track: the import makes no
+    // second one of its own.
+    sqlite3* check = nullptr;
+    Check(sqlite3_open(databases.FilePath("iTunes library").c_str(), &check), "open ours");
+    const int64_t playlists = Count(check, "SELECT count(*) FROM Playlists");
+    const int64_t masterEntries =
+        Count(check,
+              "SELECT count(*) FROM PlaylistTracks JOIN Playlists ON PlaylistUniqueIDPtr = Playlists.UniqueID"
+              " WHERE PlaylistTypeID = 0 AND PlaylistName = 'Library' COLLATE BINARY");
+    const int64_t masters = Count(check, "SELECT count(*) FROM Playlists WHERE PlaylistTypeID = 0");
+    sqlite3_close(check);
+    if (failed || tracks != kTracks || entries != kEntries || playlists != kPlaylists + 1 || masters != 1 ||
+        masterEntries != kTracks) {
+        std::fprintf(stderr,
+                     "the import did not write the library: %lld tracks, %lld entries, %lld playlists, "
+                     "%lld masters of %lld entries\n",
+                     static_cast<long long>(tracks), static_cast<long long>(entries),
+                     static_cast<long long>(playlists), static_cast<long long>(masters),
+                     static_cast<long long>(masterEntries));
         return 2;
     }
     using testsupport::Median;
@@ -281,7 +310,7 @@ int main(int argc, char** argv) {
     const testsupport::Figure toPlist = testsupport::RatioFigure(ours, plistsAndRaws);
     const testsupport::Figure toExpatAndRaw = testsupport::RatioFigure(ours, expatsAndRaws);
     std::printf("iTunes library file of %.1f MB, %d tracks, %d entries; medians of %d rounds\n",
-                double(fileBytes) / 1e6, kTracks, kPlaylists * kEntriesPerPlaylist, kRounds);
+                double(fileBytes) / 1e6, kTracks, int(kEntries), kRounds);
     std::printf("%-40s ours %8.1f ms  libplist %6.1f + raw %6.1f ms  %s\n",
                 "import against libplist and raw insert", Median(ours) * 1e3, Median(plists) * 1e3,
                 Median(raws) * 1e3, testsupport::RatioText(toPlist, ours.size(), 1.0).c_str());

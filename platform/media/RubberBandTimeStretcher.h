@@ -12,11 +12,13 @@
 // call's frames there (a device may ask for two passes back to back), and at the end of a call
 // that leaves less than two calls' frames and a margin (kAheadMarginFrames, or a call's worth if
 // more), it reads the input of its next chunk and lends itself to the StretchAhead worker,
-// which processes that chunk before the next pass. The caller takes it back if the worker has
-// not started, and works inline as before; a call that finds the worker still on its chunk and
-// the ring short makes what the ring holds and owes the rest (see TimeStretcher::process). A
-// tempo or pitch change reaches the sound up to what the ring holds later (about 40 ms with
-// 256-frame buffers at 44.1 kHz); a reset empties the ring at once.
+// which processes that chunk before the next pass. A call that finds the chunk unclaimed lends
+// it again while the ring still holds the margin beyond that call's frames, and works it inline
+// only once it does not: the lend leaves the worker a runway of passes for its claim first. A
+// call that finds the worker still on its chunk and the ring short makes what the ring holds
+// and owes the rest (see TimeStretcher::process). A tempo or pitch change reaches the sound up
+// to what the ring holds later (about 65 ms with 256-frame buffers at 44.1 kHz); a reset empties
+// the ring at once.
 #include "media/TimeStretcher.h"
 
 #include <array>
@@ -109,6 +111,11 @@ private:
     // now and then takes the worker 10 to 15 ms, and it may have waited a few milliseconds
     // behind other stretchers' chunks: 1,024 frames are 23 ms at 44.1 kHz.
     static constexpr int32_t kAheadMarginFrames = 1024;
+    // Frames a lend leaves the worker to claim its chunk in before a pass must take it back and
+    // work it, beyond the margin: a device that woke late asks for its missed passes back to
+    // back, a few at once, and a worker the machine kept waiting as long claims nothing between
+    // them. 1,024 frames are four 256-frame passes, 23 ms at 44.1 kHz.
+    static constexpr int32_t kAheadRunwayFrames = 1024;
     // The frames of a pass a start is primed for before this stretcher has played one.
     static constexpr int32_t kFirstPassFrames = 256;
 
@@ -128,8 +135,13 @@ private:
     // Whether it lends its chunks to the worker: set to, with the worker on and a slot.
     bool lendsNow() const noexcept;
     // What a lending call of `frames` frames leaves in the ring before it lends: its own kept
-    // frames, the next call's and the margin (kAheadMarginFrames, or a call's worth if more).
+    // frames, the next call's, the margin (kAheadMarginFrames, or a call's worth if more) and the
+    // runway (kAheadRunwayFrames).
     static int32_t LendMark(int32_t frames) noexcept;
+    // What the ring must hold for a call of `frames` frames that takes back a chunk the worker
+    // has not claimed to lend it again rather than work it: its own frames and the margin, so
+    // that a worker claiming it late still has the margin's time.
+    static int32_t RelendMark(int32_t frames) noexcept;
     // What a reset does, once the caller holds the stretcher.
     void resetNow() noexcept;
     // Rubber Band's output into the ring as far as it has room, the start delay thrown away first.

@@ -192,7 +192,11 @@ bool RubberBandTimeStretcher::lendsNow() const noexcept {
 }
 
 int32_t RubberBandTimeStretcher::LendMark(int32_t frames) noexcept {
-    return 2 * frames + std::max(frames, kAheadMarginFrames);
+    return 2 * frames + std::max(frames, kAheadMarginFrames) + kAheadRunwayFrames;
+}
+
+int32_t RubberBandTimeStretcher::RelendMark(int32_t frames) noexcept {
+    return frames + std::max(frames, kAheadMarginFrames);
 }
 
 int32_t RubberBandTimeStretcher::process(SourceReader& source, double tempo, double pitch, float* const* out,
@@ -213,11 +217,13 @@ int32_t RubberBandTimeStretcher::process(SourceReader& source, double tempo, dou
         resetNow();
     if (staged_) {
         // Taken back before the worker claimed it: the worker may still be on the other
-        // stretchers' chunks of the last pass. While the ring holds this call's frames and the
-        // margin, the chunk goes back to the worker and this pass only copies (the new ratios
-        // wait for the call that holds it); else it is worked here. A chunk lent again so leaves
-        // the worker the margin's time at least, however late it claims it.
-        if (frames > 0 && owed_ == 0 && lendsNow() && aheadAvailable() >= LendMark(frames) - frames) {
+        // stretchers' chunks of the last pass, or the device asks for missed passes back to back
+        // with no time for the worker between them. While the ring holds this call's frames and
+        // the margin, the chunk goes back to the worker and this pass only copies (the new ratios
+        // wait for the call that holds it); the lend left the runway's passes for that. Else it
+        // is worked here, the sound's one right continuation. A chunk lent again so leaves the
+        // worker the margin's time at least, however late it claims it.
+        if (frames > 0 && owed_ == 0 && lendsNow() && aheadAvailable() >= RelendMark(frames)) {
             takeAhead(out, frames);
             StretchAhead::Lend(aheadSlot_);
             return frames;

@@ -6,9 +6,10 @@
 // pass the caller reads the source for the next chunk and lends the stretcher; the worker
 // claims it, processes that input into the stretcher's look-ahead ring and gives it back. The
 // caller takes a lent stretcher back at its next call if the worker has not claimed it yet, and
-// then works inline as before; while the worker still works on it, the caller plays what the
-// ring holds and never waits: a pass the ring cannot fill counts a late block, and its player
-// plays a plain resample of the source in place of the frames missing (no silence).
+// lends it again while its ring holds enough, else works inline; while the worker still works on
+// it, the caller plays what the ring holds and never waits: a pass the ring cannot fill counts a
+// late block, and its player plays a plain resample of the source in place of the frames
+// missing (no silence).
 //
 // The audio thread only loads and swaps atomics here: no lock, no allocation, no system call.
 #include <atomic>

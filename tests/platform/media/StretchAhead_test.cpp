@@ -197,9 +197,12 @@ TEST(StretchAhead, LentChunksPlayWhatChunksWorkedInlinePlay) {
 }
 
 TEST(StretchAhead, AChunkTheWorkerHasNotClaimedStaysItsWhileTheRingHoldsTheNextPasses) {
-    // The worker busy with other stretchers' chunks: a pass that takes its own back unclaimed
-    // plays from the ring and lends it again, working nothing, until the ring could not give
-    // the next pass; only then does a pass work it. The sound is the inline stretcher's.
+    // The worker busy with other stretchers' chunks, or the device asking for passes back to
+    // back after a late wake-up: a pass that takes its own back unclaimed plays from the ring
+    // and lends it again, working nothing, for the runway's passes at least (1,024 frames: four
+    // passes) and until the ring could not give the margin beyond its own frames; only then does
+    // a pass work it. The sound is the inline stretcher's.
+    constexpr int kRunwayPasses = 4;
     LendingStretcher lending;
     auto& [noise, stretcher, reader] = lending;
     InlineStretcher twin(noise);
@@ -222,7 +225,7 @@ TEST(StretchAhead, AChunkTheWorkerHasNotClaimedStaysItsWhileTheRingHoldsTheNextP
         }
     }
     StretchAhead::PauseClaimsForTest(false);
-    EXPECT_GE(passesLeftToTheWorker, 1);
+    EXPECT_GE(passesLeftToTheWorker, kRunwayPasses);
     for (int pass = 0; pass < 20; ++pass) {
         stretcher.settle();
         ASSERT_EQ(Pass(stretcher, reader, 1.05), Pass(inline_, inlineReader, 1.05)) << "after, pass " << pass;
