@@ -59,13 +59,19 @@ with Road("road2_itunes_shapes") as road:
                lambda: f"the grid shows {grid_rows()} rows, not the library's {len(entries)} tracks")
     road.screenshot("library")
 
-    # The stream, found by a search, asked for by the keyboard: a box, and the deck stays empty.
     search_left, search_top, search_width, search_height = rack.rectangle("LibrarySearchField")
-    road.click(search_left + search_width // 2, search_top + search_height // 2)
-    road.type("Radio")
-    road.park_pointer()
-    eventually(lambda: grid_rows() == 1, "the search did not leave the stream alone")
-    time.sleep(1.5)  # the search's timer may query once more, dropping a selection made before
+
+    def search_alone(text, failure):
+        """Types `text` into the emptied search field and waits for the grid to show one row."""
+        road.click(search_left + search_width // 2, search_top + search_height // 2)
+        road.key("ctrl+a", "BackSpace")
+        road.type(text)
+        road.park_pointer()
+        eventually(lambda: grid_rows() == 1, failure)
+        time.sleep(1.5)  # the search's timer may query once more, dropping a selection made before
+
+    # The stream, found by a search, asked for by the keyboard: a box, and the deck stays empty.
+    search_alone("Radio", "the search did not leave the stream alone")
     shown = road.shown_windows()
     road.click(*rack.grid_row(0))
     road.key("ctrl+1")
@@ -76,24 +82,14 @@ with Road("road2_itunes_shapes") as road:
     wait_for("the box to close", lambda: box not in road.shown_windows(), timeout=30)
 
     # A file still loads.
-    road.click(search_left + search_width // 2, search_top + search_height // 2)
-    road.key("ctrl+a", "BackSpace")
-    road.type("Alpha")
-    road.park_pointer()
-    eventually(lambda: grid_rows() == 1, "the search did not find the file")
-    time.sleep(1.5)
+    search_alone("Alpha", "the search did not find the file")
     road.click(*rack.grid_row(0))
     road.key("ctrl+1")
     rack.wait_loaded(1, LOAD_TIMEOUT)
     road.screenshot("file-loaded")
 
     # The stream dragged onto deck 1, which holds the file cued: refused, the deck untouched.
-    road.click(search_left + search_width // 2, search_top + search_height // 2)
-    road.key("ctrl+a", "BackSpace")
-    road.type("Radio")
-    road.park_pointer()
-    eventually(lambda: grid_rows() == 1, "the search did not leave the stream alone")
-    time.sleep(1.5)
+    search_alone("Radio", "the search did not leave the stream alone")
     deck_left, deck_top, _, _ = rack.rectangle("CDPlayer", 1)
     title_line = rack.rectangle("CDCurrentTrackText", 1)
     # The display's track number, time, tempo and BPM, from the deck's top-left corner.
