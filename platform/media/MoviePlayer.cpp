@@ -55,8 +55,10 @@ MoviePlayer::MoviePlayer(std::shared_ptr<audio::OpenDevice> device, bool preserv
     : device_(std::move(device)), deviceChannels_(device_->mixer().channels()),
       deviceRate_(device_->mixer().sampleRate()), pacedDevice_(IsPacedDevice(device_->deviceID())),
       preservesPitch_(preservesPitch), quality_(startQuality()), labels_(DefaultLabels(deviceChannels_)),
+      fade_(size_t(kMaxChannels) * kHandoverFadeFrames),
       work_(size_t(kMaxChannels) * TimeStretcher::kMaxFrames), stretched_(work_.size()) {
     for (int32_t c = 0; c < kMaxChannels; ++c) {
+        fadePlanes_[size_t(c)] = fade_.data() + size_t(c) * kHandoverFadeFrames;
         workPlanes_[size_t(c)] = work_.data() + size_t(c) * TimeStretcher::kMaxFrames;
         stretchedPlanes_[size_t(c)] = stretched_.data() + size_t(c) * TimeStretcher::kMaxFrames;
     }
@@ -178,10 +180,10 @@ void MoviePlayer::setRate(double rate) {
     const double old = rate_.load(std::memory_order_relaxed);
     // Before the new rate reaches the audio thread: a turn of direction through Rubber Band, or
     // the first nudge of a pitch-kept clock off exactly normal speed, would otherwise start a
-    // stretcher inside a pass.
+    // stretcher inside a pass, and a change the stretcher cannot play on through would jump.
     if (old != 0 && rate != 0 && !master_) {
         const bool plain = playingPlain_.load(std::memory_order_relaxed);
-        if ((old < 0) != (rate < 0) ? !plain : plain)
+        if ((old < 0) != (rate < 0) ? !plain : plain || stretchBreaks(old, rate))
             primeAhead(rate, looping(), !plain);
     }
     rate_.store(rate, std::memory_order_relaxed);
@@ -282,6 +284,11 @@ bool MoviePlayer::primeAhead(double rate, bool looping, bool stretching) {
     return primeSpare(handover);
 }
 
+bool MoviePlayer::stretchBreaks(double oldRate, double rate) const {
+    const EnginePlan plan = planEngine(*config_owner_, std::abs(rate), true);
+    return pitchStretcher_ && pitchStretcher_->breaksBetween(std::abs(oldRate), plan.tempo, plan.pitchScale);
+}
+
 bool MoviePlayer::primeSpare(const Handover& handover) {
     if (!edits_ || !pitchStretcher_ || handover.rate == 0)
         return false;
@@ -309,9 +316,16 @@ bool MoviePlayer::primeSpare(const Handover& handover) {
     // does for any change no prime was made for.
     if (!spareStretcher_->tryHold())
         return false;
-    startStream(edits_.get(), channels(), handover.frames, clockRate_ / deviceRate_, primed.direction,
-                primed.looping, primed.reader, *spareStretcher_);
-    spareStretcher_->primeStart(primed.reader, plan.tempo, plan.pitchScale);
+    // A change's stretcher starts early, for its lead-in and its alignment, where the sound has
+    // that much before the position.
+    const double toSource = clockRate_ / deviceRate_;
+    const double early = (kHandoverLeadInFrames + kAlignFrames / 2) * plan.tempo * toSource;
+    const double start = handover.frames - primed.direction * early;
+    primed.aligned = handover.atPosition && start >= 0 && start <= double(lengthFrames());
+    startStream(edits_.get(), channels(), primed.aligned ? start : handover.frames, toSource,
+                primed.direction, primed.looping, primed.reader, *spareStretcher_);
+    spareStretcher_->primeStart(primed.reader, plan.tempo, plan.pitchScale,
+                                primed.aligned ? kHandoverLeadInFrames : 0);
     primed.id = ++primedCount_;
     primed.seekCount = handover.seekCount;
     primed.atPosition = handover.atPosition;

@@ -67,6 +67,13 @@ public:
     static constexpr double kCatchUpMargin = 1.02;
     // Output frames over which a handover's engine fades in and the one it replaces out.
     static constexpr int32_t kHandoverFadeFrames = 256;
+    // A stretcher primed for a change while playing starts this many output frames early and
+    // skips up to all of them, to meet the engine it replaces in phase (aligned): a period of
+    // any partial above 58 Hz at 44.1 kHz, within 9 ms of the clock.
+    static constexpr int32_t kAlignFrames = 768;
+    // ... and throws away this many frames before those (the lead-in): its window full of sound
+    // where it takes over, not building up from the start pad's silence.
+    static constexpr int32_t kHandoverLeadInFrames = 4096;
     // How far ahead of the playing position a stretcher primed for a change while playing takes
     // over: room for the priming and a pass or two.
     static constexpr double kHandoverLeadSeconds = 0.06;
@@ -172,6 +179,9 @@ private:
         uint64_t id = 0; // 0: nothing primed
         uint64_t seekCount = 0;
         bool atPosition = false;
+        // Its sound starts kAlignFrames / 2 output frames before `position`: the audio thread
+        // skips what lines it up with the engine it replaces.
+        bool aligned = false;
         SourceReader reader;
         double position = 0; // frames at the source rate
         int direction = 1;
@@ -229,6 +239,8 @@ private:
     bool primeSpare(const Handover& handover);
     // A change of a playing clock: primes a stretcher that takes over a little ahead.
     bool primeAhead(double rate, bool looping, bool stretching);
+    // Whether the stretcher playing at the old rate would jump the sound playing on at the new.
+    bool stretchBreaks(double oldRate, double rate) const;
     // Tells the decode worker of the new place, then sets the seek the audio thread applies at
     // its next pass.
     void requestSeek(double frames);
@@ -256,6 +268,11 @@ private:
     // Timeline frames per device frame: the file's rate over the device's.
     double toSource(const Config& config) const noexcept;
     void takeOverPrimed(const Config& config) noexcept;
+    // At a handover's position: the primed stretcher takes over (lined up with the one it
+    // replaces if aligned), the replaced engine fading out beside it at the tempo it played.
+    void handOver(const Config& config, TimeStretcher& replaced, double tempo, double pitchScale) noexcept;
+    // Lines the primed stretcher just taken over up with the fade's sound.
+    void alignPrimed(const Config& config) noexcept;
     // Source frames from pos_ to a pending handover's position in the direction of play (< 0:
     // past it).
     double framesToHandover(const Config& config) const noexcept;
@@ -278,9 +295,12 @@ private:
     // was while the stretcher stays late.
     void standIn(const Config& config, double tempo, double position, int32_t made, int32_t count) noexcept;
     // The stretcher is back after a stand-in: the stand-in fades out beside it.
-    void endStandIn() noexcept;
-    // Mixes the fading engine's next frames into workPlanes_ [0, count) as it fades out.
-    void fadeOut(int32_t channels, double tempo, double pitchScale, int32_t done, int32_t count) noexcept;
+    void endStandIn(int32_t channels, double tempo) noexcept;
+    // Makes the next kHandoverFadeFrames frames of an engine that is replaced, to fade out.
+    void startFade(int32_t channels, TimeStretcher& engine, SourceReader& reader, double tempo,
+                   double pitchScale) noexcept;
+    // Mixes the fade's next frames into workPlanes_ [0, count) as they fade out.
+    void fadeOut(int32_t channels, int32_t count) noexcept;
     void mix(const Config& config, float* const* device, int32_t deviceChannels, int32_t offset,
              int32_t frames, float gainFrom, float gainTo) noexcept;
     // The position and what the main side needs to know of the engine.
@@ -358,7 +378,8 @@ private:
     bool ready_ = false; // the engine's state matches pos_
     bool readyLooping_ = false;
     bool wasPlaying_ = false;
-    bool sharing_ = false; // the last pass played its master's stretch
+    double playedTempo_ = 1; // the engine's tempo in the last pass it played, before any catch-up
+    bool sharing_ = false;   // the last pass played its master's stretch
     // Following a master (followMaster): the master followed last and its seeks seen then, the
     // smoothed drift from it in seconds, and whether this clock's own seek or new sound asks
     // for a join.
@@ -366,9 +387,9 @@ private:
     uint64_t seenMasterSeeks_ = 0;
     double driftSeconds_ = 0;
     bool rejoin_ = false;
-    // The engine a handover replaced, fading out over its last fadeLeft_ frames.
-    TimeStretcher* fadeEngine_ = nullptr;
-    SourceReader fadeReader_;
+    // What the engine a handover replaced made next, fading out over its last fadeLeft_ frames.
+    std::vector<float> fade_; // kMaxChannels x kHandoverFadeFrames
+    std::array<float*, kMaxChannels> fadePlanes_{};
     int32_t fadeLeft_ = 0;
     // A plain resample of the source in place of a late stretcher (standIn).
     CubicStretcher standIn_;

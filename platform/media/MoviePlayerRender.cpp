@@ -308,31 +308,84 @@ void MoviePlayer::publishPass(uint64_t seekCount) noexcept {
     appliedSeekCount_.store(seekCount, std::memory_order_release);
 }
 
-void MoviePlayer::fadeOut(int32_t channels, double tempo, double pitchScale, int32_t done,
-                          int32_t count) noexcept {
-    // The pass's stretch buffer is free until playChunk fills it.
-    std::array<float*, kMaxChannels> old{};
-    for (int32_t c = 0; c < channels; ++c)
-        old[size_t(c)] = stretchedPlanes_[size_t(c)] + done;
-    const int32_t frames = std::min(count, fadeLeft_);
-    const int32_t made = fadeEngine_->process(fadeReader_, tempo, pitchScale, old.data(), frames);
+void MoviePlayer::startFade(int32_t channels, TimeStretcher& engine, SourceReader& reader, double tempo,
+                            double pitchScale) noexcept {
+    const int32_t made = engine.process(reader, tempo, pitchScale, fadePlanes_.data(), kHandoverFadeFrames);
     for (int32_t c = 0; c < channels; ++c) // a late stretcher's missing frames fade out as silence
-        std::fill(old[size_t(c)] + made, old[size_t(c)] + frames, 0.0f);
+        std::fill(fadePlanes_[size_t(c)] + made, fadePlanes_[size_t(c)] + kHandoverFadeFrames, 0.0f);
+    fadeLeft_ = kHandoverFadeFrames;
+}
+
+void MoviePlayer::fadeOut(int32_t channels, int32_t count) noexcept {
+    const int32_t frames = std::min(count, fadeLeft_);
+    const int32_t from = kHandoverFadeFrames - fadeLeft_;
     for (int32_t i = 0; i < frames; ++i) {
-        const float in = float(kHandoverFadeFrames - fadeLeft_ + i + 1) / float(kHandoverFadeFrames);
+        const float in = float(from + i + 1) / float(kHandoverFadeFrames);
         for (int32_t c = 0; c < channels; ++c) {
             float& x = workPlanes_[size_t(c)][i];
-            x = in * x + (1.0f - in) * old[size_t(c)][i];
+            x = in * x + (1.0f - in) * fadePlanes_[size_t(c)][from + i];
         }
     }
     fadeLeft_ -= frames;
 }
 
+void MoviePlayer::handOver(const Config& config, TimeStretcher& replaced, double tempo,
+                           double pitchScale) noexcept {
+    startFade(config.channels, replaced, reader_, tempo, pitchScale);
+    takeOverPrimed(config);
+    if (config.primed.aligned)
+        alignPrimed(config);
+}
+
+void MoviePlayer::alignPrimed(const Config& config) noexcept {
+    // A stretched sound's partials have each drifted from the source's phase by any amount, and
+    // two sounds out of phase cancel where they fade into each other: the primed stretcher skips
+    // the frames (up to kAlignFrames) after which its sound, channels summed, is nearest the
+    // fade's (the least squared difference, so that the level matches as well as the shape). Of
+    // matches alike (a held tone matches once a period) the one nearest the middle, the clock's
+    // place, wins; silence in either keeps the middle.
+    RubberBandTimeStretcher& primed = *config.pitchStretcher;
+    constexpr int32_t kSpan = kAlignFrames + kHandoverFadeFrames;
+    static_assert(kSpan <= TimeStretcher::kMaxFrames, "the primed sound is looked at in workPlanes_");
+    const int32_t got = primed.peekAhead(workPlanes_.data(), kSpan);
+    std::array<float, kHandoverFadeFrames> fading{};
+    std::array<float, kSpan> coming{};
+    for (int32_t c = 0; c < config.channels; ++c) {
+        for (int32_t i = 0; i < kHandoverFadeFrames; ++i)
+            fading[size_t(i)] += fadePlanes_[size_t(c)][i];
+        for (int32_t i = 0; i < got; ++i)
+            coming[size_t(i)] += workPlanes_[size_t(c)][i];
+    }
+    double fadingEnergy = 0, comingEnergy = 0; // the latter over the frames the skip would keep
+    for (int32_t i = 0; i < kHandoverFadeFrames; ++i) {
+        fadingEnergy += double(fading[size_t(i)]) * fading[size_t(i)];
+        comingEnergy += double(coming[size_t(i)]) * coming[size_t(i)];
+    }
+    constexpr double kSilence = 1e-9 * kHandoverFadeFrames;
+    constexpr double kOffClock = 0.002; // less of a match at either end than in the middle
+    int32_t best = std::min(kAlignFrames / 2, std::max(0, got - kHandoverFadeFrames));
+    double bestMatch = -2;
+    for (int32_t skip = 0; fadingEnergy > kSilence && skip + kHandoverFadeFrames <= got; ++skip) {
+        double dot = 0;
+        for (int32_t i = 0; i < kHandoverFadeFrames; ++i)
+            dot += double(fading[size_t(i)]) * coming[size_t(skip + i)];
+        // 1 less the squared difference, relative to the fade's energy.
+        const double match = (2 * dot - comingEnergy) / fadingEnergy -
+                             kOffClock * std::abs(skip - kAlignFrames / 2) / (kAlignFrames / 2);
+        if (match > bestMatch) {
+            bestMatch = match;
+            best = skip;
+        }
+        if (const int32_t in = skip + kHandoverFadeFrames; in < got)
+            comingEnergy += double(coming[size_t(in)]) * coming[size_t(in)] -
+                            double(coming[size_t(skip)]) * coming[size_t(skip)];
+    }
+    primed.dropAhead(best);
+}
+
 void MoviePlayer::standIn(const Config& config, double tempo, double position, int32_t made,
                           int32_t count) noexcept {
     if (!standingIn_) {
-        if (fadeEngine_ == &standIn_) // late again while the last stand-in still fades out
-            fadeLeft_ = 0;
         startStream(config.edits, config.channels, position, toSource(config), direction_, readyLooping_,
                     standInReader_, standIn_);
         standingIn_ = true;
@@ -345,11 +398,9 @@ void MoviePlayer::standIn(const Config& config, double tempo, double position, i
     standInFrames_ += count - made;
 }
 
-void MoviePlayer::endStandIn() noexcept {
+void MoviePlayer::endStandIn(int32_t channels, double tempo) noexcept {
     standingIn_ = false;
-    fadeEngine_ = &standIn_;
-    fadeReader_ = standInReader_;
-    fadeLeft_ = kHandoverFadeFrames;
+    startFade(channels, standIn_, standInReader_, tempo, tempo);
 }
 
 int32_t MoviePlayer::renderRank() const noexcept {
@@ -439,9 +490,9 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
     int direction = plannedRate < 0 ? -1 : 1;
     bool looping = looping_.load(std::memory_order_relaxed);
     bool stale = !ready_ || engine != engine_ || direction != direction_ || looping != readyLooping_;
-    // Waiting for a primed stretcher, a playing clock plays on as it did (at the new speed,
-    // unless its stretcher does not cover that); a change's that it cannot reach playing on is
-    // dropped.
+    // Waiting for a primed stretcher, a playing clock plays on with the engine it has (its
+    // stretcher at the new speed, unless that does not cover it; a plain resample at the speed
+    // it played); a change's that it cannot reach playing on is dropped.
     const bool playOn = pending && rate != 0 && ready_ && wasPlaying_ &&
                         (engine_ == &cubic_ || plan.covered) &&
                         (!config.primed.atPosition || framesToHandover(config) >= 0);
@@ -454,6 +505,10 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         direction = direction_;
         looping = readyLooping_;
         stale = false;
+        // Played on at the speed it played where the new one would move a pitch-kept clock's
+        // pitch (a plain resample) or jump its sound (a stretcher's break), for as long as the wait.
+        if (engine == &cubic_ ? !plan.plain : engine->breaksBetween(playedTempo_, tempo, pitchScale))
+            tempo = playedTempo_;
     } else if (pending && rate != 0) {
         engine = &cubic_; // a seek's stretcher on its way: this pass cannot start that one
         stale = stale || engine != engine_;
@@ -499,28 +554,31 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         fadeLeft_ = 0;
     } else {
         sharing_ = false;
-        tempo *= followMaster(pass, direction); // after the choice of engine: a nudge is no pitch change
+        double ownTempo = tempo; // before a catch-up
+        const double follow =
+            followMaster(pass, direction); // after the choice of engine: a nudge is no pitch change
+        tempo *= follow;
         if (standingIn_ && standInFrames_ >= kLongestStandInFrames)
             ready_ = false; // the stretcher starts afresh here; the stand-in plays on meanwhile
         if (stale || !ready_)
             restart(config, engine, direction);
         const auto length = double(config.edits ? config.edits->frames() : 0);
-        const double sourceTempo = tempo * toSource(config); // timeline frames per output frame
-        double step = direction * sourceTempo;               // frames of position per output frame
+        double sourceTempo = tempo * toSource(config); // timeline frames per output frame
+        double step = direction * sourceTempo;         // frames of position per output frame
         while (done < pass.frames) {
             int32_t count = std::min(pass.frames - done, TimeStretcher::kMaxFrames);
             if (handover) {
                 const auto until = int32_t(std::ceil(framesToHandover(config) / sourceTempo - 1e-9));
                 if (until <= 0) {
-                    // There: the primed stretcher goes on from its position, the engine it
-                    // replaces fading out beside it (the two may differ by a few frames).
-                    fadeReader_ = reader_;
-                    takeOverPrimed(config);
-                    fadeEngine_ = engine;
-                    fadeLeft_ = kHandoverFadeFrames;
+                    // There: the primed stretcher goes on from its position at the planned
+                    // tempo, the engine it replaces fading out beside it.
+                    handOver(config, *engine, tempo, pitchScale);
                     engine = engine_;
                     direction = direction_;
                     looping = readyLooping_;
+                    ownTempo = plan.tempo;
+                    tempo = ownTempo * follow;
+                    sourceTempo = tempo * toSource(config);
                     step = direction * sourceTempo;
                     handover = false;
                 } else {
@@ -540,9 +598,9 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
             if (made < count)
                 standIn(config, tempo, pos_ + step * made, made, count);
             else if (standingIn_)
-                endStandIn();
+                endStandIn(config.channels, tempo);
             if (fadeLeft_ > 0)
-                fadeOut(config.channels, tempo, pitchScale, done, count);
+                fadeOut(config.channels, count);
             pos_ += step * count;
             if (looping && length > 0)
                 pos_ = Wrap(pos_, length);
@@ -551,6 +609,7 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
             playChunk(config, pass, device, done, count, gainFrom, gainTo, metering);
             done += count;
         }
+        playedTempo_ = ownTempo;
     }
     wasPlaying_ = true;
     lastGain_ = gainTo;

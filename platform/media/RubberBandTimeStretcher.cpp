@@ -79,6 +79,7 @@ RubberBandTimeStretcher::RubberBandTimeStretcher(double sampleRate, int32_t chan
                                                  StretchRange range)
     : quality_(quality), channels_(std::clamp(channels, 1, SourceReader::kMaxChannels)),
       fasterEngine_(!(RenderQualityOptions(quality) & RB::OptionEngineFiner)),
+      shortWindow_(RenderQualityOptions(quality) & RB::OptionWindowShort),
       fftSize_(BaseFftSize(sampleRate, RenderQualityOptions(quality))), range_(range),
       stretcher_(std::make_unique<RB>(size_t(sampleRate), size_t(channels_), SilentLogger(),
                                       RenderQualityOptions(quality))),
@@ -192,6 +193,17 @@ bool RubberBandTimeStretcher::covers(double tempo, double pitch) const noexcept 
         return double(fftSize_ / 6) * stretch >= kMinimumOutputStep;
     }
     return true;
+}
+
+bool RubberBandTimeStretcher::breaksBetween(double fromTempo, double toTempo, double pitch) const noexcept {
+    if (!covers(fromTempo, pitch)) // nothing plays on at the old tempo at this pitch
+        return false;
+    // The stretch proper, output frames per input frame, once the pitch is taken out by resampling.
+    const double from = TimeRatio(fromTempo, pitch) * pitch, to = TimeRatio(toTempo, pitch) * pitch;
+    if (fasterEngine_)
+        return (from > 1) != (to > 1);
+    // Looking ahead once more is where the phases jump: stopping is smooth.
+    return shortWindow_ && from <= 1 && to > 1;
 }
 
 RubberBandTimeStretcher::~RubberBandTimeStretcher() {

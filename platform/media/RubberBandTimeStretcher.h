@@ -65,6 +65,12 @@ public:
     // with (it remakes its FFTs and onset curves whenever that size changes, which no
     // preparation can size ahead). Outside, a player resamples plainly instead.
     bool covers(double tempo, double pitch) const noexcept;
+    // Rubber Band's faster engine steps through its input otherwise once the stretch crosses 1,
+    // and the finer engine's short window starts analysing a step ahead once the stretch passes
+    // 1 (at 44.1 and 48 kHz): each time it jumps every partial's phase, 30 ms of broken sound. A
+    // player hands such a change over to a stretcher primed for the new tempo instead, and
+    // meanwhile plays this one on at the old tempo, where it covers that at this pitch.
+    bool breaksBetween(double fromTempo, double toTempo, double pitch) const noexcept override;
 
     void reset(SourceReader& source, double phase) noexcept override;
     // Short only while the worker is still on a lent chunk and the ring cannot fill the call.
@@ -74,8 +80,17 @@ public:
     // A start primed off the audio thread, on a stretcher no pass can reach: its start pad fed,
     // its start delay worked off and, when it lends ahead, its ring filled with what the first
     // passes take, so that a restart's first pass costs the audio thread no more than any other.
-    // The first frames then play at `tempo` and `pitch` whatever the pass's are.
-    void primeStart(SourceReader& source, double tempo, double pitch) noexcept;
+    // The first frames then play at `tempo` and `pitch` whatever the pass's are. The first
+    // `leadInFrames` frames it makes are thrown away: a source started that much earlier gives
+    // its first frame kept a full window of sound behind it, where the start pad's silence would
+    // leave a stretch that builds up over its first 40 ms. With a lead-in the ring is filled
+    // whether it lends or not, for peekAhead.
+    void primeStart(SourceReader& source, double tempo, double pitch, int32_t leadInFrames = 0) noexcept;
+    // Up to `frames` frames of what the look-ahead ring holds, without taking them; returns how
+    // many. For the thread that holds it (not lent).
+    int32_t peekAhead(float* const* out, int32_t frames) const noexcept;
+    // Takes up to `frames` frames out of the ring unplayed.
+    void dropAhead(int32_t frames) noexcept;
     // Waits until the StretchAhead worker is done with it: before another thread than the one
     // that last called process resets or processes it. Off the audio thread.
     void settle() noexcept;
@@ -125,6 +140,8 @@ private:
     void measureHiddenDelay();
     // Sets Rubber Band's time ratio and pitch scale for a tempo and pitch scale.
     void setRatios(double tempo, double pitch) noexcept;
+    // Rubber Band's time ratio for a tempo and pitch scale (see setRatios).
+    static double TimeRatio(double tempo, double pitch) noexcept;
     void prime() noexcept;
     // `frames` of the source into input_, silence in the channels it lacks.
     void readInput(SourceReader& source, int32_t frames) noexcept;
@@ -159,6 +176,7 @@ private:
     uint32_t quality_;
     int32_t channels_;
     bool fasterEngine_;
+    bool shortWindow_;
     int32_t fftSize_; // the faster engine's at normal speed and pitch, in frames
     StretchRange range_;
     std::unique_ptr<RubberBand::RubberBandStretcher> stretcher_;

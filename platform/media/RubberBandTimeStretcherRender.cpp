@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <rubberband/RubberBandStretcher.h>
 
 namespace platform::media {
@@ -47,8 +48,19 @@ void RubberBandTimeStretcher::resetNow() noexcept {
     resetPending_ = false;
 }
 
-void RubberBandTimeStretcher::setRatios(double tempo, double pitch) noexcept {
+double RubberBandTimeStretcher::TimeRatio(double tempo, double pitch) noexcept {
+    // Rubber Band takes a stretch of exactly 1 (within 1e-7) for a sign that it may pass its input
+    // through: a fifth of a second in, it moves every partial's phase back to the input's, a jump
+    // in the sound. A deck back at normal speed plays this much faster instead (its sound leads
+    // its clock by under a millisecond an hour), on the side of 1 that the finer engine's short
+    // window steps through without looking ahead, as it does above normal speed.
+    constexpr double kOffUnity = 2e-7;
     const double timeRatio = 1.0 / tempo;
+    return std::abs(timeRatio * pitch - 1.0) < kOffUnity ? (1.0 - kOffUnity) / pitch : timeRatio;
+}
+
+void RubberBandTimeStretcher::setRatios(double tempo, double pitch) noexcept {
+    const double timeRatio = TimeRatio(tempo, pitch);
     if (timeRatio == timeRatio_ && pitch == pitchScale_)
         return;
     // Each setting resizes on its own: the ratios between the two must keep the FFT size too.
@@ -120,23 +132,14 @@ int32_t RubberBandTimeStretcher::aheadAvailable() const noexcept {
 }
 
 int32_t RubberBandTimeStretcher::takeAhead(float* const* out, int32_t frames) noexcept {
-    const uint64_t read = aheadRead_.load(std::memory_order_relaxed);
-    const int32_t count = std::min(frames, aheadAvailable());
-    for (int32_t done = 0; done < count;) {
-        const auto at = int32_t((read + uint64_t(done)) % kAheadFrames);
-        const int32_t piece = std::min(count - done, kAheadFrames - at);
-        for (int32_t c = 0; c < channels_; ++c)
-            std::copy_n(aheadPlanes_[size_t(c)] + at, piece, out[c] + done);
-        done += piece;
-    }
-    aheadRead_.store(read + uint64_t(count), std::memory_order_release);
+    const int32_t count = peekAhead(out, frames);
+    dropAhead(count);
     return count;
 }
 
 void RubberBandTimeStretcher::skipOwed(bool holding) noexcept {
     const auto skipped = int32_t(std::min<int64_t>(owed_, aheadAvailable()));
-    aheadRead_.store(aheadRead_.load(std::memory_order_relaxed) + uint64_t(skipped),
-                     std::memory_order_release);
+    dropAhead(skipped);
     owed_ -= skipped;
     if (holding) {
         toDrop_ += owed_;
@@ -176,13 +179,34 @@ void RubberBandTimeStretcher::fillAhead(SourceReader& source, int32_t frames) no
     }
 }
 
-void RubberBandTimeStretcher::primeStart(SourceReader& source, double tempo, double pitch) noexcept {
+int32_t RubberBandTimeStretcher::peekAhead(float* const* out, int32_t frames) const noexcept {
+    const uint64_t read = aheadRead_.load(std::memory_order_relaxed);
+    const int32_t count = std::min(frames, aheadAvailable());
+    for (int32_t done = 0; done < count;) {
+        const auto at = int32_t((read + uint64_t(done)) % kAheadFrames);
+        const int32_t piece = std::min(count - done, kAheadFrames - at);
+        for (int32_t c = 0; c < channels_; ++c)
+            std::copy_n(aheadPlanes_[size_t(c)] + at, piece, out[c] + done);
+        done += piece;
+    }
+    return count;
+}
+
+void RubberBandTimeStretcher::dropAhead(int32_t frames) noexcept {
+    const int32_t count = std::clamp(frames, 0, aheadAvailable());
+    aheadRead_.store(aheadRead_.load(std::memory_order_relaxed) + uint64_t(count), std::memory_order_release);
+}
+
+void RubberBandTimeStretcher::primeStart(SourceReader& source, double tempo, double pitch,
+                                         int32_t leadInFrames) noexcept {
     std::array<float*, SourceReader::kMaxChannels> none{};
     process(source, tempo, pitch, none.data(), 0);
-    if (!lendsNow())
-        return;
+    toDrop_ += leadInFrames;
     // What a lent chunk fills the ring to: the first pass then only copies and lends, as any
-    // other does.
+    // other does. A start with a lead-in (a change's) fills it whether it lends or not: its
+    // player looks at the first frames to line them up with the sound it replaces.
+    if (!lendsNow() && leadInFrames == 0)
+        return;
     const int32_t pass = std::max(passFrames_.load(std::memory_order_relaxed), kFirstPassFrames);
     fillAhead(source, std::min(LendMark(pass) + pass, kAheadFrames / 2));
 }

@@ -32,6 +32,11 @@ public:
     // position, and the caller plays something else in their place.
     virtual int32_t process(SourceReader& source, double tempo, double pitch, float* const* out,
                             int32_t frames) noexcept = 0;
+
+    // Whether a change from one tempo to another at `pitch` jumps the sound as it plays on.
+    virtual bool breaksBetween(double /*fromTempo*/, double /*toTempo*/, double /*pitch*/) const noexcept {
+        return false;
+    }
 };
 
 } // namespace platform::media

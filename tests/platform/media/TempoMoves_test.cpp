@@ -1,0 +1,80 @@
+// A DJ's tempo moves on a pitch-kept movie, as a deck makes them: every 20 ms block holds the
+// file's tone, deep or middle, as the tempo leaves normal speed, crosses it, comes back to it and
+// stays there, and where a bend jumps it.
+#include "PlaybackFixtures.h"
+#include "media/MoviePlayback.h"
+#include "support/ToneBlocks.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace media = platform::media;
+using namespace playbacktest;
+
+namespace {
+namespace tempomoves { // its own names in a unity batch
+
+constexpr int32_t kBuffer = 256;
+constexpr double kSeconds = 2.0; // played of each move
+// Tones that no 20 ms block holds a whole number of periods of: a bass and a middle one.
+constexpr double kTonesHz[] = {61.3, 441.7};
+// Rubber Band's window builds up over its first 40 ms after a start.
+constexpr double kStretchEdgeSeconds = 0.040;
+
+struct Step {
+    double seconds; // from the start of the play
+    double rate;
+};
+
+struct Move {
+    const char* name;
+    std::vector<Step> steps; // the first at 0 s
+};
+
+std::vector<Step> HeldDownThroughNormalSpeed() {
+    std::vector<Step> steps;
+    for (int i = 0; i <= 20; ++i) // 1.02 to 0.98 in steps of 0.2 %, one each 50 ms
+        steps.push_back({0.2 + 0.05 * i, 1.02 - 0.002 * i});
+    steps.insert(steps.begin(), {0.0, 1.02});
+    return steps;
+}
+
+TEST(TempoMoves, EveryBlockOfAPitchKeptMovieHoldsItsTonesWhileTheTempoMoves) {
+    const Move moves[] = {
+        {"a bend up from normal speed and its release", {{0.0, 1.0}, {0.5, 1.03}, {1.2, 1.0}}},
+        {"a bend down from normal speed and its release", {{0.0, 1.0}, {0.5, 0.97}, {1.2, 1.0}}},
+        {"the tempo held down through normal speed", HeldDownThroughNormalSpeed()},
+        {"a jump across normal speed", {{0.0, 1.02}, {0.6, 0.98}}},
+        {"back to exactly normal speed, and held there", {{0.0, 0.98}, {0.4, 1.0}}},
+    };
+    // The pitch-lock qualities: low and medium take the finer engine's short window, high its
+    // standard one.
+    for (const double hz : kTonesHz) {
+        const auto file = ToneFile("tempo-moves-" + std::to_string(int(hz)) + ".wav", {hz}, 6);
+        for (const uint32_t quality : {media::kRenderQualityLow, media::kRenderQualityHigh})
+            for (const Move& move : moves) {
+                SCOPED_TRACE(testing::Message() << move.name << ", " << hz << " Hz, quality " << quality);
+                Movie movie(file, true);
+                ASSERT_EQ(media::SetMovieRenderQuality(movie, quality), 0);
+                media::SetMovieTimeScale(movie, kRate);
+                media::SetMovieTimeValue(movie, kRate);
+                std::vector<float> out;
+                size_t next = 0;
+                for (int32_t done = 0; done < int32_t(kSeconds * kRate); done += kBuffer) {
+                    for (; next < move.steps.size() && move.steps[next].seconds * kRate <= done; ++next)
+                        media::SetMovieRate(movie, int32_t(std::lround(move.steps[next].rate * 65536)));
+                    const auto buffer = RenderInBuffers(kBuffer, kBuffer, 1);
+                    out.insert(out.end(), buffer[0].begin(), buffer[0].end());
+                }
+                const auto j = testsupport::JudgeTone(out, kRate, hz, kStretchEdgeSeconds);
+                EXPECT_EQ(j.damagedBlocks, 0) << j.firstDamage << "; worst residue " << j.worstResidue
+                                              << " in " << j.blocks << " blocks";
+                EXPECT_EQ(j.silentRuns, 0) << j.firstDamage;
+            }
+    }
+}
+
+} // namespace tempomoves
+} // namespace
