@@ -68,6 +68,8 @@ MoviePlayer::MoviePlayer(std::shared_ptr<audio::OpenDevice> device, bool preserv
 
 MoviePlayer::~MoviePlayer() {
     shutDown();
+    if (master_)
+        std::erase(master_->slaves_, this);
 }
 
 void MoviePlayer::shutDown() {
@@ -177,16 +179,27 @@ void MoviePlayer::setSound(std::shared_ptr<const EditList> edits, int32_t channe
 
 void MoviePlayer::setRate(double rate) {
     rate = std::clamp(rate, -kMaxRate, kMaxRate);
-    const double old = rate_.load(std::memory_order_relaxed);
+    if (!master_)
+        primeForChange(rate_.load(std::memory_order_relaxed), rate);
+    rate_.store(rate, std::memory_order_relaxed);
+}
+
+void MoviePlayer::primeForChange(double oldRate, double rate) {
+    if (oldRate == 0 || rate == 0)
+        return;
     // Before the new rate reaches the audio thread: a turn of direction through Rubber Band, or
     // the first nudge of a pitch-kept clock off exactly normal speed, would otherwise start a
     // stretcher inside a pass, and a change the stretcher cannot play on through would jump.
-    if (old != 0 && rate != 0 && !master_) {
-        const bool plain = playingPlain_.load(std::memory_order_relaxed);
-        if ((old < 0) != (rate < 0) ? !plain : plain || stretchBreaks(old, rate))
-            primeAhead(rate, looping(), !plain);
-    }
-    rate_.store(rate, std::memory_order_relaxed);
+    const bool plain = playingPlain_.load(std::memory_order_relaxed);
+    if ((oldRate < 0) != (rate < 0) ? !plain : plain || stretchBreaks(oldRate, rate))
+        primeAhead(rate, looping(), !plain);
+    // A clock slaved to this one on another device plays an engine of its own (on this one it
+    // takes this one's stretch): the change reaches it in its next pass.
+    for (MoviePlayer* slave : slaves_)
+        if (slave->device_ != device_) {
+            const double own = slave->rate_.load(std::memory_order_relaxed);
+            slave->primeForChange(own * oldRate, own * rate);
+        }
 }
 
 double MoviePlayer::rate() const {
@@ -270,8 +283,8 @@ void MoviePlayer::preroll(double frames, double rate) {
 }
 
 bool MoviePlayer::primeAhead(double rate, bool looping, bool stretching) {
-    // It plays on at the new speed in its present direction until it gets there.
-    const double playing = rate_.load(std::memory_order_relaxed) < 0 ? -1.0 : 1.0;
+    // It plays on in its present direction until it gets there.
+    const double playing = chainRate() < 0 ? -1.0 : 1.0;
     Handover handover;
     handover.frames = positionFrames() + playing * std::abs(rate) * kHandoverLeadSeconds * clockRate_;
     handover.rate = rate;
@@ -347,8 +360,12 @@ int32_t MoviePlayer::setMaster(std::shared_ptr<MoviePlayer> master) {
     for (const MoviePlayer* m = master.get(); m; m = m->master_.get())
         if (m == this)
             return status::kParamErr;
+    if (master_)
+        std::erase(master_->slaves_, this);
     auto old = std::move(master_);
     master_ = std::move(master);
+    if (master_)
+        master_->slaves_.push_back(this);
     publish();
     return status::kNoErr;
 }

@@ -239,6 +239,9 @@ private:
     bool primeSpare(const Handover& handover);
     // A change of a playing clock: primes a stretcher that takes over a little ahead.
     bool primeAhead(double rate, bool looping, bool stretching);
+    // Primes what a change of this clock's speed (with its masters') needs primed, for it and
+    // the clocks slaved to it.
+    void primeForChange(double oldRate, double rate);
     // Whether the stretcher playing at the old rate would jump the sound playing on at the new.
     bool stretchBreaks(double oldRate, double rate) const;
     // Tells the decode worker of the new place, then sets the seek the audio thread applies at
@@ -330,6 +333,7 @@ private:
     std::vector<uint32_t> labels_;
     std::vector<TrackInsert> inserts_;
     std::shared_ptr<MoviePlayer> master_;
+    std::vector<MoviePlayer*> slaves_; // the clocks whose master_ this one is
     std::unique_ptr<Config> config_owner_;
 
     // Crossing threads.

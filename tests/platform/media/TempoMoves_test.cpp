@@ -3,15 +3,21 @@
 // stays there, and where a bend jumps it.
 #include "PlaybackFixtures.h"
 #include "media/MoviePlayback.h"
+#include "media/MoviePlayer.h"
+#include "platform/audio/DeviceMixer.h"
+#include "platform/audio/DeviceOutputs.h"
 #include "support/ToneBlocks.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace media = platform::media;
 using namespace playbacktest;
+using platform::audio::DeviceMixer;
+using platform::audio::OpenDevice;
 
 namespace {
 namespace tempomoves { // its own names in a unity batch
@@ -74,6 +80,55 @@ TEST(TempoMoves, EveryBlockOfAPitchKeptMovieHoldsItsTonesWhileTheTempoMoves) {
                 EXPECT_EQ(j.silentRuns, 0) << j.firstDamage;
             }
     }
+}
+
+TEST(TempoMoves, ACueSlavedToItsDeckOnAnotherCardMovesWithItWhole) {
+    // Output mode 3: the deck on one card, its cue on another, where the cue plays an engine of
+    // its own. A bend from normal speed and a jump across it reach the cue whole too. (Devices
+    // no clock paces: the stretchers work their chunks inline.)
+    constexpr double kHz = 441.7;
+    const auto frames = int32_t(6 * kRate);
+    std::vector<float> tone(static_cast<size_t>(frames));
+    for (int32_t n = 0; n < frames; ++n)
+        tone[size_t(n)] = 0.5f * float(std::sin(2 * M_PI * kHz * n / kRate));
+    const auto pcm = std::make_shared<const media::PcmBuffer>(kRate, std::vector<std::vector<float>>{tone});
+    const auto edits =
+        std::make_shared<const media::EditList>(std::vector<media::Segment>{media::Segment{frames, pcm, 0}});
+    const std::shared_ptr<OpenDevice> cards[] = {
+        std::make_shared<OpenDevice>(9001, std::make_unique<DeviceMixer>(1, kRate)),
+        std::make_shared<OpenDevice>(9002, std::make_unique<DeviceMixer>(1, kRate))};
+    const auto deck = std::make_shared<media::MoviePlayer>(cards[0], true);
+    const auto cue = std::make_shared<media::MoviePlayer>(cards[1], true);
+    for (const auto& player : {deck, cue}) {
+        player->setSound(edits, 1, kRate);
+        player->setQuality(media::kRenderQualityLow);
+    }
+    ASSERT_EQ(cue->setMaster(deck), 0);
+    cue->setRate(1.0);
+    deck->seek(kRate);
+    const Step steps[] = {{0.0, 1.0}, {0.5, 1.03}, {1.0, 1.0}, {1.5, 1.02}, {2.0, 0.98}};
+    std::vector<float> heard[2];
+    std::vector<float> buffer(kBuffer);
+    float* planes[] = {buffer.data()};
+    size_t next = 0;
+    for (int32_t done = 0; done < int32_t(2.6 * kRate); done += kBuffer) {
+        for (; next < std::size(steps) && steps[next].seconds * kRate <= done; ++next)
+            deck->setRate(steps[next].rate);
+        for (size_t card = 0; card < 2; ++card) {
+            cards[card]->mixer().render(planes, kBuffer);
+            heard[card].insert(heard[card].end(), buffer.begin(), buffer.end());
+        }
+    }
+    for (size_t card = 0; card < 2; ++card) {
+        SCOPED_TRACE(card == 0 ? "the deck's card" : "the cue's card");
+        const auto j = testsupport::JudgeTone(heard[card], kRate, kHz, kStretchEdgeSeconds);
+        EXPECT_EQ(j.damagedBlocks, 0)
+            << j.firstDamage << "; worst residue " << j.worstResidue << " in " << j.blocks << " blocks";
+        EXPECT_EQ(j.silentRuns, 0) << j.firstDamage;
+    }
+    ASSERT_EQ(cue->setMaster(nullptr), 0);
+    cue->shutDown();
+    deck->shutDown();
 }
 
 } // namespace tempomoves
