@@ -133,11 +133,13 @@ void MoviePlayer::updatePitchStretcher() {
                       pitchStretcher_->channels() == std::clamp(channels_, 1, kMaxChannels);
     if (!needed || fits || channels_ <= 0)
         return;
-    // The old pair goes once publish has returned: a pass may still play either.
+    // The old ones go once publish has returned: a pass may still play any of them.
     auto old = std::move(pitchStretcher_);
     auto oldSpare = std::move(spareStretcher_);
+    auto oldChange = std::move(changeStretcher_);
     pitchStretcher_ = makeStretcher();
     spareStretcher_ = makeStretcher();
+    changeStretcher_ = makeStretcher();
     primed_ = {};
     publish(); // the old stretcher is no longer reachable once publish returns
 }
@@ -164,10 +166,11 @@ void MoviePlayer::setSound(std::shared_ptr<const EditList> edits, int32_t channe
     channels_ = edits_ ? channels : 0;
     const bool rateChanged = rate != clockRate_;
     clockRate_ = rate;
-    std::unique_ptr<RubberBandTimeStretcher> oldStretcher, oldSpare;
+    std::unique_ptr<RubberBandTimeStretcher> oldStretcher, oldSpare, oldChange;
     if (channelsChanged || rateChanged) {
         oldStretcher = std::move(pitchStretcher_); // remade below for the new format
         oldSpare = std::move(spareStretcher_);
+        oldChange = std::move(changeStretcher_);
     }
     // A prime read the old timeline; the same sound given again (as a volume change does)
     // keeps it, so that a seek or start primed off the audio thread is still taken there.
@@ -305,10 +308,14 @@ bool MoviePlayer::stretchBreaks(double oldRate, double rate) const {
 bool MoviePlayer::primeSpare(const Handover& handover) {
     if (!edits_ || !pitchStretcher_ || handover.rate == 0)
         return false;
-    // The audio thread may play the stretcher the last prime displaced until it has dealt with
-    // that prime. A stopped clock plays none once a pass has seen it stopped, but a pass that
-    // began before the stop may be playing it still: that pass ends first.
-    if (primed_.id != 0 && handledPrimed_.load(std::memory_order_acquire) != primed_.id) {
+    // The audio thread may play the stretcher the last prime displaced, or the one it primed,
+    // until it has dealt with that prime. A seek or preroll that comes while a change waits for
+    // its place primes the spare all the same (the change primes a stretcher of its own): the
+    // audio thread takes the seek's and drops the change's. A stopped clock plays none once a
+    // pass has seen it stopped, but a pass that began before the stop may be playing it still:
+    // that pass ends first.
+    const bool supersedes = primed_.atPosition && !handover.atPosition;
+    if (primed_.id != 0 && handledPrimed_.load(std::memory_order_acquire) != primed_.id && !supersedes) {
         if (chainRate() != 0)
             return false;
         device_->mixer().waitForRenderPass();
@@ -327,7 +334,9 @@ bool MoviePlayer::primeSpare(const Handover& handover) {
     // fifth of a second, and the window would freeze): while the worker is still on the spare,
     // nothing is primed and the audio thread starts the engine itself at its next pass, as it
     // does for any change no prime was made for.
-    if (!spareStretcher_->tryHold())
+    std::unique_ptr<RubberBandTimeStretcher>& spare =
+        handover.atPosition ? changeStretcher_ : spareStretcher_;
+    if (!spare->tryHold())
         return false;
     // A change's stretcher starts early, for its lead-in and its alignment, where the sound has
     // that much before the position.
@@ -336,14 +345,13 @@ bool MoviePlayer::primeSpare(const Handover& handover) {
     const double start = handover.frames - primed.direction * early;
     primed.aligned = handover.atPosition && start >= 0 && start <= double(lengthFrames());
     startStream(edits_.get(), channels(), primed.aligned ? start : handover.frames, toSource,
-                primed.direction, primed.looping, primed.reader, *spareStretcher_);
-    spareStretcher_->primeStart(primed.reader, plan.tempo, plan.pitchScale,
-                                primed.aligned ? kHandoverLeadInFrames : 0);
+                primed.direction, primed.looping, primed.reader, *spare);
+    spare->primeStart(primed.reader, plan.tempo, plan.pitchScale, primed.aligned ? kHandoverLeadInFrames : 0);
     primed.id = ++primedCount_;
     primed.seekCount = handover.seekCount;
     primed.atPosition = handover.atPosition;
     primed_ = primed;
-    std::swap(pitchStretcher_, spareStretcher_);
+    std::swap(pitchStretcher_, spare);
     // The displaced one is the spare: a playing clock's audio thread may play it until it has
     // dealt with this prime (handledPrimed_).
     publish();

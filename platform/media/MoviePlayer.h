@@ -328,6 +328,10 @@ private:
     // takes a tenth of a second); kept for the next preroll, so that its memory stays allocated
     // and touched; remade whenever pitchStretcher_ is, so that it is always made like that one.
     std::unique_ptr<RubberBandTimeStretcher> spareStretcher_;
+    // The one a change while playing primes (a turn, a nudge off normal speed, a crossing of the
+    // stretcher's break, a loop set): its own, so that a seek or preroll that comes while the
+    // change waits for its place still finds the spare free. Made and kept as the spare is.
+    std::unique_ptr<RubberBandTimeStretcher> changeStretcher_;
     Primed primed_;
     uint64_t primedCount_ = 0;
     std::vector<uint32_t> labels_;

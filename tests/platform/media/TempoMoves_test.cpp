@@ -4,6 +4,7 @@
 #include "PlaybackFixtures.h"
 #include "media/MoviePlayback.h"
 #include "media/MoviePlayer.h"
+#include "media/RubberBandTimeStretcher.h"
 #include "platform/audio/DeviceMixer.h"
 #include "platform/audio/DeviceOutputs.h"
 #include "support/ToneBlocks.h"
@@ -129,6 +130,25 @@ TEST(TempoMoves, ACueSlavedToItsDeckOnAnotherCardMovesWithItWhole) {
     ASSERT_EQ(cue->setMaster(nullptr), 0);
     cue->shutDown();
     deck->shutDown();
+}
+
+TEST(TempoMoves, ASeekWhileAChangeWaitsForItsPlaceIsStillPrimedOffTheAudioThread) {
+    // A cue pressed just after the tempo crossed normal speed (whose stretcher waits to take
+    // over a little ahead): the seek's start is primed on the calling thread all the same, not
+    // in a pass, where it would cost the pass a burst of chunks.
+    const auto file = ToneFile("tempo-moves-seek.wav", {441.7}, 6);
+    Movie movie(file, true);
+    ASSERT_EQ(media::SetMovieRenderQuality(movie, media::kRenderQualityLow), 0);
+    media::SetMovieTimeScale(movie, kRate);
+    media::SetMovieTimeValue(movie, kRate);
+    media::SetMovieRate(movie, int32_t(1.02 * 65536));
+    RenderInBuffers(20 * kBuffer, kBuffer, 1);
+    const uint64_t before = media::RubberBandTimeStretcher::PrimedInPasses();
+    media::SetMovieRate(movie, int32_t(0.98 * 65536)); // across normal speed: a change primed ahead
+    media::SetMovieTimeValue(movie, 3 * kRate);
+    RenderInBuffers(40 * kBuffer, kBuffer, 1);
+    EXPECT_EQ(media::RubberBandTimeStretcher::PrimedInPasses() - before, 0u);
+    EXPECT_NEAR(Seconds(movie), 3.0 + 40.0 * kBuffer * 0.98 / kRate, 0.002) << "the seek was taken";
 }
 
 } // namespace tempomoves
