@@ -91,6 +91,15 @@ int32_t SetVirtualDeviceChannels(int32_t channels) {
     return status::kNoErr;
 }
 
+int32_t SetVirtualDeviceRate(double sampleRate) {
+    if (!(sampleRate >= 8000 && sampleRate <= 384000))
+        return status::kParamErr;
+    auto& r = TheRegistry();
+    std::lock_guard guard(r.lock);
+    r.find(kVirtualDeviceUniqueID)->sampleRate = sampleRate;
+    return status::kNoErr;
+}
+
 int32_t ScanSoundSystemDevices() {
     std::vector<AudioDevice> found;
     int32_t defaultIndex = -1;

@@ -29,6 +29,9 @@ int32_t SetDefaultDevice(std::string_view uniqueID);
 // The virtual device's output channel count, 1 to kMaxOutputChannels; kParamErr otherwise.
 // A device already open keeps the count it was opened with until it closes.
 int32_t SetVirtualDeviceChannels(int32_t channels);
+// The virtual device's frames per second, 8000 to 384000 (44100 unless set); kParamErr
+// otherwise. A device already open keeps the rate it was opened with until it closes.
+int32_t SetVirtualDeviceRate(double sampleRate);
 
 // Asks the sound system (PortAudio: ALSA and JACK) for its output devices and puts them after
 // the null and virtual devices, in the order of SoundSystemDevices::Arrange. A device keeps

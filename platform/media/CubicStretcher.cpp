@@ -14,19 +14,15 @@ CubicStretcher::CubicStretcher() : input_(size_t(SourceReader::kMaxChannels) * (
 }
 
 void CubicStretcher::reset(SourceReader& source, double phase) noexcept {
-    // y(0) .. y(2) from the source; y(-1), before the start, repeats y(0).
-    float* next[SourceReader::kMaxChannels];
-    for (int32_t c = 0; c < source.channels(); ++c)
-        next[c] = planes_[size_t(c)] + 1;
-    source.read(next, kHistory - 1);
-    for (int32_t c = 0; c < source.channels(); ++c)
-        planes_[size_t(c)][0] = planes_[size_t(c)][1];
-    phase_ = phase;
+    // y(-1) .. y(2): the frame before the position is the history the reader starts with.
+    source.read(planes_.data(), kHistory);
+    phase_ = phase - 1;
 }
 
-int32_t CubicStretcher::process(SourceReader& source, double tempo, double, float* const* out,
+int32_t CubicStretcher::process(SourceReader& source, double deviceTempo, double, float* const* out,
                                 int32_t frames) noexcept {
     const int32_t channels = source.channels();
+    const double tempo = deviceTempo * source.deviceStep(); // frames read per output frame
     // Each step pulls at most kInputFrames new input frames.
     const int32_t perStep = std::max(1, int32_t(double(kInputFrames - 1) / tempo));
     for (int32_t done = 0; done < frames;) {

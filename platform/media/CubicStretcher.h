@@ -1,7 +1,9 @@
 #pragma once
 // Plain rate change by cubic (Catmull-Rom) interpolation: the pitch moves with the tempo, as
-// a record's does when it is sped up, slowed down or scratched. Latency-free and cheap, so
-// it is the engine for every rate that does not keep the pitch.
+// a record's does when it is sped up, slowed down or scratched. Latency-free and cheap, but
+// not band-limited (what lies above half the output rate folds back into the band): the
+// engine for speeds past what the band-limited ResampleStretcher takes, and the stand-in for
+// a late stretcher, where a moment's cheap sound beats a gap.
 #include "media/TimeStretcher.h"
 
 #include <array>
@@ -13,6 +15,8 @@ class CubicStretcher final : public TimeStretcher {
 public:
     CubicStretcher();
 
+    bool changesRate() const noexcept override { return true; }
+    int32_t historyFrames() const noexcept override { return 1; }
     void reset(SourceReader& source, double phase) noexcept override;
     int32_t process(SourceReader& source, double tempo, double pitch, float* const* out,
                     int32_t frames) noexcept override;

@@ -62,6 +62,7 @@ MoviePlayer::MoviePlayer(std::shared_ptr<audio::OpenDevice> device, bool preserv
         workPlanes_[size_t(c)] = work_.data() + size_t(c) * TimeStretcher::kMaxFrames;
         stretchedPlanes_[size_t(c)] = stretched_.data() + size_t(c) * TimeStretcher::kMaxFrames;
     }
+    reader_.useConverter(&readerConverter_);
     publish();
     attached_ = device_->mixer().attach(this);
 }
@@ -344,6 +345,7 @@ bool MoviePlayer::primeSpare(const Handover& handover) {
     const double early = (kHandoverLeadInFrames + kAlignFrames / 2) * plan.tempo * toSource;
     const double start = handover.frames - primed.direction * early;
     primed.aligned = handover.atPosition && start >= 0 && start <= double(lengthFrames());
+    primed.reader.useConverter(&primingConverter_);
     startStream(edits_.get(), channels(), primed.aligned ? start : handover.frames, toSource,
                 primed.direction, primed.looping, primed.reader, *spare);
     spare->primeStart(primed.reader, plan.tempo, plan.pitchScale, primed.aligned ? kHandoverLeadInFrames : 0);

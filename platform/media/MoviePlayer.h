@@ -1,8 +1,11 @@
 #pragma once
-// The playback engine of one movie: a voice of the device its audio context names. It reads
-// the movie's sound timeline converted to the device's rate (SourceReader::convertRate), then
-// plays it at the movie's speed (CubicStretcher, or RubberBandTimeStretcher when the pitch is
-// kept or shifted): one chain for every file rate, speed and engine. It runs the track
+// The playback engine of one movie: a voice of the device its audio context names. It plays
+// the movie's sound timeline at the movie's speed: by a plain resample, band-limited, that
+// converts the file's rate to the device's with the speed in one step (ResampleStretcher;
+// CubicStretcher past the speeds that one takes), or by RubberBandTimeStretcher, when the
+// pitch is kept or shifted, from the timeline converted to the device's rate
+// (SourceReader::convertRate). Every engine plays the same place of the sound at the same
+// moment, so that a change between them runs on without a jump. It runs the track
 // inserts, meters, applies the movie and track volumes and adds the result into the device
 // channels its channel labels name.
 //
@@ -18,8 +21,10 @@
 // stretcher of its own. It joins where its own engine would start afresh anyway (a start, a
 // seek, a jump back onto its master) and falls back to its own engine, from its master's
 // position, as soon as one of those stops holding.
+#include "media/BandLimitedResampler.h"
 #include "media/CubicStretcher.h"
 #include "media/EditList.h"
+#include "media/ResampleStretcher.h"
 #include "media/RubberBandTimeStretcher.h"
 #include "media/SourceReader.h"
 #include "media/TrackInsert.h"
@@ -256,6 +261,12 @@ private:
 
     // Audio thread.
     bool renderedIn(const audio::RenderPass& pass) const noexcept;
+    // The plain resample for `tempo` (device-rate frames per output frame): band-limited up to
+    // the steps it takes, cubic past them (a fast search or a scratch's flick).
+    TimeStretcher* plainEngine(const Config& config, double tempo) noexcept;
+    bool isPlain(const TimeStretcher* engine) const noexcept {
+        return engine == &resample_ || engine == &cubic_;
+    }
     double effectiveRate(const audio::RenderPass& pass) const noexcept;
     // Keeps a slaved clock on its master's time: joins it at a discontinuity (a jump), else
     // absorbs their drift. Returns a factor for this pass's tempo.
@@ -332,6 +343,8 @@ private:
     // stretcher's break, a loop set): its own, so that a seek or preroll that comes while the
     // change waits for its place still finds the spare free. Made and kept as the spare is.
     std::unique_ptr<RubberBandTimeStretcher> changeStretcher_;
+    // The conversion to the device's rate of the reader a preroll primes a stretcher with.
+    BandLimitedResampler primingConverter_;
     Primed primed_;
     uint64_t primedCount_ = 0;
     std::vector<uint32_t> labels_;
@@ -376,7 +389,9 @@ private:
     std::array<CallbackSlot, kMaxCallbacks> callbacks_{};
 
     // Audio thread only.
+    ResampleStretcher resample_;
     CubicStretcher cubic_;
+    BandLimitedResampler readerConverter_; // reader_'s conversion to the device's rate
     SourceReader reader_;
     const Config* seenConfig_ = nullptr;
     uint64_t seenEngineGeneration_ = 0;

@@ -160,6 +160,15 @@ void MoviePlayer::startStream(const EditList* edits, int32_t channels, double po
                               TimeStretcher& engine) noexcept {
     const double stream = direction * position;
     const double head = std::floor(stream);
+    if (engine.changesRate()) {
+        // It converts the file's rate with the tempo itself, from the timeline's frames, its
+        // history before the position.
+        const int32_t history = engine.historyFrames();
+        reader.start(edits, channels, int64_t(head) - history, direction, looping);
+        reader.setDeviceStep(toSource);
+        engine.reset(reader, history + stream - head);
+        return;
+    }
     reader.start(edits, channels, int64_t(head), direction, looping);
     if (toSource == 1) { // the timeline's rate is the device's: the engine takes the fraction
         engine.reset(reader, stream - head);
@@ -167,6 +176,11 @@ void MoviePlayer::startStream(const EditList* edits, int32_t channels, double po
     }
     reader.convertRate(toSource, stream - head);
     engine.reset(reader, 0);
+}
+
+TimeStretcher* MoviePlayer::plainEngine(const Config& config, double tempo) noexcept {
+    const double step = tempo * kCatchUpMargin * toSource(config);
+    return step <= ResampleStretcher::kMaxStep ? static_cast<TimeStretcher*>(&resample_) : &cubic_;
 }
 
 void MoviePlayer::restart(const Config& config, TimeStretcher* engine, int direction) noexcept {
@@ -299,7 +313,7 @@ void MoviePlayer::mix(const Config& config, float* const* device, int32_t device
 }
 
 void MoviePlayer::publishPass(uint64_t seekCount) noexcept {
-    playingPlain_.store(wasPlaying_ && engine_ == &cubic_, std::memory_order_relaxed);
+    playingPlain_.store(wasPlaying_ && isPlain(engine_), std::memory_order_relaxed);
     if (fadeLeft_ == 0) // the engine a handover replaced is done with
         handledPrimed_.store(takenPrimedID_, std::memory_order_release);
     const double sourceRate = seenConfig_->sourceRate;
@@ -486,15 +500,14 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         planEngine(config, std::abs(plannedRate), wasPlaying_ && engine_ == config.pitchStretcher);
     double tempo = plan.tempo;
     const double pitchScale = plan.pitchScale;
-    TimeStretcher* engine = plan.plain ? static_cast<TimeStretcher*>(&cubic_) : config.pitchStretcher;
+    TimeStretcher* engine = plan.plain ? plainEngine(config, tempo) : config.pitchStretcher;
     int direction = plannedRate < 0 ? -1 : 1;
     bool looping = looping_.load(std::memory_order_relaxed);
     bool stale = !ready_ || engine != engine_ || direction != direction_ || looping != readyLooping_;
     // Waiting for a primed stretcher, a playing clock plays on with the engine it has (its
     // stretcher at the new speed, unless that does not cover it; a plain resample at the speed
     // it played); a change's that it cannot reach playing on is dropped.
-    const bool playOn = pending && rate != 0 && ready_ && wasPlaying_ &&
-                        (engine_ == &cubic_ || plan.covered) &&
+    const bool playOn = pending && rate != 0 && ready_ && wasPlaying_ && (isPlain(engine_) || plan.covered) &&
                         (!config.primed.atPosition || framesToHandover(config) >= 0);
     if (pending && config.primed.atPosition && !playOn) {
         takenPrimedID_ = config.primed.id;
@@ -507,10 +520,10 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         stale = false;
         // Played on at the speed it played where the new one would move a pitch-kept clock's
         // pitch (a plain resample) or jump its sound (a stretcher's break), for as long as the wait.
-        if (engine == &cubic_ ? !plan.plain : engine->breaksBetween(playedTempo_, tempo, pitchScale))
+        if (isPlain(engine) ? !plan.plain : engine->breaksBetween(playedTempo_, tempo, pitchScale))
             tempo = playedTempo_;
     } else if (pending && rate != 0) {
-        engine = &cubic_; // a seek's stretcher on its way: this pass cannot start that one
+        engine = plainEngine(config, tempo); // a seek's stretcher on its way: this pass cannot start that one
         stale = stale || engine != engine_;
     }
     bool handover = playOn && config.primed.atPosition;
@@ -560,8 +573,18 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         tempo *= follow;
         if (standingIn_ && standInFrames_ >= kLongestStandInFrames)
             ready_ = false; // the stretcher starts afresh here; the stand-in plays on meanwhile
-        if (stale || !ready_)
+        if (stale || !ready_) {
+            // From one plain resample to the other (a search past the band-limited one's speeds,
+            // and back): the same place of the sound, the one fading into the other.
+            const bool crossFade = ready_ && wasPlaying_ && isPlain(engine_) && isPlain(engine) &&
+                                   engine != engine_ && direction == direction_ && looping == readyLooping_;
+            if (crossFade)
+                startFade(config.channels, *engine_, reader_, playedTempo_, playedTempo_);
+            const int32_t fading = fadeLeft_;
             restart(config, engine, direction);
+            if (crossFade)
+                fadeLeft_ = fading;
+        }
         const auto length = double(config.edits ? config.edits->frames() : 0);
         double sourceTempo = tempo * toSource(config); // timeline frames per output frame
         double step = direction * sourceTempo;         // frames of position per output frame

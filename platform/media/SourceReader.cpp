@@ -1,12 +1,33 @@
 // Part of the render path: audio thread only.
 #include "media/SourceReader.h"
 
-#include "media/CatmullRom.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace platform::media {
+
+SourceReader::SourceReader(const SourceReader& other) noexcept {
+    *this = other;
+}
+
+SourceReader& SourceReader::operator=(const SourceReader& other) noexcept {
+    if (this == &other)
+        return *this;
+    BandLimitedResampler* const mine = converter_;
+    edits_ = other.edits_;
+    channels_ = other.channels_;
+    head_ = other.head_;
+    direction_ = other.direction_;
+    looping_ = other.looping_;
+    deviceStep_ = other.deviceStep_;
+    converts_ = other.converts_;
+    step_ = other.step_;
+    convertedFrom_ = other.convertedFrom_;
+    converted_ = other.converted_;
+    converter_ = mine;
+    converterStarted_ = false; // its own converter starts where the other's had got to
+    return *this;
+}
 
 void SourceReader::start(const EditList* edits, int32_t channels, int64_t head, int direction,
                          bool looping) noexcept {
@@ -15,60 +36,48 @@ void SourceReader::start(const EditList* edits, int32_t channels, int64_t head, 
     head_ = head;
     direction_ = direction < 0 ? -1 : 1;
     looping_ = looping;
+    deviceStep_ = 1;
     converts_ = false;
     step_ = 1;
-    phase_ = 0;
 }
 
 void SourceReader::convertRate(double step, double phase) noexcept {
-    step_ = step;
-    phase_ = phase;
     converts_ = step != 1 || phase != 0;
     if (!converts_)
         return;
-    // y(-1) .. y(2): the frame before the head is the stream's own (silence before its start),
-    // so that the first frame read is the stream exactly there.
-    head_ -= 1;
-    std::array<float*, kMaxChannels> planes{};
-    for (int32_t c = 0; c < channels_; ++c)
-        planes[size_t(c)] = history_[size_t(c)].data();
-    readStream(planes.data(), kHistory);
+    step_ = step;
+    convertedFrom_ = double(head_) + phase;
+    converted_ = 0;
+    converterStarted_ = false;
+}
+
+void SourceReader::pullStream(void* reader, float* const* out, int32_t count) noexcept {
+    static_cast<SourceReader*>(reader)->readStream(out, count);
+}
+
+void SourceReader::startConverter() noexcept {
+    // The stream from the filter's history before the next frame's place.
+    const double at = convertedFrom_ + double(converted_) * step_;
+    const double first = std::floor(at) - BandLimitedResampler::historyFrames(step_);
+    head_ = int64_t(first);
+    converter_->start(&SourceReader::pullStream, this, channels_, at - first, step_);
+    converterStarted_ = true;
 }
 
 void SourceReader::read(float* const* out, int32_t count) noexcept {
-    if (converts_)
-        readConverted(out, count);
-    else
+    if (!converts_) {
         readStream(out, count);
-}
-
-void SourceReader::readConverted(float* const* out, int32_t count) noexcept {
-    // The history and the stream frames pulled for one piece, per channel: 8 kB on the stack.
-    std::array<std::array<float, kHistory + kPieceFrames>, kMaxChannels> y;
-    std::array<float*, kMaxChannels> pulled{};
-    for (int32_t c = 0; c < channels_; ++c)
-        pulled[size_t(c)] = y[size_t(c)].data() + kHistory;
-    // Each piece pulls at most kPieceFrames stream frames.
-    const int32_t perPiece = std::max(1, int32_t(double(kPieceFrames - 1) / step_));
-    for (int32_t done = 0; done < count;) {
-        const int32_t frames = std::min(count - done, perPiece);
-        const double end = phase_ + frames * step_;
-        const auto consumed = int32_t(std::floor(end));
-        for (int32_t c = 0; c < channels_; ++c)
-            std::copy_n(history_[size_t(c)].data(), kHistory, y[size_t(c)].data());
-        readStream(pulled.data(), consumed);
-        for (int32_t i = 0; i < frames; ++i) {
-            const double x = phase_ + i * step_;
-            const auto k = int32_t(x);
-            const auto f = float(x - k);
-            for (int32_t c = 0; c < channels_; ++c)
-                out[c][done + i] = CatmullRom(y[size_t(c)].data() + k, f);
-        }
-        for (int32_t c = 0; c < channels_; ++c)
-            std::copy_n(y[size_t(c)].data() + consumed, kHistory, history_[size_t(c)].data());
-        phase_ = end - consumed;
-        done += frames;
+        return;
     }
+    if (!converter_) { // a copy that was never given a converter: nothing to convert with
+        for (int32_t c = 0; c < channels_; ++c)
+            std::fill(out[c], out[c] + count, 0.0f);
+        return;
+    }
+    if (!converterStarted_)
+        startConverter();
+    converter_->process(step_, out, count);
+    converted_ += count;
 }
 
 void SourceReader::readStream(float* const* out, int32_t count) noexcept {

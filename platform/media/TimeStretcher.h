@@ -18,13 +18,20 @@ public:
 
     virtual ~TimeStretcher() = default;
 
+    // Whether it changes the rate itself (a plain resample): it then reads the timeline's
+    // frames, the file's rate converted with the tempo in one step (SourceReader::deviceStep),
+    // where an engine that does not reads them converted to the device's rate.
+    virtual bool changesRate() const noexcept { return false; }
+    // Frames before the position its reset reads (the history its interpolation needs).
+    virtual int32_t historyFrames() const noexcept { return 0; }
+
     // Forgets everything held: the next output frame is the source at its head plus `phase`
-    // frames (0 <= phase < 1).
+    // frames (historyFrames() <= phase < historyFrames() + 1).
     virtual void reset(SourceReader& source, double phase) noexcept = 0;
 
     // Writes `frames` frames (0 to kMaxFrames; 0 prepares the stretcher for the tempo and
     // pitch, as a preroll does) into out[0 .. source.channels() - 1]:
-    // the source played at `tempo` source frames per output frame (0 < tempo <= 64) with
+    // the source played at `tempo` device-rate frames per output frame (0 < tempo <= 64) with
     // its frequencies scaled by `pitch` (a stretcher that cannot part them ignores it and
     // scales them by the tempo). Returns the frames made, from the first: all of them, but
     // for a stretcher whose helper thread is late (RubberBandTimeStretcher). It then owes the

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -23,24 +24,46 @@ void PutLE(std::ofstream& out, uint32_t value, int bytes) {
 
 } // namespace
 
-void WriteWav16(const std::filesystem::path& file, int sampleRate, int channels,
-                const std::vector<int16_t>& samples) {
-    std::ofstream out(file, std::ios::binary);
-    const auto dataBytes = uint32_t(samples.size() * 2);
+namespace {
+
+// The RIFF header of a WAV of `dataBytes` bytes of samples: `format` 1 (PCM) or 3 (float).
+void PutWavHeader(std::ofstream& out, uint32_t format, int sampleRate, int channels, uint32_t bytesPerSample,
+                  uint32_t dataBytes) {
     out.write("RIFF", 4);
     PutLE(out, 36 + dataBytes, 4);
     out.write("WAVEfmt ", 8);
     PutLE(out, 16, 4);
-    PutLE(out, 1, 2); // PCM
+    PutLE(out, format, 2);
     PutLE(out, uint32_t(channels), 2);
     PutLE(out, uint32_t(sampleRate), 4);
-    PutLE(out, uint32_t(sampleRate * channels * 2), 4);
-    PutLE(out, uint32_t(channels * 2), 2);
-    PutLE(out, 16, 2);
+    PutLE(out, uint32_t(sampleRate * channels) * bytesPerSample, 4);
+    PutLE(out, uint32_t(channels) * bytesPerSample, 2);
+    PutLE(out, 8 * bytesPerSample, 2);
     out.write("data", 4);
     PutLE(out, dataBytes, 4);
+}
+
+} // namespace
+
+void WriteWav16(const std::filesystem::path& file, int sampleRate, int channels,
+                const std::vector<int16_t>& samples) {
+    std::ofstream out(file, std::ios::binary);
+    PutWavHeader(out, 1, sampleRate, channels, 2, uint32_t(samples.size() * 2));
     for (const int16_t sample : samples)
         PutLE(out, uint16_t(sample), 2);
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+void WriteWavFloat(const std::filesystem::path& file, int sampleRate, int channels,
+                   const std::vector<float>& samples) {
+    std::ofstream out(file, std::ios::binary);
+    PutWavHeader(out, 3, sampleRate, channels, 4, uint32_t(samples.size() * 4));
+    for (const float sample : samples) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &sample, 4);
+        PutLE(out, bits, 4);
+    }
     if (!out)
         throw std::runtime_error("cannot write " + file.string());
 }

@@ -11,6 +11,9 @@ namespace testsupport {
 // Writes 16-bit PCM WAV: `samples` interleaved, `channels` per frame.
 void WriteWav16(const std::filesystem::path& file, int sampleRate, int channels,
                 const std::vector<int16_t>& samples);
+// Writes 32-bit float WAV: `samples` interleaved, `channels` per frame.
+void WriteWavFloat(const std::filesystem::path& file, int sampleRate, int channels,
+                   const std::vector<float>& samples);
 
 // Runs a program with its arguments (searched in PATH), its output discarded; true when
 // it exits with 0.

@@ -22,6 +22,9 @@ constexpr double kTopTempo = 1.10;   // the tempo fader's top: +10 %
 constexpr double kLeftHz = 441.7, kRightHz = 1031.3;
 // Rubber Band's window builds up over its first 40 ms and dies away over its last.
 constexpr double kStretchEdgeSeconds = 0.040;
+// A band-limited conversion rings where the file's tone starts and stops at full level: for the
+// length of its filter's half (143 frames of the file).
+constexpr double kConversionEdgeFrames = 143;
 
 struct Play {
     int fileRate;
@@ -52,7 +55,8 @@ TEST_P(SampleRates, EveryBlockHoldsTheFilesToneFromItsFirstFrameToItsLast) {
     const double hz[] = {kLeftHz * pitch, kRightHz * pitch};
     for (size_t c = 0; c < 2; ++c) {
         SCOPED_TRACE(c == 0 ? "left" : "right");
-        const auto j = testsupport::JudgeTone(out[c], kRate, hz[c], stretched ? kStretchEdgeSeconds : 0.0);
+        const double edge = stretched ? kStretchEdgeSeconds : kConversionEdgeFrames / p.fileRate;
+        const auto j = testsupport::JudgeTone(out[c], kRate, hz[c], edge);
         EXPECT_EQ(j.damagedBlocks, 0)
             << j.firstDamage << "; worst residue " << j.worstResidue << " in " << j.blocks << " blocks";
         EXPECT_EQ(j.silentRuns, 0) << j.firstDamage;
