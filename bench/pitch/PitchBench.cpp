@@ -11,7 +11,11 @@
 //   rate   = the processor time a pitch-kept deck at tempo 1.05 takes to play a 192 kHz file /
 //            the same for a 44.1 kHz file (target <= 1.5: the stretch works at the device's rate
 //            whatever the file's, only the decode and the conversion to the device's rate grow),
-//            the median of the rounds' ratios with its noise margin.
+//            the median of the rounds' ratios with its noise margin;
+//   convert = the processor time a deck without pitch lock at tempo 1.06 takes to play a 48 kHz
+//            file on the 44.1 kHz device (the file's rate and the tempo converted, band-limited,
+//            in one step) / the same for a pitch-kept deck playing a 44.1 kHz file (the
+//            stretcher's cost, the heaviest a deck pays) (target <= 0.5), as the rate figure.
 // Played as a deck plays a track: a pitch-kept movie on the virtual device, at the render
 // quality of each pitch-lock preference, rendered in 256-frame buffers. Exits with 1 when a
 // figure misses its target, with 2 when the tool cannot be run. Build it without sanitizers.
@@ -54,6 +58,9 @@ constexpr double kRateTempo = 1.05;
 constexpr double kRateSeconds = 8; // played of each file per round
 constexpr int kRateRounds = 7;
 constexpr double kRateCostTarget = 1.5;
+constexpr int kConvertedRate = 48000;
+constexpr double kConvertTempo = 1.06;
+constexpr double kConvertCostTarget = 0.5;
 // The render quality of each pitch-lock preference (1 to 5), as a loaded track gets it.
 constexpr uint32_t kQualities[] = {media::kRenderQualityMin, media::kRenderQualityLow,
                                    media::kRenderQualityMedium, media::kRenderQualityHigh,
@@ -111,13 +118,16 @@ std::vector<float> PlayKept(const std::string& file, uint32_t quality, double te
     return out;
 }
 
-// Processor seconds to play `kRateSeconds` of the file on a pitch-kept deck at kRateTempo, the
-// decode worker's included; the movie's opening (its stretchers are made there) left out.
-double PlayCost(const std::string& file) {
+// Processor seconds to play `kRateSeconds` of the file on a deck at `tempo`, its pitch kept or,
+// as a deck without pitch lock sets it, following the tempo; the decode worker's included, the
+// movie's opening (its stretchers are made there) left out.
+double PlayCost(const std::string& file, double tempo, bool pitchKept) {
     media::SetStartRenderQuality(media::kRenderQualityMedium);
     const int32_t movie =
         testsupport::OpenDeckMovie(audio::DeviceRegistry::kVirtualDeviceUniqueID, file, true);
-    const auto rate = int32_t(std::lround(kRateTempo * 65536));
+    const auto rate = int32_t(std::lround(tempo * 65536));
+    if (!pitchKept)
+        media::SetMoviePitch(movie, float(1200 * std::log2(tempo)));
     media::SetMoviePreferredRate(movie, rate);
     media::PrerollMovie(movie, 0, rate);
     media::StartMovie(movie);
@@ -158,13 +168,28 @@ int main() {
     testsupport::WriteToneWav(high, kHighRate, {kTone, kTone}, kRateSeconds * kRateTempo + 1, kAmplitude);
     testsupport::WriteToneWav(low, kRate, {kTone, kTone}, kRateSeconds * kRateTempo + 1, kAmplitude);
     const auto costs =
-        testsupport::InTurns(kRateRounds, {[&] { return PlayCost(high); }, [&] { return PlayCost(low); }});
+        testsupport::InTurns(kRateRounds, {[&] { return PlayCost(high, kRateTempo, true); },
+                                           [&] { return PlayCost(low, kRateTempo, true); }});
     const testsupport::Figure cost = testsupport::RatioFigure(costs[0], costs[1]);
     std::printf("rate: a 192 kHz file costs %.2f times a 44.1 kHz one (+/- %.2f; %.3f s against %.3f s of "
                 "processor for %.0f s played; target <= %.1f): %s\n",
                 cost.median, cost.noise, testsupport::Median(costs[0]), testsupport::Median(costs[1]),
                 kRateSeconds, kRateCostTarget, cost.verdict(kRateCostTarget));
     ok = cost.met(kRateCostTarget);
+
+    const std::string converted = (dir.path() / "tone-48k.wav").string();
+    testsupport::WriteToneWav(converted, kConvertedRate, {kTone, kTone}, kRateSeconds * kConvertTempo + 1,
+                              kAmplitude);
+    const auto converting =
+        testsupport::InTurns(kRateRounds, {[&] { return PlayCost(converted, kConvertTempo, false); },
+                                           [&] { return PlayCost(low, kConvertTempo, true); }});
+    const testsupport::Figure convert = testsupport::RatioFigure(converting[0], converting[1]);
+    std::printf("convert: a 48 kHz file without pitch lock at +6 %% costs %.2f times a pitch-kept 44.1 kHz "
+                "one (+/- %.2f; %.3f s against %.3f s of processor for %.0f s played; target <= %.1f): %s\n",
+                convert.median, convert.noise, testsupport::Median(converting[0]),
+                testsupport::Median(converting[1]), kRateSeconds, kConvertCostTarget,
+                convert.verdict(kConvertCostTarget));
+    ok = convert.met(kConvertCostTarget) && ok;
 
     // The tool, once per tempo measured for phase and level.
     const double tempos[] = {0.9, 1.1};
