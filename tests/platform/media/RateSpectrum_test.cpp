@@ -6,6 +6,7 @@
 #include "MediaFixtures.h"
 #include "PlaybackFixtures.h"
 #include "media/MoviePlayback.h"
+#include "media/Movies.h"
 #include "platform/audio/DeviceRegistry.h"
 #include "support/AudioFixtures.h"
 #include "support/Spectrum.h"
@@ -36,12 +37,16 @@ struct Play {
     double tempo;
     bool pitchLock;
     std::vector<double> tones; // Hz in the file
+    // Where the play starts, in movie units of 1/600 s: 7 is 514.5 frames at 44.1 kHz, between
+    // two frames, where a deck's cue point in seconds may fall.
+    int64_t startUnits = 0;
 };
 
 std::string Name(const ::testing::TestParamInfo<Play>& info) {
     const Play& p = info.param;
     return std::to_string(p.fileRate) + "_on_" + std::to_string(p.deviceRate) +
-           (p.tempo == 1.0 ? "_normal" : "_top") + (p.pitchLock ? "_locked" : "_free");
+           (p.tempo == 1.0 ? "_normal" : "_top") + (p.pitchLock ? "_locked" : "_free") +
+           (p.startUnits != 0 ? "_between_frames" : "");
 }
 
 // Sets the virtual device's rate for the scope.
@@ -76,6 +81,10 @@ TEST_P(RateSpectrum, TheFilesTonesComeOutAtTheirLevelAndNothingElseInTheBand) {
     DeviceRate deviceRate(p.deviceRate);
     const auto file = TonesFile(p);
     Movie movie(file, true);
+    if (p.startUnits != 0) {
+        ASSERT_EQ(media::SetMovieTimeScale(movie, 600), 0);
+        ASSERT_EQ(media::SetMovieTimeValue(movie, p.startUnits), 0);
+    }
     ASSERT_EQ(media::SetMoviePitch(movie, p.pitchLock ? 0.0f : float(1200.0 * std::log2(p.tempo))), 0);
     ASSERT_EQ(media::SetMovieRate(movie, int32_t(std::lround(p.tempo * 65536))), 0);
     const double pitch = p.pitchLock ? 1.0 : std::lround(p.tempo * 65536) / 65536.0;
@@ -103,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Play{32000, 44100, 1.0, false, {1000, 15000}},
                       Play{44100, 44100, 1.0, false, {125, 1000, 5000, 10000, 16000, 20000}},
                       Play{44100, 44100, 1.0, true, {125, 1000, 5000, 10000, 16000, 20000}},
+                      Play{44100, 44100, 1.0, false, {125, 1000, 5000, 10000, 16000, 20000}, 7},
+                      Play{44100, 44100, 1.0, true, {125, 1000, 5000, 10000, 16000, 20000}, 7},
                       Play{44100, 44100, kTopTempo, false, {1000, 15000, 18000, 20000}},
                       Play{48000, 44100, 1.0, false, {1000, 20000, 23000}},
                       Play{48000, 44100, kTopTempo, false, {1000, 18000, 23000}},
