@@ -24,7 +24,7 @@ public:
     static constexpr int32_t kMaxSourceChannels = 8;
     // The largest step it takes (stream frames per frame made): its filter widens with the
     // step, and so does its cost. A 192 kHz file on a 44.1 kHz device takes 4.35 at normal speed.
-    static constexpr double kMaxStep = 8.0;
+    static constexpr double kMaxStep = 16.0;
     // Stream frames before the position that a start at `step` needs: the filter's half length
     // (143 frames) widened by the step, and by a quarter more, so that a step growing soon
     // after the start still finds history.

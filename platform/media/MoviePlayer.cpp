@@ -181,8 +181,14 @@ void MoviePlayer::setSound(std::shared_ptr<const EditList> edits, int32_t channe
     updatePitchStretcher();
 }
 
+double MoviePlayer::PlayedSpeed(double rate) {
+    // A float's rounding on top of the span: a pitch in cents comes as a float.
+    return std::abs(std::abs(rate) - 1.0) <= kNormalSpeedSpan * (1 + 1e-6) ? (rate < 0 ? -1.0 : 1.0) : rate;
+}
+
 void MoviePlayer::setRate(double rate) {
-    rate = std::clamp(rate, -kMaxRate, kMaxRate);
+    requestedRate_ = std::clamp(rate, -kMaxRate, kMaxRate);
+    rate = PlayedSpeed(requestedRate_);
     if (!master_)
         primeForChange(rate_.load(std::memory_order_relaxed), rate);
     rate_.store(rate, std::memory_order_relaxed);
@@ -207,7 +213,9 @@ void MoviePlayer::primeForChange(double oldRate, double rate) {
 }
 
 double MoviePlayer::rate() const {
-    return rate_.load(std::memory_order_relaxed);
+    // The rate set, unless the clock has stopped itself at an end since.
+    const double played = rate_.load(std::memory_order_relaxed);
+    return played == PlayedSpeed(requestedRate_) ? requestedRate_ : played;
 }
 
 void MoviePlayer::seek(double frames) {
@@ -272,6 +280,7 @@ void MoviePlayer::setLooping(bool looping) {
 }
 
 void MoviePlayer::preroll(double frames, double rate) {
+    rate = PlayedSpeed(rate);
     updatePitchStretcher();
     if (frames != positionFrames())
         requestSeek(frames);

@@ -105,8 +105,14 @@ public:
     int32_t channels() const { return std::min(channels_, kMaxChannels); }
     int64_t lengthFrames() const { return edits_ ? edits_->frames() : 0; }
 
-    // Source speed: 1 normal, negative backwards, 0 stopped; |rate| <= kMaxRate.
+    // Source speed: 1 normal, negative backwards, 0 stopped; |rate| <= kMaxRate. A speed within
+    // kNormalSpeedSpan of normal plays at normal speed: the sound as it is, no resample.
     void setRate(double rate);
+    // A deck at normal speed runs its movie one 16.16 step fast (65537 / 65536): 15 parts per
+    // million, which no ear or beat-match notices, and which would otherwise have every frame
+    // of every play interpolated.
+    static constexpr double kNormalSpeedSpan = 1.0 / 65536;
+    static double PlayedSpeed(double rate);
     double rate() const;
     // Frames at clockRate().
     void seek(double frames);
@@ -330,6 +336,7 @@ private:
     bool attached_ = false;
     const bool preservesPitch_;
     std::shared_ptr<const EditList> edits_;
+    double requestedRate_ = 0; // as set: rate_ holds the speed it plays at
     int32_t channels_ = 0;
     double clockRate_ = 44100;
     uint32_t quality_;

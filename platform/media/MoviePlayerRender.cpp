@@ -220,8 +220,10 @@ MoviePlayer::EnginePlan MoviePlayer::planEngine(const Config& config, double spe
     // The engines read the sound at the device's rate (startStream): the tempo and pitch are
     // the speed's and the pitch's own, whatever the file's rate.
     plan.tempo = speed;
-    plan.pitchScale = (preservesPitch_ ? 1.0 : speed) *
-                      std::exp2(double(pitchCents_.load(std::memory_order_relaxed)) / 1200.0);
+    // A deck without pitch lock sets its pitch to its speed: at normal speed, to the step a deck
+    // runs fast there, which plays as normal speed (PlayedSpeed).
+    plan.pitchScale = PlayedSpeed((preservesPitch_ ? 1.0 : speed) *
+                                  std::exp2(double(pitchCents_.load(std::memory_order_relaxed)) / 1200.0));
     // Once playing through Rubber Band it stays there until the next start: switching engines
     // restarts the stretch, which costs a burst of work and a seam in the sound (a tempo slider
     // passing through normal speed with the pitch kept would do that).

@@ -25,9 +25,11 @@ namespace {
 constexpr double kToneDB = -20; // each tone of the files: six of them stay within full scale
 constexpr double kFileSeconds = 2.5;
 constexpr double kSettleSeconds = 0.1; // judged from here on: past the start's edge
-constexpr double kTopTempo = 1.10;     // the tempo fader's top: +10 %
-constexpr double kAudibleHz = 20000;   // tones up to here keep their level
-constexpr double kBandHz = 21500;      // nothing else stands out up to here
+constexpr double kTopTempo = 1.10;
+constexpr double kDeckNormal =
+    65537.0 / 65536; // a deck at tempo 0 runs its movie one step fast     // the tempo fader's top: +10 %
+constexpr double kAudibleHz = 20000; // tones up to here keep their level
+constexpr double kBandHz = 21500;    // nothing else stands out up to here
 constexpr double kOtherLimitDB = -90;
 constexpr double kGuardHz = 30; // a tone's own lobe
 
@@ -45,8 +47,10 @@ struct Play {
 std::string Name(const ::testing::TestParamInfo<Play>& info) {
     const Play& p = info.param;
     return std::to_string(p.fileRate) + "_on_" + std::to_string(p.deviceRate) +
-           (p.tempo == 1.0 ? "_normal" : "_top") + (p.pitchLock ? "_locked" : "_free") +
-           (p.startUnits != 0 ? "_between_frames" : "");
+           (p.tempo == 1.0           ? "_normal"
+            : p.tempo == kDeckNormal ? "_deck_normal"
+                                     : "_top") +
+           (p.pitchLock ? "_locked" : "_free") + (p.startUnits != 0 ? "_between_frames" : "");
 }
 
 // Sets the virtual device's rate for the scope.
@@ -91,11 +95,12 @@ TEST_P(RateSpectrum, TheFilesTonesComeOutAtTheirLevelAndNothingElseInTheBand) {
     const auto out = RenderInBuffers(int32_t(1.7 * p.deviceRate), 256);
     const testsupport::Spectrum spectrum(out[0], p.deviceRate, size_t(kSettleSeconds * p.deviceRate));
     // A file at the device's rate at normal speed plays untouched; any conversion within 1 dB.
-    const double tolerance = p.fileRate == p.deviceRate && p.tempo == 1.0 ? 0.01 : 1.0;
+    const bool untouched = p.fileRate == p.deviceRate && std::abs(p.tempo - 1) <= 1.0 / 65536;
+    const double tolerance = untouched ? 0.01 : 1.0;
     std::vector<double> heard;
     for (const double hz : p.tones) {
         const double played = hz * pitch;
-        if (played > kAudibleHz)
+        if (played > kAudibleHz * 1.001) // a deck at normal speed plays 15 ppm fast
             continue;
         heard.push_back(played);
         EXPECT_NEAR(spectrum.toneDB(played), kToneDB, tolerance) << "the tone of " << hz << " Hz";
@@ -112,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Play{32000, 44100, 1.0, false, {1000, 15000}},
                       Play{44100, 44100, 1.0, false, {125, 1000, 5000, 10000, 16000, 20000}},
                       Play{44100, 44100, 1.0, true, {125, 1000, 5000, 10000, 16000, 20000}},
+                      Play{44100, 44100, kDeckNormal, false, {125, 1000, 5000, 10000, 16000, 20000}},
+                      Play{44100, 44100, kDeckNormal, true, {125, 1000, 5000, 10000, 16000, 20000}},
                       Play{44100, 44100, 1.0, false, {125, 1000, 5000, 10000, 16000, 20000}, 7},
                       Play{44100, 44100, 1.0, true, {125, 1000, 5000, 10000, 16000, 20000}, 7},
                       Play{44100, 44100, kTopTempo, false, {1000, 15000, 18000, 20000}},
