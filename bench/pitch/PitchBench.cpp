@@ -167,9 +167,8 @@ int main() {
                       low = (dir.path() / "tone-44k.wav").string();
     testsupport::WriteToneWav(high, kHighRate, {kTone, kTone}, kRateSeconds * kRateTempo + 1, kAmplitude);
     testsupport::WriteToneWav(low, kRate, {kTone, kTone}, kRateSeconds * kRateTempo + 1, kAmplitude);
-    const auto costs =
-        testsupport::InTurns(kRateRounds, {[&] { return PlayCost(high, kRateTempo, true); },
-                                           [&] { return PlayCost(low, kRateTempo, true); }});
+    const auto costs = testsupport::InTurns(kRateRounds, {[&] { return PlayCost(high, kRateTempo, true); },
+                                                          [&] { return PlayCost(low, kRateTempo, true); }});
     const testsupport::Figure cost = testsupport::RatioFigure(costs[0], costs[1]);
     std::printf("rate: a 192 kHz file costs %.2f times a 44.1 kHz one (+/- %.2f; %.3f s against %.3f s of "
                 "processor for %.0f s played; target <= %.1f): %s\n",
