@@ -23,4 +23,7 @@ if(Python3_Interpreter_FOUND)
   # The road's and the soak's ear on made-up recordings: needs neither a display nor the program.
   add_test(NAME e2e.track_ends_test COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/track_ends_test.py)
   set_tests_properties(e2e.track_ends_test PROPERTIES LABELS e2e)
+  # The spectrum measurement (spectrum_check.py, a tool run by hand) on made-up recordings.
+  add_test(NAME e2e.spectrum_test COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/spectrum_test.py)
+  set_tests_properties(e2e.spectrum_test PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
 endif()

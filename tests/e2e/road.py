@@ -190,17 +190,17 @@ def write_itunes_library(path, tracks):
 # --- The recorded sound ------------------------------------------------------------------
 
 class Recording:
-    """The sound card's capture: 44.1 kHz stereo float frames, appended as they play."""
+    """The sound card's capture: stereo float frames at the card's `rate`, appended as they play."""
 
-    def __init__(self, path):
-        self.path = path
+    def __init__(self, path, rate=RATE):
+        self.path, self.rate = path, rate
 
     def frames(self):
         """How many frames have played so far."""
         return os.path.getsize(self.path) // 8 if os.path.exists(self.path) else 0
 
     def seconds(self):
-        return self.frames() / RATE
+        return self.frames() / self.rate
 
     def channel(self, start, count, which=0):
         """`count` frames of one channel (0 left, 1 right) from frame `start`."""
@@ -229,7 +229,7 @@ class Recording:
     def listen(self, channel=0, seconds=None):
         """The card's next `WINDOW` frames (or `seconds`) of a channel."""
         start = self.frames()
-        count = int(seconds * RATE) if seconds else WINDOW
+        count = int(seconds * self.rate) if seconds else WINDOW
         self.wait_frames(start + count)
         return self.channel(start, count, channel)
 
@@ -416,9 +416,10 @@ class Road:
 
     # The home: preferences, library, and the sound card in ALSA's configuration.
     # The cue card only where a step asks for it: with two devices the setup assistant
-    # proposes a mode of its own.
-    def make_home(self, tracks=None, preferences=None, cue_card=False):
+    # proposes a mode of its own. The cards take `card_rate` frames per second.
+    def make_home(self, tracks=None, preferences=None, cue_card=False, card_rate=RATE):
         self.tracks = DEFAULT_TRACKS if tracks is None else tracks
+        self.recording.rate = self.cue_recording.rate = card_rate
         music = os.path.join(self.home, "Music/iTunes/iTunes Media/Music")
         os.makedirs(music)
         for track in self.tracks:
@@ -429,18 +430,18 @@ class Road:
         with open(os.path.join(self.home, ".asoundrc"), "w") as asoundrc:
             asoundrc.write(
                 "# The default device and, for the modes with a second card, \"cue\": each\n"
-                "# 44.1 kHz stereo float into a file PCM whose samples go to a sound card of\n"
+                f"# {card_rate} Hz stereo float into a file PCM whose samples go to a sound card of\n"
                 "# the test's, which takes them at a real card's pace.\n")
             cards = [("!default", self.recording, self.card_statistics)]
             if cue_card:
                 cards.append(("cue", self.cue_recording, self.cue_card_statistics))
             for name, recording, statistics in cards:
-                card = f"{sys.executable} {HERE}/soundcard.py {recording.path} {statistics}"
+                card = f"{sys.executable} {HERE}/soundcard.py {recording.path} {statistics} {card_rate}"
                 asoundrc.write(
                     f"pcm.{name} {{\n  type plug\n  slave {{\n"
                     "    pcm { type file slave.pcm \"null\" format \"raw\"\n"
                     f"          file \"|{card}\" }}\n"
-                    "    format FLOAT_LE channels 2 rate 44100\n  }\n}\n")
+                    f"    format FLOAT_LE channels 2 rate {card_rate}\n  }}\n}}\n")
 
     def preferences_path(self):
         return os.path.join(self.home, PREFERENCES)

@@ -99,6 +99,18 @@ def card_counts(path):
         return {}
 
 
+def open_mode_rack(road, mode):
+    """Starts the program in the home it has and waits for its rack: in modes 2 and 4 one
+    without the on-screen mixer and crossfader."""
+    if mode in (1, 3):
+        return open_rack(road)
+    road.start_program()
+    road.wait_console("-iiiiiiii- Done Rack")
+    window = road.wait_window("^Quendal$")
+    road.focus(window)
+    return wait_for("the rack's device frames", lambda: _painted(road, window), timeout=30)
+
+
 def play_mode(mode):
     if shutil.which("stress-ng") is None:
         print("skipped: missing stress-ng")
@@ -107,14 +119,7 @@ def play_mode(mode):
     with Road(f"road6_sound_mode{mode}") as road:
         road.make_home(tracks=TRACKS, preferences={**SET_UP, "OutputMode": str(mode), **preferences},
                        cue_card=True)
-        if mode in (2, 4):
-            road.start_program()
-            road.wait_console("-iiiiiiii- Done Rack")
-            window = road.wait_window("^Quendal$")
-            road.focus(window)
-            rack = wait_for("the rack's device frames", lambda: _painted(road, window), timeout=30)
-        else:
-            rack = open_rack(road)
+        rack = open_mode_rack(road, mode)
         cards = {"main": (road.recording, road.card_statistics),
                  "cue": (road.cue_recording, road.cue_card_statistics)}
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The sound card of the end-to-end runs.
 
-ALSA's file plug-in pipes the program's output (44.1 kHz stereo float, as the test's
-asoundrc converts it) into this script, which takes it at a sound card's pace: one period
+ALSA's file plug-in pipes the program's output (stereo float at the card's rate, 44.1 kHz
+unless told, as the test's asoundrc converts it) into this script, which takes it at a sound card's pace: one period
 of 256 frames every 5.8 ms of real time, from a pipe shrunk to one page (512 frames), as a
 card's small buffer is, appended to the capture file. Reading no faster than that fills the
 pipe, so the program's audio thread is held to real time as a card would hold it (ALSA's
@@ -22,7 +22,7 @@ the silence log (the capture file's name and ".silences") as it ends, one a line
 Its ear for damage (damaged_blocks) judges a capture after the fact, as the road's sound steps
 do: every 20 ms block fitted with the steady tones the tracks hold.
 
-Usage: soundcard.py CAPTURE_FILE STATISTICS_FILE
+Usage: soundcard.py CAPTURE_FILE STATISTICS_FILE [RATE]
 """
 import array
 import fcntl
@@ -126,6 +126,7 @@ def silent_frames(samples):
 
 def main():
     capture_path, statistics_path = sys.argv[1], sys.argv[2]
+    rate = int(sys.argv[3]) if len(sys.argv) > 3 else RATE
     try:
         fcntl.fcntl(0, F_SETPIPE_SZ, PIPE_BYTES)
     except OSError:
@@ -157,7 +158,7 @@ def main():
         frame += len(left)
 
     while True:
-        due = None if clock_start is None else clock_start + played / (RATE * FRAME_BYTES)
+        due = None if clock_start is None else clock_start + played / (rate * FRAME_BYTES)
         late = False
         while len(pending) < PERIOD_BYTES:
             if due is not None and not late:
