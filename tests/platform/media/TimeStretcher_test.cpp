@@ -1,5 +1,6 @@
 // The stretchers behind one interface, on a timeline of known samples.
 #include "media/CubicStretcher.h"
+#include "media/ResampleStretcher.h"
 #include "media/RubberBandTimeStretcher.h"
 #include "support/Tones.h"
 #include "support/realtime/RealTimeGuard.h"
@@ -34,24 +35,31 @@ std::vector<float> Stretch(TimeStretcher& stretcher, SourceReader& reader, doubl
     return out;
 }
 
-TEST(CubicStretcher, PlaysSamplesExactlyAtNormalSpeedAndFollowsLinesBetweenThem) {
+TEST(PlainResample, PlaysSamplesExactlyAtNormalSpeedAndFollowsLinesBetweenThem) {
+    // Both plain resamples: the band-limited one and the cubic one past its speeds. Each starts
+    // with the history before the position that it asks for, as a movie starts it.
     const EditList ramp = Timeline(10000, [](int n) { return float(n) * 1e-4f; });
     struct Case {
         double start, tempo;
         int direction;
     };
-    for (const Case c :
-         {Case{100, 1.0, 1}, Case{100.25, 0.5, 1}, Case{2000.5, 1.75, 1}, Case{5000, 3.0, -1}}) {
-        SCOPED_TRACE(c.start);
-        SourceReader reader;
-        const double stream = c.direction * c.start;
-        reader.start(&ramp, 1, int64_t(std::floor(stream)), c.direction, false);
-        CubicStretcher cubic;
-        cubic.reset(reader, stream - std::floor(stream));
-        const auto out = Stretch(cubic, reader, c.tempo, c.tempo, 1200);
-        for (int i = 1; i < 1200; ++i) // a line is reproduced exactly (the first frame has no past)
-            ASSERT_NEAR(out[size_t(i)], (c.start + c.direction * i * c.tempo) * 1e-4, 1e-5) << i;
-    }
+    ResampleStretcher resample;
+    CubicStretcher cubic;
+    for (TimeStretcher* engine :
+         {static_cast<TimeStretcher*>(&resample), static_cast<TimeStretcher*>(&cubic)})
+        for (const Case c :
+             {Case{3000, 1.0, 1}, Case{3000.25, 0.5, 1}, Case{2000.5, 1.75, 1}, Case{5000, 3.0, -1}}) {
+            SCOPED_TRACE(engine == &cubic ? "cubic" : "band-limited");
+            SCOPED_TRACE(c.start);
+            SourceReader reader;
+            const double stream = c.direction * c.start;
+            const int32_t history = engine->historyFrames();
+            reader.start(&ramp, 1, int64_t(std::floor(stream)) - history, c.direction, false);
+            engine->reset(reader, history + stream - std::floor(stream));
+            const auto out = Stretch(*engine, reader, c.tempo, c.tempo, 1200);
+            for (int i = 0; i < 1200; ++i) // a line is reproduced exactly
+                ASSERT_NEAR(out[size_t(i)], (c.start + c.direction * i * c.tempo) * 1e-4, 1e-5) << i;
+        }
 }
 
 TEST(RubberBandTimeStretcher, KeepsThePitchWhileTheTempoChangesAndShiftsItAlone) {
