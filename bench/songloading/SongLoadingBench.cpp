@@ -22,12 +22,16 @@
 //                      threads of its core run, which only the windows without a load
 //                      measure; the medians are printed beside, against the 0.5 buffer
 //                      periods a pass may take, and so are the passes that did a stretcher's
-//                      chunk themselves, which make a window's worst). Each margin comes from
-//                      the spread of the windows without a load, at kMarginStandardErrors.
+//                      chunk themselves, which make a window's worst), and for each window's
+//                      99th-percentile pass (target: no longer than without a load: what a
+//                      pass costs, which one rare moment of a busy machine does not decide).
+//                      Each margin comes from the spread of the windows without a load, at
+//                      kMarginStandardErrors.
 // The first two are medians of rounds in which every side runs in turn. The deck's warm-up
 // waits (0.55 s of blocking the deck does on its own) are left out. Exits with 1 when a
 // figure misses its target by more than its noise margin. Build it without sanitizers.
 #include "LoadFixtures.h"
+#include "PassCpuHistogram.h"
 #include "audio/ModOutputs.h"
 #include "audio/environment/AMB_Mode1.h"
 #include "audio/environment/ModAmbiro.h"
@@ -82,6 +86,10 @@ constexpr double kPassBudgetBuffers = 0.5; // printed beside the worst passes
 constexpr int kPlayingRounds = 16;
 constexpr double kPlayingWindowSeconds = 20;
 constexpr double kMarginStandardErrors = 2.5;
+// Each window's passes are also read at this percentile of their CPU time: what a pass costs,
+// which a load that made every pass do more would move, where the worst pass of a busy
+// machine's window is one rare moment.
+constexpr double kPassPercentile = 0.99;
 // Run before the first window, once decks 1-3 play.
 constexpr double kSettleSeconds = 2;
 // The weight the song loader's task runs at (ModSongLoaderStart): the movies' open and their
@@ -204,8 +212,9 @@ void RunLoopFor(double seconds) {
 struct PlayingWindows {
     std::vector<double> loading; // missed per window
     std::vector<double> quiet;   // missed per window
-    // Each window's worst pass in CPU time, in seconds.
+    // Each window's worst pass and its 99th-percentile pass in CPU time, in seconds.
     std::vector<double> loadingWorst, quietWorst;
+    std::vector<double> loadingPercentile, quietPercentile;
     // Passes that did a stretcher's chunk of work themselves (its helper thread had not taken it
     // in time) or primed one, each side: such a pass takes a chunk's time, where another copies.
     uint64_t loadingChunkPasses = 0, quietChunkPasses = 0;
@@ -216,17 +225,19 @@ struct PlayingWindows {
 // The null device's figures over one window, from its start to the moment `take` is called.
 class NullDeviceWindow {
 public:
-    NullDeviceWindow() : missedBefore_(Missed()), chunksBefore_(ChunkPasses()) {
+    NullDeviceWindow()
+        : missedBefore_(Missed()), chunksBefore_(ChunkPasses()), passesBefore_(passcpu::Now()) {
         audio::DeviceOutputs::RestartNullDeviceLongest();
     }
     void take() {
         missed = Missed() - missedBefore_;
         worst = audio::DeviceOutputs::NullDeviceStats().longestRenderCpuSeconds;
         chunkPasses = ChunkPasses() - chunksBefore_;
+        percentile = passcpu::Percentile(passesBefore_, passcpu::Now(), kPassPercentile);
         taken = true;
     }
 
-    double missed = 0, worst = 0;
+    double missed = 0, worst = 0, percentile = 0;
     uint64_t chunkPasses = 0;
     bool taken = false;
 
@@ -239,11 +250,13 @@ private:
 
     const double missedBefore_;
     const uint64_t chunksBefore_;
+    const passcpu::Counts passesBefore_;
 };
 
 PlayingWindows MissedWhilePlaying(const std::string& url, int runs, double seconds) {
     PlayingWindows windows;
     Decks decks;
+    passcpu::Start();
     Analyses(false);
     for (int deck = 1; deck <= 3; ++deck) {
         decks.Load(deck, decks.list.Add(QString::fromStdString(url), 0, 100, 128000));
@@ -272,6 +285,7 @@ PlayingWindows MissedWhilePlaying(const std::string& url, int runs, double secon
         if (!window.taken) // a load failed
             window.take();
         windows.loadingWorst.push_back(window.worst);
+        windows.loadingPercentile.push_back(window.percentile);
         windows.loadingChunkPasses += window.chunkPasses;
         return window.missed;
     };
@@ -280,12 +294,14 @@ PlayingWindows MissedWhilePlaying(const std::string& url, int runs, double secon
         RunLoopFor(seconds);
         window.take();
         windows.quietWorst.push_back(window.worst);
+        windows.quietPercentile.push_back(window.percentile);
         windows.quietChunkPasses += window.chunkPasses;
         return window.missed;
     };
     const std::vector<std::vector<double>> counts = testsupport::InTurns(runs, {loading, quiet});
     windows.loading = counts[0];
     windows.quiet = counts[1];
+    passcpu::Stop();
     return windows;
 }
 
@@ -408,7 +424,17 @@ int main(int argc, char** argv) {
                 buffers(testsupport::Median(windows.quietWorst)), kPassBudgetBuffers, longer.median,
                 longer.noise, longer.verdict(0), (unsigned long long)windows.loadingChunkPasses,
                 (unsigned long long)windows.quietChunkPasses);
-    met = met && quietEnough && longer.met(0);
+    const testsupport::Figure costlier =
+        AtMargin(testsupport::CountDifferenceFigure(testsupport::Scaled(windows.loadingPercentile, period),
+                                                    testsupport::Scaled(windows.quietPercentile, period)));
+    std::printf(
+        "each window's %.0fth-percentile pass in buffer periods of CPU time: loading %.3f, no load %.3f "
+        "(medians); the rounds' differences median %.3f, noise margin %.3f (target: no longer than "
+        "without a load): %s\n",
+        kPassPercentile * 100, buffers(testsupport::Median(windows.loadingPercentile)),
+        buffers(testsupport::Median(windows.quietPercentile)), costlier.median, costlier.noise,
+        costlier.verdict(0));
+    met = met && quietEnough && longer.met(0) && costlier.met(0);
     std::printf("targets: %s\n", met ? "met" : "MISSED");
     return met ? 0 : 1;
 }
