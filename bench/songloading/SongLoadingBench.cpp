@@ -14,23 +14,31 @@
 //   while playing    = decks 1-3 playing an hour-long track with pitch lock, in windows of
 //                      deck 4 loading it again and again with all analyses, in turns with
 //                      windows as long without a load (the order reversed every other
-//                      round): the median of the rounds' differences in missed buffers,
-//                      with its noise margin (target: no more than without a load), and the
-//                      same for each window's worst pass in CPU time (target: no longer than
-//                      without a load: a pass's CPU time on a shared machine grows with what
-//                      the other hardware threads of its core run, which only the windows
-//                      without a load measure; the medians are printed beside, against the
-//                      0.5 buffer periods a pass may take).
+//                      round; a load under way when a window's time is up runs on
+//                      unmeasured): the median of the rounds' differences in missed buffers
+//                      (target: no more than without a load), and the same for each window's
+//                      worst pass in CPU time (target: no longer than without a load: a pass's
+//                      CPU time on a shared machine grows with what the other hardware
+//                      threads of its core run, which only the windows without a load
+//                      measure; the medians are printed beside, against the 0.5 buffer
+//                      periods a pass may take, and so are the passes that did a stretcher's
+//                      chunk themselves, which make a window's worst), and for each window's
+//                      99th-percentile pass (target: no longer than without a load: what a
+//                      pass costs, which one rare moment of a busy machine does not decide).
+//                      Each margin comes from the spread of the windows without a load, at
+//                      kMarginStandardErrors.
 // The first two are medians of rounds in which every side runs in turn. The deck's warm-up
 // waits (0.55 s of blocking the deck does on its own) are left out. Exits with 1 when a
 // figure misses its target by more than its noise margin. Build it without sanitizers.
 #include "LoadFixtures.h"
+#include "PassCpuHistogram.h"
 #include "audio/ModOutputs.h"
 #include "audio/environment/AMB_Mode1.h"
 #include "audio/environment/ModAmbiro.h"
 #include "core/App.h"
 #include "fourcc/FourCC.h"
 #include "media/Movies.h"
+#include "media/RubberBandTimeStretcher.h"
 #include "media/StreamedSound.h"
 #include "platform/audio/DeviceOutputs.h"
 #include "platform/audio/DeviceRegistry.h"
@@ -48,6 +56,7 @@
 #include "tasks/TaskStatus.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -59,6 +68,7 @@
 namespace {
 
 namespace audio = platform::audio;
+namespace media = platform::media;
 namespace tasks = platform::tasks;
 using WallClock = std::chrono::steady_clock;
 using loadtest::kRate;
@@ -68,9 +78,29 @@ constexpr double kSeconds = 300;
 constexpr double kMaxLoadRatio = 5;
 constexpr double kMaxCompletionRatio = 0.1;
 constexpr double kPassBudgetBuffers = 0.5; // printed beside the worst passes
+// The playing decks' windows: each side's figures scatter from window to window (a few missed
+// buffers, a worst pass that one late helper thread decides), so a verdict that missed its
+// target by one standard error of the rounds' median would miss by chance alone about once in
+// six runs. It misses when the median is over the target by this many standard errors (by
+// chance about once in 160 runs), on enough rounds that the margin stays narrow.
+constexpr int kPlayingRounds = 16;
+constexpr double kPlayingWindowSeconds = 20;
+constexpr double kMarginStandardErrors = 2.5;
+// Each window's passes are also read at this percentile of their CPU time: what a pass costs,
+// which a load that made every pass do more would move, where the worst pass of a busy
+// machine's window is one rare moment.
+constexpr double kPassPercentile = 0.99;
+// Run before the first window, once decks 1-3 play.
+constexpr double kSettleSeconds = 2;
 // The weight the song loader's task runs at (ModSongLoaderStart): the movies' open and their
 // first blocks' decode run there, at the lowest share of the processor.
 constexpr uint32_t kLoaderTaskWeight = 1;
+
+// The figure with its margin widened to kMarginStandardErrors standard errors.
+testsupport::Figure AtMargin(testsupport::Figure figure) {
+    figure.noise *= kMarginStandardErrors;
+    return figure;
+}
 
 double Since(WallClock::time_point start) {
     return std::chrono::duration<double>(WallClock::now() - start).count();
@@ -180,60 +210,109 @@ void RunLoopFor(double seconds) {
 // windows in which deck 4 loads the track again and again with all analyses (the BPM of the
 // whole song), in turns with windows as long without a load.
 struct PlayingWindows {
-    std::vector<double> loading; // missed per window, scaled to the window's length
+    std::vector<double> loading; // missed per window
     std::vector<double> quiet;   // missed per window
-    // Each window's worst pass in CPU time, in seconds.
+    // Each window's worst pass and its 99th-percentile pass in CPU time, in seconds.
     std::vector<double> loadingWorst, quietWorst;
+    std::vector<double> loadingPercentile, quietPercentile;
+    // Passes that did a stretcher's chunk of work themselves (its helper thread had not taken it
+    // in time) or primed one, each side: such a pass takes a chunk's time, where another copies.
+    uint64_t loadingChunkPasses = 0, quietChunkPasses = 0;
     int loads = 0;
     bool failed = false;
+};
+
+// The null device's figures over one window, from its start to the moment `take` is called.
+class NullDeviceWindow {
+public:
+    NullDeviceWindow()
+        : missedBefore_(Missed()), chunksBefore_(ChunkPasses()), passesBefore_(passcpu::Now()) {
+        audio::DeviceOutputs::RestartNullDeviceLongest();
+    }
+    void take() {
+        missed = Missed() - missedBefore_;
+        worst = audio::DeviceOutputs::NullDeviceStats().longestRenderCpuSeconds;
+        chunkPasses = ChunkPasses() - chunksBefore_;
+        percentile = passcpu::Percentile(passesBefore_, passcpu::Now(), kPassPercentile);
+        taken = true;
+    }
+
+    double missed = 0, worst = 0, percentile = 0;
+    uint64_t chunkPasses = 0;
+    bool taken = false;
+
+private:
+    static double Missed() { return double(audio::DeviceOutputs::NullDeviceStats().missed); }
+    static uint64_t ChunkPasses() {
+        return media::RubberBandTimeStretcher::WorkedInPasses() +
+               media::RubberBandTimeStretcher::PrimedInPasses();
+    }
+
+    const double missedBefore_;
+    const uint64_t chunksBefore_;
+    const passcpu::Counts passesBefore_;
 };
 
 PlayingWindows MissedWhilePlaying(const std::string& url, int runs, double seconds) {
     PlayingWindows windows;
     Decks decks;
+    passcpu::Start();
     Analyses(false);
     for (int deck = 1; deck <= 3; ++deck) {
         decks.Load(deck, decks.list.Add(QString::fromStdString(url), 0, 100, 128000));
         ModAmbiro::Ambiro->SetPreferredRate(deck, 1.0 + 0.02 * deck);
         ModAmbiro::Ambiro->StartMovie(deck);
     }
+    // A deck started at a new tempo primes its stretcher in its first pass (a few milliseconds):
+    // that pass belongs to the start, not to the first window.
+    RunLoopFor(kSettleSeconds);
     Analyses(true);
     ModPrefs::PrefsBPMStopBPMCalculationOnInitialEstimate = false;
-    const auto missed = [] { return double(audio::DeviceOutputs::NullDeviceStats().missed); };
-    // A load that starts inside the window runs to its end: its misses count per the window's
-    // length.
-    const auto worst = [] { return audio::DeviceOutputs::NullDeviceStats().longestRenderCpuSeconds; };
+    // The figures are taken when the window's time is up, as the quiet window's are: the load
+    // then under way runs to its end unmeasured. Its worst pass would otherwise be the worst of
+    // more passes than the quiet window's, and so longer by chance alone.
     const auto loading = [&] {
-        const double before = missed();
-        audio::DeviceOutputs::RestartNullDeviceLongest();
-        const auto start = WallClock::now();
-        while (!windows.failed && Since(start) < seconds) {
+        NullDeviceWindow window;
+        QTimer end;
+        end.setSingleShot(true);
+        end.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&end, &QTimer::timeout, [&window] { window.take(); });
+        end.start(std::chrono::milliseconds(std::llround(seconds * 1000)));
+        while (!windows.failed && !window.taken) {
             windows.failed = decks.Load(4, decks.list.Add(QString::fromStdString(url))) < 0;
             ++windows.loads;
         }
-        windows.loadingWorst.push_back(worst());
-        return (missed() - before) * seconds / Since(start);
+        if (!window.taken) // a load failed
+            window.take();
+        windows.loadingWorst.push_back(window.worst);
+        windows.loadingPercentile.push_back(window.percentile);
+        windows.loadingChunkPasses += window.chunkPasses;
+        return window.missed;
     };
     const auto quiet = [&] {
-        const double before = missed();
-        audio::DeviceOutputs::RestartNullDeviceLongest();
+        NullDeviceWindow window;
         RunLoopFor(seconds);
-        windows.quietWorst.push_back(worst());
-        return missed() - before;
+        window.take();
+        windows.quietWorst.push_back(window.worst);
+        windows.quietPercentile.push_back(window.percentile);
+        windows.quietChunkPasses += window.chunkPasses;
+        return window.missed;
     };
     const std::vector<std::vector<double>> counts = testsupport::InTurns(runs, {loading, quiet});
     windows.loading = counts[0];
     windows.quiet = counts[1];
+    passcpu::Stop();
     return windows;
 }
 
 } // namespace
 
-// [--runs N] [--seconds S] [file]: the runs of the playing decks' windows and each one's
-// length (5 of 60 s unless told), and the track (a generated one unless given).
+// [--runs N] [--seconds S] [file]: the rounds of the playing decks' windows and each one's
+// length (kPlayingRounds of kPlayingWindowSeconds unless told), and the track (a generated one
+// unless given).
 struct Options {
-    int runs = 5;
-    double seconds = 60;
+    int runs = kPlayingRounds;
+    double seconds = kPlayingWindowSeconds;
     std::string file;
 };
 
@@ -314,12 +393,14 @@ int main(int argc, char** argv) {
     const std::string longUrl = testsupport::FileURL(longFile);
 
     // Decks 1-3 play the hour-long track while deck 4 loads it, against windows as long
-    // without a load: the median of the runs' misses, each side.
+    // without a load: the median of the rounds' differences, each with its margin from the
+    // windows without a load (how far windows alike scatter; see CountDifferenceFigure).
     const PlayingWindows windows = MissedWhilePlaying(longUrl, options.runs, options.seconds);
     const auto buffers = [](double seconds) {
         return seconds * kRate / audio::NullOutputStream::kBufferFrames;
     };
-    const testsupport::Figure difference = testsupport::CountDifferenceFigure(windows.loading, windows.quiet);
+    const testsupport::Figure difference =
+        AtMargin(testsupport::CountDifferenceFigure(windows.loading, windows.quiet));
     const bool quietEnough = !windows.failed && !windows.loading.empty() && difference.met(0);
     std::printf(
         "decks 1-3 playing, %d rounds of %.0f s: deck 4 loading the hour-long track with all analyses "
@@ -333,15 +414,27 @@ int main(int argc, char** argv) {
                        : "MISSED");
     // In buffer periods: seconds divided by a buffer period's.
     const double period = 1.0 / buffers(1.0);
-    const testsupport::Figure longer = testsupport::DifferenceFigure(
-        testsupport::Scaled(windows.loadingWorst, period), testsupport::Scaled(windows.quietWorst, period));
+    const testsupport::Figure longer = AtMargin(testsupport::CountDifferenceFigure(
+        testsupport::Scaled(windows.loadingWorst, period), testsupport::Scaled(windows.quietWorst, period)));
     std::printf("each window's worst pass in buffer periods of CPU time: loading %.2f, no load %.2f "
                 "(medians; a pass may take %.1f); the rounds' differences median %.2f, noise margin %.2f "
-                "(target: no longer than without a load): %s\n",
+                "(target: no longer than without a load): %s; passes that worked or primed a "
+                "stretcher's chunk themselves: loading %llu, no load %llu\n",
                 buffers(testsupport::Median(windows.loadingWorst)),
                 buffers(testsupport::Median(windows.quietWorst)), kPassBudgetBuffers, longer.median,
-                longer.noise, longer.verdict(0));
-    met = met && quietEnough && longer.met(0);
+                longer.noise, longer.verdict(0), (unsigned long long)windows.loadingChunkPasses,
+                (unsigned long long)windows.quietChunkPasses);
+    const testsupport::Figure costlier =
+        AtMargin(testsupport::CountDifferenceFigure(testsupport::Scaled(windows.loadingPercentile, period),
+                                                    testsupport::Scaled(windows.quietPercentile, period)));
+    std::printf(
+        "each window's %.0fth-percentile pass in buffer periods of CPU time: loading %.3f, no load %.3f "
+        "(medians); the rounds' differences median %.3f, noise margin %.3f (target: no longer than "
+        "without a load): %s\n",
+        kPassPercentile * 100, buffers(testsupport::Median(windows.loadingPercentile)),
+        buffers(testsupport::Median(windows.quietPercentile)), costlier.median, costlier.noise,
+        costlier.verdict(0));
+    met = met && quietEnough && longer.met(0) && costlier.met(0);
     std::printf("targets: %s\n", met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

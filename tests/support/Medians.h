@@ -69,12 +69,14 @@ inline Figure DifferenceFigure(const std::vector<double>& ours, const std::vecto
     return Figure::Of(differences);
 }
 
-// The difference of two counts of rare events (missed buffers in a window with a load and in
-// one as long without), with a noise margin from the baseline's own spread: when most windows
-// count none, the median absolute deviation is 0 and says nothing of the odd window that
-// counts a few. The margin is then the standard error of the median of the difference of two
-// draws of the baseline: 1.2533 sqrt(2) sigma / sqrt(n), sigma the baseline's standard
-// deviation; the differences' own margin when that is wider.
+// The difference of two figures that rare events decide (missed buffers in a window with a
+// load and in one as long without, or each window's worst pass), with a noise margin from the
+// baseline's own spread: when most windows count none, the median absolute deviation is 0 and
+// says nothing of the odd window that counts a few; and a handful of rounds' differences can
+// lie close together by chance while the windows themselves scatter widely. The margin is
+// then the standard error of the median of the difference of two draws of the baseline:
+// 1.2533 sqrt(2) sigma / sqrt(n), sigma the baseline's standard deviation; the differences'
+// own margin when that is wider.
 inline Figure CountDifferenceFigure(const std::vector<double>& ours, const std::vector<double>& baseline) {
     Figure figure = DifferenceFigure(ours, baseline);
     const size_t n = baseline.size();
