@@ -282,6 +282,10 @@ private:
     // fading out: where the catch-up crosses the stretcher's break, the tempo is the pitch
     // within twice kMaxCatchUp, which the plain resample plays as well.
     void leaveStretcherForPlain(const Config& config, double tempo, double pitchScale) noexcept;
+    // Whether a clock that follows a master on another device and plays plainly plays on so at
+    // this plan: its tempo near enough its pitch that, with the catch-up, the plain resample
+    // keeps the pitch within twice kMaxCatchUp. A stretcher would only be left again.
+    static bool StaysPlain(const EnginePlan& plan) noexcept;
     void restart(const Config& config, TimeStretcher* engine, int direction) noexcept;
     // Starts `reader` at `position` (frames at the source rate) in `direction` and resets
     // `engine` on it. The audio thread's restart, and a preroll's on the spare stretcher.
@@ -302,7 +306,7 @@ private:
     void alignPrimed(const Config& config) noexcept;
     // The frames (0 to kAlignFrames) to skip of `coming` ([0, got) per channel) for the sound
     // that takes over to best match the fade's.
-    int32_t AlignmentSkip(int32_t channels, const float* const* coming, int32_t got) const noexcept;
+    int32_t alignmentSkip(int32_t channels, const float* const* coming, int32_t got) const noexcept;
     // Source frames from pos_ to a pending handover's position in the direction of play (< 0:
     // past it).
     double framesToHandover(const Config& config) const noexcept;
@@ -431,9 +435,6 @@ private:
     int32_t lastPassFrames_ = 0;
     // The tempo the stretcher playing last played, catch-up included (0: none since its start).
     double stretchTempo_ = 0;
-    // The catch-up took this clock off its stretcher: it plays plainly while its tempo stays
-    // near its pitch, until a stretcher is primed for it.
-    bool keptPlain_ = false;
     // What the engine a handover replaced made next, fading out over its last fadeLeft_ frames.
     std::vector<float> fade_; // kMaxChannels x kHandoverFadeFrames
     std::array<float*, kMaxChannels> fadePlanes_{};

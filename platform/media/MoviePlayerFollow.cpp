@@ -28,10 +28,12 @@ constexpr double kSameFrame = 1e-6;
 constexpr double kDriftSmoothingSeconds = 1.0;
 constexpr double kDriftCorrection = 0.5;
 // A slaved clock this far from its master (in seconds) has lost it (a master's move that is no
-// seek, a device that stalled): it jumps there at once. The estimate's roughness never comes near.
-constexpr double kLostSeconds = 0.05;
-// A smoothed drift this large would take the catch-up many seconds: it jumps there too.
-constexpr double kRejoinSeconds = 0.010;
+// seek): it jumps there at once.
+constexpr double kLostSeconds = 0.5;
+// A smoothed drift this large (a device that stalled) would take the catch-up a minute: it jumps
+// there too. The estimate's roughness (a device asking for many periods at once, a thread woken
+// late) and a handover's alignment stay well under it.
+constexpr double kRejoinSeconds = 0.025;
 
 } // namespace
 
@@ -129,23 +131,27 @@ void MoviePlayer::leaveStretcherForPlain(const Config& config, double tempo, dou
     else
         startFade(config.channels, *engine_, reader_, stretchTempo_, pitchScale);
     // The plain resample starts up to kAlignFrames / 2 frames of its sound either side of the
-    // position, where it best meets that sound; the clock moves with it, and the catch-up takes
-    // up the difference.
+    // position, where it best meets that sound. The clock stays where it is, as at a stretcher's
+    // handover: the stretcher's sound stood that near it, not on it.
     const auto length = double(config.edits ? config.edits->frames() : 0);
     const double step = direction_ * tempo * toSource(config); // position frames per output frame
-    double start = pos_ - step * (kAlignFrames / 2);
-    start = readyLooping_ && length > 0 ? Wrap(start, length) : std::clamp(start, 0.0, length);
+    const auto place = [&](double position) {
+        return readyLooping_ && length > 0 ? Wrap(position, length) : std::clamp(position, 0.0, length);
+    };
+    const double start = place(pos_ - step * (kAlignFrames / 2));
     startStream(config.edits, config.channels, start, toSource(config), direction_, readyLooping_, reader_,
                 cubic_);
     const int32_t got =
         cubic_.process(reader_, tempo, tempo, workPlanes_.data(), kAlignFrames + kHandoverFadeFrames);
-    pos_ = start + step * AlignmentSkip(config.channels, workPlanes_.data(), got);
-    pos_ = readyLooping_ && length > 0 ? Wrap(pos_, length) : std::clamp(pos_, 0.0, length);
-    startStream(config.edits, config.channels, pos_, toSource(config), direction_, readyLooping_, reader_,
+    const double aligned = place(start + step * alignmentSkip(config.channels, workPlanes_.data(), got));
+    startStream(config.edits, config.channels, aligned, toSource(config), direction_, readyLooping_, reader_,
                 cubic_);
     engine_ = &cubic_;
     stretchTempo_ = 0;
-    keptPlain_ = true;
+}
+
+bool MoviePlayer::StaysPlain(const EnginePlan& plan) noexcept {
+    return std::abs(plan.pitchScale - plan.tempo) <= kMaxCatchUp * plan.tempo;
 }
 
 } // namespace platform::media

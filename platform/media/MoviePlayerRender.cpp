@@ -108,7 +108,6 @@ void MoviePlayer::restart(const Config& config, TimeStretcher* engine, int direc
     fadeLeft_ = 0;
     standingIn_ = false;
     stretchTempo_ = 0;
-    keptPlain_ = keptPlain_ && engine == &cubic_;
 }
 
 void MoviePlayer::takeOverPrimed(const Config& config) noexcept {
@@ -122,7 +121,6 @@ void MoviePlayer::takeOverPrimed(const Config& config) noexcept {
     readyLooping_ = config.primed.looping;
     ready_ = true;
     stretchTempo_ = 0;
-    keptPlain_ = false;
 }
 
 double MoviePlayer::Wrap(double position, double length) noexcept {
@@ -280,10 +278,10 @@ void MoviePlayer::alignPrimed(const Config& config) noexcept {
     static_assert(kAlignFrames + kHandoverFadeFrames <= TimeStretcher::kMaxFrames,
                   "the primed sound is looked at in workPlanes_");
     const int32_t got = primed.peekAhead(workPlanes_.data(), kAlignFrames + kHandoverFadeFrames);
-    primed.dropAhead(AlignmentSkip(config.channels, workPlanes_.data(), got));
+    primed.dropAhead(alignmentSkip(config.channels, workPlanes_.data(), got));
 }
 
-int32_t MoviePlayer::AlignmentSkip(int32_t channels, const float* const* coming, int32_t got) const noexcept {
+int32_t MoviePlayer::alignmentSkip(int32_t channels, const float* const* coming, int32_t got) const noexcept {
     // A stretched sound's partials have each drifted from the source's phase by any amount, and
     // two sounds out of phase cancel where they fade into each other: the engine taking over
     // skips the frames (up to kAlignFrames) after which its sound, channels summed, is nearest the
@@ -431,7 +429,8 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
     const double plannedRate = rate != 0 ? rate : prerollRate_.load(std::memory_order_relaxed);
     EnginePlan plan =
         planEngine(config, std::abs(plannedRate), wasPlaying_ && engine_ == config.pitchStretcher);
-    if (keptPlain_ && std::abs(plan.pitchScale - plan.tempo) <= 2 * kMaxCatchUp * plan.tempo)
+    const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
+    if (master && !master->renderedIn(pass) && wasPlaying_ && engine_ == &cubic_ && StaysPlain(plan))
         plan.plain = true;
     double tempo = plan.tempo;
     const double pitchScale = plan.pitchScale;

@@ -152,10 +152,10 @@ TEST(CueClocks, ACueOnACardOfAnotherClockHoldsItsDecksPitchWholeThroughAStartAnd
 
         for (Card* card : {&deckCard, &cueCard}) {
             SCOPED_TRACE(card == &deckCard ? "the deck's card" : "the cue's card");
-            const auto& left = card->heard[0];
-            const auto sound =
-                size_t(std::find_if(left.begin(), left.end(), [](float x) { return x != 0; }) - left.begin());
-            ASSERT_LT(sound, left.size());
+            const auto& played = card->heard[0];
+            const auto sound = size_t(
+                std::find_if(played.begin(), played.end(), [](float x) { return x != 0; }) - played.begin());
+            ASSERT_LT(sound, played.size());
             const auto from = sound + size_t(kStretchEdgeSeconds * kCardRate);
             for (size_t channel = 0; channel < 2; ++channel) {
                 int offPitch = 0, damaged = 0, judged = 0;
