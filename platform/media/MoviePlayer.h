@@ -67,8 +67,8 @@ public:
     static constexpr double kFastestStretchSpeed = 4.0;
     static constexpr double kPitchSpan = 4.0; // two octaves either way
     // A slaved clock's catch-up moves its tempo by up to kMaxCatchUp past its speed: two sound
-    // cards' clocks differ by tens to a few hundred parts per million, and a rate change of that
-    // size moves the pitch of a plain resample by nobody can hear how much (under 0.1 %).
+    // cards' clocks differ by tens to a few hundred parts per million, and a plain resample's
+    // pitch moved that much (under 0.1 %) is heard by nobody.
     static constexpr double kMaxCatchUp = 0.0005;
     // The stretcher covers far more than that either side of the planned tempo.
     static constexpr double kCatchUpMargin = 1.02;
@@ -264,9 +264,8 @@ private:
     // Audio thread.
     bool renderedIn(const audio::RenderPass& pass) const noexcept;
     double effectiveRate(const audio::RenderPass& pass) const noexcept;
-    // Keeps a slaved clock on its master's time: joins it at a discontinuity or an offset the
-    // catch-up would take seconds over (a jump), else absorbs their drift. Returns a factor for
-    // this pass's tempo.
+    // Keeps a slaved clock on its master's time: joins it at a discontinuity (a jump), else
+    // absorbs their drift. Returns a factor for this pass's tempo.
     double followMaster(const audio::RenderPass& pass, int direction) noexcept;
     // Counts this device's frames since the master's device last asked for sound, for
     // masterSecondsAtPass. Once per pass.
@@ -286,6 +285,8 @@ private:
     // this plan: its tempo near enough its pitch that, with the catch-up, the plain resample
     // keeps the pitch within twice kMaxCatchUp. A stretcher would only be left again.
     static bool StaysPlain(const EnginePlan& plan) noexcept;
+    // This pass's side of that: it follows a master on another device and plays plainly.
+    bool playsOnPlainly(const audio::RenderPass& pass, const EnginePlan& plan) const noexcept;
     void restart(const Config& config, TimeStretcher* engine, int direction) noexcept;
     // Starts `reader` at `position` (frames at the source rate) in `direction` and resets
     // `engine` on it. The audio thread's restart, and a preroll's on the spare stretcher.

@@ -2,10 +2,10 @@
 // no system call). On the master's device the master has played first and its place is exact.
 // On another device, which runs on another clock, the master's place is estimated: where its
 // device's last request began, plus what it has played since by this device's count of frames.
-// The clock joins its master at once where an offset arises (its start, a seek, a device that
-// stalled), and absorbs their clocks' difference (parts per million) by a rate change of that
-// size: a larger one would move the pitch of a plain resample audibly, and take a stretcher
-// across its break (TimeStretcher::breaksBetween), where its sound jumps.
+// The clock joins its master at once where an offset arises (its start, a seek), and absorbs
+// their clocks' difference (parts per million) by a rate change of that size: a larger one
+// would move the pitch of a plain resample audibly, and take a stretcher across its break
+// (TimeStretcher::breaksBetween), where its sound jumps.
 #include "media/MoviePlayer.h"
 
 #include <algorithm>
@@ -28,12 +28,9 @@ constexpr double kSameFrame = 1e-6;
 constexpr double kDriftSmoothingSeconds = 1.0;
 constexpr double kDriftCorrection = 0.5;
 // A slaved clock this far from its master (in seconds) has lost it (a master's move that is no
-// seek): it jumps there at once.
+// seek): it jumps there at once. Nothing less is taken for an offset: a device that falls
+// behind asks for a tenth of a second at once and more, and the estimate swings as far.
 constexpr double kLostSeconds = 0.5;
-// A smoothed drift this large (a device that stalled) would take the catch-up a minute: it jumps
-// there too. The estimate's roughness (a device asking for many periods at once, a thread woken
-// late) and a handover's alignment stay well under it.
-constexpr double kRejoinSeconds = 0.025;
 
 } // namespace
 
@@ -96,8 +93,8 @@ double MoviePlayer::followMaster(const audio::RenderPass& pass, int direction) n
     // A real discontinuity: a start, its own seek or new sound, its master's seek, another
     // master, a master lost. It joins the master exactly there (a prerolled clock already there
     // keeps its engine).
-    bool join = !wasPlaying_ || rejoin_ || master != followed_ || masterSeeks != seenMasterSeeks_ ||
-                std::abs(drift) > kLostSeconds;
+    const bool join = !wasPlaying_ || rejoin_ || master != followed_ || masterSeeks != seenMasterSeeks_ ||
+                      std::abs(drift) > kLostSeconds;
     followed_ = master;
     seenMasterSeeks_ = masterSeeks;
     rejoin_ = false;
@@ -105,10 +102,8 @@ double MoviePlayer::followMaster(const audio::RenderPass& pass, int direction) n
         const double smoothing =
             1.0 - std::exp(-double(pass.frames) / (kDriftSmoothingSeconds * deviceRate_));
         driftSeconds_ += (drift - driftSeconds_) * smoothing;
-        join = std::abs(driftSeconds_) > kRejoinSeconds;
-    }
-    if (!join)
         return 1.0 + std::clamp(direction * driftSeconds_ * kDriftCorrection, -kMaxCatchUp, kMaxCatchUp);
+    }
     driftSeconds_ = 0;
     if (std::abs(drift) * sourceRate > kSameFrame) {
         pos_ = masterSeconds * sourceRate;
@@ -152,6 +147,11 @@ void MoviePlayer::leaveStretcherForPlain(const Config& config, double tempo, dou
 
 bool MoviePlayer::StaysPlain(const EnginePlan& plan) noexcept {
     return std::abs(plan.pitchScale - plan.tempo) <= kMaxCatchUp * plan.tempo;
+}
+
+bool MoviePlayer::playsOnPlainly(const audio::RenderPass& pass, const EnginePlan& plan) const noexcept {
+    const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
+    return master && !master->renderedIn(pass) && wasPlaying_ && engine_ == &cubic_ && StaysPlain(plan);
 }
 
 } // namespace platform::media

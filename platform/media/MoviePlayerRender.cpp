@@ -429,8 +429,7 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
     const double plannedRate = rate != 0 ? rate : prerollRate_.load(std::memory_order_relaxed);
     EnginePlan plan =
         planEngine(config, std::abs(plannedRate), wasPlaying_ && engine_ == config.pitchStretcher);
-    const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
-    if (master && !master->renderedIn(pass) && wasPlaying_ && engine_ == &cubic_ && StaysPlain(plan))
+    if (playsOnPlainly(pass, plan))
         plan.plain = true;
     double tempo = plan.tempo;
     const double pitchScale = plan.pitchScale;
