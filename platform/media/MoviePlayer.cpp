@@ -201,7 +201,10 @@ void MoviePlayer::primeForChange(double oldRate, double rate) {
     // the first nudge of a pitch-kept clock off exactly normal speed, would otherwise start a
     // stretcher inside a pass, and a change the stretcher cannot play on through would jump.
     const bool plain = playingPlain_.load(std::memory_order_relaxed);
-    if ((oldRate < 0) != (rate < 0) ? !plain : plain || stretchBreaks(oldRate, rate))
+    const bool remoteMaster = master_ && master_->device_ != device_;
+    if ((oldRate < 0) != (rate < 0) ? !plain
+        : plain ? !(remoteMaster && StaysPlain(planEngine(*config_owner_, std::abs(rate), false)))
+                : stretchBreaks(oldRate, rate))
         primeAhead(rate, looping(), !plain);
     // A clock slaved to this one on another device plays an engine of its own (on this one it
     // takes this one's stretch): the change reaches it in its next pass.

@@ -21,6 +21,10 @@
 // stretcher of its own. It joins where its own engine would start afresh anyway (a start, a
 // seek, a jump back onto its master) and falls back to its own engine, from its master's
 // position, as soon as one of those stops holding.
+//
+// A clock slaved to a master on another device (a cue on its own card) runs on that device's
+// clock: it joins its master where it starts, and absorbs the two clocks' difference by a rate
+// change of that size (MoviePlayerFollow.cpp).
 #include "media/BandLimitedResampler.h"
 #include "media/CubicStretcher.h"
 #include "media/EditList.h"
@@ -67,8 +71,11 @@ public:
     static constexpr double kSlowestStretchSpeed = 0.25;
     static constexpr double kFastestStretchSpeed = 4.0;
     static constexpr double kPitchSpan = 4.0; // two octaves either way
-    // A slaved clock's catch-up moves its tempo by up to 1 % past its speed: the stretcher must
-    // cover that much either side of the planned tempo.
+    // A slaved clock's catch-up moves its tempo by up to kMaxCatchUp past its speed: two sound
+    // cards' clocks differ by tens to a few hundred parts per million, and a plain resample's
+    // pitch moved that much (under 0.1 %) is heard by nobody.
+    static constexpr double kMaxCatchUp = 0.0005;
+    // The stretcher covers far more than that either side of the planned tempo.
     static constexpr double kCatchUpMargin = 1.02;
     // Output frames over which a handover's engine fades in and the one it replaces out.
     static constexpr int32_t kHandoverFadeFrames = 256;
@@ -277,6 +284,26 @@ private:
     // Keeps a slaved clock on its master's time: joins it at a discontinuity (a jump), else
     // absorbs their drift. Returns a factor for this pass's tempo.
     double followMaster(const audio::RenderPass& pass, int direction) noexcept;
+    // Counts this device's frames since the master's device last asked for sound, for
+    // masterSecondsAtPass. Once per pass.
+    void countMasterRequest(const audio::RenderPass& pass) noexcept;
+    // A clock that would start following a master on another device that has not yet played
+    // since its start: it waits a pass, rather than start ahead of it.
+    bool awaitsMaster(const audio::RenderPass& pass) const noexcept;
+    // Whether the catch-up (`tempo`, against its own `ownTempo`) takes the stretcher playing
+    // across its break (TimeStretcher::breaksBetween) from the tempo it last played.
+    bool catchUpBreaks(const TimeStretcher& engine, double ownTempo, double tempo,
+                       double pitch) const noexcept;
+    // The plain resample takes over from the stretcher at `tempo`, lined up with its sound
+    // fading out: where the catch-up crosses the stretcher's break, the tempo is the pitch
+    // within twice kMaxCatchUp, which the plain resample plays as well.
+    void leaveStretcherForPlain(const Config& config, double tempo, double pitchScale) noexcept;
+    // Whether a clock that follows a master on another device and plays plainly plays on so at
+    // this plan: its tempo near enough its pitch that, with the catch-up, the plain resample
+    // keeps the pitch within twice kMaxCatchUp. A stretcher would only be left again.
+    static bool StaysPlain(const EnginePlan& plan) noexcept;
+    // This pass's side of that: it follows a master on another device and plays plainly.
+    bool playsOnPlainly(const audio::RenderPass& pass, const EnginePlan& plan) const noexcept;
     void restart(const Config& config, TimeStretcher* engine, int direction) noexcept;
     // Starts `reader` at `position` (frames at the source rate) in `direction` and resets
     // `engine` on it. The audio thread's restart, and a preroll's on the spare stretcher.
@@ -287,12 +314,17 @@ private:
                             TimeStretcher& engine) noexcept;
     // Timeline frames per device frame: the file's rate over the device's.
     double toSource(const Config& config) const noexcept;
+    // A looping clock's position (frames) brought into [0, length).
+    static double Wrap(double position, double length) noexcept;
     void takeOverPrimed(const Config& config) noexcept;
     // At a handover's position: the primed stretcher takes over (lined up with the one it
     // replaces if aligned), the replaced engine fading out beside it at the tempo it played.
     void handOver(const Config& config, TimeStretcher& replaced, double tempo, double pitchScale) noexcept;
     // Lines the primed stretcher just taken over up with the fade's sound.
     void alignPrimed(const Config& config) noexcept;
+    // The frames (0 to kAlignFrames) to skip of `coming` ([0, got) per channel) for the sound
+    // that takes over to best match the fade's.
+    int32_t alignmentSkip(int32_t channels, const float* const* coming, int32_t got) const noexcept;
     // Source frames from pos_ to a pending handover's position in the direction of play (< 0:
     // past it).
     double framesToHandover(const Config& config) const noexcept;
@@ -375,8 +407,10 @@ private:
     std::atomic<double> position_{0};         // frames at clockRate, published after each pass
     std::atomic<double> positionSeconds_{0};  // the same in seconds, for the clocks slaved to this one
     std::atomic<double> passStartSeconds_{0}; // where the last pass began, in seconds
-    // Where the last request of its device began (RenderPass::startsRequest), in seconds.
+    // Where the last request of its device began (RenderPass::startsRequest), in seconds, and
+    // how many requests it has begun.
     std::atomic<double> requestStartSeconds_{0};
+    std::atomic<uint64_t> requestCount_{0};
     std::atomic<double> passRate_{0}; // the rate the last pass played at
     std::atomic<uint64_t> passNumber_{0};
     std::atomic<const void*> passMixer_{nullptr};
@@ -417,6 +451,13 @@ private:
     uint64_t seenMasterSeeks_ = 0;
     double driftSeconds_ = 0;
     bool rejoin_ = false;
+    // The master's last request seen (its requestCount_), and the frames this device has played
+    // since that request was made (by the time this pass begins).
+    uint64_t seenMasterRequest_ = 0;
+    double framesSinceMasterRequest_ = 0;
+    int32_t lastPassFrames_ = 0;
+    // The tempo the stretcher playing last played, catch-up included (0: none since its start).
+    double stretchTempo_ = 0;
     // What the engine a handover replaced made next, fading out over its last fadeLeft_ frames.
     std::vector<float> fade_; // kMaxChannels x kHandoverFadeFrames
     std::array<float*, kMaxChannels> fadePlanes_{};

@@ -15,23 +15,6 @@ namespace platform::media {
 
 namespace {
 
-// A slaved clock on its master's device this far from it (in seconds) joins the master's
-// stretch where it may share it, rather than play on with its own engine.
-constexpr double kMaxSlaveDriftSeconds = 0.010;
-// Positions this close (in frames) are the same place.
-constexpr double kSameFrame = 1e-6;
-// A slaved clock on another device than its master's runs on another clock: their drift
-// (hundreds of parts per million) is absorbed by its tempo, never by a jump. The drift it sees
-// at each pass is rough (the devices' passes fall anywhere against each other, a device asking
-// for several periods at once moves its clock in steps): it follows a smoothed estimate of it,
-// settling in about kDriftSmoothingSeconds, and moves its tempo by kDriftCorrection per second
-// of that estimate (a steady 200 ppm apart leaves it 0.4 ms behind), by kMaxCatchUp at most.
-constexpr double kDriftSmoothingSeconds = 1.0;
-constexpr double kDriftCorrection = 0.5;
-constexpr double kMaxCatchUp = 0.01;
-// A slaved clock this far from its master (in seconds) has lost it (a move of the master's that
-// is no seek): it jumps there. Drift between two clocks never comes near.
-constexpr double kLostSeconds = 0.5;
 // Meter ballistics: the average settles in about 300 ms, the peak falls 20 dB in about 1.7 s.
 constexpr double kAverageSeconds = 0.1;
 constexpr double kPeakFallSeconds = 0.75;
@@ -43,11 +26,6 @@ constexpr double kSamePitch = 1.0 / 65536;
 
 static_assert(audio::DeviceMixer::kMaxRenderFrames <= TimeStretcher::kMaxFrames,
               "a pass's stretch is kept whole for the clocks that share it");
-
-double Wrap(double position, double length) {
-    const double wrapped = std::fmod(position, length);
-    return wrapped < 0 ? wrapped + length : wrapped;
-}
 
 // The same segments of the same sources: two movies of one track.
 bool SameTimeline(const EditList* a, const EditList* b) noexcept {
@@ -88,55 +66,6 @@ double MoviePlayer::effectiveRate(const audio::RenderPass& pass) const noexcept 
     if (master->renderedIn(pass))
         return rate_.load(std::memory_order_relaxed) * master->passRate_.load(std::memory_order_relaxed);
     return chainRate();
-}
-
-double MoviePlayer::masterSecondsAtPass(const audio::RenderPass& pass) const noexcept {
-    const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
-    // A master on the same device that has already played this pass has moved on by a
-    // buffer: compare with where its pass began. One on another device plays what its device
-    // last asked for now, from its start to its end (one pass or several): on average, half way.
-    if (master->renderedIn(pass))
-        return master->passStartSeconds_.load(std::memory_order_relaxed);
-    return 0.5 * (master->requestStartSeconds_.load(std::memory_order_relaxed) +
-                  master->positionSeconds_.load(std::memory_order_relaxed));
-}
-
-bool MoviePlayer::offMaster(double masterSeconds) const noexcept {
-    return std::abs(masterSeconds - pos_ / seenConfig_->sourceRate) > kMaxSlaveDriftSeconds;
-}
-
-double MoviePlayer::followMaster(const audio::RenderPass& pass, int direction) noexcept {
-    const MoviePlayer* master = masterForAudio_.load(std::memory_order_acquire);
-    if (!master) {
-        followed_ = nullptr;
-        return 1.0;
-    }
-    // Its seeks first: a seek seen here has its position seen below.
-    const uint64_t masterSeeks = master->appliedSeekCount_.load(std::memory_order_acquire);
-    const double masterSeconds = masterSecondsAtPass(pass);
-    const double sourceRate = seenConfig_->sourceRate;
-    double drift = masterSeconds - pos_ / sourceRate;
-    const double length = double(seenConfig_->edits ? seenConfig_->edits->frames() : 0) / sourceRate;
-    if (looping_.load(std::memory_order_relaxed) && length > 0) // one has wrapped, the other not yet
-        drift = std::remainder(drift, length);
-    // A real discontinuity: a start, its own seek or new sound, its master's seek, another
-    // master. It joins the master exactly there (a prerolled clock already there keeps its engine).
-    const bool discontinuity = !wasPlaying_ || rejoin_ || master != followed_ ||
-                               masterSeeks != seenMasterSeeks_ || std::abs(drift) > kLostSeconds;
-    followed_ = master;
-    seenMasterSeeks_ = masterSeeks;
-    rejoin_ = false;
-    if (discontinuity) {
-        driftSeconds_ = 0;
-        if (std::abs(drift) * sourceRate > kSameFrame) {
-            pos_ = masterSeconds * sourceRate;
-            ready_ = false;
-        }
-        return 1.0;
-    }
-    const double smoothing = 1.0 - std::exp(-double(pass.frames) / (kDriftSmoothingSeconds * deviceRate_));
-    driftSeconds_ += (drift - driftSeconds_) * smoothing;
-    return 1.0 + std::clamp(direction * driftSeconds_ * kDriftCorrection, -kMaxCatchUp, kMaxCatchUp);
 }
 
 const MoviePlayer* MoviePlayer::sharingMaster(const Config& config, const audio::RenderPass& pass,
@@ -192,6 +121,7 @@ void MoviePlayer::restart(const Config& config, TimeStretcher* engine, int direc
     ready_ = true;
     fadeLeft_ = 0;
     standingIn_ = false;
+    stretchTempo_ = 0;
 }
 
 void MoviePlayer::takeOverPrimed(const Config& config) noexcept {
@@ -204,6 +134,12 @@ void MoviePlayer::takeOverPrimed(const Config& config) noexcept {
     direction_ = config.primed.direction;
     readyLooping_ = config.primed.looping;
     ready_ = true;
+    stretchTempo_ = 0;
+}
+
+double MoviePlayer::Wrap(double position, double length) noexcept {
+    const double wrapped = std::fmod(position, length);
+    return wrapped < 0 ? wrapped + length : wrapped;
 }
 
 double MoviePlayer::toSource(const Config& config) const noexcept {
@@ -354,28 +290,34 @@ void MoviePlayer::handOver(const Config& config, TimeStretcher& replaced, double
 }
 
 void MoviePlayer::alignPrimed(const Config& config) noexcept {
+    RubberBandTimeStretcher& primed = *config.pitchStretcher;
+    static_assert(kAlignFrames + kHandoverFadeFrames <= TimeStretcher::kMaxFrames,
+                  "the primed sound is looked at in workPlanes_");
+    const int32_t got = primed.peekAhead(workPlanes_.data(), kAlignFrames + kHandoverFadeFrames);
+    primed.dropAhead(alignmentSkip(config.channels, workPlanes_.data(), got));
+}
+
+int32_t MoviePlayer::alignmentSkip(int32_t channels, const float* const* coming, int32_t got) const noexcept {
     // A stretched sound's partials have each drifted from the source's phase by any amount, and
-    // two sounds out of phase cancel where they fade into each other: the primed stretcher skips
-    // the frames (up to kAlignFrames) after which its sound, channels summed, is nearest the
+    // two sounds out of phase cancel where they fade into each other: the engine taking over
+    // skips the frames (up to kAlignFrames) after which its sound, channels summed, is nearest the
     // fade's (the least squared difference, so that the level matches as well as the shape). Of
     // matches alike (a held tone matches once a period) the one nearest the middle, the clock's
     // place, wins; silence in either keeps the middle.
-    RubberBandTimeStretcher& primed = *config.pitchStretcher;
     constexpr int32_t kSpan = kAlignFrames + kHandoverFadeFrames;
-    static_assert(kSpan <= TimeStretcher::kMaxFrames, "the primed sound is looked at in workPlanes_");
-    const int32_t got = primed.peekAhead(workPlanes_.data(), kSpan);
     std::array<float, kHandoverFadeFrames> fading{};
-    std::array<float, kSpan> coming{};
-    for (int32_t c = 0; c < config.channels; ++c) {
+    std::array<float, kSpan> sum{};
+    got = std::min(got, kSpan);
+    for (int32_t c = 0; c < channels; ++c) {
         for (int32_t i = 0; i < kHandoverFadeFrames; ++i)
             fading[size_t(i)] += fadePlanes_[size_t(c)][i];
         for (int32_t i = 0; i < got; ++i)
-            coming[size_t(i)] += workPlanes_[size_t(c)][i];
+            sum[size_t(i)] += coming[c][i];
     }
     double fadingEnergy = 0, comingEnergy = 0; // the latter over the frames the skip would keep
     for (int32_t i = 0; i < kHandoverFadeFrames; ++i) {
         fadingEnergy += double(fading[size_t(i)]) * fading[size_t(i)];
-        comingEnergy += double(coming[size_t(i)]) * coming[size_t(i)];
+        comingEnergy += double(sum[size_t(i)]) * sum[size_t(i)];
     }
     constexpr double kSilence = 1e-9 * kHandoverFadeFrames;
     constexpr double kOffClock = 0.002; // less of a match at either end than in the middle
@@ -384,7 +326,7 @@ void MoviePlayer::alignPrimed(const Config& config) noexcept {
     for (int32_t skip = 0; fadingEnergy > kSilence && skip + kHandoverFadeFrames <= got; ++skip) {
         double dot = 0;
         for (int32_t i = 0; i < kHandoverFadeFrames; ++i)
-            dot += double(fading[size_t(i)]) * coming[size_t(skip + i)];
+            dot += double(fading[size_t(i)]) * sum[size_t(skip + i)];
         // 1 less the squared difference, relative to the fade's energy.
         const double match = (2 * dot - comingEnergy) / fadingEnergy -
                              kOffClock * std::abs(skip - kAlignFrames / 2) / (kAlignFrames / 2);
@@ -393,10 +335,10 @@ void MoviePlayer::alignPrimed(const Config& config) noexcept {
             best = skip;
         }
         if (const int32_t in = skip + kHandoverFadeFrames; in < got)
-            comingEnergy += double(coming[size_t(in)]) * coming[size_t(in)] -
-                            double(coming[size_t(skip)]) * coming[size_t(skip)];
+            comingEnergy +=
+                double(sum[size_t(in)]) * sum[size_t(in)] - double(sum[size_t(skip)]) * sum[size_t(skip)];
     }
-    primed.dropAhead(best);
+    return best;
 }
 
 void MoviePlayer::standIn(const Config& config, double tempo, double position, int32_t made,
@@ -467,6 +409,7 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
         moved = true;
     }
     rejoin_ = rejoin_ || moved;
+    countMasterRequest(pass);
     // A primed stretcher: a preroll's or a seek's is taken at its seek; a change's stays pending
     // while the clock plays on towards its position.
     bool pending = false;
@@ -482,11 +425,13 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
             takenPrimedID_ = primed.id; // its seek is gone by
     }
     const double ownRate = rate_.load(std::memory_order_relaxed);
-    const double rate = effectiveRate(pass);
-    // For the clocks slaved to this one that play after it in this pass.
+    const double rate = awaitsMaster(pass) ? 0.0 : effectiveRate(pass);
+    // For the clocks slaved to this one that play after it in this pass, or on another device.
     passStartSeconds_.store(pos_ / config.sourceRate, std::memory_order_relaxed);
-    if (pass.startsRequest || moved) // a seek within a request starts afresh too
+    if (pass.startsRequest || moved) { // a seek within a request starts afresh too
         requestStartSeconds_.store(pos_ / config.sourceRate, std::memory_order_relaxed);
+        requestCount_.fetch_add(1, std::memory_order_release);
+    }
     passRate_.store(rate, std::memory_order_relaxed);
     passMixer_.store(pass.mixer, std::memory_order_relaxed);
     passNumber_.store(pass.number, std::memory_order_release);
@@ -498,8 +443,10 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
 
     // Which engine: a plain resample when the pitch moves with the tempo, else Rubber Band.
     const double plannedRate = rate != 0 ? rate : prerollRate_.load(std::memory_order_relaxed);
-    const EnginePlan plan =
+    EnginePlan plan =
         planEngine(config, std::abs(plannedRate), wasPlaying_ && engine_ == config.pitchStretcher);
+    if (playsOnPlainly(pass, plan))
+        plan.plain = true;
     double tempo = plan.tempo;
     const double pitchScale = plan.pitchScale;
     TimeStretcher* engine = plan.plain ? plainEngine(config, tempo) : config.pitchStretcher;
@@ -602,6 +549,7 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
                     direction = direction_;
                     looping = readyLooping_;
                     ownTempo = plan.tempo;
+                    stretchTempo_ = ownTempo; // what it was primed at
                     tempo = ownTempo * follow;
                     sourceTempo = tempo * toSource(config);
                     step = direction * sourceTempo;
@@ -619,7 +567,13 @@ void MoviePlayer::renderAdd(const audio::RenderPass& pass, float* const* device)
                 }
                 count = std::min(count, std::max(1, int32_t(std::ceil(room / sourceTempo - 1e-9))));
             }
+            if (!isPlain(engine) && catchUpBreaks(*engine, ownTempo, tempo, pitchScale)) {
+                leaveStretcherForPlain(config, tempo, pitchScale);
+                engine = engine_;
+            }
             const int32_t made = engine->process(reader_, tempo, pitchScale, workPlanes_.data(), count);
+            if (!isPlain(engine))
+                stretchTempo_ = tempo;
             if (made < count)
                 standIn(config, tempo, pos_ + step * made, made, count);
             else if (standingIn_)

@@ -76,4 +76,17 @@ ToneJudgement JudgeTone(const std::vector<float>& signal, int sampleRate, double
     return j;
 }
 
+PitchedBlock PitchedBlockAt(const std::vector<float>& signal, int sampleRate, double frequency,
+                            size_t first) {
+    const double w = 2 * M_PI * frequency / sampleRate;
+    const auto half = size_t(std::lround(kToneBlockSeconds * sampleRate)) / 2;
+    // A sine of w' fitted with one of w moves on by w' over a half, where w's would by w.
+    const double step = FitTone(signal, first + half, half, w).phase - FitTone(signal, first, half, w).phase;
+    const double off = std::remainder(step - w * double(half), 2 * M_PI) / double(half);
+    PitchedBlock block;
+    block.hz = (w + off) * sampleRate / (2 * M_PI);
+    block.residue = FitTone(signal, first, 2 * half, w + off).residue;
+    return block;
+}
+
 } // namespace testsupport

@@ -36,4 +36,15 @@ struct ToneJudgement {
 ToneJudgement JudgeTone(const std::vector<float>& signal, int sampleRate, double frequency,
                         double edgeSeconds = 0);
 
+// A 20 ms block of a recording as heard at the pitch it holds.
+struct PitchedBlock {
+    double hz = 0;      // the pitch of the tone it holds
+    double residue = 0; // what a sine at that pitch leaves, relative to the sine (as above)
+};
+
+// The block of `signal` from frame `first`, fitted with a sine within 25 Hz of `frequency` at
+// the pitch it holds: the phase step between the block's halves gives the pitch, within a few
+// hundredths of a percent for a clean tone.
+PitchedBlock PitchedBlockAt(const std::vector<float>& signal, int sampleRate, double frequency, size_t first);
+
 } // namespace testsupport
