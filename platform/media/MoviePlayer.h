@@ -74,7 +74,7 @@ public:
     // A slaved clock's catch-up moves its tempo by up to kMaxCatchUp past its speed: two sound
     // cards' clocks differ by tens to a few hundred parts per million, and a plain resample's
     // pitch moved that much (under 0.1 %) is heard by nobody.
-    static constexpr double kMaxCatchUp = 0.0005;
+    static constexpr double kMaxCatchUp = 0.0004;
     // The stretcher covers far more than that either side of the planned tempo.
     static constexpr double kCatchUpMargin = 1.02;
     // Output frames over which a handover's engine fades in and the one it replaces out.
