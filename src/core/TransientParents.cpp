@@ -56,7 +56,11 @@ QWindow* TransientParents::ParentFor(const QWidget& dialog) const {
     };
     if (const QWidget* parent = dialog.parentWidget(); parent && acceptable(*parent->window()))
         return parent->window()->windowHandle();
-    const QWidget* front = order_.Frontmost(acceptable);
+    // Another dialog would do for the window manager, but Qt then activates and blocks the two
+    // as one: a start-up window over the progress window took no Ctrl+Q.
+    const QWidget* front = order_.Frontmost([&acceptable](const QWidget& window) {
+        return window.windowType() == Qt::Window && acceptable(window);
+    });
     return front != nullptr ? front->windowHandle() : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Every dialog the program shows names a parent the window manager accepts: a window of the
-// program that shows (its own parent window when that shows, else the frontmost one), or none.
+// program that shows (its own parent window when that shows, else the frontmost ordinary
+// window), or none.
 // Qt names a hidden window of its own (the client leader) for a dialog without a parent, and a
 // hidden or minimised parent window when the dialog's parent is one: a window manager may
 // refuse either, and then stacks the dialog as it likes, behind a full-screen window or not

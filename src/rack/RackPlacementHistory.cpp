@@ -1,20 +1,18 @@
 #include "rack/RackPlacementHistory.h"
 
-void RackPlacementHistory::Note(const RackPlacement::Placement& placement, int64_t microseconds) {
-    if (!noted_.empty() && noted_.back().second == placement)
-        return;
-    noted_.emplace_back(microseconds, placement);
-    // A placement given up before the transition time is never asked for again.
-    while (noted_.size() > 1 && noted_[1].first <= microseconds - kTransitionMicroseconds)
-        noted_.pop_front();
+void RackPlacementHistory::Note(const RackPlacement::Placement& placement) {
+    noted_.push_back({placement, false});
 }
 
-std::optional<RackPlacement::Placement> RackPlacementHistory::At(int64_t microseconds) const {
+void RackPlacementHistory::Settle() {
     if (noted_.empty())
+        return;
+    const RackPlacement::Placement last = noted_.back().placement;
+    noted_.assign(1, {last, true});
+}
+
+std::optional<RackPlacement::Placement> RackPlacementHistory::Settled() const {
+    if (noted_.empty() || !noted_.front().settled)
         return std::nullopt;
-    RackPlacement::Placement result = noted_.front().second;
-    for (const auto& [since, placement] : noted_)
-        if (since <= microseconds)
-            result = placement;
-    return result;
+    return noted_.front().placement;
 }

@@ -1,28 +1,29 @@
 #pragma once
-// The placements the rack window has stood at, each from when, kept for a moment: a window
-// manager may move a window to where a maximised or full-screen window stands before it
-// reports the state, and the placement the window had before that move is its own.
+// The placements the rack window has stood at lately: a window manager may move a window to
+// where a maximised or full-screen window stands before it reports the state, and the placement
+// the window had before those moves is its own. The manager sends the moves and the state
+// together, and the window system hands them over in one pass of the event loop: a placement
+// is settled once the loop has come round after it.
 #include "rack/RackPlacement.h"
 
-#include <cstdint>
 #include <deque>
 #include <optional>
-#include <utility>
 
 class RackPlacementHistory {
 public:
-    // How long before it reports a state the window manager's moves into it may come, in
-    // microseconds: far longer than the two take to arrive, far shorter than a person takes to
-    // move a window and then maximise it.
-    static constexpr int64_t kTransitionMicroseconds = 500'000;
-
-    // Notes that the window stands at `placement` from `microseconds` on (Clock::Microseconds).
-    void Note(const RackPlacement::Placement& placement, int64_t microseconds);
-    // Where the window stood at `microseconds`: the placement last noted at or before it, the
-    // first one noted when all came later; none when none was noted.
-    std::optional<RackPlacement::Placement> At(int64_t microseconds) const;
+    // Notes that the window stands at `placement`, not yet settled.
+    void Note(const RackPlacement::Placement& placement);
+    // Settles every placement noted so far.
+    void Settle();
+    // The last placement settled: the one from before the moves of this pass of the event loop;
+    // none when none was.
+    std::optional<RackPlacement::Placement> Settled() const;
 
 private:
-    // Oldest first: the last one older than the transition time, and those noted since.
-    std::deque<std::pair<int64_t, RackPlacement::Placement>> noted_;
+    struct Noted {
+        RackPlacement::Placement placement;
+        bool settled;
+    };
+    // Oldest first; one settled placement, and those noted since.
+    std::deque<Noted> noted_;
 };

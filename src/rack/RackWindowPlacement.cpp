@@ -2,7 +2,6 @@
 // is moved or the screens change, and full screen.
 #include "controls/RackGeometry.h"
 #include "core/ModLogging.h"
-#include "core/time/Clock.h"
 #include "prefs/ModPrefs.h"
 #include "rack/RackMainWindow.h"
 #include "rack/RackPlacement.h"
@@ -106,9 +105,7 @@ void RackMainWindow::NoteWindowState(Qt::WindowStates old, bool byWindowManager)
         // The window manager may have moved the window into a state of its own choosing before
         // reporting it: the placement from before that move is the window's own. (A state the
         // program asks for is the window's at once, and moves into it are not stored.)
-        const int64_t before =
-            Clock::Current().Microseconds() - RackPlacementHistory::kTransitionMicroseconds;
-        if (const std::optional<Placement> own = history_.At(before))
+        if (const std::optional<Placement> own = history_.Settled())
             StorePlacement(*own);
     }
     // Given back from the state, the window is the manager's to place until it has a size of
@@ -225,7 +222,9 @@ void RackMainWindow::StoreShownSize() {
 
 void RackMainWindow::StoreOwnPlacement(const Placement& placement) {
     StorePlacement(placement);
-    history_.Note(placement, Clock::Current().Microseconds());
+    history_.Note(placement);
+    QMetaObject::invokeMethod(
+        this, [this] { history_.Settle(); }, Qt::QueuedConnection);
 }
 
 void RackMainWindow::PlaceFirstInFrame() {

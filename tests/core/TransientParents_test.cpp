@@ -1,6 +1,7 @@
 // The parent a dialog names when it is shown: a window of the program that shows (its own
-// parent window first, else the frontmost), never a hidden or minimised one, never one that
-// names the dialog itself; with none to name, the dialog shows as an ordinary window.
+// parent window first, else the frontmost ordinary window), never a hidden or minimised one,
+// never one that names the dialog itself; with none to name, the dialog shows as an ordinary
+// window.
 #include "core/TransientParents.h"
 #include "core/WindowOrder.h"
 
@@ -88,13 +89,17 @@ TEST_F(TransientParentsTest, ADialogShownAgainNamesTheWindowShowingThen) {
     EXPECT_EQ(type, Qt::Dialog);
 }
 
-TEST_F(TransientParentsTest, ADialogNeverNamesAWindowThatNamesIt) {
-    // A progress window up alone, a box over it, and the progress window shown again while the
-    // box is in front: naming the box would make a loop.
+TEST_F(TransientParentsTest, ADialogNamesNoOtherDialogNorAWindowThatNamesIt) {
+    // A progress window up alone, a box over it, then an ordinary window of the progress
+    // window's, and the progress window shown again while that is in front: naming it would
+    // make a loop.
     QDialog progress;
     EXPECT_EQ(ShownParent(progress), nullptr);
     QDialog box;
-    EXPECT_EQ(ShownParent(box), progress.windowHandle());
+    EXPECT_EQ(ShownParent(box), nullptr);
+    QWidget owned(&progress, Qt::Window);
+    Show(owned);
+    ASSERT_EQ(owned.windowHandle()->transientParent(), progress.windowHandle());
     progress.hide();
     EXPECT_EQ(ShownParent(progress), nullptr);
 }

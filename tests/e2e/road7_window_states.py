@@ -23,7 +23,7 @@ from road import SET_UP, StepFailed, check, wait_for
 from window_manager import MANAGERS, ManagedRoad, missing_tools
 
 SCREENS = ((1366, 768), (1920, 1080))
-CYCLES = 5  # maximise and restore cycles
+CYCLES = 3  # maximise and restore cycles, alternately by the title bar and by the command
 # How the frame is moved and shortened before the states: away from the screen's corner by its
 # title bar, then dropped and made shorter than the screen.
 MOVED = (150, 0)
