@@ -1,18 +1,19 @@
 #include "rack/RackPlacementHistory.h"
 
-void RackPlacementHistory::Note(const RackPlacement::Placement& placement) {
-    noted_.push_back({placement, false});
+void RackPlacementHistory::Note(const RackPlacement::Placement& placement, const QRect& client) {
+    noted_.push_back({placement, client, false});
+    if (noted_.size() > kKept)
+        noted_.pop_front();
 }
 
 void RackPlacementHistory::Settle() {
-    if (noted_.empty())
-        return;
-    const RackPlacement::Placement last = noted_.back().placement;
-    noted_.assign(1, {last, true});
+    for (Noted& noted : noted_)
+        noted.settled = true;
 }
 
-std::optional<RackPlacement::Placement> RackPlacementHistory::Settled() const {
-    if (noted_.empty() || !noted_.front().settled)
-        return std::nullopt;
-    return noted_.front().placement;
+std::optional<RackPlacement::Placement> RackPlacementHistory::Before(const QRect& inState) const {
+    for (auto noted = noted_.rbegin(); noted != noted_.rend(); ++noted)
+        if (noted->settled && noted->client != inState)
+            return noted->placement;
+    return std::nullopt;
 }

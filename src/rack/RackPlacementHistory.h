@@ -1,29 +1,35 @@
 #pragma once
-// The placements the rack window has stood at lately: a window manager may move a window to
-// where a maximised or full-screen window stands before it reports the state, and the placement
-// the window had before those moves is its own. The manager sends the moves and the state
-// together, and the window system hands them over in one pass of the event loop: a placement
-// is settled once the loop has come round after it.
+// The placements the rack window has stood at lately, each with its client area there (global
+// pixels): a window manager may move a window to where a maximised or full-screen window stands
+// before it reports the state, and the placement the window had before that move is its own.
+// The manager sends the move and the state together; the window system hands them over in one
+// pass of the event loop, or, on a busy machine, in two, the move with the client area the
+// window has in the state.
 #include "rack/RackPlacement.h"
+
+#include <QRect>
 
 #include <deque>
 #include <optional>
 
 class RackPlacementHistory {
 public:
-    // Notes that the window stands at `placement`, not yet settled.
-    void Note(const RackPlacement::Placement& placement);
-    // Settles every placement noted so far.
+    // Notes that the window stands at `placement`, its client area at `client`.
+    void Note(const RackPlacement::Placement& placement, const QRect& client);
+    // Marks every placement noted so far as one of an earlier pass of the event loop.
     void Settle();
-    // The last placement settled: the one from before the moves of this pass of the event loop;
-    // none when none was.
-    std::optional<RackPlacement::Placement> Settled() const;
+    // The placement from before a move into a state whose client area is `inState`: the last
+    // one noted in an earlier pass and at another client area; none when there is none.
+    std::optional<RackPlacement::Placement> Before(const QRect& inState) const;
 
 private:
     struct Noted {
         RackPlacement::Placement placement;
+        QRect client;
         bool settled;
     };
-    // Oldest first; one settled placement, and those noted since.
+    // Enough for the moves of a pass or two and the placement before them.
+    static constexpr size_t kKept = 16;
+    // Oldest first.
     std::deque<Noted> noted_;
 };

@@ -105,7 +105,7 @@ void RackMainWindow::NoteWindowState(Qt::WindowStates old, bool byWindowManager)
         // The window manager may have moved the window into a state of its own choosing before
         // reporting it: the placement from before that move is the window's own. (A state the
         // program asks for is the window's at once, and moves into it are not stored.)
-        if (const std::optional<Placement> own = history_.Settled())
+        if (const std::optional<Placement> own = history_.Before(geometry()))
             StorePlacement(*own);
     }
     // Given back from the state, the window is the manager's to place until it has a size of
@@ -222,7 +222,7 @@ void RackMainWindow::StoreShownSize() {
 
 void RackMainWindow::StoreOwnPlacement(const Placement& placement) {
     StorePlacement(placement);
-    history_.Note(placement);
+    history_.Note(placement, geometry());
     QMetaObject::invokeMethod(
         this, [this] { history_.Settle(); }, Qt::QueuedConnection);
 }
