@@ -167,6 +167,9 @@ private:
     // Makes the first placement again in the window manager's frame, now known, and sizes
     // the library for it.
     void PlaceFirstInFrame();
+    // Whether the frame covers the available area of the screen holding the client area's
+    // corner: where a window manager puts a maximised or full-screen window.
+    bool CoversItsScreen() const;
     // Whether the window shows at a placement of its own: shown, neither maximised nor in full
     // screen. A maximised window keeps the placement from before, which the window manager
     // gives back when it is restored, and which the next start shows before maximising it.

@@ -11,9 +11,15 @@ void RackPlacementHistory::Settle() {
         noted.settled = true;
 }
 
-std::optional<RackPlacement::Placement> RackPlacementHistory::Before(const QRect& inState) const {
+std::optional<RackPlacement::Placement> RackPlacementHistory::Before(const QRect& inState,
+                                                                     bool movedThere) const {
+    // Qt hands a move over as a resize at the old corner and a move: each shares the size or
+    // the corner of the client area in the state.
+    const auto intoTheState = [&inState](const QRect& client) {
+        return client.size() == inState.size() || client.topLeft() == inState.topLeft();
+    };
     for (auto noted = noted_.rbegin(); noted != noted_.rend(); ++noted)
-        if (noted->settled && noted->client != inState)
+        if (noted->settled && !(movedThere && intoTheState(noted->client)))
             return noted->placement;
     return std::nullopt;
 }

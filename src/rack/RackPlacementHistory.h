@@ -3,8 +3,8 @@
 // pixels): a window manager may move a window to where a maximised or full-screen window stands
 // before it reports the state, and the placement the window had before that move is its own.
 // The manager sends the move and the state together; the window system hands them over in one
-// pass of the event loop, or, on a busy machine, in two, the move with the client area the
-// window has in the state.
+// pass of the event loop, or, on a busy machine, in two, the move giving the client area the
+// size or the corner it has in the state.
 #include "rack/RackPlacement.h"
 
 #include <QRect>
@@ -19,8 +19,9 @@ public:
     // Marks every placement noted so far as one of an earlier pass of the event loop.
     void Settle();
     // The placement from before a move into a state whose client area is `inState`: the last
-    // one noted in an earlier pass and at another client area; none when there is none.
-    std::optional<RackPlacement::Placement> Before(const QRect& inState) const;
+    // one noted in an earlier pass, and, when the window was `movedThere` before the state was
+    // reported, whose client area has neither that size nor that corner; none when there is none.
+    std::optional<RackPlacement::Placement> Before(const QRect& inState, bool movedThere) const;
 
 private:
     struct Noted {

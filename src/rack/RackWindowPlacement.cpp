@@ -105,7 +105,7 @@ void RackMainWindow::NoteWindowState(Qt::WindowStates old, bool byWindowManager)
         // The window manager may have moved the window into a state of its own choosing before
         // reporting it: the placement from before that move is the window's own. (A state the
         // program asks for is the window's at once, and moves into it are not stored.)
-        if (const std::optional<Placement> own = history_.Before(geometry()))
+        if (const std::optional<Placement> own = history_.Before(geometry(), CoversItsScreen()))
             StorePlacement(*own);
     }
     // Given back from the state, the window is the manager's to place until it has a size of
@@ -145,6 +145,13 @@ int RackMainWindow::CurrentScreen() const {
     // The window manager's extents around a maximised window are its own, and Qt may not
     // have read them yet: its client area's corner is on the same screen.
     return RackPlacement::ScreenHolding(*screens_, isMaximized() ? geometry().topLeft() : FrameTopLeft());
+}
+
+bool RackMainWindow::CoversItsScreen() const {
+    if (screens_->Count() == 0)
+        return false;
+    const QRect frame = geometry().marginsAdded(FrameExtents());
+    return frame.contains(screens_->Available(RackPlacement::ScreenHolding(*screens_, geometry().topLeft())));
 }
 
 bool RackMainWindow::ShowsOwnPlacement() const {
