@@ -7,6 +7,7 @@
 #include "core/ModMsgBox.h"
 #include "core/QuitSignals.h"
 #include "core/SystemConsole.h"
+#include "core/TransientParents.h"
 #include "core/WindowOrder.h"
 #include "core/time/Clock.h"
 #include "script/RunBudget.h"
@@ -53,6 +54,7 @@ App::App() : App(std::unique_ptr<QApplication>()) {}
 
 App::App(std::unique_ptr<QApplication> ownedApplication)
     : ownedApplication_(std::move(ownedApplication)), windowOrder_(std::make_unique<WindowOrder>()),
+      transientParents_(std::make_unique<TransientParents>(*windowOrder_)),
       quitSignals_(std::make_unique<QuitSignals>([this] { Quit(0); })) {
     instance = this;
     platform::tasks::MainEventQueue().setWakeUpHook(WakeUpMainEvents);
@@ -62,6 +64,7 @@ App::~App() {
     platform::tasks::MainEventQueue().setWakeUpHook({});
     platform::script::AllowRuns();
     quitSignals_.reset();
+    transientParents_.reset();
     windowOrder_.reset();
     instance = nullptr;
 }

@@ -11,6 +11,7 @@
 class QApplication;
 class QuitSignals;
 class QWidget;
+class TransientParents;
 class WindowOrder;
 
 class App {
@@ -75,6 +76,7 @@ private:
 
     std::unique_ptr<QApplication> ownedApplication_;
     std::unique_ptr<WindowOrder> windowOrder_;
+    std::unique_ptr<TransientParents> transientParents_;
     std::unique_ptr<QuitSignals> quitSignals_;
     std::function<bool()> startUpSequence_;
     std::function<void()> shutDownSequence_;

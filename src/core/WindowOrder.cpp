@@ -28,8 +28,12 @@ WindowOrder::~WindowOrder() {
 }
 
 QWidget* WindowOrder::FrontmostVisibleWindow() const {
+    return Frontmost([](const QWidget& window) { return window.isVisible(); });
+}
+
+QWidget* WindowOrder::Frontmost(const std::function<bool(const QWidget&)>& which) const {
     for (const QPointer<QWidget>& window : frontToBack_)
-        if (window != nullptr && window->isVisible())
+        if (window != nullptr && which(*window))
             return window;
     return nullptr;
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class WindowOrder : public QObject {
 public:
     // Watches the events of the running QApplication.
@@ -16,6 +18,8 @@ public:
 
     // The frontmost window that is visible, or nullptr.
     QWidget* FrontmostVisibleWindow() const;
+    // The frontmost window `which` takes, or nullptr.
+    QWidget* Frontmost(const std::function<bool(const QWidget&)>& which) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

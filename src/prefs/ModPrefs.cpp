@@ -103,6 +103,7 @@ PrefGroup displayGroup() {
         IntPref{"PrefsDisplayPreviousRackWidth", &PrefsDisplayPreviousRackWidth, -1},
         IntPref{"PrefsDisplayPreviousRackHeight", &PrefsDisplayPreviousRackHeight, -1},
         BoolPref{"PrefsDisplayFullScreen", &PrefsDisplayFullScreen, false},
+        BoolPref{"PrefsDisplayMaximised", &PrefsDisplayMaximised, false},
     };
     group.insert(group.end(), rest.begin(), rest.end());
     return group;

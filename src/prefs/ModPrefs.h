@@ -56,6 +56,8 @@ struct PrefsStore {
     int PrefsDisplayPreviousRackWidth = 0;  // -1 = none stored yet
     int PrefsDisplayPreviousRackHeight = 0; // -1 = none stored yet
     bool PrefsDisplayFullScreen = false;
+    // The rack was maximised: the previous rack values are its placement from before.
+    bool PrefsDisplayMaximised = false;
 
     // --- LibraryColumn: one element per library column --------------------------------
     QList<bool> PrefsLibraryColumnShow;
@@ -151,6 +153,7 @@ inline int& PrefsDisplayPreviousRackYPosition = Store.PrefsDisplayPreviousRackYP
 inline int& PrefsDisplayPreviousRackWidth = Store.PrefsDisplayPreviousRackWidth;
 inline int& PrefsDisplayPreviousRackHeight = Store.PrefsDisplayPreviousRackHeight;
 inline bool& PrefsDisplayFullScreen = Store.PrefsDisplayFullScreen;
+inline bool& PrefsDisplayMaximised = Store.PrefsDisplayMaximised;
 inline QList<bool>& PrefsLibraryColumnShow = Store.PrefsLibraryColumnShow;
 inline QList<int>& PrefsLibraryColumnWidth = Store.PrefsLibraryColumnWidth;
 inline QList<int>& PrefsLibraryColumnOrderIDs = Store.PrefsLibraryColumnOrderIDs;

@@ -393,14 +393,9 @@ void RackMainWindow::Event_Resized() {
     } else {
         ModLogging::LogInfoEvent(QStringLiteral("RackScrollBar is in the correct place"));
     }
-    // A maximise need not move the window: the size it is given is noted here too.
+    // A window given back its own size need not move: the size is stored here.
     PlacedByWindowManager();
-    // As the moved handler: not the size a closing window is given.
-    if (!isFullScreen() && isVisible()) {
-        const QSize shown = ShownPlacement().size;
-        ModPrefs::PrefsDisplayPreviousRackWidth = shown.width();
-        ModPrefs::PrefsDisplayPreviousRackHeight = shown.height();
-    }
+    StoreShownSize();
     RackGeometry::SetHeight(background, h);
     SetRackScrollBarAfterResize();
     if (w != LastWidth && initialised_) {
@@ -553,7 +548,7 @@ void RackMainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && Current() == this)
         Event_Activate();
     if (event->type() == QEvent::WindowStateChange)
-        NoteWindowState(static_cast<QWindowStateChangeEvent*>(event)->oldState());
+        NoteWindowState(static_cast<QWindowStateChangeEvent*>(event)->oldState(), event->spontaneous());
 }
 
 void RackMainWindow::closeEvent(QCloseEvent* event) {

@@ -9,7 +9,9 @@
 #include "core/MenuItemEnabler.h"
 #include "rack/RackContextualMenus.h"
 #include "rack/RackPlacement.h"
+#include "rack/RackPlacementHistory.h"
 #include "rack/RackScreens.h"
+#include "rack/WindowStatesOnceFramed.h"
 
 #include <QMainWindow>
 #include <QMargins>
@@ -107,15 +109,17 @@ public:
     // window manager's frame, Width and Height the client area's, the menu bar included, in
     // global pixels (RackPlacement.h) ------------------------------------------------------------
     // Places the window on `screen` from the stored placement (a first placement when none
-    // is stored), keeping it on that screen, then applies the stored full-screen state.
+    // is stored), keeping it on that screen, then applies the stored full-screen and maximised
+    // states: a hidden window is shown at the placement and then takes them, once the window
+    // manager has framed it, so that the manager gives that placement back when they end.
     void SetRackPosition(int screen);
     // The screen holding the frame's top-left corner; 0 when none does.
     int CurrentScreen() const;
     // The screen showing the largest part of the frame; 0 when none shows any.
     int PredominantScreen() const;
     // Full screen on or off, on the predominant screen; the menu bar hides only in full
-    // screen on the main screen. Never shows the window. The choice is kept in the
-    // preferences.
+    // screen on the main screen. Never shows the window: a hidden one goes full screen once
+    // shown and framed. The choice is kept in the preferences.
     void SetIsFullScreen(bool on);
     void Event_Moved();
     // The screens the window is placed on (tests: lists of their own); the system's by default.
@@ -153,21 +157,30 @@ private:
     QMargins FrameExtents() const;
     // The frame's top-left corner on the screen, in global pixels.
     QPoint FrameTopLeft() const;
-    // A window state change: a maximised window given back to its own size is the window
-    // manager's to place until it has that size.
-    void NoteWindowState(Qt::WindowStates old);
-    // Whether the window manager is placing the window: full screen, maximised, or restored
-    // from maximised and not yet given back its own size. Notes the size a maximised window has.
+    // A window state change, `byWindowManager` or asked for by the program: a window the
+    // manager moved into maximised or full screen keeps the placement from before the move, and
+    // one given back from either is the manager's to place until it has a size of its own.
+    void NoteWindowState(Qt::WindowStates old, bool byWindowManager);
+    // Whether the window manager is placing the window: full screen, maximised, or given back
+    // from either and not yet to its own size. Notes the size the window has in those states.
     bool PlacedByWindowManager();
     // Makes the first placement again in the window manager's frame, now known, and sizes
     // the library for it.
     void PlaceFirstInFrame();
-    // Where the window stands, as the stored placement keeps it. A maximised window fills
-    // its screen's available area: the next start fills it again in the window's usual
-    // frame (the extents around a maximised window are the window manager's own).
-    RackPlacement::Placement ShownPlacement() const;
-    // Stores where the window stands while it shows and is not in full screen.
+    // Whether the frame covers the available area of the screen holding the client area's
+    // corner: where a window manager puts a maximised or full-screen window.
+    bool CoversItsScreen() const;
+    // Whether the window shows at a placement of its own: shown, neither maximised nor in full
+    // screen. A maximised window keeps the placement from before, which the window manager
+    // gives back when it is restored, and which the next start shows before maximising it.
+    bool ShowsOwnPlacement() const;
+    // Stores where the window stands, and whether it is maximised, while it shows and is not in
+    // full screen.
     void StoreShownPlacement();
+    // Stores the size the window shows at, as the placement's, while it shows at its own.
+    void StoreShownSize();
+    // Stores a placement the window stands at, and notes it in the history.
+    void StoreOwnPlacement(const RackPlacement::Placement& placement);
 
     const RackScreens* screens_ = &RackScreens::System();
     ContentArea* content_ = nullptr;
@@ -181,10 +194,11 @@ private:
     // The first placement was made for an assumed frame: it is made again once the real one
     // is known.
     bool firstPlacementAwaitsFrame_ = false;
-    // The frame around the window when it is neither maximised nor in full screen.
-    QMargins normalFrame_ = RackPlacement::kAssumedFrame;
-    // The client area's size while maximised, and whether the window was restored from that
-    // and still has it (openbox sends the restored state before the restored size).
-    QSize maximisedSize_;
+    // The client area's size when the window was given back from maximised or full screen,
+    // and whether it still has that size and not yet one of its own.
+    QSize managedSize_;
     bool restoring_ = false;
+    // Where the window stood lately, for the placement from before a move into a state.
+    RackPlacementHistory history_;
+    WindowStatesOnceFramed statesOnceFramed_{*this};
 };

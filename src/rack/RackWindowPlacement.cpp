@@ -53,7 +53,7 @@ void RackMainWindow::SetRackPosition(int screen) {
         const QMargins frame = FrameExtents();
         if (ModPrefs::PrefsDisplayPreviousRackWidth == -1 || ModPrefs::PrefsDisplayPreviousRackHeight == -1) {
             firstPlacementAwaitsFrame_ = !FrameIsKnown();
-            StorePlacement(
+            StoreOwnPlacement(
                 RackPlacement::First(available, minimumWidth(),
                                      firstPlacementAwaitsFrame_ ? RackPlacement::kAssumedFrame : frame));
             SizeLibraryForFirstPlacement();
@@ -65,13 +65,14 @@ void RackMainWindow::SetRackPosition(int screen) {
         resize(kept.size);
         // Qt keeps the window at its minimum size: store the size it really has.
         if (screens.CanPlaceWindows())
-            StorePlacement({pos(), size()});
+            StoreOwnPlacement({pos(), size()});
         else
             StoreSize(size());
         // Hidden until start-up shows it: lay the content area out for the new size now.
         layout()->activate();
     }
     SetIsFullScreen(ModPrefs::PrefsDisplayFullScreen);
+    statesOnceFramed_.Set(Qt::WindowMaximized, ModPrefs::PrefsDisplayMaximised);
 }
 
 bool RackMainWindow::FrameIsKnown() const {
@@ -96,14 +97,26 @@ QPoint RackMainWindow::FrameTopLeft() const {
     return geometry().topLeft() - QPoint(frame.left(), frame.top());
 }
 
-void RackMainWindow::NoteWindowState(Qt::WindowStates old) {
-    restoring_ = (old & Qt::WindowMaximized) && windowState() == Qt::WindowNoState;
+void RackMainWindow::NoteWindowState(Qt::WindowStates old, bool byWindowManager) {
+    const Qt::WindowStates managed = Qt::WindowMaximized | Qt::WindowFullScreen;
+    const bool entered = !(old & managed) && (windowState() & managed);
+    const bool left = (old & managed) && !(windowState() & managed);
+    if (entered && byWindowManager) {
+        // The window manager may have moved the window into a state of its own choosing before
+        // reporting it: the placement from before that move is the window's own. (A state the
+        // program asks for is the window's at once, and moves into it are not stored.)
+        if (const std::optional<Placement> own = history_.Before(geometry(), CoversItsScreen()))
+            StorePlacement(*own);
+    }
+    // Given back from the state, the window is the manager's to place until it has a size of
+    // its own: the manager may report the state before the size it gives back.
+    managedSize_ = size();
+    restoring_ = left && size() != StoredPlacement().size;
+    StoreShownPlacement();
 }
 
 bool RackMainWindow::PlacedByWindowManager() {
-    if (isMaximized())
-        maximisedSize_ = size();
-    else if (restoring_ && size() != maximisedSize_)
+    if (restoring_ && size() != managedSize_)
         restoring_ = false;
     return isFullScreen() || isMaximized() || restoring_;
 }
@@ -134,11 +147,15 @@ int RackMainWindow::CurrentScreen() const {
     return RackPlacement::ScreenHolding(*screens_, isMaximized() ? geometry().topLeft() : FrameTopLeft());
 }
 
-Placement RackMainWindow::ShownPlacement() const {
-    if (!isMaximized())
-        return {FrameTopLeft(), size()};
-    const QRect available = screens_->Available(CurrentScreen());
-    return {available.topLeft(), available.size().shrunkBy(normalFrame_)};
+bool RackMainWindow::CoversItsScreen() const {
+    if (screens_->Count() == 0)
+        return false;
+    const QRect frame = geometry().marginsAdded(FrameExtents());
+    return frame.contains(screens_->Available(RackPlacement::ScreenHolding(*screens_, geometry().topLeft())));
+}
+
+bool RackMainWindow::ShowsOwnPlacement() const {
+    return isVisible() && !isMaximized() && !isFullScreen() && !restoring_;
 }
 
 int RackMainWindow::PredominantScreen() const {
@@ -154,8 +171,8 @@ void RackMainWindow::SetIsFullScreen(bool on) {
         if (QScreen* handle = screens_->Handle(screen))
             setScreen(handle);
     }
-    // Sets the state only: a hidden window goes full screen when it is shown.
-    setWindowState(on ? windowState() | Qt::WindowFullScreen : windowState() & ~Qt::WindowFullScreen);
+    // Sets the state only: a hidden window goes full screen once it is shown.
+    statesOnceFramed_.Set(Qt::WindowFullScreen, on);
     ModPrefs::PrefsDisplayFullScreen = on;
     // The menu bar is hidden only when the window fills the main screen.
     menuBar()->setVisible(!(on && screen == 0));
@@ -185,8 +202,6 @@ void RackMainWindow::Event_Moved() {
             if (kept.size != size())
                 resize(kept.size);
         }
-        if (!managed && FrameIsKnown())
-            normalFrame_ = FrameExtents();
         ModPrefs::PrefsDisplayPreferredScreen = CurrentScreen();
         StoreShownPlacement();
     }
@@ -196,8 +211,27 @@ void RackMainWindow::Event_Moved() {
 void RackMainWindow::StoreShownPlacement() {
     // A closed window is moved by the window manager letting go of it (openbox gives a
     // maximised one back its earlier size): not the user's placement.
-    if (!isFullScreen() && isVisible() && screens_->CanPlaceWindows() && screens_->Count() > 0)
-        StorePlacement(ShownPlacement());
+    if (isFullScreen() || !isVisible() || screens_->Count() == 0)
+        return;
+    ModPrefs::PrefsDisplayMaximised = isMaximized();
+    if (ShowsOwnPlacement() && screens_->CanPlaceWindows())
+        StoreOwnPlacement({FrameTopLeft(), size()});
+}
+
+void RackMainWindow::StoreShownSize() {
+    if (!ShowsOwnPlacement())
+        return;
+    if (screens_->CanPlaceWindows())
+        StoreOwnPlacement({StoredPlacement().frameTopLeft, size()});
+    else
+        StoreSize(size());
+}
+
+void RackMainWindow::StoreOwnPlacement(const Placement& placement) {
+    StorePlacement(placement);
+    history_.Note(placement, geometry());
+    QMetaObject::invokeMethod(
+        this, [this] { history_.Settle(); }, Qt::QueuedConnection);
 }
 
 void RackMainWindow::PlaceFirstInFrame() {
@@ -205,7 +239,7 @@ void RackMainWindow::PlaceFirstInFrame() {
         RackPlacement::First(screens_->Available(CurrentScreen()), minimumWidth(), FrameExtents());
     move(first.frameTopLeft);
     resize(first.size);
-    StorePlacement({pos(), size()});
+    StoreOwnPlacement({pos(), size()});
     SizeLibraryForFirstPlacement();
     SetRackDeviceTops(0);
 }

@@ -7,12 +7,23 @@
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
   file(GLOB e2e_steps CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/road*_*.py)
-  foreach(step IN LISTS e2e_steps)
-    get_filename_component(step_name ${step} NAME_WE)
-    add_test(NAME e2e.${step_name} COMMAND ${Python3_EXECUTABLE} ${step})
-    set_tests_properties(e2e.${step_name} PROPERTIES
+  function(quendal_e2e_step name step)
+    add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} ${step} ${ARGN})
+    set_tests_properties(${name} PROPERTIES
       SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS e2e COST 1000
       ENVIRONMENT "QUENDAL_PROGRAM=$<TARGET_FILE:quendal>;QUENDAL_E2E_OUTPUT=${CMAKE_BINARY_DIR}/test-output/e2e")
+  endfunction()
+  foreach(step IN LISTS e2e_steps)
+    get_filename_component(step_name ${step} NAME_WE)
+    if(step_name STREQUAL "road7_window_states")
+      # Once under each window manager the step knows (window_manager.py), each run a test of
+      # its own, so that ctest runs them side by side.
+      foreach(manager IN ITEMS openbox xfwm4 metacity)
+        quendal_e2e_step(e2e.${step_name}.${manager} ${step} ${manager})
+      endforeach()
+    else()
+      quendal_e2e_step(e2e.${step_name} ${step})
+    endif()
   endforeach()
   # The sound steps load two tracks and play for 30 s on a machine kept busy on purpose. They
   # judge the program's timing, which only an optimised build shows: a sanitizer build is late

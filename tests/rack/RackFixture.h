@@ -70,6 +70,7 @@ public:
         ModPrefs::PrefsDisplayRackDeviceMinimised[3] = true;
         ModPrefs::PrefsDisplayRackDeviceLibrary1MaximisedHeight = 209;
         ModPrefs::PrefsDisplayLibrarySplitterPosition = 212;
+        ModPrefs::PrefsDisplayMaximised = false;
         ModPrefs::PrefsCrossfaderChannelActive = {false, true, false, true, false, false, true, false, true};
     }
 

@@ -159,9 +159,10 @@ TEST_F(RackOnTwoScreens, AStartInFullScreenOpensFullScreenWithoutShowingTheWindo
         ModPrefs::PrefsDisplayFullScreen = true;
         rack->Initialise();
         QApplication::processEvents();
-        // Start-up shows the window: Initialise only set its state.
+        // Start-up shows the window: Initialise only placed it. Full screen waits for the
+        // window to be shown where it stands, so that leaving it gives that place back.
         EXPECT_FALSE(rack->isVisible());
-        EXPECT_TRUE(rack->windowState() & Qt::WindowFullScreen);
+        EXPECT_FALSE(rack->windowState() & Qt::WindowFullScreen);
         EXPECT_EQ(rack->geometry(), row.stored);
         rack->show();
         QApplication::processEvents();
