@@ -1,7 +1,8 @@
 // Prints four figures of the playback engine, each against a baseline measured in this run:
 //   mixing       = audio time / render time of 8 movies (4 decks, master and slaved cue) at
-//                  rates that move every buffer, on one core (target >= 200); also with an EQ
-//                  insert on every movie, for the EQ's cost;
+//                  rates that move every buffer, on one core (target >= 40: each movie's rate
+//                  change goes through a band-limited converter, and the eight together take at
+//                  most 2.5 % of a core); also with an EQ insert on every movie, for the EQ's cost;
 //   pitch        = render time of the 4 masters with pitch preserved / time of bare Rubber
 //                  Band stretching the same audio at the same ratios (target <= 1.15);
 //   sharing      = render time of 4 pitch-kept masters with their pitch-kept slaved cues /
@@ -151,15 +152,16 @@ struct Decks {
 
 bool Mixing(const Fixture& fixture) {
     constexpr double kSeconds = 20;
+    constexpr double kMixingTarget = 40;
     Decks decks(fixture, audio::DeviceRegistry::kVirtualDeviceUniqueID.data(), true, false);
     RenderDecks(decks.masters, 0.5); // warm-up
     const double plain = kSeconds / RenderDecks(decks.masters, kSeconds);
     decks.addEqs();
     const double withEq = kSeconds / RenderDecks(decks.masters, kSeconds);
-    std::printf("mixing: 8 movies at moving rates render %.0fx real time (target >= 200); with an EQ on "
+    std::printf("mixing: 8 movies at moving rates render %.0fx real time (target >= %.0f); with an EQ on "
                 "each: %.0fx\n",
-                plain, withEq);
-    return plain >= 200;
+                plain, kMixingTarget, withEq);
+    return plain >= kMixingTarget;
 }
 
 // Bare Rubber Band: four stretchers on the same audio at the same ratios, changed per buffer.

@@ -5,6 +5,6 @@ target_link_libraries(quendal-platform PRIVATE PkgConfig::QUENDAL_FFMPEG)
 pkg_check_modules(QUENDAL_RUBBERBAND REQUIRED IMPORTED_TARGET rubberband)
 target_link_libraries(quendal-platform PRIVATE PkgConfig::QUENDAL_RUBBERBAND)
 # Rate changes (a file's rate to the device's, a deck's tempo without pitch lock) go through
-# libsamplerate's best band-limited converter.
-pkg_check_modules(QUENDAL_SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
-target_link_libraries(quendal-platform PRIVATE PkgConfig::QUENDAL_SAMPLERATE)
+# libsoxr's variable-rate band-limited converter.
+pkg_check_modules(QUENDAL_SOXR REQUIRED IMPORTED_TARGET soxr)
+target_link_libraries(quendal-platform PRIVATE PkgConfig::QUENDAL_SOXR)

@@ -109,12 +109,13 @@ TEST_P(RateSpectrum, TheFilesTonesComeOutAtTheirLevelAndNothingElseInTheBand) {
     EXPECT_LT(other.db, kOtherLimitDB) << "at " << other.hz << " Hz";
 }
 
-// Tones at 1 kHz and near the top of each file's band, and past the device's band where the file
-// has room: each of those must be filtered out, not folded back.
+// Tones at 1 kHz and near the top of each file's band (the converter keeps 91 % of a file's band
+// below the device's rate: 14 kHz of a 32 kHz file), and past the device's band where the file has
+// room: each of those must be filtered out, not folded back.
 INSTANTIATE_TEST_SUITE_P(
     MoviePlayback, RateSpectrum,
     ::testing::Values(Play{22050, 44100, 1.0, false, {1000, 10000}},
-                      Play{32000, 44100, 1.0, false, {1000, 15000}},
+                      Play{32000, 44100, 1.0, false, {1000, 14000}},
                       Play{44100, 44100, 1.0, false, {125, 1000, 5000, 10000, 16000, 20000}},
                       Play{44100, 44100, 1.0, true, {125, 1000, 5000, 10000, 16000, 20000}},
                       Play{44100, 44100, kDeckNormal, false, {125, 1000, 5000, 10000, 16000, 20000}},

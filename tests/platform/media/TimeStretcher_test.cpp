@@ -35,31 +35,50 @@ std::vector<float> Stretch(TimeStretcher& stretcher, SourceReader& reader, doubl
     return out;
 }
 
-TEST(PlainResample, PlaysSamplesExactlyAtNormalSpeedAndFollowsLinesBetweenThem) {
-    // Both plain resamples: the band-limited one and the cubic one past its speeds. Each starts
-    // with the history before the position that it asks for, as a movie starts it.
+struct PlainCase {
+    double start, tempo;
+    int direction;
+};
+
+std::vector<float> PlayPlain(TimeStretcher& engine, const EditList& timeline, PlainCase c, int frames) {
+    // Starts with the history before the position that the engine asks for, as a movie starts it.
+    SourceReader reader;
+    const double stream = c.direction * c.start;
+    const int32_t history = engine.historyFrames();
+    reader.start(&timeline, 1, int64_t(std::floor(stream)) - history, c.direction, false);
+    engine.reset(reader, history + stream - std::floor(stream));
+    return Stretch(engine, reader, c.tempo, c.tempo, frames);
+}
+
+constexpr PlainCase kPlainCases[] = {{3000, 1.0, 1}, {3000.25, 0.5, 1}, {2000.5, 1.75, 1}, {5000, 3.0, -1}};
+
+TEST(PlainResample, TheCubicPlaysSamplesExactlyAtNormalSpeedAndFollowsLinesBetweenThem) {
     const EditList ramp = Timeline(10000, [](int n) { return float(n) * 1e-4f; });
-    struct Case {
-        double start, tempo;
-        int direction;
-    };
-    ResampleStretcher resample;
     CubicStretcher cubic;
-    for (TimeStretcher* engine :
-         {static_cast<TimeStretcher*>(&resample), static_cast<TimeStretcher*>(&cubic)})
-        for (const Case c :
-             {Case{3000, 1.0, 1}, Case{3000.25, 0.5, 1}, Case{2000.5, 1.75, 1}, Case{5000, 3.0, -1}}) {
-            SCOPED_TRACE(engine == &cubic ? "cubic" : "band-limited");
-            SCOPED_TRACE(c.start);
-            SourceReader reader;
-            const double stream = c.direction * c.start;
-            const int32_t history = engine->historyFrames();
-            reader.start(&ramp, 1, int64_t(std::floor(stream)) - history, c.direction, false);
-            engine->reset(reader, history + stream - std::floor(stream));
-            const auto out = Stretch(*engine, reader, c.tempo, c.tempo, 1200);
-            for (int i = 0; i < 1200; ++i) // a line is reproduced exactly
-                ASSERT_NEAR(out[size_t(i)], (c.start + c.direction * i * c.tempo) * 1e-4, 1e-5) << i;
-        }
+    for (const PlainCase c : kPlainCases) {
+        SCOPED_TRACE(c.start);
+        const auto out = PlayPlain(cubic, ramp, c, 1200);
+        for (int i = 0; i < 1200; ++i) // a line is reproduced exactly
+            ASSERT_NEAR(out[size_t(i)], (c.start + c.direction * i * c.tempo) * 1e-4, 1e-5) << i;
+    }
+}
+
+TEST(PlainResample, TheBandLimitedOnePlaysEachFrameWhereItsStepPutsIt) {
+    // A slow tone, which the converter passes whole: a frame played 0.03 frames from its place
+    // stands 2e-4 off the tone. (A line would also measure the converter's gain at 0 Hz, a few
+    // parts in 10,000 off 1, as a position.)
+    constexpr double kPeriod = 441; // frames
+    const EditList tone =
+        Timeline(10000, [](int n) { return 0.5f * float(std::sin(2 * M_PI * n / kPeriod)); });
+    ResampleStretcher resample;
+    for (const PlainCase c : kPlainCases) {
+        SCOPED_TRACE(c.start);
+        const auto out = PlayPlain(resample, tone, c, 1200);
+        for (int i = 0; i < 1200; ++i)
+            ASSERT_NEAR(out[size_t(i)],
+                        0.5 * std::sin(2 * M_PI * (c.start + c.direction * i * c.tempo) / kPeriod), 2e-4)
+                << i;
+    }
 }
 
 TEST(RubberBandTimeStretcher, KeepsThePitchWhileTheTempoChangesAndShiftsItAlone) {
