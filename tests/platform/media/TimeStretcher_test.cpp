@@ -189,3 +189,39 @@ TEST(RubberBandTimeStretcher, JumpsAcrossItsRangeWithoutAllocatingAtEveryQuality
 }
 
 } // namespace
+
+TEST(PlainResample, FadesItsFirstConversionInOverTheFramesItPassedThrough) {
+    // The converter lags a 15 kHz tone about 0.7 frames more than the bass: cut over at once, the
+    // tone's phase turns in one frame, a splash 4 dB under the tone; faded, 17 dB under it.
+    constexpr double kHz = 15000, kRate = 44100, kNudge = 1.001;
+    constexpr int kSwitch = 1000, kWindow = 96;
+    const EditList tone =
+        Timeline(44100, [](int n) { return 0.5f * float(std::sin(2 * M_PI * kHz * n / kRate)); });
+    ResampleStretcher resample;
+    SourceReader reader;
+    const int32_t history = resample.historyFrames();
+    reader.start(&tone, 1, 10000 - history, 1, false);
+    resample.reset(reader, history);
+    auto played = Stretch(resample, reader, 1.0, 1.0, kSwitch); // passed through
+    const auto converted = Stretch(resample, reader, kNudge, kNudge, kSwitch);
+    played.insert(played.end(), converted.begin(), converted.end());
+    // What is left around the switch once the tone (its phase running on at the nudged speed) is
+    // fitted out, against the tone's own power.
+    double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
+    auto phase = [](int k) {
+        return 2 * M_PI * kHz * (k < kSwitch ? k : kSwitch + (k - kSwitch) * kNudge) / kRate;
+    };
+    for (int k = kSwitch - kWindow / 2; k < kSwitch + kWindow / 2; ++k) {
+        const double sine = std::sin(phase(k)), cosine = std::cos(phase(k));
+        ss += sine * sine;
+        sc += sine * cosine;
+        cc += cosine * cosine;
+        ys += played[size_t(k)] * sine;
+        yc += played[size_t(k)] * cosine;
+    }
+    const double det = ss * cc - sc * sc, a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+    double left = 0;
+    for (int k = kSwitch - kWindow / 2; k < kSwitch + kWindow / 2; ++k)
+        left += std::pow(played[size_t(k)] - a * std::sin(phase(k)) - b * std::cos(phase(k)), 2);
+    EXPECT_LT(10 * std::log10(left / kWindow / 0.125), -12.0);
+}
