@@ -24,6 +24,8 @@ from window_manager import MANAGERS, ManagedRoad, missing_tools
 
 SCREENS = ((1366, 768), (1920, 1080))
 CYCLES = 3  # maximise and restore cycles, alternately by the title bar and by the command
+DOUBLE_CLICK_TRIES = 3
+DOUBLE_CLICK_WAIT = 15  # seconds for the manager to act on a double click
 # How the frame is moved and shortened before the states: away from the screen's corner by its
 # title bar, then dropped and made shorter than the screen.
 MOVED = (150, 0)
@@ -104,15 +106,25 @@ class WindowStates:
         return after
 
     def toggle_maximised(self, window, on, how):
+        what = "the window to be " + ("maximised" if on else "restored")
         if how == "title bar":
-            x, y = self.title_bar(window)
-            self.road.xdotool("mousemove", "--sync", x, y)
-            self.road.xdotool("click", "--repeat", 2, "--delay", 80, 1)
-            self.road.park_pointer()
+            # A busy machine can part the two clicks by more than the manager's double-click
+            # time (two single clicks, which change nothing): the double click is tried again.
+            for attempt in range(DOUBLE_CLICK_TRIES):
+                x, y = self.title_bar(window)
+                self.road.xdotool("mousemove", "--sync", x, y)
+                self.road.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+                self.road.park_pointer()
+                try:
+                    wait_for(what, lambda: self.road.maximised(window) == on, timeout=DOUBLE_CLICK_WAIT)
+                    break
+                except StepFailed:
+                    if attempt == DOUBLE_CLICK_TRIES - 1:
+                        raise
+                    self.report("a double click on the title bar left the window as it was; again")
         else:
             self.road.set_maximised(window, on)
-        wait_for("the window to be " + ("maximised" if on else "restored"),
-                 lambda: self.road.maximised(window) == on)
+            wait_for(what, lambda: self.road.maximised(window) == on)
         return self.road.settled_frame(window)
 
     def check_transient(self, window, what):
