@@ -28,6 +28,8 @@ constexpr double kFirstFrameAt = 0.25;
 // it keeps (a buffer grows until it first moves its contents back to its start).
 constexpr int32_t kPrimeFrames = 12288;
 constexpr double kStageTopScale = 0.999;
+// The slowest step a start walks at.
+constexpr double kSlowestWalkStep = 0.5;
 // Frames made on silence to move the converter by one stage: its fade, and the fade between its
 // two half-band filters that follows.
 constexpr int32_t kStageChangeFrames = 1024;
@@ -196,10 +198,12 @@ void BandLimitedResampler::start(Pull pull, void* source, int32_t channels, doub
     const double walk = double(fed_) + position + kDelayFrames * target - kSettleFrames * target - at_;
     // The walk's step is the nearest to the step itself that lands there in whole frames, and
     // of its stage, so that the converter settles from the one to the other within the frames
-    // at the step.
-    auto walkFrames = int32_t(std::max(1.0, std::floor(walk / target)));
+    // at the step; for a slow step, near kSlowestWalkStep instead (its stage takes every step up
+    // to 1), so that a walk never makes more frames than a walk at normal speed.
+    const double near = std::max(target, kSlowestWalkStep);
+    auto walkFrames = int32_t(std::max(1.0, std::floor(walk / near)));
     if (Stage(walk / walkFrames) != Stage(target))
-        walkFrames = int32_t(std::ceil(walk / target));
+        walkFrames = int32_t(std::ceil(walk / near));
     setStep(walk / walkFrames);
     make(nullptr, walkFrames);
     setStep(target);
