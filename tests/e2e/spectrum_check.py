@@ -5,10 +5,11 @@ display, driven by keys, its sound recorded at a card's pace (road.py, soundcard
 A fresh home each time (every knob and fader where a fresh start leaves them, auto gain off,
 pitch lock on), deck 1 loaded with one of the test files of spectrum.py (a 44.1 kHz WAV of ten
 tones from 125 Hz to 20 kHz at -20 dBFS; a 96 kHz FLAC of 1, 20 and 30 kHz and a 48 kHz FLAC of
-1 and 20 kHz, each at -12 dBFS; all 24-bit), then for each case: pitch lock and tempo set (L, Shift+Up
-for the top tempo, 0 for tempo 0), Space, SETTLE seconds to settle, spectrum.SECONDS of deck 1's
-output recorded and judged (spectrum.measure), Return back to the cue point. A stretch in which
-the card missed a buffer or heard a dropout is recorded again.
+1 and 20 kHz, each at -12 dBFS; an 88.2 kHz FLAC as the 96 kHz one; 176.4 and 192 kHz FLACs of
+1, 20, 30 and 60 kHz at -14 dBFS; all 24-bit), then for each case: pitch lock and tempo set (L,
+Shift+Up for the top tempo, 0 for tempo 0), Space, SETTLE seconds to settle, spectrum.SECONDS of
+deck 1's output recorded and judged (spectrum.measure), Return back to the cue point. A stretch
+in which the card missed a buffer or heard a dropout is recorded again.
 
 One line per case: each of the file's tones as "file Hz:change in dB" (with ">heard Hz" where
 the tempo moves the pitch; "--" for a tone above the card's band), the strongest component that
