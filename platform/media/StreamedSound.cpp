@@ -208,6 +208,12 @@ bool StreamedSound::followed(const Reader& reader) const {
     return now < last || now - last <= kIdleReads;
 }
 
+int32_t StreamedSound::blocksAheadOf(const Reader& reader) const {
+    const uint64_t last = reader.tick.load(std::memory_order_relaxed);
+    const uint64_t now = ticks_.load(std::memory_order_relaxed);
+    return now < last || now - last <= kIdleReads ? blocksAhead_ : std::min(blocksAhead_, kIdleBlocksAhead);
+}
+
 bool StreamedSound::inWindow(int64_t block) const {
     if (block < kStartBlocks)
         return true;
@@ -217,8 +223,9 @@ bool StreamedSound::inWindow(int64_t block) const {
         const int64_t frame = reader.frame.load(std::memory_order_relaxed);
         const int64_t at = frame / kBlockFrames;
         const bool forwards = reader.direction.load(std::memory_order_relaxed) > 0;
-        const int64_t low = at - (forwards ? kBlocksBehind : blocksAhead_);
-        const int64_t high = at + (forwards ? blocksAhead_ : kBlocksBehind);
+        const int32_t ahead = blocksAheadOf(reader);
+        const int64_t low = at - (forwards ? kBlocksBehind : ahead);
+        const int64_t high = at + (forwards ? ahead : kBlocksBehind);
         if (block >= low && block <= high)
             return true;
     }
@@ -242,7 +249,7 @@ int64_t StreamedSound::wantedBlock() {
             if (side == 1 && (step == 0 || step > kBlocksBehind))
                 continue;
             for (const auto& reader : readers_) {
-                if (!followed(reader))
+                if (!followed(reader) || (side == 0 && step > blocksAheadOf(reader)))
                     continue;
                 const int64_t frame = reader.frame.load(std::memory_order_relaxed);
                 const int direction = reader.direction.load(std::memory_order_relaxed) > 0 ? 1 : -1;

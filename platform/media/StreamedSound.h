@@ -37,6 +37,11 @@ public:
     // A waiting reader that has not read while the others read this many times is gone: its
     // window is no longer kept (about a second and a half of two decks playing).
     static constexpr uint64_t kIdleReads = 512;
+    // A player's reader that the others have outread by kIdleReads (a paused deck, or the place
+    // a deck's jump left) keeps this many blocks ahead of it, not a full window: the cache holds
+    // the windows of two readers apart, and a 192 kHz sound's are 29 blocks each, so the reader
+    // playing now would find its next blocks undecoded.
+    static constexpr int32_t kIdleBlocksAhead = 2;
     static constexpr int32_t kStartBlocks = 2; // kept from the open on: a loop over the whole
                                                // track wraps there, a deck returns there
 
@@ -92,6 +97,8 @@ private:
     // stopped (an extraction ended, a load's analysis done), whose blocks would otherwise
     // stay kept for it for good.
     bool followed(const Reader& reader) const;
+    // The blocks a followed reader's window holds ahead of it (blocksAhead_, or kIdleBlocksAhead).
+    int32_t blocksAheadOf(const Reader& reader) const;
     bool copyBlock(int64_t block, int64_t from, int64_t count, int32_t channels, float* const* out,
                    int64_t offset) const noexcept;
     // Frames from `at` on (at most `left`) that one block holds, or the silence around the sound.

@@ -190,6 +190,30 @@ TEST(StreamedSound, AHighRateSoundIsDecodedASecondAheadOfItsPlayer) {
                                        std::chrono::seconds(10)));
 }
 
+// A deck that jumped back to its cue point leaves a reader where it played, and one stood at the
+// cue point first: once the playing reader has outread them, their windows shrink, so that a
+// 192 kHz sound (windows of 29 blocks: three would need 87 of the cache's 64) is still decoded a
+// second ahead of its player.
+TEST(StreamedSound, ReadersLeftBehindGiveTheCacheToThePlayingOne) {
+    constexpr int kHighRate = 192000;
+    constexpr int64_t kBlock = StreamedSound::kBlockFrames;
+    const auto file = mediatest::TheFixtures().path("stream-192k-left-behind.wav");
+    const int frames = int(kBlock) * (StreamedSound::kCacheBlocks + 40);
+    testsupport::WriteWav16(file, kHighRate, 2, testsupport::TestSignal(frames, 2, kHighRate));
+    std::shared_ptr<const StreamedSound> sound;
+    ASSERT_EQ(StreamedSound::Open(ContainerData{file.string(), nullptr, ""}, 0, nullptr, &sound), 0);
+    const auto read = [&](int64_t f, int64_t n, float* const* out) { sound->read(f, n, 2, out); };
+    for (const int64_t block : {90, 2}) { // where it played, then its cue point
+        sound->prefetch(block * kBlock);
+        Frames(block * kBlock, 256, read);
+    }
+    int64_t position = 20 * kBlock; // and where it plays now, in a converter's pulls
+    for (uint64_t pull = 0; pull < 2 * StreamedSound::kIdleReads; ++pull, position += 64)
+        Frames(position, 64, read);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return sound->decodedForTest(position + kHighRate); },
+                                       std::chrono::seconds(10)));
+}
+
 // A WAV's header says how long it is, so its open decodes only the start and the tail; a
 // file cut after its header was written is as long as what is left of it, read whole when
 // the header is too far out for the tail's seeks.
