@@ -6,7 +6,7 @@
 // (a file at the device's rate at normal speed) it passes the frames through untouched; at the
 // first other step it starts converting, its filter's history taken from the frames it passed;
 // near normal speed the converted sound fades in over what passing through would have played,
-// because the converter's last filter lags the top octave by up to 1.2 frames more than the bass,
+// because the converter's last filter lags the top octave by up to 1.4 frames more than the bass,
 // and a cut would turn its phase at once (a tick in the hi-hats).
 #include "media/BandLimitedResampler.h"
 #include "media/TimeStretcher.h"
